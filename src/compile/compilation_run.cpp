@@ -1,0 +1,193 @@
+#include "compile/compilation_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+
+#include "compile/log_texts.h"
+#include "compile/source_reader.h"
+#include "dictfile/dictionary_file.h"
+#include "dictfile/dictionary_file_name.h"
+#include "dictfile/sqlite_handles.h"
+#include "dictfile/stored_values.h"
+#include "platform/file_system.h"
+
+namespace tolvek {
+namespace {
+
+// Creates `path` as an empty file, failing when anything already exists there, so an exact
+// output never touches an existing file.
+bool CreateNewFile(const std::filesystem::path& path, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = SystemErrorText(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+CompilationRun::CompilationRun(UiUpdateSink& sink, Clock clock)
+    : sink_(sink), clock_(std::move(clock)) {}
+
+RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget& target) {
+    outcome_ = RunOutcome{};
+    counter_ = total_ = 0;
+    sink_.Send(UiUpdate::Button(false));
+    try {
+        Execute(request, target);
+    } catch (const std::exception& e) {
+        // Only resource exhaustion gets here (a line larger than memory); the run's handles
+        // are released on the way out like on any other failure.
+        LogError(logtext::Framed(std::string("Внутренняя ошибка: ") + e.what()));
+    }
+    sink_.Send(UiUpdate::Button(true));
+    return outcome_;
+}
+
+void CompilationRun::LogError(std::string entry) {
+    outcome_.errorLogged = true;
+    Log(std::move(entry));
+}
+
+void CompilationRun::ErrorToLog(const TDictionaryFile& db) {
+    LogError(logtext::SqliteError(db.ErrorCode(), db.ErrorMessage()));
+}
+
+bool CompilationRun::SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db) {
+    LogError(logtext::SqliteFailure(whatFailed, db.ErrorCode(), db.ErrorMessage()));
+    return false;
+}
+
+void CompilationRun::SourceFailed(const TSourceReader& reader) {
+    LogError(logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason()));
+}
+
+void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& target) {
+    // Declared in the order of acquisition, so an early return releases them in reverse: the
+    // source, then the connection (rolling back an open transaction), then the library.
+    sqlite::Library library;
+    const LocalDateTime started = clock_();
+    if (target.exactFile.empty()) {
+        outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");
+    } else {
+        outcome_.file = target.exactFile;
+        std::string reason;
+        if (!CreateNewFile(outcome_.file, reason)) {
+            LogError(logtext::FileFailure("Не удалось создать файл словаря", outcome_.file.string(),
+                                          reason));
+            return;
+        }
+    }
+
+    TDictionaryFile db;
+    db.Open(outcome_.file.string());  // a failed open shows as a failed schema script
+    if (db.CreateSchema(request.multimedia) != SQLITE_OK) {
+        ErrorToLog(db);
+        return;
+    }
+    Log(std::string(logtext::kAddingWords));
+
+    TSourceReader reader;
+    if (!reader.Open(request.sourcePath, request.encoding)) {
+        SourceFailed(reader);
+        return;
+    }
+    if (!WordsPass(reader, db))
+        return;
+    total_ = counter_;
+    counter_ = 0;
+    if (!reader.Rewind()) {
+        SourceFailed(reader);
+        return;
+    }
+    Log(std::string(logtext::kAddingDefinitions));
+    if (!DefinitionsPass(reader, db))
+        return;
+    if (!PropertiesStep(request, db))
+        return;
+    db.Close();
+
+    // The multimedia pass, when asked for, runs here on its own connection.
+
+    if (!reader.Close()) {
+        SourceFailed(reader);
+        return;
+    }
+    Log(std::string(logtext::kAllDone));
+    sink_.Send(UiUpdate::Progress(0));
+    outcome_.completed = true;
+}
+
+bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
+    if (db.BeginTransaction() != SQLITE_OK)
+        return SqliteStepFailed("Не удалось начать транзакцию слов", db);
+    std::string word, unquoted, previous;
+    while (!reader.AtEnd()) {
+        reader.ReadLine(word);
+        reader.SkipLine();
+        reader.SkipLine();
+        if (reader.Failed())
+            break;
+        ++counter_;
+        WithoutQuotes(word, unquoted);
+        if (unquoted.empty())
+            Log(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
+        if (db.AddWord(word) != SQLITE_OK)
+            ErrorToLog(db);
+        sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
+        previous.swap(unquoted);
+    }
+    if (reader.Failed()) {
+        SourceFailed(reader);
+        return false;
+    }
+    if (db.Commit() != SQLITE_OK)
+        return SqliteStepFailed("Не удалось сохранить слова (COMMIT)", db);
+    return true;
+}
+
+bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db) {
+    if (db.BeginTransaction() != SQLITE_OK)
+        return SqliteStepFailed("Не удалось начать транзакцию определений", db);
+    std::string ofTotal(1, '/');
+    ofTotal.append(std::to_string(total_));
+    std::string word, definition;
+    while (!reader.AtEnd()) {
+        sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
+        ++counter_;
+        reader.ReadLine(word);
+        reader.ReadLine(definition);
+        reader.SkipLine();
+        if (reader.Failed())
+            break;
+        if (definition.empty())
+            Log(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
+        if (db.AddDescription(definition) != SQLITE_OK)
+            ErrorToLog(db);
+        sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
+    }
+    if (reader.Failed()) {
+        SourceFailed(reader);
+        return false;
+    }
+    if (db.Commit() != SQLITE_OK)
+        return SqliteStepFailed("Не удалось сохранить определения (COMMIT)", db);
+    return true;
+}
+
+bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {
+    if (db.BeginTransaction() != SQLITE_OK)
+        return SqliteStepFailed("Не удалось начать транзакцию свойств словаря", db);
+    if (db.WriteProperties(request, counter_, clock_()) != SQLITE_OK)
+        return SqliteStepFailed("Не удалось записать свойства словаря", db);
+    if (db.Commit() != SQLITE_OK)
+        return SqliteStepFailed("Не удалось сохранить свойства словаря (COMMIT)", db);
+    return true;
+}
+
+}  // namespace tolvek

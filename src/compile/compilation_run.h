@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "compile/compile_request.h"
+#include "compile/ui_update.h"
+#include "platform/local_date_time.h"
+
+namespace tolvek {
+
+class TDictionaryFile;
+class TSourceReader;
+
+// Where a run writes its file: either into `folder` under the name formed from the run's
+// start time (the window's way; an existing file of that name makes the schema fail), or
+// exactly `exactFile`, which must not exist yet.
+struct OutputTarget {
+    std::filesystem::path folder;
+    std::filesystem::path exactFile;
+};
+
+struct RunOutcome {
+    bool completed = false;    // "Всё готово." was logged
+    bool errorLogged = false;  // at least one error entry was logged
+    std::filesystem::path file;
+};
+
+// One compile: reads the source twice (words, then definitions), writes the compiled file and
+// reports everything through the sink. Every way out of a run releases what it holds and ends
+// with the update that enables the compile button again.
+class CompilationRun {
+  public:
+    using Clock = std::function<LocalDateTime()>;
+
+    explicit CompilationRun(UiUpdateSink& sink, Clock clock = CurrentLocalDateTime);
+
+    RunOutcome Run(const CompileRequest& request, const OutputTarget& target);
+
+  private:
+    void Execute(const CompileRequest& request, const OutputTarget& target);
+    bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
+    bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);
+    bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
+
+    void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
+    void LogError(std::string entry);
+    // The error entry of a failed database step that the run survives or that ends it.
+    void ErrorToLog(const TDictionaryFile& db);
+    bool SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db);
+    void SourceFailed(const TSourceReader& reader);
+
+    UiUpdateSink& sink_;
+    Clock clock_;
+    RunOutcome outcome_;
+    long long counter_ = 0;
+    long long total_ = 0;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,54 @@
+#include "compile/log_texts.h"
+
+namespace tolvek::logtext {
+namespace {
+
+constexpr std::string_view kRule = "-----------------------------------------------";
+static_assert(kRule.size() == 47);
+
+std::string Warning(std::string_view head, std::string_view word, long long lineNumber) {
+    std::string text(head);
+    text.append("\"").append(word).append("\" в линии ").append(std::to_string(lineNumber));
+    text.append(". Словарь, скорее всего, будет скомпилирован неправильно!");
+    return Framed(text);
+}
+
+}  // namespace
+
+std::string Framed(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2 * kRule.size() + 8);
+    out.append("\r\n").append(kRule).append("\r\n");
+    out.append(text);
+    out.append("\r\n").append(kRule).append("\r\n");
+    return out;
+}
+
+std::string SqliteError(int code, std::string_view message) {
+    std::string text = "Ошибка " + std::to_string(code) + ": ";
+    text.append(message);
+    return Framed(text);
+}
+
+std::string SqliteFailure(std::string_view whatFailed, int code, std::string_view message) {
+    std::string text(whatFailed);
+    text.append(". Ошибка ").append(std::to_string(code)).append(": ").append(message);
+    return Framed(text);
+}
+
+std::string FileFailure(std::string_view whatFailed, std::string_view path,
+                        std::string_view reason) {
+    std::string text(whatFailed);
+    text.append(" \"").append(path).append("\": ").append(reason);
+    return Framed(text);
+}
+
+std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber) {
+    return Warning("Внимание: пустая строка в слове после слова ", previousWord, lineNumber);
+}
+
+std::string EmptyDefinitionWarning(std::string_view word, long long lineNumber) {
+    return Warning("Внимание: пустая строка в определении слова ", word, lineNumber);
+}
+
+}  // namespace tolvek::logtext

@@ -1,0 +1,136 @@
+#include "dictfile/dictionary_file.h"
+
+#include "dictfile/dictionary_file_name.h"
+#include "dictfile/schema.h"
+#include "dictfile/stored_values.h"
+
+namespace tolvek {
+
+int TDictionaryFile::Record(int rc) {
+    rc &= 0xFF;
+    errorCode_ = rc;
+    if (rc == SQLITE_OK) {
+        errorMessage_.clear();
+    } else if (db_) {
+        errorMessage_ = sqlite3_errmsg(db_.get());
+    } else {
+        errorMessage_ = sqlite3_errstr(rc);
+    }
+    return rc;
+}
+
+int TDictionaryFile::Open(const std::string& path) {
+    Close();
+    // One open with both flags creates a missing file and never truncates an existing one.
+    openCode_ = Record(sqlite::Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db_));
+    openMessage_ = errorMessage_;
+    return openCode_;
+}
+
+int TDictionaryFile::Exec(std::string_view sql) {
+    if (!db_)
+        return Record(SQLITE_MISUSE);
+    const std::string text(sql);
+    return Record(sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr));
+}
+
+int TDictionaryFile::CreateSchema(bool multimedia) {
+    // After a failed open the script cannot run; it fails with the open's code and message,
+    // which say why the file could not be opened.
+    if (openCode_ != SQLITE_OK) {
+        errorCode_ = openCode_;
+        errorMessage_ = openMessage_;
+        return openCode_;
+    }
+    std::string script;
+    script.append(schema::kEncoding)
+        .append(schema::kWords)
+        .append(schema::kWordIndex)
+        .append(schema::kDescriptions);
+    if (multimedia)
+        script.append(schema::kMultimedia).append(schema::kMultimediaIndex);
+    return Exec(script);
+}
+
+int TDictionaryFile::BeginTransaction() {
+    return Exec(schema::kBegin);
+}
+int TDictionaryFile::Commit() {
+    insertWord_.reset();  // a pass's statement is not needed after its transaction
+    insertDescription_.reset();
+    return Exec(schema::kCommit);
+}
+
+int TDictionaryFile::Rollback() {
+    if (!InTransaction())
+        return SQLITE_OK;
+    insertWord_.reset();
+    insertDescription_.reset();
+    return Exec(schema::kRollback);
+}
+
+bool TDictionaryFile::InTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_.get()) == 0;
+}
+
+int TDictionaryFile::InsertText(sqlite::Statement& stmt, std::string_view sql,
+                                std::string_view text) {
+    if (!db_)
+        return Record(SQLITE_MISUSE);
+    if (!stmt) {
+        const int rc = sqlite::Prepare(db_.get(), sql, stmt);
+        if (rc != SQLITE_OK)
+            return Record(rc);
+    }
+    int rc = sqlite::BindText(stmt.get(), 1, text);
+    if (rc == SQLITE_OK)
+        rc = sqlite::StepToEnd(stmt.get());
+    sqlite3_clear_bindings(stmt.get());
+    return Record(rc);
+}
+
+int TDictionaryFile::AddWord(std::string_view word) {
+    StoredWord(word, value_);
+    return InsertText(insertWord_, schema::kInsertWord, value_);
+}
+
+int TDictionaryFile::AddDescription(std::string_view definition) {
+    StoredDescription(definition, value_);
+    return InsertText(insertDescription_, schema::kInsertDescription, value_);
+}
+
+int TDictionaryFile::WriteProperties(const CompileRequest& request, long long entryCount,
+                                     const LocalDateTime& now) {
+    int rc = Exec(schema::kProperties);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite::Statement insert;
+    rc = sqlite::Prepare(db_.get(), schema::kInsertProperties, insert);
+    if (rc != SQLITE_OK)
+        return Record(rc);
+    const std::string dateTime = CompilationDateTimeText(now);
+    sqlite3_stmt* s = insert.get();
+    sqlite::BindText(s, 1, request.author);
+    sqlite::BindText(s, 2, request.shortName);
+    sqlite::BindText(s, 3, request.fullName);
+    sqlite3_bind_int64(s, 4, entryCount);
+    sqlite::BindText(s, 5, request.inputSymbols);
+    sqlite::BindText(s, 6, request.outputSymbols);
+    sqlite::BindText(s, 7, request.compiledBy);
+    sqlite::BindText(s, 8, dateTime);
+    sqlite::BindText(s, 9, request.about);
+    sqlite::BindText(s, 10, schema::kCompilerVersion);
+    sqlite3_bind_int(s, 11, request.multimedia ? 1 : 0);
+    return Record(sqlite::StepToEnd(s));
+}
+
+void TDictionaryFile::Close() {
+    Rollback();  // an open transaction never outlives the connection half-done
+    openCode_ = SQLITE_MISUSE;
+    openMessage_ = sqlite3_errstr(SQLITE_MISUSE);
+    insertWord_.reset();
+    insertDescription_.reset();
+    db_.reset();
+}
+
+}  // namespace tolvek

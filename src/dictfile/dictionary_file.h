@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "compile/compile_request.h"
+#include "dictfile/sqlite_handles.h"
+#include "platform/local_date_time.h"
+
+namespace tolvek {
+
+// The compiled file open for writing during one run: one SQLite connection. Every operation
+// returns SQLite's primary result code (0 on success) and neither logs nor ends the run;
+// ErrorCode and ErrorMessage describe the last failure.
+class TDictionaryFile {
+  public:
+    TDictionaryFile() = default;
+    ~TDictionaryFile() { Close(); }
+    TDictionaryFile(const TDictionaryFile&) = delete;
+    TDictionaryFile& operator=(const TDictionaryFile&) = delete;
+
+    // Creates the file empty when missing, then opens it for reading and writing (falling
+    // back to read-only when it cannot be written). An existing file is used as it is.
+    int Open(const std::string& path);
+    int CreateSchema(bool multimedia);
+    int BeginTransaction();
+    int Commit();
+    // Rolls back an open transaction; a no-op without one. Used when a run ends early.
+    int Rollback();
+    int AddWord(std::string_view word);
+    int AddDescription(std::string_view definition);
+    int WriteProperties(const CompileRequest& request, long long entryCount,
+                        const LocalDateTime& now);
+    int ErrorCode() const { return errorCode_; }
+    const std::string& ErrorMessage() const { return errorMessage_; }
+    bool InTransaction() const;
+    void Close();
+
+  private:
+    int Exec(std::string_view sql);
+    int InsertText(sqlite::Statement& stmt, std::string_view sql, std::string_view text);
+    int Record(int rc);
+
+    sqlite::Connection db_;
+    sqlite::Statement insertWord_;
+    sqlite::Statement insertDescription_;
+    std::string value_;             // reused buffer for the transformed value
+    int openCode_ = SQLITE_MISUSE;  // until Open succeeds, nothing can be written
+    std::string openMessage_ = "not open";
+    int errorCode_ = 0;
+    std::string errorMessage_;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/local_date_time.h"
+
+namespace tolvek {
+
+// DDMMYYYYHHNNSS: the fourteen-digit stem of a compiled file's name.
+std::string DictionaryFileStem(const LocalDateTime& t);
+
+// The compiled file's path relative to the program's folder:
+// "dictionaries/" + stem + ".tolvek".
+std::string DictionaryFileName(const LocalDateTime& t);
+
+// DD-MM-YYYY HH-NN-SS, or the date alone when the time is exactly midnight (milliseconds are
+// not looked at). Independent of regional settings.
+std::string CompilationDateTimeText(const LocalDateTime& t);
+
+}  // namespace tolvek

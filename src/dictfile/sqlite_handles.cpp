@@ -1,0 +1,27 @@
+#include "dictfile/sqlite_handles.h"
+
+namespace tolvek::sqlite {
+
+int Open(const char* path, int flags, Connection& out) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path, &db, flags, nullptr);
+    out.reset(db);
+    return rc & 0xFF;
+}
+
+int Prepare(sqlite3* db, std::string_view sql, Statement& out) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+    out.reset(stmt);
+    return rc & 0xFF;
+}
+
+int StepToEnd(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : (rc & 0xFF);
+}
+
+}  // namespace tolvek::sqlite

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string_view>
+
+namespace tolvek::sqlite {
+
+// Initialises the SQLite library for the lifetime of the object and shuts it down at its
+// end. Every connection must be closed before then; declare it before them.
+class Library {
+  public:
+    Library() { sqlite3_initialize(); }
+    ~Library() { sqlite3_shutdown(); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Opens a connection with explicit flags. The handle is returned even when the open failed,
+// so its error code and message can be read; the result code says which it was.
+int Open(const char* path, int flags, Connection& out);
+
+// Prepares one statement; on failure `out` is empty and the connection holds the error.
+int Prepare(sqlite3* db, std::string_view sql, Statement& out);
+
+// Binds text without a copy: the caller keeps the bytes alive until the next step. Empty text
+// stays text: a null pointer would bind NULL.
+inline int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    const char* bytes = text.data() != nullptr ? text.data() : "";
+    return sqlite3_bind_text64(stmt, index, bytes, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Steps a statement that returns no rows and resets it for the next use. Returns SQLITE_OK
+// when it ran to completion, else the primary result code.
+int StepToEnd(sqlite3_stmt* stmt);
+
+}  // namespace tolvek::sqlite

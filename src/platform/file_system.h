@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tolvek {
+
+// The folder that holds the running executable (/proc/self/exe on Linux).
+std::filesystem::path ProgramFolder();
+
+// True only for an existing regular file (or a link to one); folders and missing paths say no.
+bool FileExists(const std::filesystem::path& path);
+
+// Makes `folder` the process's current directory; on failure returns false and puts the
+// system's reason into `error`.
+bool ChangeCurrentDirectory(const std::filesystem::path& folder, std::string& error);
+
+// The system's text for an errno value.
+std::string SystemErrorText(int errorNumber);
+
+}  // namespace tolvek

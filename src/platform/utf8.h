@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvek {
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF, no truncated sequence).
+bool IsValidUtf8(std::string_view bytes);
+
+// Appends the bytes to `out` as well-formed UTF-8. Each maximal ill-formed subpart becomes one
+// U+FFFD, as the Unicode standard recommends; valid text is copied through unchanged.
+void AppendDecodedUtf8(std::string_view bytes, std::string& out);
+
+inline std::string DecodeUtf8(std::string_view bytes) {
+    std::string out;
+    AppendDecodedUtf8(bytes, out);
+    return out;
+}
+
+// Appends one code point as UTF-8.
+void AppendCodePoint(char32_t cp, std::string& out);
+
+}  // namespace tolvek

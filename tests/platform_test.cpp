@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/ansi_code_page.h"
+#include "platform/file_system.h"
+#include "platform/upper_case.h"
+#include "platform/utf8.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+TEST(Utf8, DecodesEveryIllFormedSequenceToReplacement) {
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"ascii", "plain", "plain"},
+        {"cyrillic and emoji", "кот \xF0\x9F\x98\xBA", "кот \xF0\x9F\x98\xBA"},
+        {"bom kept", "\xEF\xBB\xBFw", "\xEF\xBB\xBFw"},
+        {"nul kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"stray continuation", "a\x80z", "a" + kFffd + "z"},
+        {"two stray continuations", "\x80\xBF", kFffd + kFffd},
+        {"overlong slash", "\xC0\xAF", kFffd + kFffd},
+        {"overlong three bytes", "\xE0\x80\xAF", kFffd + kFffd + kFffd},
+        {"surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
+        {"truncated at end", "ab\xE2\x82", "ab" + kFffd},
+        {"truncated before ascii", "\xE2\x82x", kFffd + "x"},
+        {"invalid lead bytes", "\xF5\xFF", kFffd + kFffd},
+        {"windows-1251 bytes", "\xEA\xEE\xF2", kFffd + kFffd + kFffd},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.name;
+        EXPECT_EQ(IsValidUtf8(c.in), c.in == c.out) << c.name;
+    }
+}
+
+TEST(UpperCase, SimpleMappingKeepsLengthAndIgnoresTheCLocale) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cat-42 ok", "CAT-42 OK"},
+        {"кошка ёж", "КОШКА ЁЖ"},
+        {"straße", "STRAßE"},  // ß has no single upper-case letter: it stays
+        {"ǆ ﬁ", "Ǆ ﬁ"},        // titlecase digraph maps, the ligature has no simple upper
+        {"αβγ ğ", "ΑΒΓ Ğ"},
+        {"\xEF\xBF\xBD\xEF\xBB\xBF", "\xEF\xBF\xBD\xEF\xBB\xBF"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(UpperCase(in), out) << in;
+}
+
+TEST(AnsiCodePage, LocaleLanguageGivesTheWindowsCodePage) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251}, {"tt_RU@iqtelif", 1251},
+        {"pl_PL.UTF-8", 1250}, {"el_GR", 1253}, {"tr_TR", 1254},
+        {"he_IL", 1255},       {"fa_IR", 1256}, {"lt_LT", 1257},
+        {"vi_VN", 1258},       {"th_TH", 874},  {"ja_JP.UTF-8", 932},
+        {"zh_CN.UTF-8", 936},  {"zh_SG", 936},  {"zh_TW.UTF-8", 950},
+        {"zh_HK", 950},        {"ko_KR", 949},  {"en_US.UTF-8", 1252},
+        {"C", 1252},           {"POSIX", 1252}, {"C.UTF-8", 1252},
+        {"de", 1252},
+    };
+    for (const auto& [locale, page] : cases)
+        EXPECT_EQ(AnsiCodePageForLocale(locale), page) << locale;
+}
+
+TEST(AnsiCodePage, EnvironmentOrderIsLcAllThenLcCtypeThenLang) {
+    const char* saved[3] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
+    std::string keep[3];
+    for (int i = 0; i < 3; ++i)
+        keep[i] = saved[i] ? saved[i] : "";
+    ::setenv("LC_ALL", "", 1);
+    ::setenv("LC_CTYPE", "el_GR.UTF-8", 1);
+    ::setenv("LANG", "ru_RU.UTF-8", 1);
+    EXPECT_EQ(SystemAnsiCodePage(), 1253);
+    ::setenv("LC_ALL", "pl_PL", 1);
+    EXPECT_EQ(SystemAnsiCodePage(), 1250);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
+    EXPECT_EQ(SystemAnsiCodePage(), 1251);
+    ::unsetenv("LANG");
+    EXPECT_EQ(SystemAnsiCodePage(), 1252);
+    const char* names[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            ::setenv(names[i], keep[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+}
+
+TEST(AnsiCodePage, EveryListedCodePageDecodes) {
+    struct Case {
+        int page;
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1251, "\xEA\xEE\xF2 \xA8", "кот Ё"},
+        {1252, "caf\xE9 \x80 \xEF\xBB\xBF", "café € ï»¿"},
+        {1250,
+         "\xB3\xF3"
+         "d\xBF",
+         "łódż"},
+        {1253, "\xE1\xE2", "αβ"},
+        {1254, "\xF0", "ğ"},
+        {1255, "\xF9", "ש"},
+        {1256, "\xC7", "ا"},
+        {1257, "\xE0", "ą"},
+        {1258, "\xE0", "à"},
+        {874, "\xA1", "ก"},
+        {932, "\x82\xA0", "あ"},
+        {936, "\xC4\xE3", "你"},
+        {949, "\xB0\xA1", "가"},
+        {950, "\xA7\x41", "你"},
+    };
+    for (const auto& c : cases) {
+        AnsiDecoder decoder(c.page);
+        EXPECT_TRUE(decoder.Valid()) << c.page;
+        std::string out;
+        decoder.Append(c.bytes, out);
+        EXPECT_EQ(out, c.text) << c.page;
+    }
+}
+
+TEST(FileSystem, FileExistsSaysNoForFoldersAndMissingPaths) {
+    test::TempDir dir;
+    test::WriteFile(dir / "f.txt", "x");
+    EXPECT_TRUE(FileExists(dir / "f.txt"));
+    EXPECT_FALSE(FileExists(dir.path()));
+    EXPECT_FALSE(FileExists(dir / "missing"));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "core_tests"));
+}
+
+}  // namespace
+}  // namespace tolvek
