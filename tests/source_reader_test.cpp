@@ -1,0 +1,144 @@
+#include "compile/source_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+struct Entry {
+    std::string word;
+    std::string definition;
+    bool operator==(const Entry&) const = default;
+    friend void PrintTo(const Entry& e, std::ostream* os) {
+        *os << "{" << testing::PrintToString(e.word) << ", " << testing::PrintToString(e.definition)
+            << "}";
+    }
+};
+
+// Reads the file as the definitions pass does: AtEnd before each entry, then word,
+// definition and a skipped separator.
+std::vector<Entry> ReadEntries(const std::filesystem::path& path, SourceEncoding encoding,
+                               std::size_t bufferSize = 1 << 20) {
+    TSourceReader reader(bufferSize);
+    EXPECT_TRUE(reader.Open(path.string(), encoding));
+    std::vector<Entry> entries;
+    while (!reader.AtEnd()) {
+        Entry e;
+        reader.ReadLine(e.word);
+        reader.ReadLine(e.definition);
+        reader.SkipLine();
+        entries.push_back(std::move(e));
+    }
+    EXPECT_FALSE(reader.Failed()) << reader.ErrorReason();
+    EXPECT_TRUE(reader.Close());
+    return entries;
+}
+
+TEST(SourceReader, LineAndEntryRules) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", {}},
+        {"LF", "w\nd\nx\n", {{"w", "d"}}},
+        {"CR LF", "w\r\nd\r\nx\r\n", {{"w", "d"}}},
+        {"no final line end", "w\nd\nx", {{"w", "d"}}},
+        {"one more line end begins an entry", "w\nd\nx\n\n", {{"w", "d"}, {"", ""}}},
+        {"two lines", "w\nd", {{"w", "d"}}},
+        {"one line", "w", {{"w", ""}}},
+        {"one line end only", "\n", {{"", ""}}},
+        {"lone CRs make one line", "w\rd\rx\r", {{"wdx", ""}}},
+        {"CR inside a line is dropped", "a\rb\nd\n", {{"ab", "d"}}},
+        {"CR before CR LF", "w\r\r\nd\n", {{"w", "d"}}},
+        {"Ctrl-Z inside the definition", "w\nde\x1A" "fine\nx\nw2\nd2\n", {{"w", "de"}}},
+        {"Ctrl-Z at the start", "\x1A" "w\nd\n", {}},
+        {"Ctrl-Z after a complete entry", "w\nd\nx\n\x1A", {{"w", "d"}}},
+        {"separator content ignored", "w\nd\nanything at all\nv\ne\n", {{"w", "d"}, {"v", "e"}}},
+        {"NUL kept", std::string("w\0x\nd\n", 6), {{std::string("w\0x", 3), "d"}}},
+        {"blank definition is not empty", "w\n  \n", {{"w", "  "}}},
+        {"BOM belongs to the first word", "\xEF\xBB\xBFw\nd\n", {{"\xEF\xBB\xBFw", "d"}}},
+        {"invalid UTF-8", "\xC0w\n\xFF\n", {{"\xEF\xBF\xBDw", "\xEF\xBF\xBD"}}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        test::WriteFile(dir / "s.txt", c.bytes);
+        EXPECT_EQ(ReadEntries(dir / "s.txt", SourceEncoding::Utf8), c.entries) << c.name;
+        // A tiny buffer makes every line cross buffer boundaries.
+        EXPECT_EQ(ReadEntries(dir / "s.txt", SourceEncoding::Utf8, 1), c.entries) << c.name;
+    }
+}
+
+TEST(SourceReader, AnsiUsesTheLocaleCodePage) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string keep = saved ? saved : "";
+    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    test::TempDir dir;
+    test::WriteFile(dir / "cp1251.txt", "\xEA\xEE\xF8\xEA\xE0\n\xE6\xE8\xE2\xEE\xF2\xED\xEE\xE5\n-\n");
+    EXPECT_EQ(ReadEntries(dir / "cp1251.txt", SourceEncoding::Ansi),
+              (std::vector<Entry>{{"кошка", "животное"}}));
+    test::WriteFile(dir / "bom.txt", "\xEF\xBB\xBFw\n");
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_EQ(ReadEntries(dir / "bom.txt", SourceEncoding::Ansi),
+              (std::vector<Entry>{{"ï»¿w", ""}}));
+    if (saved)
+        ::setenv("LC_ALL", keep.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}
+
+TEST(SourceReader, LongLineIsReadWhole) {
+    test::TempDir dir;
+    std::string word;
+    for (int i = 0; i < 100000; ++i) word += (i % 2 ? "ж" : "a");
+    test::WriteFile(dir / "long.txt", word + "\nd\n");
+    const auto entries = ReadEntries(dir / "long.txt", SourceEncoding::Utf8, 4096);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].word, word);
+}
+
+TEST(SourceReader, RewindSeesTheFileAsItIsNow) {
+    test::TempDir dir;
+    test::WriteFile(dir / "s.txt", "a\nb\n");
+    TSourceReader reader;
+    ASSERT_TRUE(reader.Open((dir / "s.txt").string(), SourceEncoding::Utf8));
+    std::string line;
+    reader.ReadLine(line);
+    EXPECT_EQ(line, "a");
+    test::WriteFile(dir / "s.txt", "c\n");
+    ASSERT_TRUE(reader.Rewind());
+    reader.ReadLine(line);
+    EXPECT_EQ(line, "c");
+    EXPECT_TRUE(reader.AtEnd());
+    reader.ReadLine(line);
+    EXPECT_EQ(line, "");
+}
+
+TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {
+    test::TempDir dir;
+    TSourceReader missing;
+    EXPECT_FALSE(missing.Open((dir / "none.txt").string(), SourceEncoding::Utf8));
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_EQ(missing.FailedOperation(), "Не удалось открыть исходный файл");
+    EXPECT_EQ(missing.ErrorReason(), "No such file or directory");
+
+    TSourceReader folder;
+    EXPECT_FALSE(folder.Open(dir.path().string(), SourceEncoding::Utf8));
+    EXPECT_EQ(folder.ErrorReason(), "Is a directory");
+
+    test::WriteFile(dir / "s.txt", "a\n");
+    TSourceReader vanished;
+    ASSERT_TRUE(vanished.Open((dir / "s.txt").string(), SourceEncoding::Utf8));
+    std::filesystem::remove(dir / "s.txt");
+    EXPECT_FALSE(vanished.Rewind());
+    EXPECT_EQ(vanished.FailedOperation(), "Не удалось заново открыть исходный файл");
+    EXPECT_TRUE(vanished.AtEnd());
+}
+
+}  // namespace
+}  // namespace tolvek
