@@ -106,9 +106,11 @@ bool TSourceReader::Fill() {
 bool TSourceReader::AtEnd() {
     if (ended_ || failed_)
         return true;
-    if (pos_ < end_)
-        return false;
-    return !Fill();
+    if (pos_ == end_ && !Fill())
+        return true;
+    if (buffer_[pos_] == kCtrlZ)
+        ended_ = true;  // nothing is left before the Ctrl-Z
+    return ended_;
 }
 
 template <bool Keep>
