@@ -56,8 +56,14 @@ TEST(SourceReader, LineAndEntryRules) {
         {"lone CRs make one line", "w\rd\rx\r", {{"wdx", ""}}},
         {"CR inside a line is dropped", "a\rb\nd\n", {{"ab", "d"}}},
         {"CR before CR LF", "w\r\r\nd\n", {{"w", "d"}}},
-        {"Ctrl-Z inside the definition", "w\nde\x1A" "fine\nx\nw2\nd2\n", {{"w", "de"}}},
-        {"Ctrl-Z at the start", "\x1A" "w\nd\n", {}},
+        {"Ctrl-Z inside the definition",
+         "w\nde\x1A"
+         "fine\nx\nw2\nd2\n",
+         {{"w", "de"}}},
+        {"Ctrl-Z at the start",
+         "\x1A"
+         "w\nd\n",
+         {}},
         {"Ctrl-Z after a complete entry", "w\nd\nx\n\x1A", {{"w", "d"}}},
         {"separator content ignored", "w\nd\nanything at all\nv\ne\n", {{"w", "d"}, {"v", "e"}}},
         {"NUL kept", std::string("w\0x\nd\n", 6), {{std::string("w\0x", 3), "d"}}},
@@ -79,7 +85,8 @@ TEST(SourceReader, AnsiUsesTheLocaleCodePage) {
     const std::string keep = saved ? saved : "";
     ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
     test::TempDir dir;
-    test::WriteFile(dir / "cp1251.txt", "\xEA\xEE\xF8\xEA\xE0\n\xE6\xE8\xE2\xEE\xF2\xED\xEE\xE5\n-\n");
+    test::WriteFile(dir / "cp1251.txt",
+                    "\xEA\xEE\xF8\xEA\xE0\n\xE6\xE8\xE2\xEE\xF2\xED\xEE\xE5\n-\n");
     EXPECT_EQ(ReadEntries(dir / "cp1251.txt", SourceEncoding::Ansi),
               (std::vector<Entry>{{"кошка", "животное"}}));
     test::WriteFile(dir / "bom.txt", "\xEF\xBB\xBFw\n");
@@ -95,7 +102,8 @@ TEST(SourceReader, AnsiUsesTheLocaleCodePage) {
 TEST(SourceReader, LongLineIsReadWhole) {
     test::TempDir dir;
     std::string word;
-    for (int i = 0; i < 100000; ++i) word += (i % 2 ? "ж" : "a");
+    for (int i = 0; i < 100000; ++i)
+        word += (i % 2 ? "ж" : "a");
     test::WriteFile(dir / "long.txt", word + "\nd\n");
     const auto entries = ReadEntries(dir / "long.txt", SourceEncoding::Utf8, 4096);
     ASSERT_EQ(entries.size(), 1u);

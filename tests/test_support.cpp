@@ -11,8 +11,7 @@ namespace tolvek::test {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
@@ -31,8 +30,7 @@ TempDir::~TempDir() {
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -45,8 +43,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 std::vector<std::string> RecordingSink::Logs() const {
     std::vector<std::string> logs;
     for (const auto& u : updates)
-        if (u.kind == UiUpdate::Kind::Log)
-            logs.push_back(u.text);
+        if (u.kind == UiUpdate::Kind::Log) logs.push_back(u.text);
     return logs;
 }
 

@@ -27,22 +27,19 @@ std::string AsMemoText(std::string_view text) {
     out.reserve(text.size() + 16);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         if (c == '\n')
             out.append("\r\n");
         else
             out.push_back(c);
     }
-    if (out.size() >= 2 && out.ends_with("\r\n"))
-        out.resize(out.size() - 2);
+    if (out.size() >= 2 && out.ends_with("\r\n")) out.resize(out.size() - 2);
     return out;
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::ostringstream buffer;
     buffer << in.rdbuf();
     out = buffer.str();

@@ -19,8 +19,7 @@ TerminalSink::~TerminalSink() {
 }
 
 void TerminalSink::Send(UiUpdate update) {
-    if (quiet_)
-        return;
+    if (quiet_) return;
     switch (update.kind) {
         case UiUpdate::Kind::Log: {
             ClearProgress();
@@ -43,24 +42,20 @@ void TerminalSink::Send(UiUpdate update) {
             break;
         case UiUpdate::Kind::Counter:
             counter_ = std::move(update.text);
-            if (counter_.find('/') == std::string::npos)
-                position_ = 0;
+            if (counter_.find('/') == std::string::npos) position_ = 0;
             ++counterUpdates_;
             DrawProgress(false);
             break;
         case UiUpdate::Kind::Button:
-            if (update.value == 1)
-                ClearProgress();
+            if (update.value == 1) ClearProgress();
             break;
     }
 }
 
 void TerminalSink::DrawProgress(bool force) {
-    if (!interactive_)
-        return;
+    if (!interactive_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!force && now - lastDraw_ < std::chrono::milliseconds(100))
-        return;
+    if (!force && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
     const double seconds = std::chrono::duration<double>(now - started_).count();
     const long long rate = seconds > 0 ? static_cast<long long>(counterUpdates_ / seconds) : 0;
@@ -74,8 +69,7 @@ void TerminalSink::DrawProgress(bool force) {
 }
 
 void TerminalSink::ClearProgress() {
-    if (!progressShown_)
-        return;
+    if (!progressShown_) return;
     std::fputs("\r\x1b[K", out_);
     std::fflush(out_);
     progressShown_ = false;

@@ -97,8 +97,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         SourceFailed(reader);
         return;
     }
-    if (!WordsPass(reader, db))
-        return;
+    if (!WordsPass(reader, db)) return;
     total_ = counter_;
     counter_ = 0;
     if (!reader.Rewind()) {
@@ -106,10 +105,8 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         return;
     }
     Log(std::string(logtext::kAddingDefinitions));
-    if (!DefinitionsPass(reader, db))
-        return;
-    if (!PropertiesStep(request, db))
-        return;
+    if (!DefinitionsPass(reader, db)) return;
+    if (!PropertiesStep(request, db)) return;
     db.Close();
 
     // The multimedia pass, when asked for, runs here on its own connection.
@@ -131,14 +128,11 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
         reader.ReadLine(word);
         reader.SkipLine();
         reader.SkipLine();
-        if (reader.Failed())
-            break;
+        if (reader.Failed()) break;
         ++counter_;
         WithoutQuotes(word, unquoted);
-        if (unquoted.empty())
-            Log(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
-        if (db.AddWord(word) != SQLITE_OK)
-            ErrorToLog(db);
+        if (unquoted.empty()) Log(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
+        if (db.AddWord(word) != SQLITE_OK) ErrorToLog(db);
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
         previous.swap(unquoted);
     }
@@ -163,12 +157,9 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
         reader.ReadLine(word);
         reader.ReadLine(definition);
         reader.SkipLine();
-        if (reader.Failed())
-            break;
-        if (definition.empty())
-            Log(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
-        if (db.AddDescription(definition) != SQLITE_OK)
-            ErrorToLog(db);
+        if (reader.Failed()) break;
+        if (definition.empty()) Log(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
+        if (db.AddDescription(definition) != SQLITE_OK) ErrorToLog(db);
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
     }
     if (reader.Failed()) {

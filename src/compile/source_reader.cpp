@@ -21,8 +21,7 @@ TSourceReader::TSourceReader(std::size_t bufferSize)
     : buffer_(std::max<std::size_t>(bufferSize, 1)) {}
 
 TSourceReader::~TSourceReader() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void TSourceReader::Fail(const char* operation, int errorNumber) {
@@ -59,8 +58,7 @@ bool TSourceReader::OpenFile(const char* failedOperation) {
 }
 
 bool TSourceReader::Rewind() {
-    if (failed_)
-        return false;
+    if (failed_) return false;
     if (fd_ >= 0 && ::close(fd_) != 0) {
         fd_ = -1;
         Fail("Не удалось закрыть исходный файл", errno);
@@ -71,8 +69,7 @@ bool TSourceReader::Rewind() {
 }
 
 bool TSourceReader::Close() {
-    if (fd_ < 0)
-        return !failed_;
+    if (fd_ < 0) return !failed_;
     const int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0 && !failed_) {
@@ -84,8 +81,7 @@ bool TSourceReader::Close() {
 
 bool TSourceReader::Fill() {
     pos_ = end_ = 0;
-    if (eof_ || ended_ || failed_ || fd_ < 0)
-        return false;
+    if (eof_ || ended_ || failed_ || fd_ < 0) return false;
     for (;;) {
         const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n > 0) {
@@ -96,45 +92,36 @@ bool TSourceReader::Fill() {
             eof_ = true;
             return false;
         }
-        if (errno == EINTR)
-            continue;
+        if (errno == EINTR) continue;
         Fail("Не удалось прочитать исходный файл", errno);
         return false;
     }
 }
 
 bool TSourceReader::AtEnd() {
-    if (ended_ || failed_)
-        return true;
-    if (pos_ == end_ && !Fill())
-        return true;
-    if (buffer_[pos_] == kCtrlZ)
-        ended_ = true;  // nothing is left before the Ctrl-Z
+    if (ended_ || failed_) return true;
+    if (pos_ == end_ && !Fill()) return true;
+    if (buffer_[pos_] == kCtrlZ) ended_ = true;  // nothing is left before the Ctrl-Z
     return ended_;
 }
 
 template <bool Keep>
 void TSourceReader::ConsumeLine() {
-    if constexpr (Keep)
-        raw_.clear();
-    if (ended_ || failed_)
-        return;
+    if constexpr (Keep) raw_.clear();
+    if (ended_ || failed_) return;
     for (;;) {
-        if (pos_ == end_ && !Fill())
-            return;  // the end of the file ends the line
+        if (pos_ == end_ && !Fill()) return;  // the end of the file ends the line
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
         const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - start) : available;
         if (const auto* z = static_cast<const char*>(std::memchr(start, kCtrlZ, length))) {
-            if constexpr (Keep)
-                raw_.append(start, static_cast<std::size_t>(z - start));
+            if constexpr (Keep) raw_.append(start, static_cast<std::size_t>(z - start));
             ended_ = true;
             pos_ = end_ = 0;
             return;
         }
-        if constexpr (Keep)
-            raw_.append(start, length);
+        if constexpr (Keep) raw_.append(start, length);
         if (lf != nullptr) {
             pos_ += length + 1;
             return;
@@ -145,8 +132,7 @@ void TSourceReader::ConsumeLine() {
 
 void TSourceReader::ReadLine(std::string& text) {
     ConsumeLine<true>();
-    if (raw_.find('\r') != std::string::npos)
-        std::erase(raw_, '\r');
+    if (raw_.find('\r') != std::string::npos) std::erase(raw_, '\r');
     text.clear();
     if (encoding_ == SourceEncoding::Ansi) {
         ansi_->Append(raw_, text);

@@ -28,8 +28,7 @@ int TDictionaryFile::Open(const std::string& path) {
 }
 
 int TDictionaryFile::Exec(std::string_view sql) {
-    if (!db_)
-        return Record(SQLITE_MISUSE);
+    if (!db_) return Record(SQLITE_MISUSE);
     const std::string text(sql);
     return Record(sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr));
 }
@@ -47,8 +46,7 @@ int TDictionaryFile::CreateSchema(bool multimedia) {
         .append(schema::kWords)
         .append(schema::kWordIndex)
         .append(schema::kDescriptions);
-    if (multimedia)
-        script.append(schema::kMultimedia).append(schema::kMultimediaIndex);
+    if (multimedia) script.append(schema::kMultimedia).append(schema::kMultimediaIndex);
     return Exec(script);
 }
 
@@ -62,8 +60,7 @@ int TDictionaryFile::Commit() {
 }
 
 int TDictionaryFile::Rollback() {
-    if (!InTransaction())
-        return SQLITE_OK;
+    if (!InTransaction()) return SQLITE_OK;
     insertWord_.reset();
     insertDescription_.reset();
     return Exec(schema::kRollback);
@@ -75,16 +72,13 @@ bool TDictionaryFile::InTransaction() const {
 
 int TDictionaryFile::InsertText(sqlite::Statement& stmt, std::string_view sql,
                                 std::string_view text) {
-    if (!db_)
-        return Record(SQLITE_MISUSE);
+    if (!db_) return Record(SQLITE_MISUSE);
     if (!stmt) {
         const int rc = sqlite::Prepare(db_.get(), sql, stmt);
-        if (rc != SQLITE_OK)
-            return Record(rc);
+        if (rc != SQLITE_OK) return Record(rc);
     }
     int rc = sqlite::BindText(stmt.get(), 1, text);
-    if (rc == SQLITE_OK)
-        rc = sqlite::StepToEnd(stmt.get());
+    if (rc == SQLITE_OK) rc = sqlite::StepToEnd(stmt.get());
     sqlite3_clear_bindings(stmt.get());
     return Record(rc);
 }
@@ -102,12 +96,10 @@ int TDictionaryFile::AddDescription(std::string_view definition) {
 int TDictionaryFile::WriteProperties(const CompileRequest& request, long long entryCount,
                                      const LocalDateTime& now) {
     int rc = Exec(schema::kProperties);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     sqlite::Statement insert;
     rc = sqlite::Prepare(db_.get(), schema::kInsertProperties, insert);
-    if (rc != SQLITE_OK)
-        return Record(rc);
+    if (rc != SQLITE_OK) return Record(rc);
     const std::string dateTime = CompilationDateTimeText(now);
     sqlite3_stmt* s = insert.get();
     sqlite::BindText(s, 1, request.author);

@@ -19,42 +19,28 @@ int AnsiCodePageForLocale(std::string_view locale) {
     }
     auto any = [lang](std::initializer_list<std::string_view> names) {
         for (auto n : names)
-            if (lang == n)
-                return true;
+            if (lang == n) return true;
         return false;
     };
-    if (any({"ru", "uk", "be", "bg", "sr", "mk", "kk", "ky", "tt"}))
-        return 1251;
-    if (any({"pl", "cs", "sk", "hu", "sl", "hr", "bs", "ro", "sq"}))
-        return 1250;
-    if (any({"el"}))
-        return 1253;
-    if (any({"tr", "az"}))
-        return 1254;
-    if (any({"he"}))
-        return 1255;
-    if (any({"ar", "fa", "ur"}))
-        return 1256;
-    if (any({"et", "lv", "lt"}))
-        return 1257;
-    if (any({"vi"}))
-        return 1258;
-    if (any({"th"}))
-        return 874;
-    if (any({"ja"}))
-        return 932;
-    if (any({"zh"}))
-        return (territory == "CN" || territory == "SG") ? 936 : 950;
-    if (any({"ko"}))
-        return 949;
+    if (any({"ru", "uk", "be", "bg", "sr", "mk", "kk", "ky", "tt"})) return 1251;
+    if (any({"pl", "cs", "sk", "hu", "sl", "hr", "bs", "ro", "sq"})) return 1250;
+    if (any({"el"})) return 1253;
+    if (any({"tr", "az"})) return 1254;
+    if (any({"he"})) return 1255;
+    if (any({"ar", "fa", "ur"})) return 1256;
+    if (any({"et", "lv", "lt"})) return 1257;
+    if (any({"vi"})) return 1258;
+    if (any({"th"})) return 874;
+    if (any({"ja"})) return 932;
+    if (any({"zh"})) return (territory == "CN" || territory == "SG") ? 936 : 950;
+    if (any({"ko"})) return 949;
     return 1252;
 }
 
 int SystemAnsiCodePage() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return AnsiCodePageForLocale(value);
+        if (value != nullptr && *value != '\0') return AnsiCodePageForLocale(value);
     }
     return 1252;
 }
@@ -76,8 +62,7 @@ AnsiDecoder::AnsiDecoder(int codePage) {
     }
     valid_ = true;
     singleByte_ = ucnv_getMaxCharSize(converter_.get()) == 1;
-    if (!singleByte_)
-        return;
+    if (!singleByte_) return;
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         UChar units[4];

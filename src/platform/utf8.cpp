@@ -19,31 +19,24 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end, std
         need = 2;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         need = 3;
-        if (b0 == 0xE0)
-            lo = 0xA0;  // overlong
-        if (b0 == 0xED)
-            hi = 0x9F;  // surrogates
+        if (b0 == 0xE0) lo = 0xA0;  // overlong
+        if (b0 == 0xED) hi = 0x9F;  // surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         need = 4;
-        if (b0 == 0xF0)
-            lo = 0x90;  // overlong
-        if (b0 == 0xF4)
-            hi = 0x8F;  // above U+10FFFF
+        if (b0 == 0xF0) lo = 0x90;  // overlong
+        if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
     } else {
         bad = 1;
         return 0;
     }
     std::size_t i = 1;
     for (; i < need; ++i) {
-        if (p + i >= end)
-            break;
+        if (p + i >= end) break;
         const unsigned char lower = (i == 1) ? lo : 0x80;
         const unsigned char upper = (i == 1) ? hi : 0xBF;
-        if (p[i] < lower || p[i] > upper)
-            break;
+        if (p[i] < lower || p[i] > upper) break;
     }
-    if (i == need)
-        return need;
+    if (i == need) return need;
     bad = i;
     return 0;
 }
@@ -58,20 +51,17 @@ bool IsValidUtf8(std::string_view bytes) {
         while (end - p >= 8) {
             std::uint64_t chunk;
             std::memcpy(&chunk, p, 8);
-            if (chunk & 0x8080808080808080ULL)
-                break;
+            if (chunk & 0x8080808080808080ULL) break;
             p += 8;
         }
-        if (p == end)
-            break;
+        if (p == end) break;
         if (*p < 0x80) {
             ++p;
             continue;
         }
         std::size_t bad = 0;
         const std::size_t n = SequenceLength(p, end, bad);
-        if (n == 0)
-            return false;
+        if (n == 0) return false;
         p += n;
     }
     return true;
