@@ -72,7 +72,12 @@ int main(int argc, char** argv) {
     app.add_option("-o,--output", output, "записать именно этот файл; он не должен существовать")
         ->excludes(dir);
     app.add_flag("-q,--quiet", quiet, "без лога и индикатора на stderr");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 prints its message; every usage error is status 2, --help is 0.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     if (!aboutFile.empty() && !ReadWholeFile(aboutFile, request.about)) {
         std::cerr << "tolvekc: не удалось прочитать " << aboutFile << "\n";
