@@ -102,17 +102,22 @@ int TDictionaryFile::WriteProperties(const CompileRequest& request, long long en
     if (rc != SQLITE_OK) return Record(rc);
     const std::string dateTime = CompilationDateTimeText(now);
     sqlite3_stmt* s = insert.get();
-    sqlite::BindText(s, 1, request.author);
-    sqlite::BindText(s, 2, request.shortName);
-    sqlite::BindText(s, 3, request.fullName);
-    sqlite3_bind_int64(s, 4, entryCount);
-    sqlite::BindText(s, 5, request.inputSymbols);
-    sqlite::BindText(s, 6, request.outputSymbols);
-    sqlite::BindText(s, 7, request.compiledBy);
-    sqlite::BindText(s, 8, dateTime);
-    sqlite::BindText(s, 9, request.about);
-    sqlite::BindText(s, 10, schema::kCompilerVersion);
-    sqlite3_bind_int(s, 11, request.multimedia ? 1 : 0);
+    // A text too long for SQLite fails its bind; the first failure is the step's result.
+    const int binds[] = {
+        sqlite::BindText(s, 1, request.author),
+        sqlite::BindText(s, 2, request.shortName),
+        sqlite::BindText(s, 3, request.fullName),
+        sqlite3_bind_int64(s, 4, entryCount),
+        sqlite::BindText(s, 5, request.inputSymbols),
+        sqlite::BindText(s, 6, request.outputSymbols),
+        sqlite::BindText(s, 7, request.compiledBy),
+        sqlite::BindText(s, 8, dateTime),
+        sqlite::BindText(s, 9, request.about),
+        sqlite::BindText(s, 10, schema::kCompilerVersion),
+        sqlite3_bind_int(s, 11, request.multimedia ? 1 : 0),
+    };
+    for (const int rc : binds)
+        if (rc != SQLITE_OK) return Record(rc);
     return Record(sqlite::StepToEnd(s));
 }
 
