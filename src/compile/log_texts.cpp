@@ -1,5 +1,7 @@
 #include "compile/log_texts.h"
 
+#include "platform/utf8.h"
+
 namespace tolvek::logtext {
 namespace {
 
@@ -26,20 +28,24 @@ std::string Framed(std::string_view text) {
 
 std::string SqliteError(int code, std::string_view message) {
     std::string text = "Ошибка " + std::to_string(code) + ": ";
-    text.append(message);
+    AppendDecodedUtf8(message, text);  // a trigger's message may hold any bytes
     return Framed(text);
 }
 
 std::string SqliteFailure(std::string_view whatFailed, int code, std::string_view message) {
     std::string text(whatFailed);
-    text.append(". Ошибка ").append(std::to_string(code)).append(": ").append(message);
+    text.append(". Ошибка ").append(std::to_string(code)).append(": ");
+    AppendDecodedUtf8(message, text);
     return Framed(text);
 }
 
 std::string FileFailure(std::string_view whatFailed, std::string_view path,
                         std::string_view reason) {
     std::string text(whatFailed);
-    text.append(" \"").append(path).append("\": ").append(reason);
+    text.append(" \"");
+    AppendDecodedUtf8(path, text);  // a file name on Linux is bytes, not necessarily UTF-8
+    text.append("\": ");
+    AppendDecodedUtf8(reason, text);
     return Framed(text);
 }
 
