@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
                                "папка для файла (по умолчанию dictionaries рядом с программой)");
     app.add_option("-o,--output", output, "записать именно этот файл; он не должен существовать")
         ->excludes(dir);
+    app.add_flag("-m,--multimedia", request.multimedia, "компилировать с мультимедиа");
     app.add_flag("-q,--quiet", quiet, "без лога и индикатора на stderr");
     try {
         app.parse(argc, argv);

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "compile/log_texts.h"
+#include "compile/multimedia_pass.h"
 #include "compile/source_reader.h"
 #include "dictfile/dictionary_file.h"
 #include "dictfile/dictionary_file_name.h"
@@ -110,6 +111,13 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     db.Close();
 
     // The multimedia pass, when asked for, runs here on its own connection.
+    if (request.multimedia) {
+        std::string failure;
+        if (!MultimediaPass(sink_).Run(request, outcome_.file, total_, reader, failure)) {
+            LogError(std::move(failure));
+            return;
+        }
+    }
 
     if (!reader.Close()) {
         SourceFailed(reader);

@@ -27,9 +27,9 @@ struct RunOutcome {
     std::filesystem::path file;
 };
 
-// One compile: reads the source twice (words, then definitions), writes the compiled file and
-// reports everything through the sink. Every way out of a run releases what it holds and ends
-// with the update that enables the compile button again.
+// One compile: reads the source twice (words, then definitions) and a third time for the media
+// files when asked, writes the compiled file and reports everything through the sink. Every way out
+// of a run releases what it holds and ends with the update that enables the compile button again.
 class CompilationRun {
   public:
     using Clock = std::function<LocalDateTime()>;

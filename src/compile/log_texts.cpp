@@ -57,4 +57,12 @@ std::string EmptyDefinitionWarning(std::string_view word, long long lineNumber) 
     return Warning("Внимание: пустая строка в определении слова ", word, lineNumber);
 }
 
+std::string MediaMissing(std::string_view mediaName) {
+    return std::string("файл не существует: ").append(mediaName);
+}
+
+std::string MediaStored(std::string_view mediaName) {
+    return std::string("Файл ").append(mediaName).append(" добавлен успешно.");
+}
+
 }  // namespace tolvek::logtext

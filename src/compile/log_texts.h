@@ -10,6 +10,7 @@ namespace tolvek::logtext {
 inline constexpr std::string_view kAddingWords = "добавляем слова и их индексы.";
 inline constexpr std::string_view kAddingDefinitions = "добавляем определения слов.";
 inline constexpr std::string_view kAllDone = "Всё готово.";
+inline constexpr std::string_view kAddingMultimedia = "Добавляем файлы мультимедиа.";
 
 std::string Framed(std::string_view text);
 
@@ -28,5 +29,10 @@ std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber
 
 // The empty-definition warning for the definition line `lineNumber`, quoting the word as read.
 std::string EmptyDefinitionWarning(std::string_view word, long long lineNumber);
+
+// The media lines stand alone, without the frame: "файл не существует: " name, and
+// "Файл " name " добавлен успешно.".
+std::string MediaMissing(std::string_view mediaName);
+std::string MediaStored(std::string_view mediaName);
 
 }  // namespace tolvek::logtext

@@ -29,6 +29,8 @@ inline constexpr std::string_view kInsertProperties =
 inline constexpr std::string_view kInsertWord = "INSERT INTO words ([word]) VALUES (?1);";
 inline constexpr std::string_view kInsertDescription =
     "INSERT INTO descriptions ([description]) VALUES (?1);";
+inline constexpr std::string_view kInsertMultimedia =
+    "INSERT INTO multimedia ([word_id],[internal_name],[mm_content]) VALUES (?1,?2,?3);";
 
 inline constexpr std::string_view kBegin = "BEGIN TRANSACTION;";
 inline constexpr std::string_view kCommit = "COMMIT;";

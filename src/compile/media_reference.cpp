@@ -1,0 +1,45 @@
+#include "compile/media_reference.h"
+
+#include <algorithm>
+
+namespace tolvek {
+namespace {
+constexpr std::string_view kOpen = "<5>";
+constexpr std::string_view kClose = "</5>";
+constexpr std::string_view kOpenDone = "<666>";
+constexpr std::string_view kCloseDone = "</666>";
+}  // namespace
+
+bool TakeMediaReference(std::string& workingCopy, std::string& mediaName) {
+    const std::size_t open = workingCopy.find(kOpen);
+    if (open == std::string::npos)
+        return false;
+    const std::size_t close = workingCopy.find(kClose);
+    const std::size_t nameStart = open + kOpen.size();
+    mediaName.clear();
+    if (close != std::string::npos && close > nameStart)
+        mediaName.assign(workingCopy, nameStart, close - nameStart);
+    // The tags are ASCII, so byte positions pair them exactly as character positions would.
+    workingCopy.replace(open, kOpen.size(), kOpenDone);
+    const std::size_t closeNow = workingCopy.find(kClose);
+    if (closeNow != std::string::npos)
+        workingCopy.replace(closeNow, kClose.size(), kCloseDone);
+    return true;
+}
+
+std::string_view InternalName(std::string_view mediaName) {
+    const std::size_t separator = mediaName.find_last_of("/\\");
+    return separator == std::string_view::npos ? mediaName : mediaName.substr(separator + 1);
+}
+
+std::filesystem::path MediaPath(const std::filesystem::path& sourceFolder,
+                                std::string_view mediaName) {
+    std::string path = sourceFolder.empty() ? std::string(".") : sourceFolder.string();
+    path.push_back('/');
+    const std::size_t nameStart = path.size();
+    path.append(mediaName);
+    std::replace(path.begin() + static_cast<std::ptrdiff_t>(nameStart), path.end(), '\\', '/');
+    return path;
+}
+
+}  // namespace tolvek

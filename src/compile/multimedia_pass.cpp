@@ -1,0 +1,152 @@
+#include "compile/multimedia_pass.h"
+
+#include <chrono>
+#include <thread>
+
+#include "compile/log_texts.h"
+#include "compile/media_reference.h"
+#include "compile/source_reader.h"
+#include "dictfile/schema.h"
+#include "platform/file_system.h"
+
+namespace tolvek {
+namespace {
+
+constexpr auto kBusyWait = std::chrono::milliseconds(10);
+
+std::string SourceFailure(const TSourceReader& reader) {
+    return logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason());
+}
+
+std::string CannotStore(std::string_view mediaName) {
+    return std::string("Не удалось сохранить файл мультимедиа \"").append(mediaName).append("\"");
+}
+
+}  // namespace
+
+bool MultimediaPass::Run(const CompileRequest& request, const std::filesystem::path& file,
+                         long long entryTotal, TSourceReader& reader, std::string& errorEntry) {
+    const bool done = Scan(request, file, entryTotal, reader, errorEntry);
+    insert_.reset();
+    db_.reset();
+    buffer_ = MediaBuffer{};
+    return done;
+}
+
+bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::path& file,
+                          long long entryTotal, TSourceReader& reader, std::string& errorEntry) {
+    Log(std::string(logtext::kAddingMultimedia));
+    if (!reader.Rewind()) {
+        errorEntry = SourceFailure(reader);
+        return false;
+    }
+    long long entry = 0;
+    // Without the create flag a compiled file that has vanished since the first passes is
+    // reported, not made again empty.
+    const int rc = sqlite::Open(file.c_str(), SQLITE_OPEN_READWRITE, db_);
+    if (rc != SQLITE_OK) {
+        errorEntry = logtext::SqliteFailure(
+            "Не удалось открыть файл словаря \"" + file.string() + "\" для мультимедиа", rc,
+            db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+        return false;
+    }
+    sourceFolder_ = std::filesystem::path(request.sourcePath).parent_path();
+
+    std::string definition, mediaName;
+    while (!reader.AtEnd()) {
+        sink_.Send(
+            UiUpdate::Progress(entryTotal > 0 ? static_cast<int>(entry * 100 / entryTotal) : 0));
+        ++entry;
+        reader.SkipLine();
+        reader.ReadLine(definition);
+        reader.SkipLine();
+        if (reader.Failed())
+            break;
+        while (TakeMediaReference(definition, mediaName))
+            if (!StoreMedia(entry, mediaName, errorEntry))
+                return false;
+    }
+    if (reader.Failed()) {
+        errorEntry = SourceFailure(reader);
+        return false;
+    }
+    return true;
+}
+
+bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
+                                std::string& errorEntry) {
+    const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
+    if (!FileExists(path)) {
+        Log(logtext::MediaMissing(mediaName));
+        return true;
+    }
+    // SQLite refuses a value above its length limit (1,000,000,000 bytes unless lowered), so
+    // a larger file is refused the same way before it is read into memory.
+    const auto limit = static_cast<std::size_t>(sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, -1));
+    std::string reason;
+    switch (buffer_.Load(path, limit, reason)) {
+        case MediaBuffer::Result::Failed:
+            errorEntry = logtext::FileFailure("Не удалось прочитать файл мультимедиа",
+                                              path.string(), reason);
+            return false;
+        case MediaBuffer::Result::TooLarge:
+            errorEntry = logtext::SqliteFailure(
+                CannotStore(mediaName) + " (" + std::to_string(buffer_.refusedSize()) + " байт)",
+                SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
+            return false;
+        case MediaBuffer::Result::Loaded:
+            break;
+    }
+    const int rc = InsertWithRetry(entry, InternalName(mediaName));
+    if (rc != SQLITE_OK) {
+        errorEntry = logtext::SqliteFailure(CannotStore(mediaName), rc, errorMessage_);
+        return false;
+    }
+    Log(logtext::MediaStored(mediaName));
+    return true;
+}
+
+int MultimediaPass::InsertWithRetry(long long entry, std::string_view internalName) {
+    for (int busyAnswers = 1;; ++busyAnswers) {
+        const int rc = TryInsert(entry, internalName);
+        if (rc != SQLITE_BUSY)
+            return rc;
+        std::this_thread::sleep_for(kBusyWait);
+        if (busyAnswers == kMaxBusyAnswers)
+            return rc;
+    }
+}
+
+// One row carrying its file's bytes: there is never a row without its content, and two files
+// of the same internal name in one entry each keep their own bytes.
+int MultimediaPass::TryInsert(long long entry, std::string_view internalName) {
+    sqlite3* db = db_.get();
+    // Prepared on the first stored file, inside the retry: reading the schema is refused as
+    // busy while another process holds the file exclusively.
+    int rc = insert_ ? SQLITE_OK : sqlite::Prepare(db, schema::kInsertMultimedia, insert_);
+    sqlite3_stmt* stmt = insert_.get();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_int64(stmt, 1, entry);
+    if (rc == SQLITE_OK)
+        rc = sqlite::BindText(stmt, 2, internalName);
+    if (rc == SQLITE_OK) {
+        // Bound in place: the buffer stays unchanged until the statement is reset below.
+        rc = buffer_.size() == 0
+                 ? sqlite3_bind_null(stmt, 3)
+                 : sqlite3_bind_blob64(stmt, 3, buffer_.data(), buffer_.size(), SQLITE_STATIC);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK)
+        errorMessage_ = sqlite3_errmsg(db);
+    if (stmt != nullptr) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    return rc & 0xFF;
+}
+
+}  // namespace tolvek
