@@ -8,6 +8,7 @@
 #include "compile/source_reader.h"
 #include "dictfile/schema.h"
 #include "platform/file_system.h"
+#include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
@@ -46,8 +47,8 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     const int rc = sqlite::Open(file.c_str(), SQLITE_OPEN_READWRITE, db_);
     if (rc != SQLITE_OK) {
         errorEntry = logtext::SqliteFailure(
-            "Не удалось открыть файл словаря \"" + file.string() + "\" для мультимедиа", rc,
-            db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+            "Не удалось открыть файл словаря \"" + DecodeUtf8(file.string()) + "\" для мультимедиа",
+            rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
         return false;
     }
     sourceFolder_ = std::filesystem::path(request.sourcePath).parent_path();
@@ -60,11 +61,9 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
         reader.SkipLine();
         reader.ReadLine(definition);
         reader.SkipLine();
-        if (reader.Failed())
-            break;
+        if (reader.Failed()) break;
         while (TakeMediaReference(definition, mediaName))
-            if (!StoreMedia(entry, mediaName, errorEntry))
-                return false;
+            if (!StoreMedia(entry, mediaName, errorEntry)) return false;
     }
     if (reader.Failed()) {
         errorEntry = SourceFailure(reader);
@@ -109,11 +108,9 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
 int MultimediaPass::InsertWithRetry(long long entry, std::string_view internalName) {
     for (int busyAnswers = 1;; ++busyAnswers) {
         const int rc = TryInsert(entry, internalName);
-        if (rc != SQLITE_BUSY)
-            return rc;
+        if (rc != SQLITE_BUSY) return rc;
         std::this_thread::sleep_for(kBusyWait);
-        if (busyAnswers == kMaxBusyAnswers)
-            return rc;
+        if (busyAnswers == kMaxBusyAnswers) return rc;
     }
 }
 
@@ -125,10 +122,8 @@ int MultimediaPass::TryInsert(long long entry, std::string_view internalName) {
     // busy while another process holds the file exclusively.
     int rc = insert_ ? SQLITE_OK : sqlite::Prepare(db, schema::kInsertMultimedia, insert_);
     sqlite3_stmt* stmt = insert_.get();
-    if (rc == SQLITE_OK)
-        rc = sqlite3_bind_int64(stmt, 1, entry);
-    if (rc == SQLITE_OK)
-        rc = sqlite::BindText(stmt, 2, internalName);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 1, entry);
+    if (rc == SQLITE_OK) rc = sqlite::BindText(stmt, 2, internalName);
     if (rc == SQLITE_OK) {
         // Bound in place: the buffer stays unchanged until the statement is reset below.
         rc = buffer_.size() == 0
@@ -137,11 +132,9 @@ int MultimediaPass::TryInsert(long long entry, std::string_view internalName) {
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            rc = SQLITE_OK;
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    if (rc != SQLITE_OK)
-        errorMessage_ = sqlite3_errmsg(db);
+    if (rc != SQLITE_OK) errorMessage_ = sqlite3_errmsg(db);
     if (stmt != nullptr) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
