@@ -140,7 +140,7 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
         ++counter_;
         WithoutQuotes(word, unquoted);
         if (unquoted.empty()) Log(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
-        if (db.AddWord(word) != SQLITE_OK) ErrorToLog(db);
+        if (db.AddWord(word) != SQLITE_OK && !RowRefused("Слова", db)) return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
         previous.swap(unquoted);
     }
@@ -160,6 +160,7 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
     ofTotal.append(std::to_string(total_));
     std::string word, definition;
     while (!reader.AtEnd()) {
+        if (counter_ == total_) break;  // the source has grown since the words pass
         sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
         ++counter_;
         reader.ReadLine(word);
@@ -167,16 +168,36 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
         reader.SkipLine();
         if (reader.Failed()) break;
         if (definition.empty()) Log(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
-        if (db.AddDescription(definition) != SQLITE_OK) ErrorToLog(db);
+        if (db.AddDescription(definition) != SQLITE_OK && !RowRefused("Определения", db))
+            return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
     }
     if (reader.Failed()) {
         SourceFailed(reader);
         return false;
     }
+    if (counter_ != total_ || !reader.AtEnd()) {
+        // Words and definitions are paired by row number alone: definitions read from a source
+        // that no longer has the words pass's entries would be stored against the wrong words.
+        LogError(logtext::Framed("Исходный файл изменился во время компиляции: слов прочитано " +
+                                 std::to_string(total_) + ", определений " +
+                                 (counter_ == total_ ? "больше" : std::to_string(counter_)) +
+                                 ". Определения не сохранены."));
+        return false;
+    }
     if (db.Commit() != SQLITE_OK)
         return SqliteStepFailed("Не удалось сохранить определения (COMMIT)", db);
     return true;
+}
+
+bool CompilationRun::RowRefused(const char* rows, const TDictionaryFile& db) {
+    ErrorToLog(db);
+    if (db.InTransaction()) return true;
+    // After an I/O error or a full disk SQLite may roll the whole transaction back; the rows
+    // that followed would then be committed one by one, out of step with the other table.
+    LogError(logtext::Framed(std::string(rows) +
+                             " не сохранены: SQLite отменил транзакцию после ошибки записи."));
+    return false;
 }
 
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {

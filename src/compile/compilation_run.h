@@ -43,6 +43,8 @@ class CompilationRun {
     bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
     bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
+    // After a failed insert: logs it; false when the pass cannot go on (transaction lost).
+    bool RowRefused(const char* rows, const TDictionaryFile& db);
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
     void LogError(std::string entry);
