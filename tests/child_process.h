@@ -1,0 +1,70 @@
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolvek::test {
+
+// How a child process is set up before its body runs.
+struct ChildOptions {
+    std::filesystem::path stdoutFile;  // empty: inherited
+    std::filesystem::path stderrFile;
+    long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes when not negative; SIGXFSZ ignored
+    bool asNobody = false;         // drop to the user nobody first (needs root)
+};
+
+// A forked child. The destructor kills and reaps it if it still runs, so a failing test never
+// leaves a process behind.
+class Child {
+  public:
+    // Runs `body` in the child and exits with its result.
+    Child(const ChildOptions& options, const std::function<int()>& body);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool Running();
+    void Kill(int signal);
+    // Waits for the end; the raw wait status.
+    int Wait();
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int status_ = 0;
+};
+
+struct ChildResult {
+    int exitCode = -1;  // -1 when it did not exit normally
+    int signal = 0;     // the signal that ended it, if any
+    std::string out;
+    std::string err;
+};
+
+// The tolvekc built beside the tests.
+std::filesystem::path TolvekcPath();
+
+// Starts tolvekc with `args` in a child set up by `options`.
+std::function<int()> ExecTolvekc(std::vector<std::string> args);
+
+// Runs tolvekc to its end; its output goes to files in `scratch`.
+ChildResult RunTolvekc(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                       ChildOptions options = {});
+
+// Root reads and writes whatever the permission bits say; permission tests then run their
+// program as nobody. False when that cannot be done (not root, or no such user).
+bool NobodyAvailable();
+inline bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+// Lets nobody reach and write everything under `folder` (the tests' folders are private).
+void OpenToEveryone(const std::filesystem::path& folder);
+
+}  // namespace tolvek::test

@@ -1,0 +1,317 @@
+// Each row provokes one real fault around a run and checks what the user is told, that the run
+// lets go of everything and hands the compile button back, and what the folder holds afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "child_process.h"
+#include "compile/compilation_run.h"
+#include "compile/log_texts.h"
+#include "file_checks.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+const LocalDateTime kStart{2012, 3, 5, 9, 7, 2, 0};
+constexpr const char* kFileName = "05032012090702.tolvek";
+const std::string kThreeEntries = "cat\nкошка\n\ndog\nсобака\n\nfox\nлиса\n\n";
+const std::string kSchemaOnly = "words Word_index descriptions";
+
+// Records every update and hands it to the test's hook, which acts between a run's steps.
+class HookSink : public RecordingSink {
+  public:
+    std::function<void(const UiUpdate&)> hook;
+    void Send(UiUpdate update) override {
+        RecordingSink::Send(std::move(update));
+        if (hook) hook(updates.back());
+    }
+};
+
+std::string JoinedLogs(const RecordingSink& sink) {
+    std::string all;
+    for (const auto& text : sink.Logs())
+        all += text;
+    return all;
+}
+
+// One source and one dictionaries folder in a fresh temporary folder.
+struct Scene {
+    TempDir tmp;
+    fs::path dictionaries = tmp / "dictionaries";
+    fs::path source = tmp / "source.txt";
+    fs::path file = dictionaries / kFileName;
+    OutputTarget target{dictionaries, {}};
+    HookSink sink;
+
+    Scene() {
+        fs::create_directory(dictionaries);
+        WriteFile(source, kThreeEntries);
+    }
+    CompileRequest Request() const {
+        CompileRequest request;
+        request.sourcePath = source.string();
+        request.author = "автор";
+        return request;
+    }
+    RunOutcome Compile(UiUpdateSink& to) {
+        return CompilationRun(to, [] { return kStart; }).Run(Request(), target);
+    }
+};
+
+// What every failed run must show: an error entry naming the failure, no "Всё готово.", and the
+// button disabled first and enabled last.
+void ExpectFailedRun(const RunOutcome& outcome, const RecordingSink& sink,
+                     const std::vector<std::string>& logged) {
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_TRUE(outcome.errorLogged);
+    const std::string logs = JoinedLogs(sink);
+    for (const auto& text : logged)
+        EXPECT_NE(logs.find(text), std::string::npos) << text;
+    EXPECT_EQ(logs.find(logtext::kAllDone), std::string::npos);
+    ASSERT_FALSE(sink.updates.empty());
+    EXPECT_EQ(sink.updates.front(), UiUpdate::Button(false));
+    EXPECT_EQ(sink.updates.back(), UiUpdate::Button(true));
+}
+
+// The file of a run that ended after committing its words: three words, no definitions and no
+// properties, the trace of an unfinished run.
+void ExpectWordsOnly(const fs::path& file) {
+    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
+    EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+    EXPECT_EQ(RowCount(file, "words"), 3);
+    EXPECT_EQ(RowCount(file, "descriptions"), 0);
+}
+
+void ExpectSchemaOnly(const fs::path& file) {
+    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
+    EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+    EXPECT_EQ(RowCount(file, "words"), 0);
+}
+
+// Runs when the words pass has counted its third and last entry, before the source is reopened.
+std::function<void(const UiUpdate&)> AfterWordsPass(std::function<void()> act) {
+    return [act](const UiUpdate& u) {
+        if (u.kind == UiUpdate::Kind::Counter && u.text == "3") act();
+    };
+}
+
+// Runs when the definitions pass has reopened the source and before it reads from it: a change
+// made earlier could still reach the words pass through its last read.
+std::function<void(const UiUpdate&)> BeforeDefinitionsPass(std::function<void()> act) {
+    return [act](const UiUpdate& u) {
+        if (u.kind == UiUpdate::Kind::Log && u.text == logtext::kAddingDefinitions) act();
+    };
+}
+
+TEST(FaultTable, InProcessRows) {
+    struct Row {
+        const char* name;
+        std::function<void(Scene&)> arrange;
+        std::vector<std::string> logged;
+        std::function<void(Scene&)> afterwards;
+    };
+    const std::string earlierBytes = "an author's notes, not a database\n";
+    const std::vector<Row> rows = {
+        {"source vanished before the run opened it",
+         [](Scene& s) { fs::remove(s.source); },
+         {"Не удалось открыть исходный файл", "No such file or directory"},
+         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+        {"a folder given as the source",
+         [](Scene& s) {
+             fs::remove(s.source);
+             fs::create_directory(s.source);
+         },
+         {"Не удалось открыть исходный файл", "Is a directory"},
+         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+        {"source deleted between the passes",
+         [](Scene& s) { s.sink.hook = AfterWordsPass([&s] { fs::remove(s.source); }); },
+         {"Не удалось заново открыть исходный файл", "No such file or directory"},
+         [](Scene& s) { ExpectWordsOnly(s.file); }},
+        {"source shrunk between the passes",
+         [](Scene& s) {
+             s.sink.hook = BeforeDefinitionsPass([&s] { WriteFile(s.source, "cat\nкошка\n\n"); });
+         },
+         {"Исходный файл изменился во время компиляции: слов прочитано 3, определений 1."},
+         [](Scene& s) { ExpectWordsOnly(s.file); }},
+        {"source grown between the passes",
+         [](Scene& s) {
+             s.sink.hook = BeforeDefinitionsPass(
+                 [&s] { WriteFile(s.source, kThreeEntries + "owl\nсова\n\nbee\nпчела\n"); });
+         },
+         {"Исходный файл изменился во время компиляции: слов прочитано 3, определений больше."},
+         [](Scene& s) { ExpectWordsOnly(s.file); }},
+        {"dictionaries folder missing",
+         [](Scene& s) { fs::remove(s.dictionaries); },
+         {"Ошибка 14: unable to open database file"},
+         [](Scene& s) {
+             EXPECT_EQ(FolderNames(s.tmp.path()), std::set<std::string>{"source.txt"});
+             EXPECT_EQ(JoinedLogs(s.sink).find(logtext::kAddingWords), std::string::npos);
+         }},
+        {"a compiled file of the same name from an earlier run",
+         [](Scene& s) {
+             RecordingSink first;
+             ASSERT_TRUE(s.Compile(first).completed);
+             WriteFile(s.tmp / "earlier", ReadFile(s.file));
+         },
+         {"Ошибка 1: table words already exists"},
+         [](Scene& s) {
+             EXPECT_EQ(ReadFile(s.file), ReadFile(s.tmp / "earlier"));
+             EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
+         }},
+        {"a file of the same name that is no database",
+         [&](Scene& s) { WriteFile(s.file, earlierBytes); },
+         {"Ошибка 26: file is not a database"},
+         [&](Scene& s) {
+             EXPECT_EQ(ReadFile(s.file), earlierBytes);
+             EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
+         }},
+        {"the exact output file exists already",
+         [&](Scene& s) {
+             s.target = {{}, s.dictionaries / "mine.tolvek"};
+             WriteFile(s.target.exactFile, earlierBytes);
+         },
+         {"Не удалось создать файл словаря", "File exists"},
+         [&](Scene& s) {
+             EXPECT_EQ(ReadFile(s.target.exactFile), earlierBytes);
+             EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{"mine.tolvek"});
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene scene;
+        row.arrange(scene);
+        const int fds = OpenFdCount();
+        const RunOutcome outcome = scene.Compile(scene.sink);
+        EXPECT_EQ(OpenFdCount(), fds) << "the run left a file open";
+        ExpectFailedRun(outcome, scene.sink, row.logged);
+        scene.sink.hook = nullptr;
+        row.afterwards(scene);
+    }
+}
+
+ChildOptions AsNobodyIfRoot() {
+    ChildOptions options;
+    options.asNobody = RunningAsRoot();
+    return options;
+}
+
+ChildOptions WithFileSizeLimit(long long bytes) {
+    ChildOptions options;
+    options.fileSizeLimit = bytes;
+    return options;
+}
+
+// Permissions mean nothing to root, so as root these rows run their program as nobody.
+#define SKIP_UNLESS_PERMISSIONS_APPLY()                                                       \
+    if (RunningAsRoot() && !NobodyAvailable())                                                \
+    GTEST_SKIP() << "running as root, which reads and writes anything, and there is no user " \
+                    "nobody to run as"
+
+TEST(FaultTable, SourceWithoutReadPermission) {
+    SKIP_UNLESS_PERMISSIONS_APPLY();
+    Scene s;
+    OpenToEveryone(s.tmp.path());
+    OpenToEveryone(s.dictionaries);
+    fs::permissions(s.source, fs::perms::none);
+    const ChildResult r = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
+                                     s.tmp.path(), AsNobodyIfRoot());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Не удалось открыть исходный файл"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    const auto names = FolderNames(s.dictionaries);
+    ASSERT_EQ(names.size(), 1u);
+    ExpectSchemaOnly(s.dictionaries / *names.begin());
+}
+
+TEST(FaultTable, ReadOnlyDictionariesFolder) {
+    SKIP_UNLESS_PERMISSIONS_APPLY();
+    Scene s;
+    OpenToEveryone(s.tmp.path());
+    fs::permissions(s.dictionaries, fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    const ChildResult r = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
+                                     s.tmp.path(), AsNobodyIfRoot());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Ошибка 14: unable to open database file"), std::string::npos) << r.err;
+    EXPECT_TRUE(FolderNames(s.dictionaries).empty());
+}
+
+// An empty file of the same name would be filled; one that cannot be written stays as it is.
+TEST(FaultTable, ReadOnlyFileOfTheSameName) {
+    SKIP_UNLESS_PERMISSIONS_APPLY();
+    Scene s;
+    OpenToEveryone(s.tmp.path());
+    OpenToEveryone(s.dictionaries);
+    WriteFile(s.file, "");
+    fs::permissions(s.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path logFile = s.tmp / "log.txt";
+    Child child(AsNobodyIfRoot(), [&] {
+        RecordingSink sink;
+        const RunOutcome outcome = s.Compile(sink);
+        WriteFile(logFile, JoinedLogs(sink));
+        return !outcome.completed && sink.updates.back() == UiUpdate::Button(true) ? 0 : 1;
+    });
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_NE(ReadFile(logFile).find("Ошибка 8: attempt to write a readonly database"),
+              std::string::npos)
+        << ReadFile(logFile);
+    EXPECT_EQ(fs::file_size(s.file), 0u);
+    EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
+}
+
+// RLIMIT_FSIZE makes every write past the limit fail as on a full disk. The pass that hits it
+// must not be committed, not even in part: the file keeps its last committed state.
+TEST(FaultTable, DiskFullDuringAPass) {
+    struct Row {
+        const char* name;
+        int entries;
+        std::string word;
+        std::string definition;
+        std::string logged;
+        long long words;
+    };
+    const std::vector<Row> rows = {
+        // Too big for SQLite's page cache: the pass writes into the file while it runs.
+        {"middle of the definitions pass", 5000, "w", std::string(1000, 'd'),
+         "Определения не сохранены: SQLite отменил транзакцию после ошибки записи.", 5000},
+        {"middle of the words pass", 5000, std::string(1000, 'w'), "d",
+         "Слова не сохранены: SQLite отменил транзакцию после ошибки записи.", 0},
+        // Small enough for the cache: nothing reaches the file before the commit.
+        {"commit of the definitions", 300, "w", std::string(1000, 'd'),
+         "Не удалось сохранить определения (COMMIT). Ошибка 10", 300},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene s;
+        std::string text;
+        for (int i = 0; i < row.entries; ++i)
+            text += row.word + std::to_string(i) + "\n" + row.definition + "\n\n";
+        WriteFile(s.source, text);
+        const fs::path file = s.dictionaries / "full.tolvek";
+        const ChildResult r = RunTolvekc({s.source.string(), "-o", file.string()}, s.tmp.path(),
+                                         WithFileSizeLimit(256 * 1024));
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(row.logged), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos);
+        // One error entry, for the failed insert or commit: the run stops there.
+        std::size_t errors = 0;
+        for (auto at = r.err.find("Ошибка "); at != std::string::npos;
+             at = r.err.find("Ошибка ", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, 1u) << r.err;
+        EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
+        EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+        EXPECT_EQ(RowCount(file, "words"), row.words);
+        EXPECT_EQ(RowCount(file, "descriptions"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tolvek
