@@ -42,8 +42,7 @@ class PassSink : public test::RecordingSink {
         const bool start =
             update.kind == UiUpdate::Kind::Log && update.text == logtext::kAddingMultimedia;
         RecordingSink::Send(std::move(update));
-        if (start && onPassStart)
-            onPassStart();
+        if (start && onPassStart) onPassStart();
     }
     std::function<void()> onPassStart;
 };
@@ -83,11 +82,9 @@ class Compilation {
     std::vector<std::string> PassLogs() const {
         std::vector<std::string> logs = sink.Logs();
         auto start = std::find(logs.begin(), logs.end(), logtext::kAddingMultimedia);
-        if (start == logs.end())
-            return {"<no start line>"};
+        if (start == logs.end()) return {"<no start line>"};
         std::vector<std::string> pass(start + 1, logs.end());
-        if (!pass.empty() && pass.back() == logtext::kAllDone)
-            pass.pop_back();
+        if (!pass.empty() && pass.back() == logtext::kAllDone) pass.pop_back();
         return pass;
     }
 
@@ -263,10 +260,8 @@ void ExpectReportedFailure(const FailureCase& c) {
     compile.Prepare(Entry("a", "<5>small.bin</5>") + Entry("b", "<5>target.bin</5>") +
                         Entry("c", "<5>small.bin</5>"),
                     {{"small.bin", "small"}, {"target.bin", std::string(2000, 'x')}});
-    if (c.prepare)
-        c.prepare(compile);
-    if (c.disturb)
-        compile.sink.onPassStart = [&] { c.disturb(compile); };
+    if (c.prepare) c.prepare(compile);
+    if (c.disturb) compile.sink.onPassStart = [&] { c.disturb(compile); };
     const RunOutcome outcome = compile.Run();
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
 
@@ -295,6 +290,21 @@ TEST(MultimediaPass, FailureEndsTheRunReportedAndKeepsEarlierRows) {
          [](Compilation& c) { fs::remove(c.Output()); },
          "для мультимедиа. Ошибка 14: ",
          {}},
+        {"a source that grew",
+         nullptr,
+         [](Compilation& c) {
+             test::WriteFile(c.Source(),
+                             test::ReadFile(c.Source()) + Entry("d", "<5>small.bin</5>"));
+         },
+         "слов прочитано 3, записей при добавлении мультимедиа больше.",
+         {{"1", "small.bin", "small"},
+          {"2", "target.bin", std::string(2000, 'x')},
+          {"3", "small.bin", "small"}}},
+        {"a source that shrank",
+         nullptr,
+         [](Compilation& c) { test::WriteFile(c.Source(), Entry("a", "<5>small.bin</5>")); },
+         "слов прочитано 3, записей при добавлении мультимедиа 1.",
+         {{"1", "small.bin", "small"}}},
         {"a source that vanished",
          nullptr,
          [](Compilation& c) { fs::remove(c.Source()); },
@@ -313,8 +323,7 @@ TEST(MultimediaPass, FailureEndsTheRunReportedAndKeepsEarlierRows) {
 }
 
 TEST(MultimediaPass, FilesThatPermissionsCloseEndTheRun) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     const std::vector<FailureCase> cases = {
         {"a media file that cannot be read",
          [](Compilation& c) { ::chmod((c.SourceFolder() / "target.bin").c_str(), 0); },
@@ -337,8 +346,7 @@ class LockingProcess {
   public:
     LockingProcess(const fs::path& file, const char* begin,
                    std::optional<std::chrono::milliseconds> holdFor) {
-        if (::pipe(ack_) != 0 || ::pipe(release_) != 0)
-            return;
+        if (::pipe(ack_) != 0 || ::pipe(release_) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ack_[0]);
@@ -348,8 +356,7 @@ class LockingProcess {
                 sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
                 sqlite3_exec(db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
             const char answer = locked ? 'L' : 'F';
-            if (::write(ack_[1], &answer, 1) != 1)
-                ::_exit(2);
+            if (::write(ack_[1], &answer, 1) != 1) ::_exit(2);
             char released = 0;
             if (holdFor)
                 ::usleep(static_cast<useconds_t>(holdFor->count() * 1000));
@@ -372,8 +379,7 @@ class LockingProcess {
     Clock::time_point lockedAt() const { return lockedAt_; }
 
     void Release() {
-        if (pid_ <= 0)
-            return;
+        if (pid_ <= 0) return;
         ::close(release_[1]);  // the child's read ends
         ::close(ack_[0]);
         int status = 0;

@@ -55,6 +55,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
 
     std::string definition, mediaName;
     while (!reader.AtEnd()) {
+        if (entry == entryTotal) break;  // the source has grown since the words pass
         sink_.Send(
             UiUpdate::Progress(entryTotal > 0 ? static_cast<int>(entry * 100 / entryTotal) : 0));
         ++entry;
@@ -67,6 +68,15 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     }
     if (reader.Failed()) {
         errorEntry = SourceFailure(reader);
+        return false;
+    }
+    if (entry != entryTotal || !reader.AtEnd()) {
+        // Media rows name their word by entry number alone: a source that no longer has the
+        // words pass's entries would attach files to the wrong words.
+        errorEntry =
+            logtext::Framed("Исходный файл изменился во время компиляции: слов прочитано " +
+                            std::to_string(entryTotal) + ", записей при добавлении мультимедиа " +
+                            (entry == entryTotal ? "больше" : std::to_string(entry)) + ".");
         return false;
     }
     return true;
