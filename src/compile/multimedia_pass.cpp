@@ -85,7 +85,8 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
 bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
                                 std::string& errorEntry) {
     const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
-    if (!FileExists(path)) {
+    // No file name holds a NUL byte; the system would see only the part before it.
+    if (mediaName.find('\0') != std::string::npos || !FileExists(path)) {
         Log(logtext::MediaMissing(mediaName));
         return true;
     }
