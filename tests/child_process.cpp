@@ -79,7 +79,7 @@ Child::~Child() {
 
 bool Child::Running() {
     if (reaped_) return false;
-    const pid_t r = ::waitpid(pid_, &status_, WNOHANG);
+    const pid_t r = ::wait4(pid_, &status_, WNOHANG, &usage_);
     if (r == pid_) reaped_ = true;
     return !reaped_;
 }
@@ -90,7 +90,7 @@ void Child::Kill(int signal) {
 
 int Child::Wait() {
     while (!reaped_) {
-        const pid_t r = ::waitpid(pid_, &status_, 0);
+        const pid_t r = ::wait4(pid_, &status_, 0, &usage_);
         if (r == pid_ || (r < 0 && errno != EINTR)) reaped_ = true;
     }
     return status_;
@@ -122,6 +122,7 @@ ChildResult RunTolvekc(const std::vector<std::string>& args, const std::filesyst
     ChildResult result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.maxRssKb = child.MaxRssKb();
     result.out = ReadFile(options.stdoutFile);
     result.err = ReadFile(options.stderrFile);
     std::filesystem::remove(options.stdoutFile);

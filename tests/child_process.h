@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -33,11 +34,14 @@ class Child {
     void Kill(int signal);
     // Waits for the end; the raw wait status.
     int Wait();
+    // The child's peak resident memory, once it has ended.
+    long MaxRssKb() const { return usage_.ru_maxrss; }
 
   private:
     pid_t pid_ = -1;
     bool reaped_ = false;
     int status_ = 0;
+    rusage usage_{};
 };
 
 struct ChildResult {
@@ -45,6 +49,7 @@ struct ChildResult {
     int signal = 0;     // the signal that ended it, if any
     std::string out;
     std::string err;
+    long maxRssKb = 0;
 };
 
 // The tolvekc built beside the tests.
