@@ -42,18 +42,29 @@ bool TSourceReader::Open(const std::string& path, SourceEncoding encoding) {
 bool TSourceReader::OpenFile(const char* failedOperation) {
     pos_ = end_ = 0;
     eof_ = ended_ = false;
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for ever.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         Fail(failedOperation, errno);
         return false;
     }
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const int statError = ::fstat(fd_, &info) == 0 ? 0 : errno;
+    if (statError != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        Fail(failedOperation, EISDIR);
+        if (statError != 0) {
+            Fail(failedOperation, statError);
+        } else if (S_ISDIR(info.st_mode)) {
+            Fail(failedOperation, EISDIR);
+        } else {
+            // Each pass must read the same bytes again: a pipe or a device cannot give them twice.
+            Fail(failedOperation, 0);
+            errorReason_ = "это не обычный файл";
+        }
         return false;
     }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 
