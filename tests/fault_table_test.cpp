@@ -1,9 +1,13 @@
 // Each row provokes one real fault around a run and checks what the user is told, that the run
 // lets go of everything and hands the compile button back, and what the folder holds afterwards.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <functional>
+#include <memory>
 
 #include "child_process.h"
 #include "compile/compilation_run.h"
@@ -127,6 +131,17 @@ TEST(FaultTable, InProcessRows) {
              fs::create_directory(s.source);
          },
          {"Не удалось открыть исходный файл", "Is a directory"},
+         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+        {"a FIFO that nobody writes to given as the source",
+         [](Scene& s) {
+             fs::remove(s.source);
+             ASSERT_EQ(::mkfifo(s.source.c_str(), 0600), 0);
+         },
+         {"Не удалось открыть исходный файл", "это не обычный файл"},
+         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+        {"a device given as the source",
+         [](Scene& s) { s.source = "/dev/zero"; },
+         {"Не удалось открыть исходный файл \"/dev/zero\": это не обычный файл"},
          [](Scene& s) { ExpectSchemaOnly(s.file); }},
         {"source deleted between the passes",
          [](Scene& s) { s.sink.hook = AfterWordsPass([&s] { fs::remove(s.source); }); },
@@ -311,6 +326,97 @@ TEST(FaultTable, DiskFullDuringAPass) {
         EXPECT_EQ(RowCount(file, "words"), row.words);
         EXPECT_EQ(RowCount(file, "descriptions"), 0);
     }
+}
+
+// Another process that holds a write lock on `file` from its construction to its destruction.
+class WriteLockHolder {
+  public:
+    explicit WriteLockHolder(const fs::path& file) {
+        if (::pipe(ready_) != 0) return;
+        child_ = std::make_unique<Child>(ChildOptions{}, [&] {
+            sqlite3* db = nullptr;
+            const bool locked =
+                sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = locked ? 'L' : 'F';
+            if (::write(ready_[1], &answer, 1) != 1) return 2;
+            ::pause();  // until killed
+            return 0;
+        });
+        char answer = 0;
+        locked_ = ::read(ready_[0], &answer, 1) == 1 && answer == 'L';
+    }
+    ~WriteLockHolder() {
+        child_.reset();  // killed: the kernel drops its lock
+        ::close(ready_[0]);
+        ::close(ready_[1]);
+    }
+    bool locked() const { return locked_; }
+
+  private:
+    int ready_[2] = {-1, -1};
+    std::unique_ptr<Child> child_;
+    bool locked_ = false;
+};
+
+// A complete dictionary with its two entries, properties and `media` rows of `multimedia`.
+void ExpectCompleteWithMedia(const fs::path& file, const Rows& media) {
+    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
+    EXPECT_EQ(SchemaObjects(file),
+              "words Word_index descriptions multimedia id_name_index properties");
+    EXPECT_EQ(RowCount(file, "words"), 2);
+    EXPECT_EQ(RowCount(file, "descriptions"), 2);
+    EXPECT_EQ(RowCount(file, "properties"), 1);
+    EXPECT_EQ(Query(file, "SELECT word_id, internal_name, mm_content FROM multimedia;"), media);
+}
+
+const std::string kMediaSource = "cat\n<5>a.png</5>\n\ndog\n<5>pics/b.png</5>\n\n";
+
+TEST(FaultTable, WriteLockDuringTheMultimediaPass) {
+    Scene s;
+    WriteFile(s.source, kMediaSource);
+    WriteFile(s.tmp / "a.png", "A");
+    fs::create_directory(s.tmp / "pics");
+    WriteFile(s.tmp / "pics" / "b.png", "B");
+    std::unique_ptr<WriteLockHolder> lock;
+    s.sink.hook = [&](const UiUpdate& u) {
+        if (u.kind == UiUpdate::Kind::Log && u.text == logtext::kAddingMultimedia)
+            lock = std::make_unique<WriteLockHolder>(s.file);
+    };
+    CompileRequest request = s.Request();
+    request.multimedia = true;
+    const int fds = OpenFdCount();
+    const RunOutcome outcome = CompilationRun(s.sink, [] { return kStart; }).Run(request, s.target);
+    ASSERT_TRUE(lock && lock->locked());
+    lock.reset();
+    EXPECT_EQ(OpenFdCount(), fds) << "the run left a file open";
+    ExpectFailedRun(
+        outcome, s.sink,
+        {"Не удалось сохранить файл мультимедиа \"a.png\". Ошибка 5: database is locked"});
+    ExpectCompleteWithMedia(s.file, {});
+    EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
+}
+
+TEST(FaultTable, MediaFileWithoutReadPermission) {
+    SKIP_UNLESS_PERMISSIONS_APPLY();
+    Scene s;
+    OpenToEveryone(s.tmp.path());
+    OpenToEveryone(s.dictionaries);
+    WriteFile(s.source, kMediaSource);
+    WriteFile(s.tmp / "a.png", "A");
+    fs::create_directory(s.tmp / "pics");
+    OpenToEveryone(s.tmp / "pics");
+    WriteFile(s.tmp / "pics" / "b.png", "B");
+    fs::permissions(s.tmp / "pics" / "b.png", fs::perms::none);
+    const fs::path file = s.dictionaries / "media.tolvek";
+    const ChildResult r =
+        RunTolvekc({s.source.string(), "-m", "-o", file.string()}, s.tmp.path(), AsNobodyIfRoot());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Файл a.png добавлен успешно."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Не удалось прочитать файл мультимедиа"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos);
+    ExpectCompleteWithMedia(file, {{"1", "a.png", "A"}});
 }
 
 }  // namespace
