@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -328,6 +329,48 @@ TEST(FaultTable, DiskFullDuringAPass) {
     }
 }
 
+// Two programs started in the same second write to the same name at the same moment. At most
+// one may finish; the other reports an error, and the file holds one dictionary, not a mix.
+TEST(FaultTable, TwoRunsOfTheSameSecondAtOnce) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Scene s;
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<std::unique_ptr<Child>> runs;
+        for (int i = 0; i < 2; ++i) {
+            runs.push_back(std::make_unique<Child>(ChildOptions{}, [&] {
+                char start = 0;
+                if (::read(go[0], &start, 1) != 1) return 3;
+                RecordingSink sink;
+                const RunOutcome outcome = s.Compile(sink);
+                if (sink.updates.back() != UiUpdate::Button(true)) return 4;
+                if (outcome.completed) return outcome.errorLogged ? 5 : 0;
+                return outcome.errorLogged ? 1 : 6;  // an end without an error entry
+            }));
+        }
+        ASSERT_EQ(::write(go[1], "gg", 2), 2);
+        int completed = 0;
+        for (auto& run : runs) {
+            const int status = run->Wait();
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_LE(WEXITSTATUS(status), 1) << "child's answer " << WEXITSTATUS(status);
+            completed += WEXITSTATUS(status) == 0;
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        EXPECT_LE(completed, 1);
+        EXPECT_EQ(RecoverAndCheckIntegrity(s.file), "ok");
+        const long long words = RowCount(s.file, "words");
+        EXPECT_TRUE(words == 0 || words == 3) << words;
+        if (completed == 1) {
+            EXPECT_EQ(words, 3);
+            EXPECT_EQ(RowCount(s.file, "descriptions"), 3);
+            EXPECT_EQ(RowCount(s.file, "properties"), 1);
+        }
+    }
+}
+
 // Another process that holds a write lock on `file` from its construction to its destruction.
 class WriteLockHolder {
   public:
@@ -395,6 +438,42 @@ TEST(FaultTable, WriteLockDuringTheMultimediaPass) {
         {"Не удалось сохранить файл мультимедиа \"a.png\". Ошибка 5: database is locked"});
     ExpectCompleteWithMedia(s.file, {});
     EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
+}
+
+// Each media row is committed on its own: a full disk keeps the rows stored before it, each with
+// all its bytes, and no row without its content.
+TEST(FaultTable, DiskFullDuringTheMultimediaPass) {
+    Scene s;
+    std::string source;
+    for (int i = 1; i <= 20; ++i)
+        source.append("w").append(std::to_string(i)).append("\n<5>m.bin</5>\n\n");
+    WriteFile(s.source, source);
+    const std::string media(204800, 'm');
+    WriteFile(s.tmp / "m.bin", media);
+    const fs::path file = s.dictionaries / "media.tolvek";
+    const ChildResult r = RunTolvekc({s.source.string(), "-m", "-o", file.string()}, s.tmp.path(),
+                                     WithFileSizeLimit(1 << 20));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Не удалось сохранить файл мультимедиа \"m.bin\". Ошибка "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
+    EXPECT_EQ(RowCount(file, "properties"), 1);
+    // replace(hex(zeroblob(n)), '00', 'm') is n letters m: the media file's bytes.
+    const Rows rows = Query(file,
+                            "SELECT COUNT(*), MAX(word_id), SUM(mm_content = CAST(replace(hex("
+                            "zeroblob(204800)), '00', 'm') AS BLOB)) FROM multimedia;");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GE(std::stoi(rows[0][0]), 1);
+    EXPECT_LT(std::stoi(rows[0][0]), 20);
+    EXPECT_EQ(rows[0][1], rows[0][0]);
+    EXPECT_EQ(rows[0][2], rows[0][0]) << "a row without all its bytes";
+    const auto stored = std::stoul(rows[0][0]);
+    std::size_t lines = 0;
+    for (auto at = r.err.find("Файл m.bin добавлен успешно."); at != std::string::npos;
+         at = r.err.find("Файл m.bin добавлен успешно.", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, stored) << "a success line for each stored row, and only for those";
 }
 
 TEST(FaultTable, MediaFileWithoutReadPermission) {
