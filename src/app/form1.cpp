@@ -60,9 +60,8 @@ std::string LocalPath(const QString& path) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       updates_(std::make_shared<UpdateQueue>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(".tolvek compiler"));
@@ -98,8 +97,7 @@ bool TForm1::CompileRunning() const {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!created_ && windowHandle() != nullptr)
-        windowHandle()->installEventFilter(this);
+    if (!created_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -115,8 +113,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::FormCreate() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     const QRect frame = frameGeometry();
     windowHandle()->setFramePosition(
         QPoint(CenteredLeft(screen->geometry().width(), frame.width()), frame.y()));
@@ -130,23 +127,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Button1Click() {
-    if (OpenDialog1->exec() != QDialog::Accepted)
-        return;
+    if (OpenDialog1->exec() != QDialog::Accepted) return;
     const QStringList chosen = OpenDialog1->selectedFiles();
-    if (chosen.isEmpty())
-        return;
+    if (chosen.isEmpty()) return;
     sourcePath_ = chosen.front();
     Edit1->setText(QDir::toNativeSeparators(sourcePath_));
 }
 
 void TForm1::Button2Click() {
-    if (!FileExists(LocalPath(sourcePath_)))
-        return;
+    if (!FileExists(LocalPath(sourcePath_))) return;
     ReplaceQuotesInMemo1();
     const CompileRequest request = TakeRequest();
     Button2->setEnabled(false);
-    if (!StartWorker(request))
-        Button2->setEnabled(true);
+    if (!StartWorker(request)) Button2->setEnabled(true);
 }
 
 void TForm1::Button3Click() {
@@ -155,8 +148,7 @@ void TForm1::Button3Click() {
 
 void TForm1::ReplaceQuotesInMemo1() {
     const QString text = Memo1->document()->toRawText();
-    if (!text.contains(QLatin1Char('"')))
-        return;
+    if (!text.contains(QLatin1Char('"'))) return;
     QString replaced = text;
     replaced.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
     replaced.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -187,8 +179,7 @@ bool TForm1::StartWorker(const CompileRequest& request) {
     {
         ThreadStartFailure watch;
         worker->start();
-        if (!worker->isRunning() && !worker->isFinished())
-            failure = watch.Text();
+        if (!worker->isRunning() && !worker->isFinished()) failure = watch.Text();
     }
     if (!failure.isNull()) {
         delete worker;
@@ -205,14 +196,12 @@ void TForm1::WorkerFinished(myThread* worker) {
     workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
     worker->wait();
     delete worker;
-    if (workers_.empty())
-        drainTimer_.stop();
+    if (workers_.empty()) drainTimer_.stop();
 }
 
 void TForm1::DrainUpdates() {
     const std::vector<UiUpdate> batch = updates_->Take();
-    if (batch.empty())
-        return;
+    if (batch.empty()) return;
     // A whole batch is shown at once: its log texts as one append, in order; of its counter
     // and progress updates only the last of each would be seen; button states in order.
     QString logText;
@@ -240,10 +229,8 @@ void TForm1::DrainUpdates() {
         Logs->ensureCursorVisible();
     }
     // A position above the range shows as a full bar rather than being ignored.
-    if (progress != nullptr)
-        ProgressBar1->setValue(std::clamp(progress->value, 0, 100));
-    if (counter != nullptr)
-        SetCounterCaption(QString::fromStdString(counter->text));
+    if (progress != nullptr) ProgressBar1->setValue(std::clamp(progress->value, 0, 100));
+    if (counter != nullptr) SetCounterCaption(QString::fromStdString(counter->text));
 }
 
 void TForm1::SetCounterCaption(const QString& caption) {

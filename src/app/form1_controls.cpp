@@ -29,15 +29,14 @@ Control* Make(QWidget* parent, const char* name, int left, int top, int width, i
 enum class Keep { Left, Right };
 void FitText(QWidget* control, Keep keep) {
     const int needed = control->sizeHint().width();
-    if (needed <= control->width())
-        return;
+    if (needed <= control->width()) return;
     const QRect old = control->geometry();
     const int left = keep == Keep::Left ? old.left() : old.left() + old.width() - needed;
     control->setGeometry(left, old.top(), needed, old.height());
 }
 
-QLabel* MakeStaticText(QWidget* parent, const char* name, int left, int top, int width,
-                       int height, const QString& text, QWidget* labelled, Keep keep) {
+QLabel* MakeStaticText(QWidget* parent, const char* name, int left, int top, int width, int height,
+                       const QString& text, QWidget* labelled, Keep keep) {
     auto* label = Make<QLabel>(parent, name, left, top, width, height);
     label->setText(text);
     label->setBuddy(labelled);
@@ -95,8 +94,9 @@ void TForm1::CreateControls() {
                                  QStringLiteral("символы ввода"), Edit5, Keep::Right);
     StaticText5 = MakeStaticText(GroupBox1, "StaticText5", 403, 228, 89, 17,
                                  QStringLiteral("символы вывода"), Edit6, Keep::Right);
-    StaticText6 = MakeStaticText(GroupBox1, "StaticText6", 342, 268, 150, 17,
-                                 QStringLiteral("кодировка исходного файла"), ComboBox1, Keep::Right);
+    StaticText6 =
+        MakeStaticText(GroupBox1, "StaticText6", 342, 268, 150, 17,
+                       QStringLiteral("кодировка исходного файла"), ComboBox1, Keep::Right);
     StaticText7 = MakeStaticText(GroupBox1, "StaticText7", 441, 308, 51, 17,
                                  QStringLiteral("Ваше имя"), Edit7, Keep::Right);
     StaticText8 = MakeStaticText(GroupBox1, "StaticText8", 438, 344, 54, 17,
@@ -148,7 +148,7 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::SetTabOrder() {
-    QWidget* const order[] = {Button1, CheckBox1, ComboBox1, Edit1, Edit2, Edit3,  Edit4,
+    QWidget* const order[] = {Button1, CheckBox1, ComboBox1, Edit1, Edit2, Edit3,   Edit4,
                               Edit5,   Edit6,     Edit7,     Memo1, Logs,  Button2, Button3};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

@@ -6,8 +6,7 @@ namespace tolvek::app {
 
 QString FormFontFamily() {
     const QString tahoma = QStringLiteral("Tahoma");
-    if (QFontDatabase::hasFamily(tahoma))
-        return tahoma;
+    if (QFontDatabase::hasFamily(tahoma)) return tahoma;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 

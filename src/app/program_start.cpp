@@ -17,8 +17,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(TForm1&)>& after
 
     TForm1 form;
     form.show();
-    if (afterShow)
-        afterShow(form);
+    if (afterShow) afterShow(form);
     const int code = QApplication::exec();
     if (form.CompileRunning()) {
         std::fflush(nullptr);

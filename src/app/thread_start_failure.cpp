@@ -23,7 +23,8 @@ QString ThreadStartFailure::Text() const {
     // Qt puts the system's text in the last parentheses: "...: Thread creation error (text)".
     const qsizetype open = capturedMessage.lastIndexOf(QLatin1Char('('));
     if (open >= 0 && capturedMessage.endsWith(QLatin1Char(')')))
-        text += QLatin1Char('\n') + capturedMessage.mid(open + 1, capturedMessage.size() - open - 2);
+        text +=
+            QLatin1Char('\n') + capturedMessage.mid(open + 1, capturedMessage.size() - open - 2);
     else if (!capturedMessage.isEmpty())
         text += QLatin1Char('\n') + capturedMessage;
     return text;

@@ -6,8 +6,7 @@ namespace tolvek::app {
 
 void UpdateQueue::Send(UiUpdate update) {
     std::lock_guard lock(mutex_);
-    if (closed_)
-        return;
+    if (closed_) return;
     std::ptrdiff_t* slot = nullptr;
     switch (update.kind) {
         case UiUpdate::Kind::Counter:
@@ -26,8 +25,7 @@ void UpdateQueue::Send(UiUpdate update) {
         std::swap(pending_[static_cast<std::size_t>(*slot)], update);
         return;
     }
-    if (slot != nullptr)
-        *slot = static_cast<std::ptrdiff_t>(pending_.size());
+    if (slot != nullptr) *slot = static_cast<std::ptrdiff_t>(pending_.size());
     pending_.push_back(std::move(update));
 }
 

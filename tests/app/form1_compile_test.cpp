@@ -1,0 +1,278 @@
+// Compiling through the window: what starts a compile and what does not, what the window shows
+// while and after a run, and that the window stays responsive and quiet once closed.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "compile/log_texts.h"
+#include "dictfile/dictionary_file_name.h"
+#include "platform/local_date_time.h"
+#include "test_support.h"
+#include "window_test_support.h"
+
+namespace fs = std::filesystem;
+using tolvek::app::TForm1;
+using namespace tolvek::test;
+
+class Form1CompileTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void nothingStartsWithoutAnExistingFile_data();
+    void nothingStartsWithoutAnExistingFile();
+    void cancelledDialogKeepsTheEarlierChoice();
+    void compileShowsTheRunAndWritesTheFile();
+    void choicesReachTheRun();
+    void failedRunShowsItsErrorAndGivesTheButtonBack();
+    void windowStaysResponsiveDuringALargeCompile();
+    void closedWindowReceivesNothing();
+};
+
+namespace {
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// What the log shows for these run texts: each on its own line(s), CR LF as a line break.
+QString LogOf(std::initializer_list<std::string_view> texts) {
+    QString log;
+    for (std::string_view text : texts)
+        log += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                   .replace("\r\n", "\n") +
+               "\n";
+    return log;
+}
+
+bool WaitForCompileEnd(TForm1& form, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!form.Button2->isEnabled() || form.CompileRunning()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Form1CompileTest::nothingStartsWithoutAnExistingFile_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("no file chosen") << "";
+    QTest::newRow("chosen file deleted") << "deleted";
+    QTest::newRow("chosen file replaced by a folder") << "folder";
+}
+
+void Form1CompileTest::nothingStartsWithoutAnExistingFile() {
+    QFETCH(QString, choice);
+    TempDir dir;
+    NewDictionaries made;
+    TForm1 form;
+    form.show();
+    if (!choice.isEmpty()) {
+        WriteSource(dir / "gone.txt", 2);
+        ChooseInDialog(form, Q(dir / "gone.txt"));
+        fs::remove(dir / "gone.txt");
+        if (choice == "folder") fs::create_directory(dir / "gone.txt");
+    }
+    const QString edit1 = form.Edit1->text();
+    form.Memo1->setPlainText("a \"quoted\" text");
+    form.Button2->click();
+    QTest::qWait(3 * TForm1::kDrainIntervalMs);
+    QVERIFY(form.Button2->isEnabled());
+    QVERIFY(!form.CompileRunning());
+    QCOMPARE(form.Memo1->toPlainText(), QString("a \"quoted\" text"));
+    QCOMPARE(form.Logs->toPlainText(), QString());
+    QCOMPARE(form.Label1->text(), QString("    "));
+    QCOMPARE(form.Edit1->text(), edit1);
+    QVERIFY(made.Added().empty());
+}
+
+void Form1CompileTest::cancelledDialogKeepsTheEarlierChoice() {
+    TempDir dir;
+    WriteSource(dir / "first.txt", 1);
+    TForm1 form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "first.txt"));
+    QCOMPARE(form.Edit1->text(), Q(dir / "first.txt"));
+    ChooseInDialog(form, QString());
+    QCOMPARE(form.Edit1->text(), Q(dir / "first.txt"));
+}
+
+void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
+    TempDir dir;
+    WriteSource(dir / "three.txt", 3);
+    NewDictionaries made;
+    TForm1 form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "three.txt"));
+    form.Edit2->setText("Автор");
+    form.Edit3->setText("Полное");
+    form.Edit4->setText("Короткое");
+    form.Edit5->setText("абв");
+    form.Edit6->setText("abc");
+    form.Edit7->setText("Я");
+    form.Memo1->setPlainText("say \"hi\"\nline two");
+
+    WaitForFreshSecond();
+    form.Button2->click();
+    QVERIFY(!form.Button2->isEnabled());
+    QVERIFY(WaitForCompileEnd(form, 30000));
+
+    using namespace tolvek::logtext;
+    const QString oneRun = LogOf({kAddingWords, kAddingDefinitions, kAllDone});
+    QCOMPARE(form.Logs->toPlainText(), oneRun);
+    QCOMPARE(form.Label1->text(), QString("3/3"));
+    // The counter label grows to the right only.
+    QCOMPARE(form.Label1->x(), 192);
+    QCOMPARE(form.Label1->width(), form.Label1->sizeHint().width());
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    QCOMPARE(form.Memo1->toPlainText(), QString("say &quot;hi&quot;\nline two"));
+
+    QCOMPARE(made.Added().size(), std::size_t{1});
+    const fs::path file = *made.Added().begin();
+    QCOMPARE(Query(file, "SELECT word FROM words ORDER BY rowid"),
+             (Rows{{"WORD1"}, {"WORD2"}, {"WORD3"}}));
+    QCOMPARE(Query(file,
+                   "SELECT author_name, full_caption, short_caption, symbols_input, "
+                   "symbols_output, who_made_it, dictionary_about, words_amount, "
+                   "contains_multimedia FROM properties"),
+             (Rows{{"Автор", "Полное", "Короткое", "абв", "abc", "Я",
+                    "say &quot;hi&quot;\r\nline two", "3", "0"}}));
+
+    // A second compile: its log follows the first's, and the memo changes no further.
+    WaitForFreshSecond();
+    form.Button2->click();
+    QVERIFY(WaitForCompileEnd(form, 30000));
+    QCOMPARE(form.Logs->toPlainText(), oneRun + oneRun);
+    QCOMPARE(form.Memo1->toPlainText(), QString("say &quot;hi&quot;\nline two"));
+    QCOMPARE(made.Added().size(), std::size_t{2});
+}
+
+void Form1CompileTest::choicesReachTheRun() {
+    TempDir dir;
+    // 0xC0 is no UTF-8 (U+FFFD) but a letter in every single-byte ANSI code page.
+    WriteFile(dir / "ansi.txt", "\xC0\ndefinition\n\n");
+    NewDictionaries made;
+    TForm1 form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "ansi.txt"));
+    form.ComboBox1->setCurrentIndex(1);
+    form.CheckBox1->setChecked(true);
+    WaitForFreshSecond();
+    form.Button2->click();
+    QVERIFY(WaitForCompileEnd(form, 30000));
+    QCOMPARE(made.Added().size(), std::size_t{1});
+    const fs::path file = *made.Added().begin();
+    const Rows words = Query(file, "SELECT word FROM words");
+    QCOMPARE(words.size(), std::size_t{1});
+    QVERIFY(words[0][0] != "\xEF\xBF\xBD");
+    QCOMPARE(Query(file, "SELECT contains_multimedia FROM properties"), (Rows{{"1"}}));
+    QCOMPARE(Query(file, "SELECT count(*) FROM sqlite_master WHERE name = 'multimedia'"),
+             (Rows{{"1"}}));
+}
+
+// Files that are no database, under the names that compiles started in the next seconds
+// would take: the run's schema script fails on whichever it meets.
+void Form1CompileTest::failedRunShowsItsErrorAndGivesTheButtonBack() {
+    TempDir dir;
+    WriteSource(dir / "source.txt", 3);
+    NewDictionaries made;
+    std::vector<fs::path> blockers;
+    {
+        const auto now = std::chrono::system_clock::now();
+        for (int s = 0; s < 4; ++s) {
+            const auto then = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
+            std::tm local{};
+            localtime_r(&then, &local);
+            const tolvek::LocalDateTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                          local.tm_hour,        local.tm_min,     local.tm_sec};
+            blockers.push_back(ProgramDictionaries() / (tolvek::DictionaryFileStem(t) + ".tolvek"));
+            if (!fs::exists(blockers.back())) WriteFile(blockers.back(), std::string(4096, 'x'));
+        }
+    }
+    TForm1 form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "source.txt"));
+    form.Button2->click();
+    QVERIFY(WaitForCompileEnd(form, 30000));
+    const QString log = form.Logs->toPlainText();
+    QVERIFY2(log.startsWith("\n" + QString(47, '-') + "\nОшибка 26: "), qPrintable(log));
+    QVERIFY(!log.contains("Всё готово."));
+    QVERIFY(!log.contains("добавляем слова"));
+    QCOMPARE(form.Label1->text(), QString("    "));
+    for (const fs::path& blocker : blockers)
+        QCOMPARE(ReadFile(blocker), std::string(4096, 'x'));
+}
+
+// A timer on the window's thread keeps its pace while a large compile runs on the worker.
+void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
+    constexpr int kEntries = 200000;
+    TempDir dir;
+    WriteSource(dir / "large.txt", kEntries);
+    NewDictionaries made;
+    TForm1 form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "large.txt"));
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+        ++ticks;
+    });
+    QElapsedTimer compile;
+    WaitForFreshSecond();
+    compile.start();
+    sinceTick.start();
+    heartbeat.start();
+    form.Button2->click();
+    QVERIFY(WaitForCompileEnd(form, 600000));
+    heartbeat.stop();
+    const qint64 ms = compile.elapsed();
+    qInfo("%d entries through the window: %lld ms; heartbeat ticks %d, longest gap %lld ms",
+          kEntries, static_cast<long long>(ms), ticks, static_cast<long long>(longestGap));
+    QCOMPARE(form.Label1->text(), QString("%1/%1").arg(kEntries));
+    QVERIFY(form.Logs->toPlainText().endsWith("Всё готово.\n"));
+    // Generous bounds: the machine may be busy, but a blocked window thread would show gaps
+    // as long as the compile itself.
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+    QVERIFY(ticks >= ms / 100);
+}
+
+// Closed during a compile, the window shows nothing more, though the worker runs on.
+void Form1CompileTest::closedWindowReceivesNothing() {
+    TempDir dir;
+    WriteSource(dir / "large.txt", 200000);
+    NewDictionaries made;
+    TForm1 form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "large.txt"));
+    WaitForFreshSecond();
+    form.Button2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Label1->text() != "    ", 60000);
+    form.close();
+    const QString log = form.Logs->toPlainText();
+    const QString counter = form.Label1->text();
+    const int position = form.ProgressBar1->value();
+    QVERIFY(form.CompileRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.CompileRunning(), 600000);
+    QTest::qWait(3 * TForm1::kDrainIntervalMs);
+    QCOMPARE(form.Logs->toPlainText(), log);
+    QCOMPARE(form.Label1->text(), counter);
+    QCOMPARE(form.ProgressBar1->value(), position);
+    QVERIFY(!form.Button2->isEnabled());
+}
+
+QTEST_MAIN(Form1CompileTest)
+#include "form1_compile_test.moc"

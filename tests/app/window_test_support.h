@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <set>
+
+namespace tolvek::app {
+class TForm1;
+}
+
+namespace tolvek::test {
+
+// The folder where every compile through the window writes: dictionaries/ beside the test's
+// own executable, which the build makes the program's folder.
+std::filesystem::path ProgramDictionaries();
+
+// The compiled files that appear in ProgramDictionaries() while an object lives; they are
+// removed with it (journals included), so tests leave the folder as they found it.
+class NewDictionaries {
+  public:
+    NewDictionaries();
+    ~NewDictionaries();
+    NewDictionaries(const NewDictionaries&) = delete;
+    NewDictionaries& operator=(const NewDictionaries&) = delete;
+    std::set<std::filesystem::path> Added() const;
+
+  private:
+    std::set<std::filesystem::path> before_;
+};
+
+// A compile's file is named after its second: waits until a compile started now would not
+// meet the file of an earlier compile in this second.
+void WaitForFreshSecond();
+
+// A source of `entries` entries: "wordK", "definition of wordK", an empty separator.
+void WriteSource(const std::filesystem::path& path, long long entries);
+
+// Confirms `path` in the window's open-file dialog, as a user would (or cancels it when
+// `path` is empty).
+void ChooseInDialog(app::TForm1& form, const QString& path);
+
+}  // namespace tolvek::test
