@@ -361,7 +361,11 @@ TEST(FaultTable, TwoRunsOfTheSameSecondAtOnce) {
         ::close(go[1]);
         EXPECT_LE(completed, 1);
         EXPECT_EQ(RecoverAndCheckIntegrity(s.file), "ok");
-        const long long words = RowCount(s.file, "words");
+        // When each run's schema script met the other's lock, both end and the file keeps the
+        // part of the schema that was made, with no rows.
+        const std::string objects = SchemaObjects(s.file);
+        EXPECT_TRUE(std::string(kSchemaOnly + " properties").starts_with(objects)) << objects;
+        const long long words = objects.empty() ? 0 : RowCount(s.file, "words");
         EXPECT_TRUE(words == 0 || words == 3) << words;
         if (completed == 1) {
             EXPECT_EQ(words, 3);
