@@ -170,8 +170,12 @@ CompileRequest TForm1::TakeRequest() const {
     return request;
 }
 
+myThread* TForm1::NewWorker(const CompileRequest& request, std::shared_ptr<UiUpdateSink> sink) {
+    return new myThread(request, std::move(sink));
+}
+
 bool TForm1::StartWorker(const CompileRequest& request) {
-    auto* worker = new myThread(request, updates_);
+    myThread* worker = NewWorker(request, updates_);
     // Queued: `finished` is emitted on the worker's thread, and the window handles it on its
     // own, after every update of the run is in the queue.
     connect(worker, &QThread::finished, this, [this, worker] { WorkerFinished(worker); });

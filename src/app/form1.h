@@ -44,6 +44,10 @@ class TForm1 : public QWidget {
     void Button3Click();
 
   protected:
+    // The worker for one compile, not yet started. A test makes one whose thread cannot be
+    // created, to see the window's one dialog.
+    virtual myThread* NewWorker(const CompileRequest& request, std::shared_ptr<UiUpdateSink> sink);
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

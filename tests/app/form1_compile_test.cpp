@@ -5,13 +5,17 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 #include "app/form1.h"
+#include "app/my_thread.h"
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_file_name.h"
 #include "platform/local_date_time.h"
@@ -31,6 +35,7 @@ class Form1CompileTest : public QObject {
     void compileShowsTheRunAndWritesTheFile();
     void choicesReachTheRun();
     void failedRunShowsItsErrorAndGivesTheButtonBack();
+    void threadThatCannotBeCreatedShowsTheErrorBox();
     void windowStaysResponsiveDuringALargeCompile();
     void closedWindowReceivesNothing();
 };
@@ -210,6 +215,49 @@ void Form1CompileTest::failedRunShowsItsErrorAndGivesTheButtonBack() {
     QCOMPARE(form.Label1->text(), QString("    "));
     for (const fs::path& blocker : blockers)
         QCOMPARE(ReadFile(blocker), std::string(4096, 'x'));
+}
+
+namespace {
+
+// A window whose workers ask for a stack too small to be allowed, so no thread is created.
+class FormWithoutThreads : public TForm1 {
+  protected:
+    tolvek::app::myThread* NewWorker(const tolvek::CompileRequest& request,
+                                     std::shared_ptr<tolvek::UiUpdateSink> sink) override {
+        tolvek::app::myThread* worker = TForm1::NewWorker(request, std::move(sink));
+        worker->setStackSize(1);
+        return worker;
+    }
+};
+
+}  // namespace
+
+void Form1CompileTest::threadThatCannotBeCreatedShowsTheErrorBox() {
+    TempDir dir;
+    WriteSource(dir / "source.txt", 3);
+    NewDictionaries made;
+    FormWithoutThreads form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "source.txt"));
+    QString shown;
+    bool disabledMeanwhile = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        shown = box->text();
+        disabledMeanwhile = !form.Button2->isEnabled();
+        box->accept();
+    });
+    form.Button2->click();
+    QVERIFY2(shown.startsWith("Не удалось создать поток компиляции.\n"), qPrintable(shown));
+    // The system's reason for the refusal, as strerror gives it.
+    QVERIFY2(shown.endsWith(QString::fromLocal8Bit(std::strerror(EINVAL))), qPrintable(shown));
+    QVERIFY(disabledMeanwhile);
+    QVERIFY(form.Button2->isEnabled());
+    QVERIFY(!form.CompileRunning());
+    QCOMPARE(form.Logs->toPlainText(), QString());
+    QVERIFY(made.Added().empty());
 }
 
 // A timer on the window's thread keeps its pace while a large compile runs on the worker.
