@@ -1,0 +1,92 @@
+// The benchmark compares tolvekc with the reference program on generated sources; this keeps
+// the three honest: both programs must store the same rows, and the sorted source must hold
+// the same entries as the random one, in the order of the words index.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+using test::Query;
+using test::Rows;
+
+int RunCommand(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Everything a compile stores except the time it ran.
+Rows StoredRows(const std::filesystem::path& file) {
+    Rows rows = Query(file, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid");
+    for (const char* sql :
+         {"SELECT rowid, word FROM words ORDER BY rowid",
+          "SELECT rowid, description FROM descriptions ORDER BY rowid",
+          "SELECT author_name, short_caption, full_caption, words_amount, typeof(words_amount), "
+          "symbols_input, symbols_output, who_made_it, dictionary_about, compiler_version, "
+          "contains_multimedia FROM properties"}) {
+        Rows more = Query(file, sql);
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    return rows;
+}
+
+class BenchAgreement : public testing::Test {
+  protected:
+    // Generates a source with `options`, compiles it with both programs, and returns the
+    // reference's file after checking that tolvekc stored exactly the same.
+    std::filesystem::path CompileBoth(const std::string& name, const std::string& options) {
+        const auto source = dir_ / (name + ".txt");
+        const auto reference = dir_ / (name + "-reference.tolvek");
+        const auto ours = dir_ / (name + "-tolvekc.tolvek");
+        EXPECT_EQ(RunCommand(std::string(TOLVEK_GENERATE) + " -n 300 --seed 7 " + options + " " +
+                             source.string()),
+                  0);
+        EXPECT_EQ(RunCommand(std::string(TOLVEK_REFERENCE) + " " + source.string() + " " +
+                             reference.string()),
+                  0);
+        EXPECT_EQ(RunCommand(std::string(TOLVEKC) + " -q -o " + ours.string() + " " +
+                             source.string() + " > /dev/null"),
+                  0);
+        const Rows expected = StoredRows(reference);
+        EXPECT_EQ(StoredRows(ours), expected);
+        EXPECT_EQ(Query(reference, "SELECT count(*) FROM words"), Rows{{"300"}});
+        return reference;
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(BenchAgreement, BothProgramsStoreTheSameRows) {
+    const auto random = CompileBoth("random", "");
+    const auto sorted = CompileBoth("sorted", "--sorted --crlf");
+
+    // The generated entries exercise the transformations, or the comparison proves little.
+    EXPECT_NE(Query(random, "SELECT count(*) FROM words WHERE word GLOB '*[А-Я]*'"), Rows{{"0"}});
+    EXPECT_NE(Query(random,
+                    "SELECT count(*) FROM descriptions WHERE description LIKE "
+                    "'%&quot;%'"),
+              Rows{{"0"}});
+    EXPECT_EQ(Query(random, "SELECT count(*) FROM words WHERE word GLOB '*[a-zа-я]*'"), Rows{{"0"}})
+        << "no word may keep a small letter";
+
+    const std::string pairs =
+        "SELECT word, description FROM words w JOIN descriptions d ON d.rowid = w.rowid "
+        "ORDER BY 1, 2";
+    EXPECT_EQ(Query(sorted, pairs), Query(random, pairs));
+    EXPECT_EQ(Query(sorted,
+                    "SELECT count(*) FROM words a JOIN words b ON b.rowid = a.rowid + 1 "
+                    "WHERE b.word < a.word"),
+              Rows{{"0"}});
+    EXPECT_NE(Query(random,
+                    "SELECT count(*) FROM words a JOIN words b ON b.rowid = a.rowid + 1 "
+                    "WHERE b.word < a.word"),
+              Rows{{"0"}});
+}
+
+}  // namespace
+}  // namespace tolvek
