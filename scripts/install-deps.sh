@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  sqlite3 xvfb xauth
+  sqlite3 xvfb xauth time
 )
 
 missing=()
