@@ -58,8 +58,7 @@ struct Letter {
 Letter RandomLetter(Random& rng, bool cyrillic) {
     if (cyrillic) {
         const int i = rng.Between(0, 32);
-        if (i == 32)
-            return {U'ё', U'Ё'};
+        if (i == 32) return {U'ё', U'Ё'};
         return {static_cast<char32_t>(U'а' + i), static_cast<char32_t>(U'А' + i)};
     }
     const int i = rng.Between(0, 25);
@@ -127,17 +126,14 @@ void RandomDefinition(Random& rng, const std::string& mediaReference, std::strin
             quoteAfter = -1;
         }
     }
-    if (quoteOpen)
-        out.push_back('"');
+    if (quoteOpen) out.push_back('"');
     out.push_back('.');
-    if (!mediaReference.empty())
-        out.append(" <5>").append(mediaReference).append("</5>");
+    if (!mediaReference.empty()) out.append(" <5>").append(mediaReference).append("</5>");
 }
 
 bool WriteMediaFile(const fs::path& path, int size, std::uint64_t seed) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     Random rng(seed);
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     for (auto& b : bytes)

@@ -24,8 +24,7 @@ void Fail(sqlite3* db, const char* what) {
 }
 
 void Exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        Fail(db, sql);
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db, sql);
 }
 
 // The source, read line by line with getline.
@@ -35,8 +34,7 @@ struct Source {
     std::size_t capacity = 0;
     ~Source() {
         std::free(buffer);
-        if (file != nullptr)
-            std::fclose(file);
+        if (file != nullptr) std::fclose(file);
     }
     // One line without its line end and without CRs; false at the end of the file.
     bool ReadLine(std::string& line) {
@@ -46,8 +44,7 @@ struct Source {
             return false;
         }
         line.assign(buffer, static_cast<std::size_t>(n));
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\n') line.pop_back();
         std::erase(line, '\r');
         return true;
     }
@@ -61,8 +58,7 @@ std::string StoredWord(const std::string& word) {
     for (int32_t i = 0; i < length;) {
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        if (c == '"')
-            continue;
+        if (c == '"') continue;
         c = c < 0 ? 0xFFFD : u_toupper(c);
         uint8_t bytes[4];
         int32_t n = 0;
@@ -90,8 +86,7 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
 
 void Insert(sqlite3* db, sqlite3_stmt* stmt, const std::string& value) {
     BindText(stmt, 1, value);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        Fail(db, "insert");
+    if (sqlite3_step(stmt) != SQLITE_DONE) Fail(db, "insert");
     sqlite3_reset(stmt);
 }
 
@@ -172,8 +167,7 @@ int main(int argc, char** argv) {
     const std::string version = "2.00";
     BindText(stmt, 10, version);
     sqlite3_bind_int(stmt, 11, 0);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        Fail(db, "properties");
+    if (sqlite3_step(stmt) != SQLITE_DONE) Fail(db, "properties");
     sqlite3_finalize(stmt);
     Exec(db, "COMMIT;");
     sqlite3_close(db);

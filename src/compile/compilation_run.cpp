@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <exception>
 
+#include "compile/entry_prefetcher.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
 #include "compile/source_reader.h"
@@ -131,12 +132,10 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
 bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
     if (db.BeginTransaction() != SQLITE_OK)
         return SqliteStepFailed("Не удалось начать транзакцию слов", db);
-    std::string word, unquoted, previous;
-    while (!reader.AtEnd()) {
-        reader.ReadLine(word);
-        reader.SkipLine();
-        reader.SkipLine();
-        if (reader.Failed()) break;
+    std::string unquoted, previous;
+    std::string_view word, definition;
+    EntryPrefetcher entries(reader, EntryPrefetcher::Lines::Word);
+    while (entries.Next(word, definition) == EntryPrefetcher::Fetch::Entry) {
         ++counter_;
         WithoutQuotes(word, unquoted);
         if (unquoted.empty()) Log(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
@@ -144,6 +143,7 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
         previous.swap(unquoted);
     }
+    entries.Finish();
     if (reader.Failed()) {
         SourceFailed(reader);
         return false;
@@ -158,20 +158,21 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
         return SqliteStepFailed("Не удалось начать транзакцию определений", db);
     std::string ofTotal(1, '/');
     ofTotal.append(std::to_string(total_));
-    std::string word, definition;
-    while (!reader.AtEnd()) {
-        if (counter_ == total_) break;  // the source has grown since the words pass
+    std::string_view word, definition;
+    // At most total_ entries: a source that has grown since the words pass ends there.
+    EntryPrefetcher entries(reader, EntryPrefetcher::Lines::WordAndDefinition, total_);
+    for (;;) {
+        const EntryPrefetcher::Fetch fetched = entries.Next(word, definition);
+        if (fetched == EntryPrefetcher::Fetch::End) break;
         sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
         ++counter_;
-        reader.ReadLine(word);
-        reader.ReadLine(definition);
-        reader.SkipLine();
-        if (reader.Failed()) break;
+        if (fetched == EntryPrefetcher::Fetch::Failed) break;  // begun, but unreadable
         if (definition.empty()) Log(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
         if (db.AddDescription(definition) != SQLITE_OK && !RowRefused("Определения", db))
             return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
     }
+    entries.Finish();
     if (reader.Failed()) {
         SourceFailed(reader);
         return false;

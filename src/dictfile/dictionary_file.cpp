@@ -5,6 +5,17 @@
 #include "dictfile/stored_values.h"
 
 namespace tolvek {
+namespace {
+
+// The connection's page cache, in KiB. The words pass inserts into Word_index in source
+// order, which for an unsorted source is random; with SQLite's default of about 2 MB its
+// pages are evicted and read back for nearly every insert. 48 MiB holds the index and the
+// hot pages of a source of about 1.5 million entries, and it is also the bound: the cache
+// never grows beyond it, whatever the source's size. It belongs to this connection only;
+// nothing of it is stored in the file.
+constexpr int kPageCacheKiB = 48 * 1024;
+
+}  // namespace
 
 int TDictionaryFile::Record(int rc) {
     rc &= 0xFF;
@@ -24,6 +35,12 @@ int TDictionaryFile::Open(const std::string& path) {
     // One open with both flags creates a missing file and never truncates an existing one.
     openCode_ = Record(sqlite::Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db_));
     openMessage_ = errorMessage_;
+    if (openCode_ == SQLITE_OK) {
+        // Not recorded: a file that is no database fails here as it fails in the schema
+        // script, which reports it.
+        const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kPageCacheKiB) + ";";
+        sqlite3_exec(db_.get(), pragma.c_str(), nullptr, nullptr, nullptr);
+    }
     return openCode_;
 }
 
