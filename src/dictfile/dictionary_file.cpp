@@ -7,13 +7,14 @@
 namespace tolvek {
 namespace {
 
-// The connection's page cache, in KiB. The words pass inserts into Word_index in source
-// order, which for an unsorted source is random; with SQLite's default of about 2 MB its
-// pages are evicted and read back for nearly every insert. 48 MiB holds the index and the
-// hot pages of a source of about 1.5 million entries, and it is also the bound: the cache
-// never grows beyond it, whatever the source's size. It belongs to this connection only;
-// nothing of it is stored in the file.
-constexpr int kPageCacheKiB = 48 * 1024;
+// The connection's page cache during the words pass, in KiB. That pass inserts into Word_index
+// in source order, which for an unsorted source is random; with SQLite's default of about
+// 2 MB the index's pages are evicted and read back for nearly every insert. 48 MiB holds the
+// index and the words of about 1.5 million entries, and it is also the bound: the cache never
+// grows beyond it, whatever the source's size. The definitions pass only appends, and a large
+// cache would merely hold back its pages until the commit has to write them all at once, so
+// the commit of the words goes back to SQLite's default. Nothing of this is stored in the file.
+constexpr int kWordsPassCacheKiB = 48 * 1024;
 
 }  // namespace
 
@@ -36,10 +37,11 @@ int TDictionaryFile::Open(const std::string& path) {
     openCode_ = Record(sqlite::Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db_));
     openMessage_ = errorMessage_;
     if (openCode_ == SQLITE_OK) {
-        // Not recorded: a file that is no database fails here as it fails in the schema
-        // script, which reports it.
-        const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kPageCacheKiB) + ";";
-        sqlite3_exec(db_.get(), pragma.c_str(), nullptr, nullptr, nullptr);
+        sqlite::Statement query;
+        if (sqlite::Prepare(db_.get(), "PRAGMA cache_size;", query) == SQLITE_OK &&
+            sqlite3_step(query.get()) == SQLITE_ROW)
+            defaultCacheSize_ = sqlite3_column_int(query.get(), 0);
+        SetCacheSize(-kWordsPassCacheKiB);
     }
     return openCode_;
 }
@@ -70,10 +72,20 @@ int TDictionaryFile::CreateSchema(bool multimedia) {
 int TDictionaryFile::BeginTransaction() {
     return Exec(schema::kBegin);
 }
+void TDictionaryFile::SetCacheSize(int size) {
+    // Not recorded: a file that is no database fails here as it fails in the schema script,
+    // which reports it.
+    const std::string pragma = "PRAGMA cache_size = " + std::to_string(size) + ";";
+    sqlite3_exec(db_.get(), pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
 int TDictionaryFile::Commit() {
+    const bool wordsPass = insertWord_ != nullptr;
     insertWord_.reset();  // a pass's statement is not needed after its transaction
     insertDescription_.reset();
-    return Exec(schema::kCommit);
+    const int rc = Exec(schema::kCommit);
+    if (rc == SQLITE_OK && wordsPass) SetCacheSize(defaultCacheSize_);
+    return rc;
 }
 
 int TDictionaryFile::Rollback() {

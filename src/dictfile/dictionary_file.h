@@ -40,6 +40,8 @@ class TDictionaryFile {
     int Exec(std::string_view sql);
     int InsertText(sqlite::Statement& stmt, std::string_view sql, std::string_view text);
     int Record(int rc);
+    // The connection's page cache (SQLite's PRAGMA cache_size): not stored in the file.
+    void SetCacheSize(int size);
 
     sqlite::Connection db_;
     sqlite::Statement insertWord_;
@@ -47,6 +49,7 @@ class TDictionaryFile {
     std::string value_;             // reused buffer for the transformed value
     int openCode_ = SQLITE_MISUSE;  // until Open succeeds, nothing can be written
     std::string openMessage_ = "not open";
+    int defaultCacheSize_ = -2000;  // SQLite's own, read at Open
     int errorCode_ = 0;
     std::string errorMessage_;
 };
