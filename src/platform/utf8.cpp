@@ -59,6 +59,11 @@ bool IsValidUtf8(std::string_view bytes) {
             ++p;
             continue;
         }
+        // Two-byte sequences (Cyrillic, Greek, most accented Latin) without the general path.
+        if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
         std::size_t bad = 0;
         const std::size_t n = SequenceLength(p, end, bad);
         if (n == 0) return false;
