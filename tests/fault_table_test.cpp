@@ -294,10 +294,12 @@ TEST(FaultTable, DiskFullDuringAPass) {
         long long words;
     };
     const std::vector<Row> rows = {
-        // Too big for SQLite's page cache: the pass writes into the file while it runs.
+        // Too big for SQLite's page cache: the pass writes into the file while it runs. The
+        // words pass has a cache of 48 MiB: 30,000 words of 1 KB, each in the table and in
+        // the index, are more than it holds.
         {"middle of the definitions pass", 5000, "w", std::string(1000, 'd'),
          "Определения не сохранены: SQLite отменил транзакцию после ошибки записи.", 5000},
-        {"middle of the words pass", 5000, std::string(1000, 'w'), "d",
+        {"middle of the words pass", 30000, std::string(1000, 'w'), "d",
          "Слова не сохранены: SQLite отменил транзакцию после ошибки записи.", 0},
         // Small enough for the cache: nothing reaches the file before the commit.
         {"commit of the definitions", 300, "w", std::string(1000, 'd'),

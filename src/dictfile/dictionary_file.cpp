@@ -37,10 +37,12 @@ int TDictionaryFile::Open(const std::string& path) {
     openCode_ = Record(sqlite::Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db_));
     openMessage_ = errorMessage_;
     if (openCode_ == SQLITE_OK) {
-        sqlite::Statement query;
-        if (sqlite::Prepare(db_.get(), "PRAGMA cache_size;", query) == SQLITE_OK &&
-            sqlite3_step(query.get()) == SQLITE_ROW)
-            defaultCacheSize_ = sqlite3_column_int(query.get(), 0);
+        {
+            sqlite::Statement query;
+            if (sqlite::Prepare(db_.get(), "PRAGMA cache_size;", query) == SQLITE_OK &&
+                sqlite3_step(query.get()) == SQLITE_ROW)
+                defaultCacheSize_ = sqlite3_column_int(query.get(), 0);
+        }
         SetCacheSize(-kWordsPassCacheKiB);
     }
     return openCode_;
