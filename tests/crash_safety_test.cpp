@@ -76,17 +76,25 @@ struct Kill {
     const char* name;
     std::string_view passStarted;  // the log line that opens the pass
     std::string_view nextPass;     // must not have appeared when it is killed
-    long long grownBy;             // the file has grown by this much inside the pass
+    long long grownBy;  // the file has grown by this much inside the pass; 0: as soon as the
+                        // pass's journal exists
 };
 
-// Words and definitions: everything of the pass is in one transaction. The file must have
-// grown inside the pass, so that SQLite has written uncommitted pages into it already.
+// Words and definitions: everything of a pass is in one transaction, committed when SQLite
+// deletes its journal. A kill soon after the journal appears, and kills once the file has grown
+// inside the pass (uncommitted pages spilled from the cache, or a commit half written), must all
+// leave the state before the pass. Only a kill that lands after the commit has deleted the
+// journal, and before the next log line, may find the pass committed.
 TEST(CrashSafety, KilledInsideAPassKeepsTheLastCommit) {
     const std::vector<Kill> kills = {
-        {"words pass, early", logtext::kAddingWords, logtext::kAddingDefinitions, 64 << 10},
-        {"words pass, late", logtext::kAddingWords, logtext::kAddingDefinitions, 6 << 20},
-        {"definitions pass, early", logtext::kAddingDefinitions, logtext::kAllDone, 64 << 10},
-        {"definitions pass, late", logtext::kAddingDefinitions, logtext::kAllDone, 12 << 20},
+        {"words pass, journal begun", logtext::kAddingWords, logtext::kAddingDefinitions, 0},
+        {"words pass, file grown", logtext::kAddingWords, logtext::kAddingDefinitions, 64 << 10},
+        {"words pass, file grown more", logtext::kAddingWords, logtext::kAddingDefinitions,
+         6 << 20},
+        {"definitions pass, journal begun", logtext::kAddingDefinitions, logtext::kAllDone, 0},
+        {"definitions pass, file grown", logtext::kAddingDefinitions, logtext::kAllDone, 64 << 10},
+        {"definitions pass, file grown more", logtext::kAddingDefinitions, logtext::kAllDone,
+         12 << 20},
     };
     constexpr int kEntries = 400000;
     TempDir tmp;
@@ -95,24 +103,34 @@ TEST(CrashSafety, KilledInsideAPassKeepsTheLastCommit) {
     for (const auto& kill : kills) {
         SCOPED_TRACE(kill.name);
         const fs::path file = tmp / "out.tolvek";
+        const fs::path journal = file.string() + "-journal";
         long long sizeAtStart = -1;
         const std::string err =
             KillWhen(source, file, false, tmp.path(), [&](const std::string& e) {
                 if (e.find(kill.passStarted) == std::string::npos) return false;
                 if (sizeAtStart < 0) sizeAtStart = SizeOf(file);
+                if (kill.grownBy == 0) return SizeOf(journal) > 0;
                 return SizeOf(file) >= sizeAtStart + kill.grownBy;
             });
         ASSERT_EQ(err.find(kill.nextPass), std::string::npos) << "killed too late: " << err;
-        EXPECT_TRUE(fs::exists(fs::path(file.string() + "-journal")))
-            << "no journal: the pass had not written yet";
+        const bool committed = !fs::exists(journal);
+        if (kill.grownBy < (64 << 10)) {
+            EXPECT_FALSE(committed) << "the journal vanished";
+        }
 
         EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-        EXPECT_FALSE(fs::exists(fs::path(file.string() + "-journal")));
+        // A journal whose header was not yet written is no hot journal: SQLite leaves it, and
+        // ignores it.
+        if (kill.grownBy > 0) {
+            EXPECT_FALSE(fs::exists(journal)) << "the hot journal was not rolled back";
+        }
         EXPECT_EQ(SchemaObjects(file), "words Word_index descriptions");
         const bool inWords = kill.passStarted == logtext::kAddingWords;
-        EXPECT_EQ(RowCount(file, "words"), inWords ? 0 : kEntries);
-        EXPECT_EQ(RowCount(file, "descriptions"), 0);
-        if (!inWords) {
+        const long long words = inWords && !committed ? 0 : kEntries;
+        const long long descriptions = !inWords && committed ? kEntries : 0;
+        EXPECT_EQ(RowCount(file, "words"), words);
+        EXPECT_EQ(RowCount(file, "descriptions"), descriptions);
+        if (words > 0) {
             EXPECT_EQ(Query(file, "SELECT word FROM words WHERE rowid IN (1, 400000);"),
                       (Rows{{"WORD1"}, {"WORD400000"}}));
         }
