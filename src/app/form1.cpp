@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "app/app_icon.h"
 #include "app/form_font.h"
@@ -70,7 +72,6 @@ TForm1::TForm1(QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
     CreateControls();
     SetTabOrder();
-    drainTimer_.setInterval(kDrainIntervalMs);
     connect(&drainTimer_, &QTimer::timeout, this, &TForm1::DrainUpdates);
 }
 
@@ -122,6 +123,7 @@ void TForm1::FormCreate() {
 void TForm1::closeEvent(QCloseEvent* event) {
     // From here on nothing the worker sends reaches the window, whatever it still does.
     updates_->Close();
+    backlog_.clear();
     drainTimer_.stop();
     QWidget::closeEvent(event);
 }
@@ -191,41 +193,58 @@ bool TForm1::StartWorker(const CompileRequest& request) {
         return false;
     }
     workers_.push_back(worker);
-    drainTimer_.start();
+    drainTimer_.start(kDrainIntervalMs);
     return true;
 }
 
 void TForm1::WorkerFinished(myThread* worker) {
-    DrainUpdates();
     workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
     worker->wait();
     delete worker;
-    if (workers_.empty()) drainTimer_.stop();
+    DrainUpdates();
 }
 
 void TForm1::DrainUpdates() {
-    const std::vector<UiUpdate> batch = updates_->Take();
-    if (batch.empty()) return;
-    // A whole batch is shown at once: its log texts as one append, in order; of its counter
-    // and progress updates only the last of each would be seen; button states in order.
+    for (UiUpdate& update : updates_->Take())
+        backlog_.push_back(std::move(update));
+    // Showing is bounded per turn of the event loop: a run that logs a warning for every entry
+    // can queue far more text than the log takes in a few milliseconds, and the window must
+    // keep answering meanwhile. What is left waits for the next turn, which comes at once.
+    QElapsedTimer spent;
+    spent.start();
+    while (!backlog_.empty() && spent.elapsed() < kDrainBudgetMs)
+        ShowSomeUpdates();
+    if (!backlog_.empty())
+        drainTimer_.start(0);
+    else if (workers_.empty())
+        drainTimer_.stop();
+    else
+        drainTimer_.start(kDrainIntervalMs);
+}
+
+void TForm1::ShowSomeUpdates() {
+    // Shown at once, in order: log texts as one append, of counter and progress updates only
+    // the last of each (only that would be seen), button states as they come.
     QString logText;
-    const UiUpdate* counter = nullptr;
-    const UiUpdate* progress = nullptr;
-    for (const UiUpdate& update : batch) {
+    std::optional<int> progress;
+    std::optional<std::string> counter;
+    while (!backlog_.empty() && logText.size() < kLogChunkChars) {
+        UiUpdate& update = backlog_.front();
         switch (update.kind) {
             case UiUpdate::Kind::Log:
                 AppendLogText(logText, update.text);
                 break;
             case UiUpdate::Kind::Counter:
-                counter = &update;
+                counter = std::move(update.text);
                 break;
             case UiUpdate::Kind::Progress:
-                progress = &update;
+                progress = update.value;
                 break;
             case UiUpdate::Kind::Button:
                 Button2->setEnabled(update.value != 0);
                 break;
         }
+        backlog_.pop_front();
     }
     if (!logText.isEmpty()) {
         Logs->moveCursor(QTextCursor::End);
@@ -233,8 +252,8 @@ void TForm1::DrainUpdates() {
         Logs->ensureCursorVisible();
     }
     // A position above the range shows as a full bar rather than being ignored.
-    if (progress != nullptr) ProgressBar1->setValue(std::clamp(progress->value, 0, 100));
-    if (counter != nullptr) SetCounterCaption(QString::fromStdString(counter->text));
+    if (progress) ProgressBar1->setValue(std::clamp(*progress, 0, 100));
+    if (counter) SetCounterCaption(QString::fromStdString(*counter));
 }
 
 void TForm1::SetCounterCaption(const QString& caption) {

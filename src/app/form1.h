@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,11 @@ class TForm1 : public QWidget {
     // True while a worker's thread has not finished, even after the window was closed.
     bool CompileRunning() const;
 
-    // How often the window applies what the worker has queued.
+    // How often the window applies what the worker has queued, and how long one turn of the
+    // event loop may spend on it (in pieces of about kLogChunkChars of log text).
     static constexpr int kDrainIntervalMs = 30;
+    static constexpr int kDrainBudgetMs = 15;
+    static constexpr int kLogChunkChars = 64 * 1024;
 
   public slots:
     void Button1Click();
@@ -61,6 +65,7 @@ class TForm1 : public QWidget {
     bool StartWorker(const CompileRequest& request);
     void WorkerFinished(myThread* worker);
     void DrainUpdates();
+    void ShowSomeUpdates();
     void SetCounterCaption(const QString& caption);
 
   public:
@@ -98,6 +103,7 @@ class TForm1 : public QWidget {
     QString sourcePath_;  // the path last confirmed in OpenDialog1; empty until then
     std::shared_ptr<UpdateQueue> updates_;
     QTimer drainTimer_;
+    std::deque<UiUpdate> backlog_;  // taken from the queue, not yet shown
     // Workers whose thread may still run; normally one, briefly two when a compile starts
     // while the previous worker is returning from its last update.
     std::vector<myThread*> workers_;

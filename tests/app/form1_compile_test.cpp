@@ -36,6 +36,7 @@ class Form1CompileTest : public QObject {
     void choicesReachTheRun();
     void failedRunShowsItsErrorAndGivesTheButtonBack();
     void threadThatCannotBeCreatedShowsTheErrorBox();
+    void windowStaysResponsiveDuringALargeCompile_data();
     void windowStaysResponsiveDuringALargeCompile();
     void closedWindowReceivesNothing();
 };
@@ -260,11 +261,27 @@ void Form1CompileTest::threadThatCannotBeCreatedShowsTheErrorBox() {
     QVERIFY(made.Added().empty());
 }
 
-// A timer on the window's thread keeps its pace while a large compile runs on the worker.
+// A timer on the window's thread keeps its pace while a large compile runs on the worker, also
+// when every entry draws a warning and the log has far more to take in than one turn allows.
+void Form1CompileTest::windowStaysResponsiveDuringALargeCompile_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("emptyDefinitions");
+    QTest::newRow("200,000 entries") << 200000 << false;
+    QTest::newRow("100,000 entries, each with a warning") << 100000 << true;
+}
+
 void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
-    constexpr int kEntries = 200000;
+    QFETCH(int, entries);
+    QFETCH(bool, emptyDefinitions);
     TempDir dir;
-    WriteSource(dir / "large.txt", kEntries);
+    if (emptyDefinitions) {
+        std::string source;
+        for (int k = 1; k <= entries; ++k)
+            source.append("w").append(std::to_string(k)).append("\n\n\n");
+        WriteFile(dir / "large.txt", source);
+    } else {
+        WriteSource(dir / "large.txt", entries);
+    }
     NewDictionaries made;
     TForm1 form;
     form.show();
@@ -289,9 +306,12 @@ void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
     heartbeat.stop();
     const qint64 ms = compile.elapsed();
     qInfo("%d entries through the window: %lld ms; heartbeat ticks %d, longest gap %lld ms",
-          kEntries, static_cast<long long>(ms), ticks, static_cast<long long>(longestGap));
-    QCOMPARE(form.Label1->text(), QString("%1/%1").arg(kEntries));
-    QVERIFY(form.Logs->toPlainText().endsWith("Всё готово.\n"));
+          entries, static_cast<long long>(ms), ticks, static_cast<long long>(longestGap));
+    QCOMPARE(form.Label1->text(), QString("%1/%1").arg(entries));
+    const QString log = form.Logs->toPlainText();
+    QVERIFY(log.endsWith("Всё готово.\n"));
+    QCOMPARE(static_cast<int>(log.count("Внимание: пустая строка в определении слова")),
+             emptyDefinitions ? entries : 0);
     // Generous bounds: the machine may be busy, but a blocked window thread would show gaps
     // as long as the compile itself.
     QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
