@@ -1,5 +1,6 @@
 #include "app/program_start.h"
 
+#include <malloc.h>
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 namespace tolvek::app {
 
 int RunProgram(int& argc, char** argv, const std::function<void(TForm1&)>& afterShow) {
+    // The run works on the worker's thread, whose malloc arena would otherwise hand freed
+    // memory back to the system after every few thousand entries and fault it in again: about
+    // a tenth of a large compile's time. Up to 64 MiB of free memory is kept instead.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tolvek-compiler"));
     QApplication::setDesktopFileName(QStringLiteral("tolvek-compiler"));
