@@ -14,6 +14,7 @@
 
 #include "compile/compilation_run.h"
 #include "dictfile/stored_values.h"
+#include "platform/ansi_code_page.h"
 #include "source_model.h"
 
 using namespace tolvek;
@@ -92,13 +93,20 @@ std::vector<std::string> Column(const fs::path& db, const char* sql) {
 
 }  // namespace
 
-// The first byte: bit 0 asks for multimedia. The rest is the source, in UTF-8.
+// ANSI is windows-1251 for the run, as for the model's decoder.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    return 0;
+}
+
+// The first byte: bit 0 asks for multimedia, bit 1 for an ANSI source. The rest is the source.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     CompileRequest request;
     // Media names may climb out of the folder; the fuzzer must not read the machine's files.
     request.multimedia = (data[0] & 1) != 0 && bytes.find("..") == std::string::npos;
+    request.encoding = (data[0] & 2) != 0 ? SourceEncoding::Ansi : SourceEncoding::Utf8;
     request.sourcePath = (Scratch() / "source.txt").string();
     request.author = "fuzz";
     std::ofstream(request.sourcePath, std::ios::binary | std::ios::trunc) << bytes;
@@ -111,14 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(sink.last == UiUpdate::Button(true), "the button was not handed back");
 
     const auto model = fuzz::ModelEntries(bytes);
+    static AnsiDecoder ansi(1251);
+    const auto decode = [&](const std::string& raw) {
+        if (request.encoding == SourceEncoding::Utf8) return fuzz::ModelUtf8(raw);
+        std::string text;
+        ansi.Append(raw, text);
+        return text;
+    };
     const auto words = Column(file, "SELECT word FROM words ORDER BY rowid;");
     const auto descriptions = Column(file, "SELECT description FROM descriptions ORDER BY rowid;");
     Check(words.size() == model.size() && descriptions.size() == model.size(), "entry count");
     std::size_t emptyWords = 0, emptyDefinitions = 0;
     std::string stored, unquoted;
     for (std::size_t k = 0; k < model.size(); ++k) {
-        const std::string word = fuzz::ModelUtf8(model[k].word);
-        const std::string definition = fuzz::ModelUtf8(model[k].definition);
+        const std::string word = decode(model[k].word);
+        const std::string definition = decode(model[k].definition);
         StoredWord(word, stored);
         Check(words[k] == stored, "stored word");
         StoredDescription(definition, stored);
