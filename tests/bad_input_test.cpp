@@ -17,18 +17,6 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const std::string kFffd = "\xEF\xBF\xBD";
 
 // The number of entries by the line rules, counted without the reader: the source ends at the
@@ -261,7 +249,7 @@ TEST(BadInput, HundredMegabyteLineAndMemoryBoundedByTheLongestLine) {
                     "SELECT length(CAST(description AS BLOB)), length(description), "
                     "substr(description, 1, 2), substr(description, -1) FROM descriptions;"),
               (Rows{{std::to_string(kLine), std::to_string(kLine / 2), "дд", "д"}}));
-    if (!kSanitized) {
+    if (!kUnderSanitizer) {
         EXPECT_LT(r.maxRssKb, static_cast<long>(4 * kLine / 1024)) << "KB";
     }
 
@@ -272,7 +260,7 @@ TEST(BadInput, HundredMegabyteLineAndMemoryBoundedByTheLongestLine) {
     const ChildResult s = RunTolvekc(
         {(tmp / "short.txt").string(), "-o", (tmp / "short.tolvek").string(), "-q"}, tmp.path());
     ASSERT_EQ(s.exitCode, 0) << s.err;
-    if (!kSanitized) {
+    if (!kUnderSanitizer) {
         EXPECT_LT(s.maxRssKb, 32 * 1024) << "KB for a " << shortLines.size() << " byte source";
     }
 }
@@ -280,7 +268,7 @@ TEST(BadInput, HundredMegabyteLineAndMemoryBoundedByTheLongestLine) {
 // Ten million empty lines: 3,333,334 entries, each with an empty word and definition and both
 // warnings, all stored in order.
 TEST(BadInput, TenMillionEmptyLines) {
-    if (kSanitized) GTEST_SKIP() << "minutes under the sanitizers; the plain build runs it";
+    if (kUnderSanitizer) GTEST_SKIP() << "minutes under the sanitizers; the plain build runs it";
     constexpr long long kLines = 10'000'000;
     constexpr long long kEntries = (kLines + 2) / 3;
     TempDir tmp;

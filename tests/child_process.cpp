@@ -52,6 +52,11 @@ Nobody FindNobody() {
                            static_cast<rlim_t>(options.fileSizeLimit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
     }
+    if (options.memoryLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(options.memoryLimit),
+                           static_cast<rlim_t>(options.memoryLimit)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
+    }
     if (options.asNobody) {
         if (!nobody.found || ::setgroups(0, nullptr) != 0 || ::setgid(nobody.gid) != 0 ||
             ::setuid(nobody.uid) != 0)

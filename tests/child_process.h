@@ -16,6 +16,7 @@ struct ChildOptions {
     std::filesystem::path stdoutFile;  // empty: inherited
     std::filesystem::path stderrFile;
     long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes when not negative; SIGXFSZ ignored
+    long long memoryLimit = -1;    // RLIMIT_AS in bytes when not negative
     bool asNobody = false;         // drop to the user nobody first (needs root)
 };
 
@@ -68,6 +69,20 @@ bool NobodyAvailable();
 inline bool RunningAsRoot() {
     return ::geteuid() == 0;
 }
+
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space and keep freed
+// memory, so memory limits and measurements mean nothing under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kUnderSanitizer = true;
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
 
 // Lets nobody reach and write everything under `folder` (the tests' folders are private).
 void OpenToEveryone(const std::filesystem::path& folder);

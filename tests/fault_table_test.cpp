@@ -330,6 +330,31 @@ TEST(FaultTable, DiskFullDuringAPass) {
     }
 }
 
+// A line larger than the memory the program may have: the run ends with an error entry instead
+// of being killed, and the file keeps the words it had committed.
+TEST(FaultTable, NotEnoughMemoryForALine) {
+    if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers' address space defeats a memory limit";
+    Scene s;
+    {
+        std::string source = "w\n";
+        source.append(300'000'000, 'd');
+        source.append("\n\n");
+        WriteFile(s.source, source);
+    }
+    ChildOptions options;
+    options.memoryLimit = 256 << 20;
+    const fs::path file = s.dictionaries / "memory.tolvek";
+    const ChildResult r =
+        RunTolvekc({s.source.string(), "-o", file.string()}, s.tmp.path(), options);
+    fs::remove(s.source);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Внутренняя ошибка: std::bad_alloc"), std::string::npos) << r.err;
+    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
+    EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+    EXPECT_EQ(RowCount(file, "words"), 1);
+    EXPECT_EQ(RowCount(file, "descriptions"), 0);
+}
+
 // Two programs started in the same second write to the same name at the same moment. At most
 // one may finish; the other reports an error, and the file holds one dictionary, not a mix.
 TEST(FaultTable, TwoRunsOfTheSameSecondAtOnce) {
