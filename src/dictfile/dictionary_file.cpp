@@ -7,14 +7,18 @@
 namespace tolvek {
 namespace {
 
-// The connection's page cache during the words pass, in KiB. That pass inserts into Word_index
-// in source order, which for an unsorted source is random; with SQLite's default of about
-// 2 MB the index's pages are evicted and read back for nearly every insert. 48 MiB holds the
-// index and the words of about 1.5 million entries, and it is also the bound: the cache never
-// grows beyond it, whatever the source's size. The definitions pass only appends, and a large
-// cache would merely hold back its pages until the commit has to write them all at once, so
-// the commit of the words goes back to SQLite's default. Nothing of this is stored in the file.
+// The connection's page cache in the words pass, in KiB. That pass inserts into Word_index
+// in source order; for an unsorted source that is random order, and with SQLite's default
+// cache of about 2 MB the index's pages are evicted and read back for nearly every insert.
+// 48 MiB holds the index and the words of about 1.5 million entries, and it is the bound: the
+// cache never grows beyond it, whatever the source's size. A sorted source only appends and
+// reads nothing back; a large cache would merely hold its pages until the commit, so the
+// cache grows only once SQLite starts reading pages back. The definitions pass only appends,
+// so the commit of the words goes back to SQLite's default. Nothing of this is in the file.
 constexpr int kWordsPassCacheKiB = 48 * 1024;
+// Every so many words the pages read back since the last look decide.
+constexpr int kWordsPerCacheLook = 4096;
+constexpr int kPagesReadBackToGrow = 256;
 
 }  // namespace
 
@@ -43,7 +47,6 @@ int TDictionaryFile::Open(const std::string& path) {
                 sqlite3_step(query.get()) == SQLITE_ROW)
                 defaultCacheSize_ = sqlite3_column_int(query.get(), 0);
         }
-        SetCacheSize(-kWordsPassCacheKiB);
     }
     return openCode_;
 }
@@ -82,11 +85,12 @@ void TDictionaryFile::SetCacheSize(int size) {
 }
 
 int TDictionaryFile::Commit() {
-    const bool wordsPass = insertWord_ != nullptr;
     insertWord_.reset();  // a pass's statement is not needed after its transaction
     insertDescription_.reset();
     const int rc = Exec(schema::kCommit);
-    if (rc == SQLITE_OK && wordsPass) SetCacheSize(defaultCacheSize_);
+    if (cacheGrown_) SetCacheSize(defaultCacheSize_);
+    cacheGrown_ = false;
+    wordsSinceCacheLook_ = 0;
     return rc;
 }
 
@@ -116,7 +120,19 @@ int TDictionaryFile::InsertText(sqlite::Statement& stmt, std::string_view sql,
 
 int TDictionaryFile::AddWord(std::string_view word) {
     StoredWord(word, value_);
-    return InsertText(insertWord_, schema::kInsertWord, value_);
+    const int rc = InsertText(insertWord_, schema::kInsertWord, value_);
+    if (++wordsSinceCacheLook_ == kWordsPerCacheLook) {
+        wordsSinceCacheLook_ = 0;
+        if (!cacheGrown_) {
+            int readBack = 0, highWater = 0;
+            sqlite3_db_status(db_.get(), SQLITE_DBSTATUS_CACHE_MISS, &readBack, &highWater, 1);
+            if (readBack > kPagesReadBackToGrow) {
+                SetCacheSize(-kWordsPassCacheKiB);
+                cacheGrown_ = true;
+            }
+        }
+    }
+    return rc;
 }
 
 int TDictionaryFile::AddDescription(std::string_view definition) {
@@ -159,6 +175,8 @@ void TDictionaryFile::Close() {
     insertWord_.reset();
     insertDescription_.reset();
     db_.reset();
+    cacheGrown_ = false;
+    wordsSinceCacheLook_ = 0;
 }
 
 }  // namespace tolvek

@@ -50,6 +50,8 @@ class TDictionaryFile {
     int openCode_ = SQLITE_MISUSE;  // until Open succeeds, nothing can be written
     std::string openMessage_ = "not open";
     int defaultCacheSize_ = -2000;  // SQLite's own, read at Open
+    bool cacheGrown_ = false;       // for the words pass, until its commit
+    int wordsSinceCacheLook_ = 0;
     int errorCode_ = 0;
     std::string errorMessage_;
 };
