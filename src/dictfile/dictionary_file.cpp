@@ -38,7 +38,9 @@ int TDictionaryFile::Record(int rc) {
 int TDictionaryFile::Open(const std::string& path) {
     Close();
     // One open with both flags creates a missing file and never truncates an existing one.
-    openCode_ = Record(sqlite::Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db_));
+    // Only the run's thread uses the connection, so it needs no mutex of its own.
+    openCode_ = Record(sqlite::Open(
+        path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_));
     openMessage_ = errorMessage_;
     if (openCode_ == SQLITE_OK) {
         {

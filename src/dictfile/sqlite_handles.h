@@ -11,7 +11,13 @@ namespace tolvek::sqlite {
 // end. Every connection must be closed before then; declare it before them.
 class Library {
   public:
-    Library() { sqlite3_initialize(); }
+    Library() {
+        // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex
+        // around every allocation. Refused (and harmless) when the library is already
+        // initialised.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_initialize();
+    }
     ~Library() { sqlite3_shutdown(); }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
