@@ -180,10 +180,8 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
     if (counter_ != total_ || !reader.AtEnd()) {
         // Words and definitions are paired by row number alone: definitions read from a source
         // that no longer has the words pass's entries would be stored against the wrong words.
-        LogError(logtext::Framed("Исходный файл изменился во время компиляции: слов прочитано " +
-                                 std::to_string(total_) + ", определений " +
-                                 (counter_ == total_ ? "больше" : std::to_string(counter_)) +
-                                 ". Определения не сохранены."));
+        LogError(
+            logtext::SourceChanged(total_, counter_, "определений", "Определения не сохранены."));
         return false;
     }
     if (db.Commit() != SQLITE_OK)

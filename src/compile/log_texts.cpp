@@ -49,6 +49,16 @@ std::string FileFailure(std::string_view whatFailed, std::string_view path,
     return Framed(text);
 }
 
+std::string SourceChanged(long long wordsRead, long long entriesRead, std::string_view entriesNoun,
+                          std::string_view consequence) {
+    std::string text = "Исходный файл изменился во время компиляции: слов прочитано ";
+    text.append(std::to_string(wordsRead)).append(", ").append(entriesNoun).append(" ");
+    text.append(entriesRead == wordsRead ? std::string("больше") : std::to_string(entriesRead));
+    text.append(".");
+    if (!consequence.empty()) text.append(" ").append(consequence);
+    return Framed(text);
+}
+
 std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber) {
     return Warning("Внимание: пустая строка в слове после слова ", previousWord, lineNumber);
 }

@@ -24,6 +24,12 @@ std::string SqliteFailure(std::string_view whatFailed, int code, std::string_vie
 std::string FileFailure(std::string_view whatFailed, std::string_view path,
                         std::string_view reason);
 
+// A pass that met other entries than the words pass counted: it stops at `wordsRead` entries,
+// so `entriesRead == wordsRead` means the source has more. `consequence`, when given, follows
+// as its own sentence.
+std::string SourceChanged(long long wordsRead, long long entriesRead, std::string_view entriesNoun,
+                          std::string_view consequence = {});
+
 // The empty-word warning for the word line `lineNumber`, quoting the previous word.
 std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber);
 

@@ -12,8 +12,7 @@ constexpr std::string_view kCloseDone = "</666>";
 
 bool TakeMediaReference(std::string& workingCopy, std::string& mediaName) {
     const std::size_t open = workingCopy.find(kOpen);
-    if (open == std::string::npos)
-        return false;
+    if (open == std::string::npos) return false;
     const std::size_t close = workingCopy.find(kClose);
     const std::size_t nameStart = open + kOpen.size();
     mediaName.clear();
@@ -22,8 +21,7 @@ bool TakeMediaReference(std::string& workingCopy, std::string& mediaName) {
     // The tags are ASCII, so byte positions pair them exactly as character positions would.
     workingCopy.replace(open, kOpen.size(), kOpenDone);
     const std::size_t closeNow = workingCopy.find(kClose);
-    if (closeNow != std::string::npos)
-        workingCopy.replace(closeNow, kClose.size(), kCloseDone);
+    if (closeNow != std::string::npos) workingCopy.replace(closeNow, kClose.size(), kCloseDone);
     return true;
 }
 

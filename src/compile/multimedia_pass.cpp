@@ -74,9 +74,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
         // Media rows name their word by entry number alone: a source that no longer has the
         // words pass's entries would attach files to the wrong words.
         errorEntry =
-            logtext::Framed("Исходный файл изменился во время компиляции: слов прочитано " +
-                            std::to_string(entryTotal) + ", записей при добавлении мультимедиа " +
-                            (entry == entryTotal ? "больше" : std::to_string(entry)) + ".");
+            logtext::SourceChanged(entryTotal, entry, "записей при добавлении мультимедиа");
         return false;
     }
     return true;

@@ -43,12 +43,10 @@ int TDictionaryFile::Open(const std::string& path) {
         path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_));
     openMessage_ = errorMessage_;
     if (openCode_ == SQLITE_OK) {
-        {
-            sqlite::Statement query;
-            if (sqlite::Prepare(db_.get(), "PRAGMA cache_size;", query) == SQLITE_OK &&
-                sqlite3_step(query.get()) == SQLITE_ROW)
-                defaultCacheSize_ = sqlite3_column_int(query.get(), 0);
-        }
+        sqlite::Statement query;
+        if (sqlite::Prepare(db_.get(), "PRAGMA cache_size;", query) == SQLITE_OK &&
+            sqlite3_step(query.get()) == SQLITE_ROW)
+            defaultCacheSize_ = sqlite3_column_int(query.get(), 0);
     }
     return openCode_;
 }
@@ -79,6 +77,7 @@ int TDictionaryFile::CreateSchema(bool multimedia) {
 int TDictionaryFile::BeginTransaction() {
     return Exec(schema::kBegin);
 }
+
 void TDictionaryFile::SetCacheSize(int size) {
     // Not recorded: a file that is no database fails here as it fails in the schema script,
     // which reports it.
