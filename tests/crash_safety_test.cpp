@@ -55,6 +55,7 @@ std::string KillWhen(const fs::path& source, const fs::path& output, bool multim
     ChildOptions options;
     options.stdoutFile = scratch / "out.txt";
     options.stderrFile = scratch / "err.txt";
+    fs::remove(options.stderrFile);  // an earlier run's log must not trigger the kill
     std::vector<std::string> args = {source.string(), "-o", output.string()};
     if (multimedia) args.push_back("-m");
     Child child(options, ExecTolvekc(args));
