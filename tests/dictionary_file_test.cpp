@@ -198,7 +198,7 @@ TEST_F(DictionaryFileTest, RowsStayAlignedAndValuesAreTransformed) {
 }
 
 TEST_F(DictionaryFileTest, PropertiesAreStoredAsTypedWithTheirTypes) {
-    CompileRequest request;
+    DictionaryProperties request;
     request.author = "O'Brien; DROP TABLE words; --";
     request.fullName = "\"Полный\" словарь";
     request.shortName = "";
@@ -206,12 +206,11 @@ TEST_F(DictionaryFileTest, PropertiesAreStoredAsTypedWithTheirTypes) {
     request.outputSymbols = "SELECT * FROM properties";
     request.compiledBy = "Я";
     request.about = "line 1\r\nline &quot;2&quot;";
-    request.multimedia = true;
     TDictionaryFile db;
     ASSERT_EQ(db.Open(Path().string()), 0);
     ASSERT_EQ(db.CreateSchema(true), 0);
     ASSERT_EQ(db.BeginTransaction(), 0);
-    ASSERT_EQ(db.WriteProperties(request, 42, At(0, 0, 0, 400)), 0) << db.ErrorMessage();
+    ASSERT_EQ(db.WriteProperties(request, true, 42, At(0, 0, 0, 400)), 0) << db.ErrorMessage();
     ASSERT_EQ(db.Commit(), 0);
     db.Close();
     EXPECT_EQ(

@@ -133,7 +133,8 @@ int TDictionaryFile::AddDescription(std::string_view definition) {
     return InsertText(insertDescription_, schema::kInsertDescription, value_);
 }
 
-int TDictionaryFile::WriteProperties(const CompileRequest& request, long long entryCount,
+int TDictionaryFile::WriteProperties(const DictionaryProperties& properties,
+                                     bool containsMultimedia, long long entryCount,
                                      const LocalDateTime& now) {
     int rc = Exec(schema::kProperties);
     if (rc != SQLITE_OK) return rc;
@@ -144,17 +145,17 @@ int TDictionaryFile::WriteProperties(const CompileRequest& request, long long en
     sqlite3_stmt* s = insert.get();
     // A text too long for SQLite fails its bind; the first failure is the step's result.
     const int binds[] = {
-        sqlite::BindText(s, 1, request.author),
-        sqlite::BindText(s, 2, request.shortName),
-        sqlite::BindText(s, 3, request.fullName),
+        sqlite::BindText(s, 1, properties.author),
+        sqlite::BindText(s, 2, properties.shortName),
+        sqlite::BindText(s, 3, properties.fullName),
         sqlite3_bind_int64(s, 4, entryCount),
-        sqlite::BindText(s, 5, request.inputSymbols),
-        sqlite::BindText(s, 6, request.outputSymbols),
-        sqlite::BindText(s, 7, request.compiledBy),
+        sqlite::BindText(s, 5, properties.inputSymbols),
+        sqlite::BindText(s, 6, properties.outputSymbols),
+        sqlite::BindText(s, 7, properties.compiledBy),
         sqlite::BindText(s, 8, dateTime),
-        sqlite::BindText(s, 9, request.about),
+        sqlite::BindText(s, 9, properties.about),
         sqlite::BindText(s, 10, schema::kCompilerVersion),
-        sqlite3_bind_int(s, 11, request.multimedia ? 1 : 0),
+        sqlite3_bind_int(s, 11, containsMultimedia ? 1 : 0),
     };
     for (const int rc : binds)
         if (rc != SQLITE_OK) return Record(rc);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "compile/compile_request.h"
+#include "dictfile/dictionary_properties.h"
 #include "dictfile/sqlite_handles.h"
 #include "platform/local_date_time.h"
 
@@ -32,8 +32,8 @@ class TDictionaryFile {
     // all the words: one sort instead of an index insert per word in source order.
     int AddWord(std::string_view word);
     int AddDescription(std::string_view definition);
-    int WriteProperties(const CompileRequest& request, long long entryCount,
-                        const LocalDateTime& now);
+    int WriteProperties(const DictionaryProperties& properties, bool containsMultimedia,
+                        long long entryCount, const LocalDateTime& now);
     int ErrorCode() const { return errorCode_; }
     const std::string& ErrorMessage() const { return errorMessage_; }
     bool InTransaction() const;
