@@ -227,8 +227,10 @@ done
 
 # What no compiler of the largest random source can beat here: reading the source once, and
 # writing a file of the compiled file's size with one fsync.
-source=$(generated "$largest" random)
-compare floor "$largest" cat_source dd_output
+if [ -n "$largest" ]; then
+  source=$(generated "$largest" random)
+  compare floor "$largest" cat_source dd_output
+fi
 
 # The window against tolvekc on the largest random source: same run, updates through the
 # window's queue. The timing program also reports the longest gap of a 10 ms timer on the
