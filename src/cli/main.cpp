@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/check_command.h"
 #include "cli/terminal_sink.h"
 #include "compile/compilation_run.h"
 #include "dictfile/stored_values.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Компилирует исходный словарь в файл .tolvek.", "tolvekc"};
     std::string source, encoding = "utf-8", aboutFile, outputDir, output;
     CompileRequest request;
-    bool quiet = false;
+    bool quiet = false, check = false, strict = false;
     app.add_option("SOURCE", source, "исходный словарь")->required();
     app.add_option("-e,--encoding", encoding, "кодировка исходного файла (utf-8 или ansi)")
         ->check(CLI::IsMember({"utf-8", "ansi"}, CLI::ignore_case))
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
         ->excludes(dir);
     app.add_flag("-m,--multimedia", request.multimedia, "компилировать с мультимедиа");
     app.add_flag("-q,--quiet", quiet, "без лога и индикатора на stderr");
+    app.add_flag("--check", check, "только проверить исходный файл: ничего не записывать");
+    app.add_flag("--strict", strict, "код возврата 1, если в логе есть предупреждение");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
         (encoding == "ansi" || encoding == "ANSI") ? SourceEncoding::Ansi : SourceEncoding::Utf8;
     std::error_code ec;
     request.sourcePath = fs::absolute(source, ec).string();
+    if (check)
+        return RunCheck({request.sourcePath, source, request.encoding, request.multimedia}, stdout);
 
     OutputTarget target;
     if (!output.empty())
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
     const RunOutcome outcome = CompilationRun(sink).Run(request, target);
     if (outcome.completed && !outcome.errorLogged) {
         std::cout << outcome.file.string() << std::endl;
-        return 0;
+        return strict && outcome.warningLogged ? 1 : 0;
     }
     return 1;
 }
