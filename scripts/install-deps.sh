@@ -6,9 +6,11 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libicu-dev libcli11-dev
   qt6-base-dev
+  fonts-wine qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   sqlite3 xvfb xauth time
+  openbox xdotool imagemagick x11-utils
 )
 
 missing=()

@@ -124,9 +124,11 @@ TEST(CrashSafety, KilledInsideAPassKeepsTheLastCommit) {
         if (kill.grownBy > 0) {
             EXPECT_FALSE(fs::exists(journal)) << "the hot journal was not rolled back";
         }
-        EXPECT_EQ(SchemaObjects(file), "words Word_index descriptions");
         const bool inWords = kill.passStarted == logtext::kAddingWords;
         const long long words = inWords && !committed ? 0 : kEntries;
+        // Word_index is dropped and built again inside the words transaction: a kill before its
+        // commit leaves the index of the schema script, empty, in its place.
+        EXPECT_EQ(SchemaObjects(file), words > 0 ? kObjectsAfterWords : kScriptObjects);
         const long long descriptions = !inWords && committed ? kEntries : 0;
         EXPECT_EQ(RowCount(file, "words"), words);
         EXPECT_EQ(RowCount(file, "descriptions"), descriptions);
@@ -160,8 +162,7 @@ TEST(CrashSafety, KilledInTheMultimediaPassKeepsEveryStoredRow) {
         ASSERT_EQ(err.find(logtext::kAllDone), std::string::npos) << "killed too late";
 
         EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-        EXPECT_EQ(SchemaObjects(file),
-                  "words Word_index descriptions multimedia id_name_index properties");
+        EXPECT_EQ(SchemaObjects(file), kMediaObjectsAfterWords + " properties");
         EXPECT_EQ(RowCount(file, "words"), kEntries);
         EXPECT_EQ(RowCount(file, "descriptions"), kEntries);
         EXPECT_EQ(Query(file, "SELECT words_amount FROM properties;"),

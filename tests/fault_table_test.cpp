@@ -13,6 +13,7 @@
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
 #include "file_checks.h"
+#include "full_disk_vfs.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 const LocalDateTime kStart{2012, 3, 5, 9, 7, 2, 0};
 constexpr const char* kFileName = "05032012090702.tolvek";
 const std::string kThreeEntries = "cat\nкошка\n\ndog\nсобака\n\nfox\nлиса\n\n";
-const std::string kSchemaOnly = "words Word_index descriptions";
 
 // Records every update and hands it to the test's hook, which acts between a run's steps.
 class HookSink : public RecordingSink {
@@ -86,14 +86,14 @@ void ExpectFailedRun(const RunOutcome& outcome, const RecordingSink& sink,
 // properties, the trace of an unfinished run.
 void ExpectWordsOnly(const fs::path& file) {
     EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+    EXPECT_EQ(SchemaObjects(file), kObjectsAfterWords);
     EXPECT_EQ(RowCount(file, "words"), 3);
     EXPECT_EQ(RowCount(file, "descriptions"), 0);
 }
 
 void ExpectSchemaOnly(const fs::path& file) {
     EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+    EXPECT_EQ(SchemaObjects(file), kScriptObjects);
     EXPECT_EQ(RowCount(file, "words"), 0);
 }
 
@@ -324,10 +324,32 @@ TEST(FaultTable, DiskFullDuringAPass) {
             ++errors;
         EXPECT_EQ(errors, 1u) << r.err;
         EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-        EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+        EXPECT_EQ(SchemaObjects(file), row.words > 0 ? kObjectsAfterWords : kScriptObjects);
         EXPECT_EQ(RowCount(file, "words"), row.words);
         EXPECT_EQ(RowCount(file, "descriptions"), 0);
     }
+}
+
+// The words index is built by one sort at the words commit; a sort larger than memory spills
+// to SQLite's temporary files (SQLITE_TMPDIR, TMPDIR, /var/tmp or /tmp). A full temporary folder
+// fails the words commit with an error entry like any other write, and no word is kept.
+TEST(FaultTable, FullTemporaryFolderWhileTheWordsIndexIsBuilt) {
+    Scene s;
+    std::string text;
+    for (int i = 0; i < 80000; ++i)
+        text.append(std::to_string(i * 7919 % 80000)).append(90, 'w').append("\nd\n\n");
+    WriteFile(s.source, text);
+    RecordingSink sink;
+    RunOutcome outcome;
+    {
+        FullDiskVfs fullTemporaryFolder(SQLITE_OPEN_TEMP_JOURNAL);
+        outcome = s.Compile(sink);
+        EXPECT_GT(fullTemporaryFolder.RefusedWrites(), 0);
+    }
+    ExpectFailedRun(outcome, sink,
+                    {"Не удалось сохранить слова (COMMIT). Ошибка 13: database or disk is full"});
+    ExpectSchemaOnly(s.file);
+    EXPECT_EQ(RowCount(s.file, "descriptions"), 0);
 }
 
 // A line larger than the memory the program may have: the run ends with an error entry instead
@@ -350,7 +372,7 @@ TEST(FaultTable, NotEnoughMemoryForALine) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Внутренняя ошибка: std::bad_alloc"), std::string::npos) << r.err;
     EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file), kSchemaOnly);
+    EXPECT_EQ(SchemaObjects(file), kObjectsAfterWords);
     EXPECT_EQ(RowCount(file, "words"), 1);
     EXPECT_EQ(RowCount(file, "descriptions"), 0);
 }
@@ -390,7 +412,9 @@ TEST(FaultTable, TwoRunsOfTheSameSecondAtOnce) {
         // When each run's schema script met the other's lock, both end and the file keeps the
         // part of the schema that was made, with no rows.
         const std::string objects = SchemaObjects(s.file);
-        EXPECT_TRUE(std::string(kSchemaOnly + " properties").starts_with(objects)) << objects;
+        EXPECT_TRUE(kScriptObjects.starts_with(objects) || objects == kObjectsAfterWords ||
+                    objects == kObjectsAfterWords + " properties")
+            << objects;
         const long long words = objects.empty() ? 0 : RowCount(s.file, "words");
         EXPECT_TRUE(words == 0 || words == 3) << words;
         if (completed == 1) {
@@ -435,8 +459,7 @@ class WriteLockHolder {
 // A complete dictionary with its two entries, properties and `media` rows of `multimedia`.
 void ExpectCompleteWithMedia(const fs::path& file, const Rows& media) {
     EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file),
-              "words Word_index descriptions multimedia id_name_index properties");
+    EXPECT_EQ(SchemaObjects(file), kMediaObjectsAfterWords + " properties");
     EXPECT_EQ(RowCount(file, "words"), 2);
     EXPECT_EQ(RowCount(file, "descriptions"), 2);
     EXPECT_EQ(RowCount(file, "properties"), 1);

@@ -1,17 +1,22 @@
 #include "app/form1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,7 +28,9 @@
 #include <optional>
 
 #include "app/app_icon.h"
+#include "app/caption_fit.h"
 #include "app/form_font.h"
+#include "app/help_opener.h"
 #include "app/help_page.h"
 #include "app/my_thread.h"
 #include "app/thread_start_failure.h"
@@ -55,6 +62,15 @@ void AppendLogText(QString& joined, const std::string& text) {
     joined += QLatin1Char('\n');
 }
 
+// The one local file that a drag carries, or nothing when it carries no file, several, or a
+// folder.
+QString DroppedSource(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    const QString path = urls.front().toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -70,9 +86,11 @@ TForm1::TForm1(QWidget* parent)
     setWindowIcon(AppIcon());
     setFont(FormFont(11));
     setFixedSize(kClientWidth, kClientHeight);
+    setAcceptDrops(true);
     CreateControls();
     SetTabOrder();
     connect(&drainTimer_, &QTimer::timeout, this, &TForm1::DrainUpdates);
+    FormCreate();
 }
 
 TForm1::~TForm1() {
@@ -98,26 +116,37 @@ bool TForm1::CompileRunning() const {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!created_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+    if (!framed_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    // The window's outer width is known only once the system has framed and shown it.
-    if (!created_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+    // The system's frame is known only once the window is shown; where it was not known to
+    // FormCreate, the left edge is set again for the outer width with the frame.
+    if (!framed_ && watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
-        created_ = true;
+        framed_ = true;
         windowHandle()->removeEventFilter(this);
-        FormCreate();
+        CentreAcrossScreen();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::FormCreate() {
+    // Before the first show, so the window appears where it stays. The top edge is the work
+    // area's top: the window's position is set as a whole, and the window manager, which
+    // would otherwise choose it, places the window only while showing it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    move(x(), screen->availableGeometry().top());
+    CentreAcrossScreen();
+}
+
+void TForm1::CentreAcrossScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect frame = frameGeometry();
-    windowHandle()->setFramePosition(
-        QPoint(CenteredLeft(screen->geometry().width(), frame.width()), frame.y()));
+    const int left = CenteredLeft(screen->geometry().width(), frame.width());
+    if (left != frame.x()) move(left, frame.y());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -129,10 +158,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Button1Click() {
-    if (OpenDialog1->exec() != QDialog::Accepted) return;
+    const int result = OpenDialog1->exec();
+    // A path typed into the dialog and confirmed with Enter leaves the completion's popup
+    // open over the window, where it would take the next click for itself.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (result != QDialog::Accepted) return;
     const QStringList chosen = OpenDialog1->selectedFiles();
-    if (chosen.isEmpty()) return;
-    sourcePath_ = chosen.front();
+    if (!chosen.isEmpty()) ChooseSource(chosen.front());
+}
+
+void TForm1::ChooseSource(const QString& path) {
+    sourcePath_ = path;
     Edit1->setText(QDir::toNativeSeparators(sourcePath_));
 }
 
@@ -140,12 +177,35 @@ void TForm1::Button2Click() {
     if (!FileExists(LocalPath(sourcePath_))) return;
     ReplaceQuotesInMemo1();
     const CompileRequest request = TakeRequest();
+    const bool startedFromButton2 = focusWidget() == Button2;
     Button2->setEnabled(false);
-    if (!StartWorker(request)) Button2->setEnabled(true);
+    // Disabling the focused button moves the focus on (to Button3); unless the user moves it
+    // elsewhere meanwhile, it comes back when the button does, so Space compiles again.
+    focusBackToButton2_ = startedFromButton2;
+    focusWhileCompiling_ = focusWidget();
+    if (!StartWorker(request)) SetButton2Enabled(true);
+}
+
+void TForm1::SetButton2Enabled(bool enabled) {
+    Button2->setEnabled(enabled);
+    if (!enabled || !focusBackToButton2_) return;
+    focusBackToButton2_ = false;
+    if (focusWidget() == focusWhileCompiling_.data()) Button2->setFocus();
 }
 
 void TForm1::Button3Click() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath()));
+    OpenHelpPage(this, HelpPagePath());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedSource(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedSource(*event->mimeData());
+    if (path.isEmpty()) return;
+    ChooseSource(path);
+    event->acceptProposedAction();
 }
 
 void TForm1::ReplaceQuotesInMemo1() {
@@ -241,7 +301,7 @@ void TForm1::ShowSomeUpdates() {
                 progress = update.value;
                 break;
             case UiUpdate::Kind::Button:
-                Button2->setEnabled(update.value != 0);
+                SetButton2Enabled(update.value != 0);
                 break;
         }
         backlog_.pop_front();
@@ -258,7 +318,10 @@ void TForm1::ShowSomeUpdates() {
 
 void TForm1::SetCounterCaption(const QString& caption) {
     Label1->setText(caption);
-    Label1->resize(Label1->sizeHint().width(), Label1->height());
+    // A long count may have made the font smaller; each caption starts from the full size.
+    if (Label1->font().pixelSize() != kCounterPixelSize)
+        Label1->setFont(FormFont(kCounterPixelSize));
+    FitCaption(Label1, Keep::Left, GroupBox2->width() - kCaptionFrameGap);
 }
 
 }  // namespace tolvek::app

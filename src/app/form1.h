@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -36,11 +37,16 @@ class TForm1 : public QWidget {
     // True while a worker's thread has not finished, even after the window was closed.
     bool CompileRunning() const;
 
+    // What a counter update shows: `caption` in Label1, which fits itself to it.
+    void SetCounterCaption(const QString& caption);
+
     // How often the window applies what the worker has queued, and how long one turn of the
     // event loop may spend on it (in pieces of about kLogChunkChars of log text).
     static constexpr int kDrainIntervalMs = 30;
     static constexpr int kDrainBudgetMs = 15;
     static constexpr int kLogChunkChars = 64 * 1024;
+    // The entry counter's character height.
+    static constexpr int kCounterPixelSize = 19;
 
   public slots:
     void Button1Click();
@@ -53,6 +59,8 @@ class TForm1 : public QWidget {
     virtual myThread* NewWorker(const CompileRequest& request, std::shared_ptr<UiUpdateSink> sink);
 
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,13 +68,15 @@ class TForm1 : public QWidget {
     void CreateControls();
     void SetTabOrder();
     void FormCreate();
+    void CentreAcrossScreen();
+    void ChooseSource(const QString& path);
+    void SetButton2Enabled(bool enabled);
     CompileRequest TakeRequest() const;
     void ReplaceQuotesInMemo1();
     bool StartWorker(const CompileRequest& request);
     void WorkerFinished(myThread* worker);
     void DrainUpdates();
     void ShowSomeUpdates();
-    void SetCounterCaption(const QString& caption);
 
   public:
     // The controls, under the names the window's users and tests know them by.
@@ -107,7 +117,9 @@ class TForm1 : public QWidget {
     // Workers whose thread may still run; normally one, briefly two when a compile starts
     // while the previous worker is returning from its last update.
     std::vector<myThread*> workers_;
-    bool created_ = false;
+    bool framed_ = false;  // the window has been shown in the system's frame
+    bool focusBackToButton2_ = false;
+    QPointer<QWidget> focusWhileCompiling_;
 };
 
 }  // namespace tolvek::app

@@ -10,8 +10,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "app/caption_fit.h"
 #include "app/form1.h"
 #include "app/form_font.h"
+#include "app/memo_frame.h"
 
 namespace tolvek::app {
 namespace {
@@ -24,24 +26,34 @@ Control* Make(QWidget* parent, const char* name, int left, int top, int width, i
     return control;
 }
 
-// The sizes of the texts suit Tahoma. In a wider fallback font a text that does not fit grows
-// its control instead of being cut off, keeping the edge that the layout aligns.
-enum class Keep { Left, Right };
-void FitText(QWidget* control, Keep keep) {
-    const int needed = control->sizeHint().width();
-    if (needed <= control->width()) return;
-    const QRect old = control->geometry();
-    const int left = keep == Keep::Left ? old.left() : old.left() + old.width() - needed;
-    control->setGeometry(left, old.top(), needed, old.height());
-}
+// How close a caption may come to the field it labels, to the right of it.
+constexpr int kFieldGap = 6;
+// The fields of GroupBox1 end here; their labels stand to the right.
+constexpr int kFieldsRight = 324;
 
 QLabel* MakeStaticText(QWidget* parent, const char* name, int left, int top, int width, int height,
-                       const QString& text, QWidget* labelled, Keep keep) {
+                       const QString& text, QWidget* labelled) {
     auto* label = Make<QLabel>(parent, name, left, top, width, height);
     label->setText(text);
     label->setBuddy(labelled);
-    FitText(label, keep);
     return label;
+}
+
+// A label of GroupBox1: sized to its text, its right edge where the table puts it (492, with
+// Button1's), clear of the field to its left.
+QLabel* MakeFieldLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                       const QString& text, QWidget* labelled) {
+    auto* label = MakeStaticText(parent, name, left, top, width, height, text, labelled);
+    FitCaption(label, Keep::Right, kFieldsRight + kFieldGap);
+    return label;
+}
+
+// Dropped files go to the window, which takes one as the source; an edit would insert the
+// path as text instead.
+void RefuseDrops(QWidget* edit) {
+    edit->setAcceptDrops(false);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(edit))
+        area->viewport()->setAcceptDrops(false);
 }
 
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, int width,
@@ -49,6 +61,7 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, i
     auto* memo = Make<QPlainTextEdit>(parent, name, left, top, width, height);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DrawMemoFrameAtAnyScale(memo);
     return memo;
 }
 
@@ -64,7 +77,7 @@ void TForm1::CreateControls() {
 
     CheckBox1 = Make<QCheckBox>(GroupBox1, "CheckBox1", 330, 408, 185, 17);
     CheckBox1->setText(QStringLiteral("компилировать с мультимедиа"));
-    FitText(CheckBox1, Keep::Left);
+    FitCaption(CheckBox1, Keep::Left, GroupBox1->width() - kCaptionFrameGap, true);
 
     ComboBox1 = Make<QComboBox>(GroupBox1, "ComboBox1", 139, 264, 185, 21);
     ComboBox1->addItems({QStringLiteral("UTF-8"), QStringLiteral("ANSI")});
@@ -84,23 +97,22 @@ void TForm1::CreateControls() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
 
-    StaticText1 = MakeStaticText(GroupBox1, "StaticText1", 398, 68, 94, 17,
-                                 QStringLiteral("автор(ы) словаря"), Edit2, Keep::Right);
-    StaticText2 = MakeStaticText(GroupBox1, "StaticText2", 358, 108, 134, 17,
-                                 QStringLiteral("полное название словаря"), Edit3, Keep::Right);
-    StaticText3 = MakeStaticText(GroupBox1, "StaticText3", 346, 148, 146, 17,
-                                 QStringLiteral("короткое название словаря"), Edit4, Keep::Right);
-    StaticText4 = MakeStaticText(GroupBox1, "StaticText4", 411, 188, 81, 17,
-                                 QStringLiteral("символы ввода"), Edit5, Keep::Right);
-    StaticText5 = MakeStaticText(GroupBox1, "StaticText5", 403, 228, 89, 17,
-                                 QStringLiteral("символы вывода"), Edit6, Keep::Right);
-    StaticText6 =
-        MakeStaticText(GroupBox1, "StaticText6", 342, 268, 150, 17,
-                       QStringLiteral("кодировка исходного файла"), ComboBox1, Keep::Right);
-    StaticText7 = MakeStaticText(GroupBox1, "StaticText7", 441, 308, 51, 17,
-                                 QStringLiteral("Ваше имя"), Edit7, Keep::Right);
-    StaticText8 = MakeStaticText(GroupBox1, "StaticText8", 438, 344, 54, 17,
-                                 QStringLiteral("о словаре"), Memo1, Keep::Right);
+    StaticText1 = MakeFieldLabel(GroupBox1, "StaticText1", 398, 68, 94, 17,
+                                 QStringLiteral("автор(ы) словаря"), Edit2);
+    StaticText2 = MakeFieldLabel(GroupBox1, "StaticText2", 358, 108, 134, 17,
+                                 QStringLiteral("полное название словаря"), Edit3);
+    StaticText3 = MakeFieldLabel(GroupBox1, "StaticText3", 346, 148, 146, 17,
+                                 QStringLiteral("короткое название словаря"), Edit4);
+    StaticText4 = MakeFieldLabel(GroupBox1, "StaticText4", 411, 188, 81, 17,
+                                 QStringLiteral("символы ввода"), Edit5);
+    StaticText5 = MakeFieldLabel(GroupBox1, "StaticText5", 403, 228, 89, 17,
+                                 QStringLiteral("символы вывода"), Edit6);
+    StaticText6 = MakeFieldLabel(GroupBox1, "StaticText6", 342, 268, 150, 17,
+                                 QStringLiteral("кодировка исходного файла"), ComboBox1);
+    StaticText7 = MakeFieldLabel(GroupBox1, "StaticText7", 441, 308, 51, 17,
+                                 QStringLiteral("Ваше имя"), Edit7);
+    StaticText8 = MakeFieldLabel(GroupBox1, "StaticText8", 438, 344, 54, 17,
+                                 QStringLiteral("о словаре"), Memo1);
 
     GroupBox2 = Make<QGroupBox>(this, "GroupBox2", 551, 8, 349, 578);
     GroupBox2->setTitle(QStringLiteral("компиляция"));
@@ -112,7 +124,7 @@ void TForm1::CreateControls() {
     ProgressBar1->setOrientation(Qt::Horizontal);
 
     Label1 = Make<QLabel>(GroupBox2, "Label1", 192, 59, 24, 23);
-    Label1->setFont(FormFont(19));
+    Label1->setFont(FormFont(kCounterPixelSize));
     Label1->setText(QStringLiteral("    "));
 
     Logs = MakeMemo(GroupBox2, "Logs", 16, 104, 313, 401);
@@ -123,7 +135,8 @@ void TForm1::CreateControls() {
     Logs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     StaticText10 = MakeStaticText(GroupBox2, "StaticText10", 16, 81, 90, 17,
-                                  QStringLiteral("логи компиляции"), Logs, Keep::Left);
+                                  QStringLiteral("логи компиляции"), Logs);
+    FitCaption(StaticText10, Keep::Left, Logs->geometry().right() + 1);
 
     // A child of the window itself that stands over GroupBox1's lower part.
     Button2 = Make<QPushButton>(this, "Button2", 362, 472, 161, 41);
@@ -136,6 +149,10 @@ void TForm1::CreateControls() {
     Button3->setText(QStringLiteral("???"));
     Button3->setToolTip(QStringLiteral("что всё это значит???"));
     Button3->setAutoDefault(false);
+
+    for (QWidget* edit : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, Edit4, Edit5, Edit6,
+                                                         Edit7, Memo1, Logs})
+        RefuseDrops(edit);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));

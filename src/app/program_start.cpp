@@ -7,6 +7,7 @@
 
 #include "app/app_icon.h"
 #include "app/form1.h"
+#include "app/qt_translations.h"
 
 namespace tolvek::app {
 
@@ -19,6 +20,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(TForm1&)>& after
     QApplication::setApplicationName(QStringLiteral("tolvek-compiler"));
     QApplication::setDesktopFileName(QStringLiteral("tolvek-compiler"));
     QApplication::setWindowIcon(AppIcon());
+    InstallQtTranslations(application);
 
     TForm1 form;
     form.show();

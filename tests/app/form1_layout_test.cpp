@@ -1,5 +1,5 @@
 // The window as a person first sees it: every control under its name, where it stands, what it
-// says, the keyboard order, the fixed size, the fonts and the centring.
+// says, the keyboard order, the fixed size, the fonts, captions shown whole and the centring.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,13 +11,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include "app/form1.h"
+#include "app/form_font.h"
 #include "app/help_page.h"
 #include "app/window_centring.h"
+#include "window_test_support.h"
 
 using tolvek::app::CenteredLeft;
 using tolvek::app::TForm1;
@@ -30,6 +33,8 @@ class Form1LayoutTest : public QObject {
     void tabOrder();
     void window();
     void fonts();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
     void centredLeft_data();
     void centredLeft();
     void centredOnceShown();
@@ -57,8 +62,8 @@ void Form1LayoutTest::controls_data() {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    // Static texts and the check box may grow beyond their width when the fallback font is
-    // wider than Tahoma; then they keep this edge.
+    // Static texts are as wide as their text and keep this edge where the table puts it; the
+    // check box keeps its left edge and grows beyond its width if its text needs more.
     QTest::addColumn<QString>("keep");
 
     auto row = [](const char* name, const char* kind, const char* parent, QRect geometry,
@@ -116,7 +121,8 @@ void Form1LayoutTest::controls() {
         QCOMPARE(control->geometry(), geometry);
         return;
     }
-    const int width = std::max(geometry.width(), control->sizeHint().width());
+    const int hint = control->sizeHint().width();
+    const int width = qobject_cast<QLabel*>(control) ? hint : std::max(geometry.width(), hint);
     const int left = keep == "left" ? geometry.left() : geometry.right() + 1 - width;
     QCOMPARE(control->geometry(), QRect(left, geometry.top(), width, geometry.height()));
 }
@@ -176,16 +182,57 @@ void Form1LayoutTest::window() {
 }
 
 void Form1LayoutTest::fonts() {
+    // Tahoma, the system's or the Tahoma-metric font that the window loads itself.
+    QVERIFY2(QFileInfo(tolvek::app::TahomaMetricFontFile()).isFile(),
+             qPrintable(tolvek::app::TahomaMetricFontFile()));
     TForm1 form;
-    const QString expected = QFontDatabase::hasFamily("Tahoma")
-                                 ? QString("Tahoma")
-                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QString expected("Tahoma");
     QCOMPARE(form.font().family(), expected);
+    QCOMPARE(QFontInfo(form.font()).family(), expected);
+    QCOMPARE(QFontInfo(form.Button2->font()).family(), expected);
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(form.Edit2->font().pixelSize(), 11);
     QCOMPARE(form.Label1->font().family(), expected);
     QCOMPARE(form.Label1->font().pixelSize(), 19);
     QCOMPARE(form.Button2->font().pixelSize(), 16);
+}
+
+// Every caption whole inside its control and no control over another or over a frame, in the
+// window's font and in the system's sans font that stands in where neither Tahoma nor the
+// Tahoma-metric font is there; also with the counter's longest captions.
+void Form1LayoutTest::captionsShowWhole_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("counter");
+    const QString fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QTest::newRow("Tahoma") << "Tahoma"
+                            << "    ";
+    QTest::newRow("Tahoma, a million entries") << "Tahoma"
+                                               << "1000000/1000000";
+    QTest::newRow("Tahoma, a hundred million") << "Tahoma"
+                                               << "100000000/100000000";
+    QTest::newRow("fallback") << fallback << "    ";
+    QTest::newRow("fallback, a million entries") << fallback << "1000000/1000000";
+}
+
+void Form1LayoutTest::captionsShowWhole() {
+    QFETCH(QString, family);
+    QFETCH(QString, counter);
+    tolvek::app::OverrideFormFontFamily(family);
+    const auto restore = qScopeGuard([] { tolvek::app::OverrideFormFontFamily({}); });
+    TForm1 form;
+    QCOMPARE(form.font().family(), family);
+    form.SetCounterCaption(counter);
+    QCOMPARE(form.Label1->x(), 192);
+    const QStringList faults = tolvek::test::CaptionFaults(form);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // A caption that fits at the full size keeps it.
+    if (family == "Tahoma" && counter.size() < 16)
+        QCOMPARE(form.Label1->font().pixelSize(), TForm1::kCounterPixelSize);
+    if (family == "Tahoma") QCOMPARE(form.StaticText6->font().pixelSize(), 11);
+    // After a long count the next short one is shown at the full size again.
+    form.SetCounterCaption("1/3");
+    QCOMPARE(form.Label1->font().pixelSize(), TForm1::kCounterPixelSize);
+    QCOMPARE(form.Label1->width(), form.Label1->sizeHint().width());
 }
 
 void Form1LayoutTest::centredLeft_data() {
@@ -207,9 +254,12 @@ void Form1LayoutTest::centredLeft() {
 
 void Form1LayoutTest::centredOnceShown() {
     TForm1 form;
+    // Already before the first show.
+    const int screen = QGuiApplication::primaryScreen()->geometry().width();
+    QCOMPARE(form.frameGeometry().x(), CenteredLeft(screen, form.frameGeometry().width()));
+    QCOMPARE(form.y(), QGuiApplication::primaryScreen()->availableGeometry().top());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const int screen = QGuiApplication::primaryScreen()->geometry().width();
     QTRY_COMPARE(form.frameGeometry().x(), CenteredLeft(screen, form.frameGeometry().width()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <set>
 
@@ -38,5 +39,11 @@ void WriteSource(const std::filesystem::path& path, long long entries);
 // Confirms `path` in the window's open-file dialog, as a user would (or cancels it when
 // `path` is empty).
 void ChooseInDialog(app::TForm1& form, const QString& path);
+
+// What a person would see wrong with the window's captions, one line each: a caption's text
+// wider or taller than the room its control gives it, a captioned control outside its group
+// box's frame or laid over another control, a field's label not ending at 492 or closer than
+// 6 pixels to its field. Empty when every caption shows whole in its place.
+QStringList CaptionFaults(app::TForm1& form);
 
 }  // namespace tolvek::test
