@@ -93,6 +93,22 @@ void ExpectWordsOnly(const fs::path& file) {
     EXPECT_EQ(RowCount(file, "descriptions"), 0);
 }
 
+// tolvekc writing the way the window does: straight into a file of the folder named after the
+// compile's start, so a failure leaves that file as the run left it.
+std::vector<std::string> WindowWay(const Scene& s, std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {s.source.string(), "--dated-name", "-d", s.dictionaries.string()});
+    return more;
+}
+
+// The one file a run of the window's way wrote into the folder.
+fs::path WrittenFile(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& name : FolderNames(folder))
+        if (!name.ends_with("-journal")) files.push_back(folder / name);
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? folder / "none" : files.front();
+}
+
 void ExpectSchemaOnly(const fs::path& file) {
     EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
     EXPECT_EQ(SchemaObjects(file), kScriptObjects);
@@ -235,15 +251,16 @@ TEST(FaultTable, SourceWithoutReadPermission) {
     OpenToEveryone(s.tmp.path());
     OpenToEveryone(s.dictionaries);
     fs::permissions(s.source, fs::perms::none);
-    const ChildResult r = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
-                                     s.tmp.path(), AsNobodyIfRoot());
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Не удалось открыть исходный файл"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    const auto names = FolderNames(s.dictionaries);
-    ASSERT_EQ(names.size(), 1u);
-    ExpectSchemaOnly(s.dictionaries / *names.begin());
+    // The window creates the file before the run opens the source; tolvekc looks at the source
+    // first and creates nothing, whichever way it writes.
+    for (const auto& args : {WindowWay(s), {s.source.string(), "-d", s.dictionaries.string()}}) {
+        const ChildResult r = RunTolvekc(args, s.tmp.path(), AsNobodyIfRoot());
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("Не удалось открыть исходный файл"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(FolderNames(s.dictionaries).empty());
+    }
 }
 
 TEST(FaultTable, ReadOnlyDictionariesFolder) {
@@ -253,10 +270,14 @@ TEST(FaultTable, ReadOnlyDictionariesFolder) {
     fs::permissions(s.dictionaries, fs::perms::owner_read | fs::perms::owner_exec |
                                         fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
-    const ChildResult r = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
-                                     s.tmp.path(), AsNobodyIfRoot());
+    const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), AsNobodyIfRoot());
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Ошибка 14: unable to open database file"), std::string::npos) << r.err;
+    EXPECT_TRUE(FolderNames(s.dictionaries).empty());
+    const ChildResult staged = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
+                                          s.tmp.path(), AsNobodyIfRoot());
+    EXPECT_EQ(staged.exitCode, 1) << staged.err;
+    EXPECT_NE(staged.err.find("Не удалось создать файл словаря"), std::string::npos) << staged.err;
     EXPECT_TRUE(FolderNames(s.dictionaries).empty());
 }
 
@@ -313,9 +334,8 @@ TEST(FaultTable, DiskFullDuringAPass) {
         for (int i = 0; i < row.entries; ++i)
             text += row.word + std::to_string(i) + "\n" + row.definition + "\n\n";
         WriteFile(s.source, text);
-        const fs::path file = s.dictionaries / "full.tolvek";
-        const ChildResult r = RunTolvekc({s.source.string(), "-o", file.string()}, s.tmp.path(),
-                                         WithFileSizeLimit(256 * 1024));
+        const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), WithFileSizeLimit(256 * 1024));
+        const fs::path file = WrittenFile(s.dictionaries);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find(row.logged), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos);
@@ -367,10 +387,9 @@ TEST(FaultTable, NotEnoughMemoryForALine) {
     }
     ChildOptions options;
     options.memoryLimit = 256 << 20;
-    const fs::path file = s.dictionaries / "memory.tolvek";
-    const ChildResult r =
-        RunTolvekc({s.source.string(), "-o", file.string()}, s.tmp.path(), options);
+    const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), options);
     fs::remove(s.source);
+    const fs::path file = WrittenFile(s.dictionaries);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Внутренняя ошибка: std::bad_alloc"), std::string::npos) << r.err;
     EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
@@ -555,9 +574,8 @@ TEST(FaultTable, MediaFileWithoutReadPermission) {
     OpenToEveryone(s.tmp / "pics");
     WriteFile(s.tmp / "pics" / "b.png", "B");
     fs::permissions(s.tmp / "pics" / "b.png", fs::perms::none);
-    const fs::path file = s.dictionaries / "media.tolvek";
-    const ChildResult r =
-        RunTolvekc({s.source.string(), "-m", "-o", file.string()}, s.tmp.path(), AsNobodyIfRoot());
+    const ChildResult r = RunTolvekc(WindowWay(s, {"-m"}), s.tmp.path(), AsNobodyIfRoot());
+    const fs::path file = WrittenFile(s.dictionaries);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Файл a.png добавлен успешно."), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Не удалось прочитать файл мультимедиа"), std::string::npos) << r.err;
