@@ -82,7 +82,7 @@ TEST_F(DictionaryFileTest, WordIndexBuiltAtTheCommitIsTheSchemaScriptsIndex) {
         {"no words", {}, false},
         {"one word", {"кошка"}, false},
         {"unsorted, duplicates and empty words", {"b", "", "a", "b", "\"\"", "A"}, true},
-        {"more than the page cache", many, false},
+        {"thousands of words in a scrambled order", many, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -316,9 +316,7 @@ TEST(FaultTable, DiskFullDuringAPass) {
         long long words;
     };
     const std::vector<Row> rows = {
-        // Too big for SQLite's page cache: the pass writes into the file while it runs. The
-        // words pass has a cache of 48 MiB: 30,000 words of 1 KB, each in the table and in
-        // the index, are more than it holds.
+        // Too big for SQLite's page cache of 2 MB: the pass writes into the file while it runs.
         {"middle of the definitions pass", 5000, "w", std::string(1000, 'd'),
          "Определения не сохранены: SQLite отменил транзакцию после ошибки записи.", 5000},
         {"middle of the words pass", 30000, std::string(1000, 'w'), "d",
