@@ -20,9 +20,11 @@ int RunCommand(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Everything a compile stores except the time it ran.
-Rows StoredRows(const std::filesystem::path& file) {
-    Rows rows = Query(file, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid");
+// Everything a compile stores except the time it ran. The order of sqlite_master's rows
+// depends on when Word_index is built; `schemaOrder` says whether it counts.
+Rows StoredRows(const std::filesystem::path& file, bool schemaOrder = true) {
+    Rows rows = Query(file, std::string("SELECT type, name, sql FROM sqlite_master ORDER BY ") +
+                                (schemaOrder ? "rowid" : "name"));
     for (const char* sql :
          {"SELECT rowid, word FROM words ORDER BY rowid",
           "SELECT rowid, description FROM descriptions ORDER BY rowid",
@@ -37,23 +39,26 @@ Rows StoredRows(const std::filesystem::path& file) {
 
 class BenchAgreement : public testing::Test {
   protected:
-    // Generates a source with `options`, compiles it with both programs, and returns the
-    // reference's file after checking that tolvekc stored exactly the same.
+    // Generates a source with `options`, compiles it with tolvekc and both variants of the
+    // reference, and returns the reference's file after checking that tolvekc stored exactly
+    // what the variant that builds the index at the end stores, and the same rows as the other.
     std::filesystem::path CompileBoth(const std::string& name, const std::string& options) {
         const auto source = dir_ / (name + ".txt");
         const auto reference = dir_ / (name + "-reference.tolvek");
+        const auto deferred = dir_ / (name + "-deferred.tolvek");
         const auto ours = dir_ / (name + "-tolvekc.tolvek");
         EXPECT_EQ(RunCommand(std::string(TOLVEK_GENERATE) + " -n 300 --seed 7 " + options + " " +
                              source.string()),
                   0);
-        EXPECT_EQ(RunCommand(std::string(TOLVEK_REFERENCE) + " " + source.string() + " " +
-                             reference.string()),
-                  0);
+        for (const auto& [flag, output] : {std::pair{"", reference}, {"--defer-index ", deferred}})
+            EXPECT_EQ(RunCommand(std::string(TOLVEK_REFERENCE) + " " + flag + source.string() +
+                                 " " + output.string()),
+                      0);
         EXPECT_EQ(RunCommand(std::string(TOLVEKC) + " -q -o " + ours.string() + " " +
                              source.string() + " > /dev/null"),
                   0);
-        const Rows expected = StoredRows(reference);
-        EXPECT_EQ(StoredRows(ours), expected);
+        EXPECT_EQ(StoredRows(ours), StoredRows(deferred));
+        EXPECT_EQ(StoredRows(ours, false), StoredRows(reference, false));
         EXPECT_EQ(Query(reference, "SELECT count(*) FROM words"), Rows{{"300"}});
         return reference;
     }

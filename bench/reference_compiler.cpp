@@ -1,12 +1,15 @@
 // tolvek_reference: the yardstick for tolvekc. The plainest program that writes the same
 // compiled file with the SQLite C API: the same schema script, the same three transactions,
 // one prepared statement per pass, SQLite's default settings, no progress reporting.
+// With --defer-index the words pass drops the empty Word_index after its BEGIN and creates it
+// again, with the schema script's own text, just before its COMMIT: one sort builds the index
+// instead of an insert per word.
 //
 // It reads UTF-8 sources as tolvek_generate writes them: lines end at LF, every CR is
 // dropped. A Ctrl-Z gets no special treatment and definitions are not validated.
 //
-// Usage: tolvek_reference SOURCE OUTPUT   (OUTPUT must not exist; the property texts are
-// empty, as tolvekc stores them without options)
+// Usage: tolvek_reference [--defer-index] SOURCE OUTPUT   (OUTPUT must not exist; the property
+// texts are empty, as tolvekc stores them without options)
 #include <sqlite3.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -93,19 +96,22 @@ void Insert(sqlite3* db, sqlite3_stmt* stmt, const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tolvek_reference SOURCE OUTPUT\n");
+    const bool deferIndex = argc == 4 && std::string(argv[1]) == "--defer-index";
+    if (argc != 3 && !deferIndex) {
+        std::fprintf(stderr, "usage: tolvek_reference [--defer-index] SOURCE OUTPUT\n");
         return 2;
     }
+    const char* sourcePath = argv[argc - 2];
+    const char* outputPath = argv[argc - 1];
     Source in;
-    in.file = std::fopen(argv[1], "rb");
+    in.file = std::fopen(sourcePath, "rb");
     if (in.file == nullptr) {
-        std::perror(argv[1]);
+        std::perror(sourcePath);
         return 1;
     }
     sqlite3_initialize();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(outputPath, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         Fail(db, "open");
     Exec(db,
@@ -116,6 +122,7 @@ int main(int argc, char** argv) {
     std::string word, definition, separator;
     sqlite3_stmt* stmt = nullptr;
     Exec(db, "BEGIN TRANSACTION;");
+    if (deferIndex) Exec(db, "DROP INDEX Word_index;");
     sqlite3_prepare_v2(db, "INSERT INTO words ([word]) VALUES (?1);", -1, &stmt, nullptr);
     while (in.ReadLine(word)) {
         in.ReadLine(definition);
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
         Insert(db, stmt, StoredWord(word));
     }
     sqlite3_finalize(stmt);
+    if (deferIndex) Exec(db, "CREATE INDEX Word_index ON [words]([word] ASC); ");
     Exec(db, "COMMIT;");
 
     std::rewind(in.file);

@@ -223,7 +223,7 @@ TEST(BadInput, NulsControlCharactersAndSqlLookingTextsStoredWhole) {
                         "SELECT author_name, full_caption, short_caption, symbols_input, "
                         "symbols_output, who_made_it, dictionary_about FROM properties;"),
                   Rows{t});
-        EXPECT_EQ(SchemaObjects(out), "words Word_index descriptions properties");
+        EXPECT_EQ(SchemaObjects(out), kObjectsAfterWords + " properties");
     }
 }
 

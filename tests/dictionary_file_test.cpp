@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dictfile/dictionary_file_name.h"
+#include "full_disk_vfs.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -29,6 +32,27 @@ class DictionaryFileTest : public testing::Test {
     test::TempDir dir_;
 };
 
+// sqlite_master's rows as the schema script leaves them, in its order.
+Rows ScriptSchema(bool multimedia) {
+    Rows rows = {
+        {"table", "words", "words", "CREATE TABLE words ([word] TEXT)"},
+        {"index", "Word_index", "words", "CREATE INDEX Word_index ON [words]([word] ASC)"},
+        {"table", "descriptions", "descriptions",
+         "CREATE TABLE descriptions([description] TEXT NOT NULL)"},
+    };
+    if (multimedia) {
+        rows.push_back({"table", "multimedia", "multimedia",
+                        "CREATE TABLE multimedia ([word_id] INTEGER,[internal_name] TEXT, "
+                        "[mm_content] BLOB)"});
+        rows.push_back({"index", "id_name_index", "multimedia",
+                        "CREATE INDEX id_name_index ON [multimedia]([word_id],[internal_name])"});
+    }
+    return rows;
+}
+
+constexpr const char* kSchemaByRowid =
+    "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid";
+
 TEST_F(DictionaryFileTest, SchemaTextsAreExact) {
     for (const bool multimedia : {false, true}) {
         std::filesystem::remove(Path());
@@ -36,23 +60,111 @@ TEST_F(DictionaryFileTest, SchemaTextsAreExact) {
         ASSERT_EQ(db.Open(Path().string()), 0);
         ASSERT_EQ(db.CreateSchema(multimedia), 0) << db.ErrorMessage();
         db.Close();
-        Rows expected = {
-            {"table", "words", "CREATE TABLE words ([word] TEXT)"},
-            {"index", "Word_index", "CREATE INDEX Word_index ON [words]([word] ASC)"},
-            {"table", "descriptions", "CREATE TABLE descriptions([description] TEXT NOT NULL)"},
-        };
-        if (multimedia) {
-            expected.push_back({"table", "multimedia",
-                                "CREATE TABLE multimedia ([word_id] INTEGER,[internal_name] TEXT, "
-                                "[mm_content] BLOB)"});
-            expected.push_back(
-                {"index", "id_name_index",
-                 "CREATE INDEX id_name_index ON [multimedia]([word_id],[internal_name])"});
-        }
-        EXPECT_EQ(test::Query(Path(), "SELECT type, name, sql FROM sqlite_master ORDER BY rowid"),
-                  expected);
+        EXPECT_EQ(test::Query(Path(), kSchemaByRowid), ScriptSchema(multimedia));
         EXPECT_EQ(test::Query(Path(), "PRAGMA encoding"), (Rows{{"UTF-8"}}));
     }
+}
+
+// The words transaction drops Word_index at its first word and builds it again before its
+// commit. What it leaves must be what inserting into the index word by word leaves: the same
+// texts in sqlite_master (only Word_index's row moves to the end), the words under the rowids
+// of their order, and an index that holds every word.
+TEST_F(DictionaryFileTest, WordIndexBuiltAtTheCommitIsTheSchemaScriptsIndex) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back(std::to_string(i * 7919 % 5000).append("w"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        bool multimedia;
+    };
+    const std::vector<Case> cases = {
+        {"no words", {}, false},
+        {"one word", {"кошка"}, false},
+        {"unsorted, duplicates and empty words", {"b", "", "a", "b", "\"\"", "A"}, true},
+        {"more than the page cache", many, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path());
+        TDictionaryFile db;
+        ASSERT_EQ(db.Open(Path().string()), 0);
+        ASSERT_EQ(db.CreateSchema(c.multimedia), 0);
+        ASSERT_EQ(db.BeginTransaction(), 0);
+        for (const auto& word : c.words)
+            ASSERT_EQ(db.AddWord(word), 0) << db.ErrorMessage();
+        ASSERT_EQ(db.Commit(), 0) << db.ErrorMessage();
+        db.Close();
+
+        Rows schema = ScriptSchema(c.multimedia);
+        if (!c.words.empty()) std::rotate(schema.begin() + 1, schema.begin() + 2, schema.end());
+        EXPECT_EQ(test::Query(Path(), kSchemaByRowid), schema);
+        const Rows stored = test::Query(Path(), "SELECT rowid, word FROM words ORDER BY rowid");
+        ASSERT_EQ(stored.size(), c.words.size());
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(stored[i][0], std::to_string(i + 1));
+            std::string expected = c.words[i];
+            std::erase(expected, '"');
+            for (char& ch : expected)
+                if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+            if (c.words[i] != "кошка") {
+                EXPECT_EQ(stored[i][1], expected);
+            }
+        }
+        EXPECT_EQ(test::Query(Path(), "PRAGMA integrity_check"), (Rows{{"ok"}}));
+        EXPECT_EQ(test::Query(Path(),
+                              "SELECT rowid FROM words INDEXED BY Word_index "
+                              "WHERE word >= '' ORDER BY word, rowid"),
+                  test::Query(Path(), "SELECT rowid FROM words NOT INDEXED ORDER BY word, rowid"));
+    }
+}
+
+// Words stored outside a transaction are committed one by one, and the index follows each; a
+// rolled-back words transaction brings the schema script's index back, and the next
+// transaction defers it again.
+TEST_F(DictionaryFileTest, WordIndexOutsideTransactionsAndAfterARollback) {
+    TDictionaryFile db;
+    ASSERT_EQ(db.Open(Path().string()), 0);
+    ASSERT_EQ(db.CreateSchema(false), 0);
+    ASSERT_EQ(db.AddWord("solo"), 0);
+    EXPECT_EQ(test::Query(Path(), kSchemaByRowid), ScriptSchema(false));
+    ASSERT_EQ(db.BeginTransaction(), 0);
+    ASSERT_EQ(db.AddWord("lost"), 0);
+    ASSERT_EQ(db.Rollback(), 0);
+    EXPECT_EQ(test::Query(Path(), kSchemaByRowid), ScriptSchema(false));
+    ASSERT_EQ(db.BeginTransaction(), 0);
+    ASSERT_EQ(db.AddWord("kept"), 0);
+    ASSERT_EQ(db.Commit(), 0) << db.ErrorMessage();
+    db.Close();
+    EXPECT_EQ(test::Query(Path(),
+                          "SELECT rowid, word FROM words INDEXED BY Word_index "
+                          "WHERE word >= '' ORDER BY word"),
+              (Rows{{"2", "KEPT"}, {"1", "SOLO"}}));
+    EXPECT_EQ(test::Query(Path(), "PRAGMA integrity_check"), (Rows{{"ok"}}));
+}
+
+// Building the index sorts the words; what does not fit in memory spills to SQLite's temporary
+// files. A temporary folder that is full fails the commit with SQLite's code, like any other
+// write, and the file keeps its state before the words.
+TEST_F(DictionaryFileTest, FullTemporaryFolderFailsTheWordsCommit) {
+    {
+        test::FullDiskVfs fullTemporaryFolder(SQLITE_OPEN_TEMP_JOURNAL);
+        TDictionaryFile db;
+        ASSERT_EQ(db.Open(Path().string()), 0);
+        ASSERT_EQ(db.CreateSchema(false), 0);
+        ASSERT_EQ(db.BeginTransaction(), 0);
+        // About 8 MB of words, more than the sorter keeps in memory.
+        for (int i = 0; i < 80000; ++i)
+            ASSERT_EQ(db.AddWord(std::to_string(i * 7919 % 80000) + std::string(90, 'w')), 0);
+        EXPECT_EQ(db.Commit(), SQLITE_FULL);
+        EXPECT_EQ(db.ErrorCode(), SQLITE_FULL);
+        EXPECT_EQ(db.ErrorMessage(), "database or disk is full");
+        EXPECT_GT(fullTemporaryFolder.RefusedWrites(), 0);
+        db.Close();
+    }
+    EXPECT_EQ(test::Query(Path(), kSchemaByRowid), ScriptSchema(false));
+    EXPECT_EQ(test::Query(Path(), "SELECT count(*) FROM words"), (Rows{{"0"}}));
+    EXPECT_EQ(test::Query(Path(), "PRAGMA integrity_check"), (Rows{{"ok"}}));
 }
 
 TEST_F(DictionaryFileTest, RowsStayAlignedAndValuesAreTransformed) {
@@ -86,7 +198,7 @@ TEST_F(DictionaryFileTest, RowsStayAlignedAndValuesAreTransformed) {
 }
 
 TEST_F(DictionaryFileTest, PropertiesAreStoredAsTypedWithTheirTypes) {
-    CompileRequest request;
+    DictionaryProperties request;
     request.author = "O'Brien; DROP TABLE words; --";
     request.fullName = "\"Полный\" словарь";
     request.shortName = "";
@@ -94,12 +206,11 @@ TEST_F(DictionaryFileTest, PropertiesAreStoredAsTypedWithTheirTypes) {
     request.outputSymbols = "SELECT * FROM properties";
     request.compiledBy = "Я";
     request.about = "line 1\r\nline &quot;2&quot;";
-    request.multimedia = true;
     TDictionaryFile db;
     ASSERT_EQ(db.Open(Path().string()), 0);
     ASSERT_EQ(db.CreateSchema(true), 0);
     ASSERT_EQ(db.BeginTransaction(), 0);
-    ASSERT_EQ(db.WriteProperties(request, 42, At(0, 0, 0, 400)), 0) << db.ErrorMessage();
+    ASSERT_EQ(db.WriteProperties(request, true, 42, At(0, 0, 0, 400)), 0) << db.ErrorMessage();
     ASSERT_EQ(db.Commit(), 0);
     db.Close();
     EXPECT_EQ(

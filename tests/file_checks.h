@@ -19,6 +19,13 @@ std::string RecoverAndCheckIntegrity(const std::filesystem::path& db);
 // The names of the tables and indexes in the file, in creation order, joined by blanks.
 std::string SchemaObjects(const std::filesystem::path& db);
 
+// SchemaObjects as the schema script leaves them, and once a words pass has committed words:
+// Word_index, built again just before that commit, then comes after the tables.
+inline const std::string kScriptObjects = "words Word_index descriptions";
+inline const std::string kObjectsAfterWords = "words descriptions Word_index";
+inline const std::string kMediaObjectsAfterWords =
+    "words descriptions multimedia id_name_index Word_index";
+
 // COUNT(*) of `table`.
 long long RowCount(const std::filesystem::path& db, const std::string& table);
 

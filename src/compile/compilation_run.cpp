@@ -202,7 +202,7 @@ bool CompilationRun::RowRefused(const char* rows, const TDictionaryFile& db) {
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {
     if (db.BeginTransaction() != SQLITE_OK)
         return SqliteStepFailed("Не удалось начать транзакцию свойств словаря", db);
-    if (db.WriteProperties(request, counter_, clock_()) != SQLITE_OK)
+    if (db.WriteProperties(request, request.multimedia, counter_, clock_()) != SQLITE_OK)
         return SqliteStepFailed("Не удалось записать свойства словаря", db);
     if (db.Commit() != SQLITE_OK)
         return SqliteStepFailed("Не удалось сохранить свойства словаря (COMMIT)", db);

@@ -5,23 +5,6 @@
 #include "dictfile/stored_values.h"
 
 namespace tolvek {
-namespace {
-
-// The connection's page cache in the words pass, in KiB. That pass inserts into Word_index
-// in source order; for an unsorted source that is random order, and with SQLite's default
-// cache of about 2 MB the index's pages are evicted and read back for nearly every insert.
-// 48 MiB holds the index and the words of about 1.5 million entries, and it is the bound: the
-// cache never grows beyond it, whatever the source's size. A sorted source only appends and
-// reads nothing back; a large cache would merely hold its pages until the commit, so the
-// cache grows only once SQLite starts reading pages back. The definitions pass only appends,
-// so the commit of the words goes back to SQLite's default. Nothing of this is in the file.
-constexpr int kWordsPassCacheKiB = 48 * 1024;
-// Every so many words the pages read back since the last look decide.
-constexpr int kWordsPerCacheLook = 4096;
-constexpr int kPagesReadBackToGrow = 256;
-
-}  // namespace
-
 int TDictionaryFile::Record(int rc) {
     rc &= 0xFF;
     errorCode_ = rc;
@@ -42,12 +25,6 @@ int TDictionaryFile::Open(const std::string& path) {
     openCode_ = Record(sqlite::Open(
         path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_));
     openMessage_ = errorMessage_;
-    if (openCode_ == SQLITE_OK) {
-        sqlite::Statement query;
-        if (sqlite::Prepare(db_.get(), "PRAGMA cache_size;", query) == SQLITE_OK &&
-            sqlite3_step(query.get()) == SQLITE_ROW)
-            defaultCacheSize_ = sqlite3_column_int(query.get(), 0);
-    }
     return openCode_;
 }
 
@@ -78,28 +55,34 @@ int TDictionaryFile::BeginTransaction() {
     return Exec(schema::kBegin);
 }
 
-void TDictionaryFile::SetCacheSize(int size) {
-    // Not recorded: a file that is no database fails here as it fails in the schema script,
-    // which reports it.
-    const std::string pragma = "PRAGMA cache_size = " + std::to_string(size) + ";";
-    sqlite3_exec(db_.get(), pragma.c_str(), nullptr, nullptr, nullptr);
-}
-
 int TDictionaryFile::Commit() {
     insertWord_.reset();  // a pass's statement is not needed after its transaction
     insertDescription_.reset();
-    const int rc = Exec(schema::kCommit);
-    if (cacheGrown_) SetCacheSize(defaultCacheSize_);
-    cacheGrown_ = false;
-    wordsSinceCacheLook_ = 0;
+    int rc = SQLITE_OK;
+    if (wordIndexDropped_ && InTransaction()) {
+        // On failure the transaction stays open, and its rollback brings the empty index back.
+        rc = Exec(schema::kWordIndex);
+        if (rc == SQLITE_OK) wordIndexDropped_ = false;
+    }
+    if (rc == SQLITE_OK) rc = Exec(schema::kCommit);
+    if (!InTransaction()) ForgetTransaction();
     return rc;
 }
 
 int TDictionaryFile::Rollback() {
-    if (!InTransaction()) return SQLITE_OK;
-    insertWord_.reset();
-    insertDescription_.reset();
-    return Exec(schema::kRollback);
+    int rc = SQLITE_OK;
+    if (InTransaction()) {
+        insertWord_.reset();
+        insertDescription_.reset();
+        rc = Exec(schema::kRollback);
+    }
+    ForgetTransaction();
+    return rc;
+}
+
+void TDictionaryFile::ForgetTransaction() {
+    wordIndexLooked_ = false;
+    wordIndexDropped_ = false;
 }
 
 bool TDictionaryFile::InTransaction() const {
@@ -120,20 +103,29 @@ int TDictionaryFile::InsertText(sqlite::Statement& stmt, std::string_view sql,
 }
 
 int TDictionaryFile::AddWord(std::string_view word) {
-    StoredWord(word, value_);
-    const int rc = InsertText(insertWord_, schema::kInsertWord, value_);
-    if (++wordsSinceCacheLook_ == kWordsPerCacheLook) {
-        wordsSinceCacheLook_ = 0;
-        if (!cacheGrown_) {
-            int readBack = 0, highWater = 0;
-            sqlite3_db_status(db_.get(), SQLITE_DBSTATUS_CACHE_MISS, &readBack, &highWater, 1);
-            if (readBack > kPagesReadBackToGrow) {
-                SetCacheSize(-kWordsPassCacheKiB);
-                cacheGrown_ = true;
-            }
-        }
+    if (!wordIndexLooked_) {
+        const int rc = DeferWordIndex();
+        // A drop that failed inside the transaction leaves the index to be maintained word by
+        // word, and the file is the same; one that ended the transaction is this word's failure.
+        if (rc != SQLITE_OK && !InTransaction()) return Record(rc);
     }
-    return rc;
+    StoredWord(word, value_);
+    return InsertText(insertWord_, schema::kInsertWord, value_);
+}
+
+// Inserting into Word_index in source order costs a descent of the index B-tree per word, and
+// for an unsorted source a page of the index read back from the file for nearly every word once
+// the index outgrows the page cache. Built by Commit from the stored words, it costs one sort,
+// which spills to SQLite's temporary files with bounded memory. Dropped and created again inside
+// one transaction, the index is either as the schema script made it or complete.
+int TDictionaryFile::DeferWordIndex() {
+    // Outside a transaction each word commits on its own, and the index has to follow it.
+    if (!InTransaction()) return SQLITE_OK;
+    wordIndexLooked_ = true;
+    const std::string drop(schema::kDropWordIndex);
+    const int rc = sqlite3_exec(db_.get(), drop.c_str(), nullptr, nullptr, nullptr);
+    wordIndexDropped_ = rc == SQLITE_OK;
+    return rc & 0xFF;
 }
 
 int TDictionaryFile::AddDescription(std::string_view definition) {
@@ -141,7 +133,8 @@ int TDictionaryFile::AddDescription(std::string_view definition) {
     return InsertText(insertDescription_, schema::kInsertDescription, value_);
 }
 
-int TDictionaryFile::WriteProperties(const CompileRequest& request, long long entryCount,
+int TDictionaryFile::WriteProperties(const DictionaryProperties& properties,
+                                     bool containsMultimedia, long long entryCount,
                                      const LocalDateTime& now) {
     int rc = Exec(schema::kProperties);
     if (rc != SQLITE_OK) return rc;
@@ -152,17 +145,17 @@ int TDictionaryFile::WriteProperties(const CompileRequest& request, long long en
     sqlite3_stmt* s = insert.get();
     // A text too long for SQLite fails its bind; the first failure is the step's result.
     const int binds[] = {
-        sqlite::BindText(s, 1, request.author),
-        sqlite::BindText(s, 2, request.shortName),
-        sqlite::BindText(s, 3, request.fullName),
+        sqlite::BindText(s, 1, properties.author),
+        sqlite::BindText(s, 2, properties.shortName),
+        sqlite::BindText(s, 3, properties.fullName),
         sqlite3_bind_int64(s, 4, entryCount),
-        sqlite::BindText(s, 5, request.inputSymbols),
-        sqlite::BindText(s, 6, request.outputSymbols),
-        sqlite::BindText(s, 7, request.compiledBy),
+        sqlite::BindText(s, 5, properties.inputSymbols),
+        sqlite::BindText(s, 6, properties.outputSymbols),
+        sqlite::BindText(s, 7, properties.compiledBy),
         sqlite::BindText(s, 8, dateTime),
-        sqlite::BindText(s, 9, request.about),
+        sqlite::BindText(s, 9, properties.about),
         sqlite::BindText(s, 10, schema::kCompilerVersion),
-        sqlite3_bind_int(s, 11, request.multimedia ? 1 : 0),
+        sqlite3_bind_int(s, 11, containsMultimedia ? 1 : 0),
     };
     for (const int rc : binds)
         if (rc != SQLITE_OK) return Record(rc);
@@ -176,8 +169,6 @@ void TDictionaryFile::Close() {
     insertWord_.reset();
     insertDescription_.reset();
     db_.reset();
-    cacheGrown_ = false;
-    wordsSinceCacheLook_ = 0;
 }
 
 }  // namespace tolvek

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "compile/compile_request.h"
+#include "dictfile/dictionary_properties.h"
 #include "dictfile/sqlite_handles.h"
 #include "platform/local_date_time.h"
 
@@ -24,13 +24,16 @@ class TDictionaryFile {
     int Open(const std::string& path);
     int CreateSchema(bool multimedia);
     int BeginTransaction();
+    // Inside a transaction in which AddWord has stored words, first builds Word_index.
     int Commit();
     // Rolls back an open transaction; a no-op without one. Used when a run ends early.
     int Rollback();
+    // Inside a transaction the first word drops Word_index, and Commit builds it once from
+    // all the words: one sort instead of an index insert per word in source order.
     int AddWord(std::string_view word);
     int AddDescription(std::string_view definition);
-    int WriteProperties(const CompileRequest& request, long long entryCount,
-                        const LocalDateTime& now);
+    int WriteProperties(const DictionaryProperties& properties, bool containsMultimedia,
+                        long long entryCount, const LocalDateTime& now);
     int ErrorCode() const { return errorCode_; }
     const std::string& ErrorMessage() const { return errorMessage_; }
     bool InTransaction() const;
@@ -40,8 +43,8 @@ class TDictionaryFile {
     int Exec(std::string_view sql);
     int InsertText(sqlite::Statement& stmt, std::string_view sql, std::string_view text);
     int Record(int rc);
-    // The connection's page cache (SQLite's PRAGMA cache_size): not stored in the file.
-    void SetCacheSize(int size);
+    int DeferWordIndex();
+    void ForgetTransaction();
 
     sqlite::Connection db_;
     sqlite::Statement insertWord_;
@@ -49,9 +52,9 @@ class TDictionaryFile {
     std::string value_;             // reused buffer for the transformed value
     int openCode_ = SQLITE_MISUSE;  // until Open succeeds, nothing can be written
     std::string openMessage_ = "not open";
-    int defaultCacheSize_ = -2000;  // SQLite's own, read at Open
-    bool cacheGrown_ = false;       // for the words pass, until its commit
-    int wordsSinceCacheLook_ = 0;
+    // For the open transaction: whether AddWord has tried to drop Word_index, and did.
+    bool wordIndexLooked_ = false;
+    bool wordIndexDropped_ = false;
     int errorCode_ = 0;
     std::string errorMessage_;
 };

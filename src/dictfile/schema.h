@@ -32,6 +32,10 @@ inline constexpr std::string_view kInsertDescription =
 inline constexpr std::string_view kInsertMultimedia =
     "INSERT INTO multimedia ([word_id],[internal_name],[mm_content]) VALUES (?1,?2,?3);";
 
+// Word_index is dropped inside the words transaction and created again, with kWordIndex, before
+// its commit: sqlite_master keeps the same text.
+inline constexpr std::string_view kDropWordIndex = "DROP INDEX Word_index;";
+
 inline constexpr std::string_view kBegin = "BEGIN TRANSACTION;";
 inline constexpr std::string_view kCommit = "COMMIT;";
 inline constexpr std::string_view kRollback = "ROLLBACK;";
