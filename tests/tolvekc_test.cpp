@@ -299,6 +299,37 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
     }
 }
 
+// --dated-name without -d writes where the window does: into dictionaries/ beside the program
+// when that folder exists, otherwise into $XDG_DATA_HOME/tolvek/dictionaries, created then.
+TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
+    Scene s;
+    const fs::path program = s.tmp / "bin" / "tolvekc";
+    fs::create_directory(s.tmp / "bin");
+    fs::copy_file(TolvekcPath(), program);
+    const fs::path data = s.tmp / "data";
+    const auto run = [&] {
+        ChildOptions options;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        Child child(options, [&] {
+            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+            const std::string source = s.source.string();
+            char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--dated-name"),
+                            const_cast<char*>(source.c_str()), nullptr};
+            ::execv(program.c_str(), argv);
+            return 127;
+        });
+        EXPECT_EQ(child.Wait(), 0) << ReadFile(options.stderrFile);
+        const std::string out = ReadFile(options.stdoutFile);
+        return fs::path(out.substr(0, out.find('\n'))).parent_path();
+    };
+    EXPECT_EQ(run(), data / "tolvek" / "dictionaries");
+    EXPECT_EQ(FolderNames(data / "tolvek" / "dictionaries").size(), 1u);
+    fs::create_directory(s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(run(), s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
+}
+
 TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
     Scene s;
     WriteFile(s.source, "\"кошка\"\nдомашнее \"животное\"\n-\nКош\"ка\nвторое\n-\ncat\na cat\n-\n");
