@@ -253,6 +253,44 @@ TEST(Tolvekc, TextsAreCleanedLikeTheWindowDoes) {
               (Rows{{"x\xEF\xBF\xBD\r\n&quot;y&quot;\r\n"}}));
 }
 
+// A compile that runs to "Всё готово." but logged an error entry (a row SQLite refused) is a
+// failure: status 1, nothing on stdout, and the output name as it was. The window's way leaves
+// its file, as the window does.
+TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
+    Scene s;
+    WriteFile(s.source, "cat\na cat\n-\nrefused by sqlite\nd\n-\ndog\na dog\n-\n");
+    const auto runWithRefusal = [&](std::vector<std::string> args) {
+        ChildOptions options;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        options.workingFolder = s.out;
+        Child child(options, [&] {
+            ::setenv("LD_PRELOAD", REFUSED_VALUE_PRELOAD, 1);
+            // The sanitizers' runtime wants to come first; the preloaded library is plain.
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 1);
+            return ExecTolvekc(args)();
+        });
+        const int status = child.Wait();
+        EXPECT_TRUE(WIFEXITED(status));
+        const std::string err = ReadFile(options.stderrFile);
+        EXPECT_NE(err.find("Ошибка 18: string or blob too big"), std::string::npos) << err;
+        EXPECT_NE(err.find(logtext::kAllDone), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(options.stdoutFile), "");
+        return WEXITSTATUS(status);
+    };
+    CompileInto(s.out / "words.tolvek", "old\nold\n-\n", s.scratch);
+    const std::string before = ReadFile(s.out / "words.tolvek");
+    EXPECT_EQ(runWithRefusal({s.source.string()}), 1);
+    EXPECT_EQ(ReadFile(s.out / "words.tolvek"), before);
+    EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
+
+    fs::remove(s.out / "words.tolvek");
+    EXPECT_EQ(runWithRefusal({"--dated-name", "-d", ".", s.source.string()}), 1);
+    const auto names = FolderNames(s.out);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(Query(s.out / *names.begin(), "SELECT word FROM words"), (Rows{{"CAT"}, {"DOG"}}));
+}
+
 // SIGINT or SIGTERM in each pass: the unfinished file is removed, the dictionary already under
 // the output name is left as it was, and the status says which signal it was.
 TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
