@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <locale.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "child_process.h"
@@ -219,6 +221,34 @@ TEST(Tolvekc, UnreadableSourceCreatesNothing) {
             }
         }
     }
+}
+
+// The system's error texts follow the locale, as the rest of the program speaks Russian. Where
+// ru_RU.UTF-8 is not generated, it is generated into the test's folder (LOCPATH).
+TEST(Tolvekc, SystemErrorTextsFollowTheLocale) {
+    Scene s;
+    std::string localePath;
+    if (const locale_t russian = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr)) {
+        ::freelocale(russian);
+    } else {
+        localePath = (s.tmp / "locales").string();
+        fs::create_directory(localePath);
+        const std::string generate =
+            "localedef -i ru_RU -f UTF-8 " + localePath + "/ru_RU.UTF-8 >/dev/null 2>&1";
+        if (std::system(generate.c_str()) != 0)
+            GTEST_SKIP() << "no locale ru_RU.UTF-8, and localedef cannot make one";
+    }
+    ChildOptions options;
+    options.stdoutFile = s.scratch / "out.txt";
+    options.stderrFile = s.scratch / "err.txt";
+    Child child(options, [&] {
+        ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+        if (!localePath.empty()) ::setenv("LOCPATH", localePath.c_str(), 1);
+        return ExecTolvekc({(s.tmp / "none.txt").string()})();
+    });
+    EXPECT_EQ(WEXITSTATUS(child.Wait()), 1);
+    const std::string err = ReadFile(options.stderrFile);
+    EXPECT_NE(err.find("Нет такого файла или каталога"), std::string::npos) << err;
 }
 
 // Quiet: no progress lines, but warnings still reach stderr.
