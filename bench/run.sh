@@ -5,10 +5,12 @@
 # are checked to hold the same rows.
 #
 #   bench/run.sh [--sizes "100000 1000000"] [--runs 3] [--work DIR] [--window] [--multimedia]
+#                [--check-cost]
 #
 # --window also compiles the largest random source through the window (offscreen), alternating
 # with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file, with
-# and without the multimedia pass. Needs about 1.5 GB in the work folder (default
+# and without the multimedia pass; --check-cost compiles the largest random source with and
+# without the source check (tolvekc --no-source-check) to show what the check costs. Needs about 1.5 GB in the work folder (default
 # build-bench/data) for the default sizes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +20,7 @@ runs=3
 work=build-bench/data
 window=0
 multimedia=0
+check_cost=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -25,7 +28,8 @@ while [ $# -gt 0 ]; do
     --work) work="$2"; shift 2 ;;
     --window) window=1; shift ;;
     --multimedia) multimedia=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia]" >&2
+    --check-cost) check_cost=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--check-cost]" >&2
        exit 2 ;;
   esac
 done
@@ -211,6 +215,41 @@ if [ "$multimedia" = 1 ]; then
   rm -rf "$mm"
 fi
 
+# The source check: the same compile with and without it, alternately, on the largest random
+# source; both files must hold the same rows.
+if [ "$check_cost" = 1 ]; then
+  n=$(echo $sizes | tr ' ' '\n' | sort -n | tail -1)
+  source="$work/source-$n-random.txt"
+  megabytes=$(stat -c %s "$source" | awk '{ printf "%.1f", $1 / 1048576 }')
+  : >"$work/with.times"
+  : >"$work/without.times"
+  : >"$work/ratios"
+  for ((i = 1; i <= runs; i++)); do
+    rm -f "$work/with.tolvek" "$work/without.tolvek"
+    read -r with_s with_kib < <(timed "$bin/tolvekc" -o "$work/with.tolvek" "$source")
+    read -r without_s without_kib < <(timed "$bin/tolvekc" --no-source-check -o "$work/without.tolvek" "$source")
+    if ! same_rows "$work/with.tolvek" "$work/without.tolvek"; then
+      echo "the check changed the stored rows of $source" >&2
+      exit 1
+    fi
+    echo "$with_s $with_kib" >>"$work/with.times"
+    echo "$without_s $without_kib" >>"$work/without.times"
+    awk -v a="$with_s" -v b="$without_s" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/ratios"
+    echo "  check run $i: with ${with_s}s ${with_kib}KiB, without ${without_s}s ${without_kib}KiB" >&2
+  done
+  rm -f "$work/with.tolvek" "$work/without.tolvek"
+  ratio=$(ratio_of "$work/ratios")
+  for program in with without; do
+    wall=$(cut -d' ' -f1 "$work/$program.times" | median)
+    rss=$(cut -d' ' -f2 "$work/$program.times" | sort -n | tail -1)
+    if [ "$program" = with ]; then
+      row random "$n" "$megabytes" "tolvekc" "$wall" "$rss" "$ratio" >>"$extra"
+    else
+      row random "$n" "$megabytes" "tolvekc --no-source-check" "$wall" "$rss" "" >>"$extra"
+    fi
+  done
+fi
+
 header() {
   echo "| order | entries | source MiB | program | wall s | entries/s | MiB/s | peak RSS MiB | ratio |"
   echo "|---|---:|---:|---|---:|---:|---:|---:|---:|"
@@ -222,7 +261,7 @@ header
 cat "$table"
 if [ -s "$extra" ]; then
   echo
-  echo "Window: ratio = window / tolvekc. Media (source MiB with its files): ratio = with / without the multimedia pass."
+  echo "Window: ratio = window / tolvekc. Media (source MiB with its files): ratio = with / without the multimedia pass. Source check: ratio = with / without it."
   echo
   header
   cat "$extra"

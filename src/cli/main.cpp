@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     app.add_flag("-q,--quiet", quiet, "без лога и индикатора на stderr");
     app.add_flag("--check", check, "только проверить исходный файл: ничего не записывать");
     app.add_flag("--strict", strict, "код возврата 1, если в логе есть предупреждение");
+    bool noSourceCheck = false;  // hidden: bench/run.sh measures what the check costs
+    app.add_flag("--no-source-check", noSourceCheck)->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -107,7 +109,9 @@ int main(int argc, char** argv) {
         target.folder = outputDir.empty() ? ProgramFolder() / "dictionaries" : fs::path(outputDir);
 
     TerminalSink sink(stderr, quiet, ::isatty(STDERR_FILENO) == 1);
-    const RunOutcome outcome = CompilationRun(sink).Run(request, target);
+    CompilationRun run(sink);
+    run.SetSourceCheck(!noSourceCheck);
+    const RunOutcome outcome = run.Run(request, target);
     if (outcome.completed && !outcome.errorLogged) {
         std::cout << outcome.file.string() << std::endl;
         return strict && outcome.warningLogged ? 1 : 0;
