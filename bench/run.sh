@@ -100,6 +100,25 @@ row() {
 }
 ratio_of() { median <"$1" | awk '{ printf "%.2f", $1 }'; }
 
+# Pairs timed with and without something: reset, record one pair (with_s with_kib without_s
+# without_kib), and the two table rows (order entries megabytes label_with label_without).
+reset_pairs() { : >"$work/with.times"; : >"$work/without.times"; : >"$work/ratios"; }
+record_pair() {
+  echo "$1 $2" >>"$work/with.times"
+  echo "$3 $4" >>"$work/without.times"
+  awk -v a="$1" -v b="$3" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/ratios"
+}
+pair_rows() {
+  local ratio wall rss
+  ratio=$(ratio_of "$work/ratios")
+  wall=$(cut -d' ' -f1 "$work/with.times" | median)
+  rss=$(cut -d' ' -f2 "$work/with.times" | sort -n | tail -1)
+  row "$1" "$2" "$3" "$4" "$wall" "$rss" "$ratio" >>"$extra"
+  wall=$(cut -d' ' -f1 "$work/without.times" | median)
+  rss=$(cut -d' ' -f2 "$work/without.times" | sort -n | tail -1)
+  row "$1" "$2" "$3" "$5" "$wall" "$rss" "" >>"$extra"
+}
+
 table=$(mktemp)
 extra=$(mktemp)
 trap 'rm -f "$table" "$extra"' EXIT
@@ -191,27 +210,17 @@ if [ "$multimedia" = 1 ]; then
   mkdir -p "$mm"
   "$bin/tolvek_generate" -n 10000 --seed 1 --media-every 1 --media-size 20480 "$mm/source.txt"
   megabytes=$(du -sm --apparent-size "$mm" | cut -f1)
-  : >"$work/with.times"
-  : >"$work/without.times"
-  : >"$work/ratios"
+  reset_pairs
   for ((i = 1; i <= runs; i++)); do
     rm -f "$mm/with.tolvek" "$mm/without.tolvek"
     read -r with_s with_kib < <(timed "$bin/tolvekc" -m -o "$mm/with.tolvek" "$mm/source.txt")
     read -r without_s without_kib < <(timed "$bin/tolvekc" -o "$mm/without.tolvek" "$mm/source.txt")
-    echo "$with_s $with_kib" >>"$work/with.times"
-    echo "$without_s $without_kib" >>"$work/without.times"
-    awk -v a="$with_s" -v b="$without_s" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/ratios"
+    record_pair "$with_s" "$with_kib" "$without_s" "$without_kib"
     echo "  multimedia run $i: with ${with_s}s ${with_kib}KiB, without ${without_s}s" >&2
   done
   files=$(sqlite3 "$mm/with.tolvek" "SELECT count(*) FROM multimedia")
   [ "$files" = 10000 ] || { echo "expected 10000 media rows, found $files" >&2; exit 1; }
-  ratio=$(ratio_of "$work/ratios")
-  wall=$(cut -d' ' -f1 "$work/with.times" | median)
-  rss=$(cut -d' ' -f2 "$work/with.times" | sort -n | tail -1)
-  row "media" 10000 "$megabytes" "tolvekc -m" "$wall" "$rss" "$ratio" >>"$extra"
-  wall=$(cut -d' ' -f1 "$work/without.times" | median)
-  rss=$(cut -d' ' -f2 "$work/without.times" | sort -n | tail -1)
-  row "media" 10000 "$megabytes" "tolvekc" "$wall" "$rss" "" >>"$extra"
+  pair_rows media 10000 "$megabytes" "tolvekc -m" tolvekc
   rm -rf "$mm"
 fi
 
@@ -221,33 +230,21 @@ if [ "$check_cost" = 1 ]; then
   n=$(echo $sizes | tr ' ' '\n' | sort -n | tail -1)
   source="$work/source-$n-random.txt"
   megabytes=$(stat -c %s "$source" | awk '{ printf "%.1f", $1 / 1048576 }')
-  : >"$work/with.times"
-  : >"$work/without.times"
-  : >"$work/ratios"
+  reset_pairs
   for ((i = 1; i <= runs; i++)); do
     rm -f "$work/with.tolvek" "$work/without.tolvek"
     read -r with_s with_kib < <(timed "$bin/tolvekc" -o "$work/with.tolvek" "$source")
-    read -r without_s without_kib < <(timed "$bin/tolvekc" --no-source-check -o "$work/without.tolvek" "$source")
+    read -r without_s without_kib < <(timed "$bin/tolvekc" --no-source-check \
+      -o "$work/without.tolvek" "$source")
     if ! same_rows "$work/with.tolvek" "$work/without.tolvek"; then
       echo "the check changed the stored rows of $source" >&2
       exit 1
     fi
-    echo "$with_s $with_kib" >>"$work/with.times"
-    echo "$without_s $without_kib" >>"$work/without.times"
-    awk -v a="$with_s" -v b="$without_s" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/ratios"
+    record_pair "$with_s" "$with_kib" "$without_s" "$without_kib"
     echo "  check run $i: with ${with_s}s ${with_kib}KiB, without ${without_s}s ${without_kib}KiB" >&2
   done
   rm -f "$work/with.tolvek" "$work/without.tolvek"
-  ratio=$(ratio_of "$work/ratios")
-  for program in with without; do
-    wall=$(cut -d' ' -f1 "$work/$program.times" | median)
-    rss=$(cut -d' ' -f2 "$work/$program.times" | sort -n | tail -1)
-    if [ "$program" = with ]; then
-      row random "$n" "$megabytes" "tolvekc" "$wall" "$rss" "$ratio" >>"$extra"
-    else
-      row random "$n" "$megabytes" "tolvekc --no-source-check" "$wall" "$rss" "" >>"$extra"
-    fi
-  done
+  pair_rows random "$n" "$megabytes" tolvekc "tolvekc --no-source-check"
 fi
 
 header() {
