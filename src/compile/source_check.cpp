@@ -91,7 +91,9 @@ void SourceCheck::OnLinePart(std::string_view bytes) {
     lineBytes_ += bytes.size();
     if (prefix_.size() < kPrefixBytes)
         prefix_.append(bytes.substr(0, kPrefixBytes - prefix_.size()));
-    if (!lineHasNonAscii_) lineHasNonAscii_ = HasNonAscii(bytes);
+    // Only ANSI asks whether the line has anything beyond ASCII; UTF-8 validation is enough.
+    if (encoding_ == SourceEncoding::Ansi && !lineHasNonAscii_)
+        lineHasNonAscii_ = HasNonAscii(bytes);
     if (lineIsUtf8_) ValidatePart(bytes);
 }
 
