@@ -158,6 +158,10 @@ void SourceCheck::CheckEncoding() {
     if (!lineHasNonAscii_) return;
     if (!lineIsUtf8_) {
         ++otherLines_;
+        if (ansiCodePage_ != 1251 && LooksCyrillic(prefix_) && cyrillicLines_++ == 0) {
+            firstCyrillicLine_ = lines_;
+            firstCyrillicQuote_ = DecodedQuote(prefix_, 1251);
+        }
         return;
     }
     if (utf8Lines_++ == 0) {
@@ -273,6 +277,16 @@ void SourceCheck::Finish() {
         auto f = SourceFinding::At(SourceFinding::Kind::LooksUtf8, firstUtf8Line_);
         f.quote = firstUtf8Quote_;
         f.count = utf8Lines_;
+        f.codePage = ansiCodePage_;
+        Report(std::move(f));
+    }
+    // Most lines beyond ASCII read as Cyrillic words in windows-1251: the locale is probably
+    // not the source's.
+    if (encoding_ == SourceEncoding::Ansi && cyrillicLines_ > 0 &&
+        cyrillicLines_ * 10 >= otherLines_ * 8) {
+        auto f = SourceFinding::At(SourceFinding::Kind::LooksCp1251, firstCyrillicLine_);
+        f.quote = firstCyrillicQuote_;
+        f.count = cyrillicLines_;
         f.codePage = ansiCodePage_;
         Report(std::move(f));
     }
