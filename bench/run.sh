@@ -5,12 +5,13 @@
 # are checked to hold the same rows.
 #
 #   bench/run.sh [--sizes "100000 1000000"] [--runs 3] [--work DIR] [--window] [--multimedia]
-#                [--check-cost]
+#                [--check-cost] [--skip-table]
 #
 # --window also compiles the largest random source through the window (offscreen), alternating
 # with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file, with
 # and without the multimedia pass; --check-cost compiles the largest random source with and
-# without the source check (tolvekc --no-source-check) to show what the check costs. Needs about 1.5 GB in the work folder (default
+# without the source check (tolvekc --no-source-check) to show what the check costs;
+# --skip-table leaves out the comparison with the reference (the sources are still made). Needs about 1.5 GB in the work folder (default
 # build-bench/data) for the default sizes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,7 @@ work=build-bench/data
 window=0
 multimedia=0
 check_cost=0
+skip_table=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -29,7 +31,8 @@ while [ $# -gt 0 ]; do
     --window) window=1; shift ;;
     --multimedia) multimedia=1; shift ;;
     --check-cost) check_cost=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--check-cost]" >&2
+    --skip-table) skip_table=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--check-cost] [--skip-table]" >&2
        exit 2 ;;
   esac
 done
@@ -130,6 +133,7 @@ for n in $sizes; do
     if [ ! -s "$source" ] || [ "$bin/tolvek_generate" -nt "$source" ]; then
       "$bin/tolvek_generate" -n "$n" --seed 1 $flag "$source"
     fi
+    [ "$skip_table" = 1 ] && continue
     megabytes=$(stat -c %s "$source" | awk '{ printf "%.1f", $1 / 1048576 }')
     : >"$work/ours.times"
     : >"$work/reference.times"
