@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <locale.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "child_process.h"
@@ -221,6 +223,34 @@ TEST(Tolvekc, UnreadableSourceCreatesNothing) {
     }
 }
 
+// The system's error texts follow the locale, as the rest of the program speaks Russian. Where
+// ru_RU.UTF-8 is not generated, it is generated into the test's folder (LOCPATH).
+TEST(Tolvekc, SystemErrorTextsFollowTheLocale) {
+    Scene s;
+    std::string localePath;
+    if (const locale_t russian = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr)) {
+        ::freelocale(russian);
+    } else {
+        localePath = (s.tmp / "locales").string();
+        fs::create_directory(localePath);
+        const std::string generate =
+            "localedef -i ru_RU -f UTF-8 " + localePath + "/ru_RU.UTF-8 >/dev/null 2>&1";
+        if (std::system(generate.c_str()) != 0)
+            GTEST_SKIP() << "no locale ru_RU.UTF-8, and localedef cannot make one";
+    }
+    ChildOptions options;
+    options.stdoutFile = s.scratch / "out.txt";
+    options.stderrFile = s.scratch / "err.txt";
+    Child child(options, [&] {
+        ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+        if (!localePath.empty()) ::setenv("LOCPATH", localePath.c_str(), 1);
+        return ExecTolvekc({(s.tmp / "none.txt").string()})();
+    });
+    EXPECT_EQ(WEXITSTATUS(child.Wait()), 1);
+    const std::string err = ReadFile(options.stderrFile);
+    EXPECT_NE(err.find("Нет такого файла или каталога"), std::string::npos) << err;
+}
+
 // Quiet: no progress lines, but warnings still reach stderr.
 TEST(Tolvekc, QuietKeepsWarnings) {
     Scene s;
@@ -251,6 +281,44 @@ TEST(Tolvekc, TextsAreCleanedLikeTheWindowDoes) {
     ASSERT_EQ(fromOption.exitCode, 0) << fromOption.err;
     EXPECT_EQ(Query(file, "SELECT dictionary_about FROM properties"),
               (Rows{{"x\xEF\xBF\xBD\r\n&quot;y&quot;\r\n"}}));
+}
+
+// A compile that runs to "Всё готово." but logged an error entry (a row SQLite refused) is a
+// failure: status 1, nothing on stdout, and the output name as it was. The window's way leaves
+// its file, as the window does.
+TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
+    Scene s;
+    WriteFile(s.source, "cat\na cat\n-\nrefused by sqlite\nd\n-\ndog\na dog\n-\n");
+    const auto runWithRefusal = [&](std::vector<std::string> args) {
+        ChildOptions options;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        options.workingFolder = s.out;
+        Child child(options, [&] {
+            ::setenv("LD_PRELOAD", REFUSED_VALUE_PRELOAD, 1);
+            // The sanitizers' runtime wants to come first; the preloaded library is plain.
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 1);
+            return ExecTolvekc(args)();
+        });
+        const int status = child.Wait();
+        EXPECT_TRUE(WIFEXITED(status));
+        const std::string err = ReadFile(options.stderrFile);
+        EXPECT_NE(err.find("Ошибка 18: string or blob too big"), std::string::npos) << err;
+        EXPECT_NE(err.find(logtext::kAllDone), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(options.stdoutFile), "");
+        return WEXITSTATUS(status);
+    };
+    CompileInto(s.out / "words.tolvek", "old\nold\n-\n", s.scratch);
+    const std::string before = ReadFile(s.out / "words.tolvek");
+    EXPECT_EQ(runWithRefusal({s.source.string()}), 1);
+    EXPECT_EQ(ReadFile(s.out / "words.tolvek"), before);
+    EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
+
+    fs::remove(s.out / "words.tolvek");
+    EXPECT_EQ(runWithRefusal({"--dated-name", "-d", ".", s.source.string()}), 1);
+    const auto names = FolderNames(s.out);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(Query(s.out / *names.begin(), "SELECT word FROM words"), (Rows{{"CAT"}, {"DOG"}}));
 }
 
 // SIGINT or SIGTERM in each pass: the unfinished file is removed, the dictionary already under
@@ -297,6 +365,37 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
         EXPECT_EQ(FolderNames(tmp / "out"), std::set<std::string>{"big.tolvek"});
         EXPECT_EQ(ReadFile(output), before);
     }
+}
+
+// --dated-name without -d writes where the window does: into dictionaries/ beside the program
+// when that folder exists, otherwise into $XDG_DATA_HOME/tolvek/dictionaries, created then.
+TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
+    Scene s;
+    const fs::path program = s.tmp / "bin" / "tolvekc";
+    fs::create_directory(s.tmp / "bin");
+    fs::copy_file(TolvekcPath(), program);
+    const fs::path data = s.tmp / "data";
+    const auto run = [&] {
+        ChildOptions options;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        Child child(options, [&] {
+            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+            const std::string source = s.source.string();
+            char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--dated-name"),
+                            const_cast<char*>(source.c_str()), nullptr};
+            ::execv(program.c_str(), argv);
+            return 127;
+        });
+        EXPECT_EQ(child.Wait(), 0) << ReadFile(options.stderrFile);
+        const std::string out = ReadFile(options.stdoutFile);
+        return fs::path(out.substr(0, out.find('\n'))).parent_path();
+    };
+    EXPECT_EQ(run(), data / "tolvek" / "dictionaries");
+    EXPECT_EQ(FolderNames(data / "tolvek" / "dictionaries").size(), 1u);
+    fs::create_directory(s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(run(), s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
 }
 
 TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
