@@ -75,7 +75,7 @@ check_program() {
     cat "$work/program.log"
     return
   fi
-  sleep 1
+  sleep 2
   local info x y width height extents
   info=$(xwininfo -id "$window")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
