@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   sqlite3 xvfb xauth time
   openbox xdotool imagemagick x11-utils
+  locales help2man dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <locale.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "child_process.h"
@@ -221,6 +223,34 @@ TEST(Tolvekc, UnreadableSourceCreatesNothing) {
     }
 }
 
+// The system's error texts follow the locale, as the rest of the program speaks Russian. Where
+// ru_RU.UTF-8 is not generated, it is generated into the test's folder (LOCPATH).
+TEST(Tolvekc, SystemErrorTextsFollowTheLocale) {
+    Scene s;
+    std::string localePath;
+    if (const locale_t russian = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr)) {
+        ::freelocale(russian);
+    } else {
+        localePath = (s.tmp / "locales").string();
+        fs::create_directory(localePath);
+        const std::string generate =
+            "localedef -i ru_RU -f UTF-8 " + localePath + "/ru_RU.UTF-8 >/dev/null 2>&1";
+        if (std::system(generate.c_str()) != 0)
+            GTEST_SKIP() << "no locale ru_RU.UTF-8, and localedef cannot make one";
+    }
+    ChildOptions options;
+    options.stdoutFile = s.scratch / "out.txt";
+    options.stderrFile = s.scratch / "err.txt";
+    Child child(options, [&] {
+        ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+        if (!localePath.empty()) ::setenv("LOCPATH", localePath.c_str(), 1);
+        return ExecTolvekc({(s.tmp / "none.txt").string()})();
+    });
+    EXPECT_EQ(WEXITSTATUS(child.Wait()), 1);
+    const std::string err = ReadFile(options.stderrFile);
+    EXPECT_NE(err.find("Нет такого файла или каталога"), std::string::npos) << err;
+}
+
 // Quiet: no progress lines, but warnings still reach stderr.
 TEST(Tolvekc, QuietKeepsWarnings) {
     Scene s;
@@ -251,6 +281,44 @@ TEST(Tolvekc, TextsAreCleanedLikeTheWindowDoes) {
     ASSERT_EQ(fromOption.exitCode, 0) << fromOption.err;
     EXPECT_EQ(Query(file, "SELECT dictionary_about FROM properties"),
               (Rows{{"x\xEF\xBF\xBD\r\n&quot;y&quot;\r\n"}}));
+}
+
+// A compile that runs to "Всё готово." but logged an error entry (a row SQLite refused) is a
+// failure: status 1, nothing on stdout, and the output name as it was. The window's way leaves
+// its file, as the window does.
+TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
+    Scene s;
+    WriteFile(s.source, "cat\na cat\n-\nrefused by sqlite\nd\n-\ndog\na dog\n-\n");
+    const auto runWithRefusal = [&](std::vector<std::string> args) {
+        ChildOptions options;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        options.workingFolder = s.out;
+        Child child(options, [&] {
+            ::setenv("LD_PRELOAD", REFUSED_VALUE_PRELOAD, 1);
+            // The sanitizers' runtime wants to come first; the preloaded library is plain.
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", 1);
+            return ExecTolvekc(args)();
+        });
+        const int status = child.Wait();
+        EXPECT_TRUE(WIFEXITED(status));
+        const std::string err = ReadFile(options.stderrFile);
+        EXPECT_NE(err.find("Ошибка 18: string or blob too big"), std::string::npos) << err;
+        EXPECT_NE(err.find(logtext::kAllDone), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(options.stdoutFile), "");
+        return WEXITSTATUS(status);
+    };
+    CompileInto(s.out / "words.tolvek", "old\nold\n-\n", s.scratch);
+    const std::string before = ReadFile(s.out / "words.tolvek");
+    EXPECT_EQ(runWithRefusal({s.source.string()}), 1);
+    EXPECT_EQ(ReadFile(s.out / "words.tolvek"), before);
+    EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
+
+    fs::remove(s.out / "words.tolvek");
+    EXPECT_EQ(runWithRefusal({"--dated-name", "-d", ".", s.source.string()}), 1);
+    const auto names = FolderNames(s.out);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(Query(s.out / *names.begin(), "SELECT word FROM words"), (Rows{{"CAT"}, {"DOG"}}));
 }
 
 // SIGINT or SIGTERM in each pass: the unfinished file is removed, the dictionary already under
@@ -297,6 +365,37 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
         EXPECT_EQ(FolderNames(tmp / "out"), std::set<std::string>{"big.tolvek"});
         EXPECT_EQ(ReadFile(output), before);
     }
+}
+
+// --dated-name without -d writes where the window does: into dictionaries/ beside the program
+// when that folder exists, otherwise into $XDG_DATA_HOME/tolvek/dictionaries, created then.
+TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
+    Scene s;
+    const fs::path program = s.tmp / "bin" / "tolvekc";
+    fs::create_directory(s.tmp / "bin");
+    fs::copy_file(TolvekcPath(), program);
+    const fs::path data = s.tmp / "data";
+    const auto run = [&] {
+        ChildOptions options;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        Child child(options, [&] {
+            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+            const std::string source = s.source.string();
+            char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--dated-name"),
+                            const_cast<char*>(source.c_str()), nullptr};
+            ::execv(program.c_str(), argv);
+            return 127;
+        });
+        EXPECT_EQ(child.Wait(), 0) << ReadFile(options.stderrFile);
+        const std::string out = ReadFile(options.stdoutFile);
+        return fs::path(out.substr(0, out.find('\n'))).parent_path();
+    };
+    EXPECT_EQ(run(), data / "tolvek" / "dictionaries");
+    EXPECT_EQ(FolderNames(data / "tolvek" / "dictionaries").size(), 1u);
+    fs::create_directory(s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(run(), s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
 }
 
 TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
@@ -390,6 +489,122 @@ TEST(Tolvekc, HelpAndVersion) {
     EXPECT_TRUE(version.out.starts_with("tolvekc 2.00\n")) << version.out;
     EXPECT_NE(version.out.find("\nSQLite 3."), std::string::npos) << version.out;
     EXPECT_NE(version.out.find("\nICU "), std::string::npos) << version.out;
+}
+
+// tolvekc's result for `args`, run in `dir` with the environment settings `env`.
+ChildResult RunIn(const TempDir& dir, const std::vector<std::string>& args,
+                  std::vector<std::string> env = {}) {
+    ChildOptions options;
+    options.workingFolder = dir.path();
+    options.environment = std::move(env);
+    return RunTolvekc(args, dir.path(), options);
+}
+
+TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
+    TempDir dir;
+    std::string shifted;
+    for (int i = 1; i <= 6; ++i)
+        shifted += "w" + std::to_string(i) + "\n" + (i == 3 ? "" : "d\n") + "-\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> options;
+        int status;
+        std::string out;  // SOURCE stands for the path
+    };
+    const std::vector<Case> cases = {
+        {"a correct source",
+         "w\nd\n-\nw\ne\n-\nv\nf\n-\nx\ng\n-\n",
+         {},
+         0,
+         "Записей: 4, строк: 12.\nРазделитель: \"-\".\nКодировка: UTF-8.\n"
+         "Повторяющихся слов: 1 (омонимы — не ошибка), например: \"W\".\nНичего не найдено.\n"},
+        {"a lost line",
+         shifted,
+         {},
+         1,
+         "SOURCE:7: предупреждение: записи, скорее всего, сдвинуты, начиная с записи в линии 7: "
+         "её третьей строкой в линии 9 ожидался разделитель \"-\", а стоит \"w4\". Не в своих "
+         "строках записей: 4. Здесь или чуть выше потеряна или добавлена строка.\n"
+         "Записей: 6, строк: 17.\nРазделитель: \"-\".\nКодировка: UTF-8.\n"
+         "Повторяющихся слов: 2 (омонимы — не ошибка), например: \"D\".\n"
+         "Предупреждений: 1.\n"},
+        {"windows-1251 as UTF-8, ANSI named by the locale",
+         "\xEA\xEE\xF2\nd\n",
+         {},
+         1,
+         "SOURCE:1: предупреждение: строка не в кодировке UTF-8 в линии 1; в кодировке "
+         "windows-1251 она читается так: \"кот\". Возможно, файл в кодировке ANSI.\n"
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: UTF-8.\nПредупреждений: 1.\n"},
+        {"the same as ANSI",
+         "\xEA\xEE\xF2\nd\n",
+         {"-e", "ansi"},
+         0,
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: ANSI, windows-1251 (по LC_ALL=ru_RU.UTF-8).\nНичего не найдено.\n"},
+        {"a UTF-8 mark is a note",
+         "\xEF\xBB\xBFw\nd\n",
+         {},
+         0,
+         "SOURCE:1: примечание: файл начинается с метки порядка байтов UTF-8 (BOM) в линии 1: "
+         "метка не входит в первое слово.\nЗаписей: 1, строк: 2.\nРазделитель: общего нет "
+         "(третьи строки разные или записей мало).\nКодировка: UTF-8 (по метке порядка "
+         "байтов).\nНичего не найдено.\n"},
+        {"media references, only with -m",
+         "w\n<5></5> and <5>a.wav\n",
+         {"-m"},
+         1,
+         "SOURCE:2: предупреждение: ссылка на мультимедиа без имени файла в линии 2: "
+         "\"<5></5> and <5>a.wav\".\nSOURCE:2: предупреждение: ссылка на мультимедиа без "
+         "закрывающего </5> в линии 2: \"<5>a.wav\".\nЗаписей: 1, строк: 2.\nРазделитель: "
+         "общего нет (третьи строки разные или записей мало).\nКодировка: UTF-8.\n"
+         "Предупреждений: 2.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto source = (dir / "src.txt").string();
+        WriteFile(source, c.bytes);
+        auto args = c.options;
+        args.push_back("--check");
+        args.push_back(source);
+        const auto r = RunIn(dir, args, {"LC_ALL=ru_RU.UTF-8"});
+        EXPECT_EQ(r.exitCode, c.status) << c.name << "\n" << r.out << r.err;
+        std::string expected = c.out;
+        for (std::size_t at; (at = expected.find("SOURCE")) != std::string::npos;)
+            expected.replace(at, 6, source);
+        EXPECT_EQ(r.out, expected) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+    }
+    // Nothing is written, and an unreadable source is an error.
+    EXPECT_EQ(std::filesystem::exists(dir / "dictionaries"), false);
+    const auto missing = RunIn(dir, {"--check", (dir / "none.txt").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, (dir / "none.txt").string() +
+                               ": ошибка: Не удалось открыть исходный файл: No such file or "
+                               "directory\n");
+}
+
+TEST(Tolvekc, StrictMakesAWarningFail) {
+    TempDir dir;
+    WriteFile(dir / "clean.txt", "w\nd\n-\n");
+    WriteFile(dir / "warned.txt", "w\n\n-\n");
+    struct Case {
+        const char* source;
+        bool strict;
+        int status;
+    };
+    int run = 0;
+    for (const Case& c :
+         {Case{"clean.txt", true, 0}, Case{"warned.txt", false, 0}, Case{"warned.txt", true, 1}}) {
+        const auto out = (dir / (std::to_string(++run) + ".tolvek")).string();
+        std::vector<std::string> args = {"-o", out, "-q", (dir / c.source).string()};
+        if (c.strict) args.push_back("--strict");
+        const auto r = RunIn(dir, args);
+        EXPECT_EQ(r.exitCode, c.status) << c.source << c.strict << "\n" << r.err;
+        // A strict failure leaves the output name as it was, as an error does.
+        EXPECT_EQ(r.out, c.status == 0 ? out + "\n" : "") << c.source << c.strict;
+        EXPECT_EQ(std::filesystem::exists(out), c.status == 0) << c.source << c.strict;
+    }
 }
 
 }  // namespace

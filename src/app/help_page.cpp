@@ -2,12 +2,12 @@
 
 #include <QFile>
 
-#include "platform/file_system.h"
+#include "platform/data_folders.h"
 
 namespace tolvek::app {
 
 QString HelpPagePath() {
-    return QFile::decodeName((ProgramFolder() / "help" / "help.html").string().c_str());
+    return QFile::decodeName(ProgramDataFile("help/help.html").string().c_str());
 }
 
 }  // namespace tolvek::app

@@ -4,8 +4,8 @@
 
 namespace tolvek::app {
 
-// help/help.html in the program's own folder, where the build puts it: the help button finds
-// it wherever the program was started from.
+// help/help.html beside the program, where the build puts it, or in the installed data folder
+// (../share/tolvek-compiler): the help button finds it wherever the program was started from.
 QString HelpPagePath();
 
 }  // namespace tolvek::app

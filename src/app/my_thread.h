@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <memory>
+#include <string>
 
 #include "compile/compile_request.h"
 #include "compile/ui_update.h"
@@ -16,10 +17,16 @@ class myThread : public QThread {
   public:
     myThread(CompileRequest request, std::shared_ptr<UiUpdateSink> sink);
 
+    // The log line after "Всё готово.": where the compiled file went.
+    static constexpr const char* kDictionaryFileLine = "Файл словаря: ";
+
   protected:
     void run() override;
 
   private:
+    // A failure before the run: its entry, and the compile button back.
+    void GiveUp(std::string entry);
+
     const CompileRequest request_;
     const std::shared_ptr<UiUpdateSink> sink_;
 };

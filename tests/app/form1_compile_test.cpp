@@ -121,7 +121,11 @@ void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
 
     using namespace tolvek::logtext;
     const QString oneRun = LogOf({kAddingWords, kAddingDefinitions, kAllDone});
-    QCOMPARE(form.Logs->toPlainText(), oneRun);
+    QCOMPARE(made.Added().size(), std::size_t{1});
+    const fs::path file = *made.Added().begin();
+    // After "Всё готово." the log says where the file went.
+    const QString firstRun = oneRun + "Файл словаря: " + Q(file) + "\n";
+    QCOMPARE(form.Logs->toPlainText(), firstRun);
     QCOMPARE(form.Label1->text(), QString("3/3"));
     // The counter label grows to the right only.
     QCOMPARE(form.Label1->x(), 192);
@@ -129,8 +133,6 @@ void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
     QCOMPARE(form.ProgressBar1->value(), 0);
     QCOMPARE(form.Memo1->toPlainText(), QString("say &quot;hi&quot;\nline two"));
 
-    QCOMPARE(made.Added().size(), std::size_t{1});
-    const fs::path file = *made.Added().begin();
     QCOMPARE(Query(file, "SELECT word FROM words ORDER BY rowid"),
              (Rows{{"WORD1"}, {"WORD2"}, {"WORD3"}}));
     QCOMPARE(Query(file,
@@ -144,9 +146,12 @@ void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
     WaitForFreshSecond();
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
-    QCOMPARE(form.Logs->toPlainText(), oneRun + oneRun);
-    QCOMPARE(form.Memo1->toPlainText(), QString("say &quot;hi&quot;\nline two"));
     QCOMPARE(made.Added().size(), std::size_t{2});
+    fs::path second;
+    for (const auto& added : made.Added())
+        if (added != file) second = added;
+    QCOMPARE(form.Logs->toPlainText(), firstRun + oneRun + "Файл словаря: " + Q(second) + "\n");
+    QCOMPARE(form.Memo1->toPlainText(), QString("say &quot;hi&quot;\nline two"));
 }
 
 void Form1CompileTest::choicesReachTheRun() {
@@ -322,7 +327,7 @@ void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
           entries, static_cast<long long>(ms), ticks, static_cast<long long>(longestGap));
     QCOMPARE(form.Label1->text(), QString("%1/%1").arg(entries));
     const QString log = form.Logs->toPlainText();
-    QVERIFY(log.endsWith("Всё готово.\n"));
+    QVERIFY(log.contains("Всё готово.\nФайл словаря: "));
     QCOMPARE(static_cast<int>(log.count("Внимание: пустая строка в определении слова")),
              emptyDefinitions ? entries : 0);
     // Generous bounds: the machine may be busy, but a blocked window thread would show gaps
