@@ -93,5 +93,23 @@ TEST_F(BenchAgreement, BothProgramsStoreTheSameRows) {
               Rows{{"0"}});
 }
 
+// The source check must not cry wolf on the benchmark's sources: they are correct.
+TEST_F(BenchAgreement, GeneratedSourcesGiveTheSourceCheckNothing) {
+    for (const std::string options : {"", "--sorted --crlf", "--media-every 3"}) {
+        const auto source = dir_ / "checked.txt";
+        const auto report = dir_ / "report.txt";
+        ASSERT_EQ(RunCommand(std::string(TOLVEK_GENERATE) + " -n 20000 --seed 3 " + options + " " +
+                             source.string()),
+                  0);
+        EXPECT_EQ(RunCommand(std::string(TOLVEKC) + " --check -m " + source.string() + " > " +
+                             report.string()),
+                  0)
+            << options;
+        const std::string printed = test::ReadFile(report);
+        EXPECT_NE(printed.find("Ничего не найдено."), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Разделитель: \"\"."), std::string::npos) << printed;
+    }
+}
+
 }  // namespace
 }  // namespace tolvek

@@ -5,7 +5,7 @@
 # median of the per-run ratios. Every run's files are checked to hold the same rows.
 #
 #   bench/run.sh [--sizes "100000 1000000"] [--runs 3] [--work DIR] [--window] [--multimedia]
-#                [--ten-million]
+#                [--ten-million] [--check-cost]
 #
 # --window also compiles the largest random source through the window (offscreen), alternating
 # with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file with
@@ -14,6 +14,8 @@
 # many minutes there). The floor rows read the largest random source with cat and write its
 # compiled file's size with dd and fsync. Needs about 1.5 GB in the work folder (default
 # build-bench/data) for the default sizes, and about 11 GB more with --ten-million.
+# --check-cost compiles the largest random source with and without the source check
+# (tolvekc --no-source-check) to show what the check costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,7 @@ work=build-bench/data
 window=0
 multimedia=0
 ten_million=0
+check_cost=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -31,7 +34,8 @@ while [ $# -gt 0 ]; do
     --window) window=1; shift ;;
     --multimedia) multimedia=1; shift ;;
     --ten-million) ten_million=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million]" >&2
+    --check-cost) check_cost=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million] [--check-cost]" >&2
        exit 2 ;;
   esac
 done
@@ -121,13 +125,14 @@ label_of() {
     deferred) echo "reference --defer-index" ;;
     window) echo "window (offscreen)" ;;
     tolvekc_m) echo "tolvekc -m" ;;
+    unchecked) echo "tolvekc --no-source-check" ;;
     cat_media) echo "cat (the media files)" ;;
     cat_source) echo "floor: cat (the source)" ;;
     dd_output) echo "floor: dd, fsync (the output's size)" ;;
   esac
 }
 # Whether the program writes a dictionary whose rows compare() checks.
-checked() { case "$1" in tolvekc | reference | deferred | window) return 0 ;; *) return 1 ;; esac; }
+checked() { case "$1" in tolvekc | reference | deferred | window | unchecked) return 0 ;; *) return 1 ;; esac; }
 run_program() {
   local output="$work/$1.tolvek"
   rm -f "$output"
@@ -146,6 +151,7 @@ run_program() {
       [ -n "$made" ] && mv "$made" "$output"
       ;;
     tolvekc_m) timed "$bin/tolvekc" -m -o "$output" "$source" ;;
+    unchecked) timed "$bin/tolvekc" --no-source-check -o "$output" "$source" ;;
     cat_media) timed sh -c 'cat "$0"/* >/dev/null' "$(dirname "$source")/media" ;;
     cat_source) timed cat "$source" ;;
     dd_output)
@@ -238,6 +244,12 @@ fi
 if [ "$window" = 1 ]; then
   compare random "$largest" window tolvekc
   rm -f "$work/window.tolvek"
+fi
+
+# What the source check costs: tolvekc with and without it on the largest random source.
+if [ "$check_cost" = 1 ] && [ -n "$largest" ]; then
+  source=$(generated "$largest" random)
+  compare random "$largest" tolvekc unchecked
 fi
 
 if [ "$ten_million" = 1 ]; then

@@ -304,6 +304,25 @@ TEST_F(CompilationRunTest, ByteOrderMarksAreReadAndStoredWithoutTheMark) {
     }
 }
 
+TEST_F(CompilationRunTest, CrOnlyLineEndsAreNamedAndNoWarningQuotesTheWholeFile) {
+    std::string source;
+    for (int i = 0; i < 1000; ++i)
+        source += "word\rdefinition\r-\r";
+    test::RecordingSink sink;
+    EXPECT_TRUE(Compile(source, sink).completed);
+    const auto logs = sink.Logs();
+    ASSERT_EQ(logs.size(), 5u);
+    EXPECT_EQ(logs[1], Framed("Внимание: в файле нет ни одного перевода строки (LF), только "
+                              "возвраты каретки (CR, как в старых файлах Mac): весь файл "
+                              "читается как одна строка в линии 1. Сохраните его с концами "
+                              "строк LF или CR LF."));
+    std::string cut;
+    for (int i = 0; i < 7; ++i)
+        cut += "worddefinition-";
+    cut = cut.substr(0, 100) + "…";
+    EXPECT_EQ(logs[3], DefinitionWarning(cut, 2));
+}
+
 TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     std::string source;
     for (int i = 1; i <= 12; ++i)

@@ -38,6 +38,16 @@ TEST(Utf8, DecodesEveryIllFormedSequenceToReplacement) {
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.name;
         EXPECT_EQ(IsValidUtf8(c.in), c.in == c.out) << c.name;
+        // At every offset among ASCII and two-byte text, so each sequence also stands across
+        // the validator's 16-byte blocks.
+        const std::string context = "ab кот d жёлтый ef ";
+        for (std::size_t at = 0; at <= 34; ++at) {
+            std::string text;
+            while (text.size() < at)
+                text += at - text.size() >= 2 ? "ж" : "a";
+            text += c.in + context + context;
+            EXPECT_EQ(IsValidUtf8(text), c.in == c.out) << c.name << " at " << at;
+        }
     }
 }
 

@@ -15,9 +15,9 @@ using K = SourceFinding::Kind;
 
 // A finding in one line of text: kind@line, then what it carries.
 std::string Describe(const SourceFinding& f) {
-    static const char* const kNames[] = {"shift",      "not-utf8",    "looks-utf8",
-                                         "cr-only",    "utf8-bom",    "utf16-bom",
-                                         "media-name", "media-close", "more"};
+    static const char* const kNames[] = {"shift",       "not-utf8", "looks-utf8", "looks-1251",
+                                         "cr-only",     "utf8-bom", "utf16-bom",  "media-name",
+                                         "media-close", "more"};
     std::string d = std::string(kNames[static_cast<int>(f.kind)]) + "@" + std::to_string(f.line);
     if (f.note) d += " note";
     if (!f.quote.empty()) d += " '" + f.quote + "'";
@@ -31,12 +31,12 @@ std::string Describe(const SourceFinding& f) {
 // Reads the source as the words pass does, with the check watching every line.
 std::vector<std::string> Check(const std::string& bytes,
                                SourceEncoding encoding = SourceEncoding::Utf8,
-                               long long* warnings = nullptr) {
+                               long long* warnings = nullptr, int ansiCodePage = 1252) {
     test::TempDir dir;
     test::WriteFile(dir / "s.txt", bytes);
     TSourceReader reader(7);  // a tiny buffer: lines cross buffer boundaries
     EXPECT_TRUE(reader.Open((dir / "s.txt").string(), encoding));
-    SourceCheck check(reader.ChosenEncoding(), reader.Bom(), 1252);
+    SourceCheck check(reader.ChosenEncoding(), reader.Bom(), ansiCodePage);
     reader.SetLineObserver(&check);
     std::string word;
     while (!reader.AtEnd()) {
@@ -133,6 +133,10 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
          "cat\nкот\n-\ndog\nпёс\n-\n",
          SourceEncoding::Ansi,
          {"looks-utf8@2 'кот' x2 cp1252"}},
+        {"windows-1251 read as windows-1252",
+         "w\n\xEA\xEE\xF2\n-\nw\ncaf\xE9 \xEF\xE5\xF1\n-\n",
+         SourceEncoding::Ansi,
+         {"looks-1251@2 'кот' x2 cp1252"}},
         {"CR-only line ends", "w1\rd1\r-\rw2\rd2\r-\r", SourceEncoding::Utf8, {"cr-only@1"}},
         {"a UTF-8 byte-order mark in a UTF-8 source",
          "\xEF\xBB\xBFw\nd\n-\n",
@@ -191,7 +195,7 @@ TEST(SourceCheck, CorrectAndFreeFormSourcesStaySilent) {
         long long warnings = -1;
         const auto encoding =
             std::string(name).starts_with("ANSI") ? SourceEncoding::Ansi : SourceEncoding::Utf8;
-        EXPECT_EQ(Check(bytes, encoding, &warnings), std::vector<std::string>{}) << name;
+        EXPECT_EQ(Check(bytes, encoding, &warnings, 1251), std::vector<std::string>{}) << name;
         EXPECT_EQ(warnings, 0) << name;
     }
 }

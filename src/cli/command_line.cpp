@@ -131,6 +131,7 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
                  "находку как ИСТОЧНИК:СТРОКА: предупреждение: текст; ничего\n"
                  "не записывается. Код возврата 1, если что-то найдено")
         ->group(kCompileGroup);
+    app.add_flag("--no-source-check", line.noSourceCheck)->group("");
     app.add_flag("-f,--force", line.force, "заменить существующий файл, даже если это не словарь")
         ->group(kCompileGroup);
 

@@ -21,8 +21,9 @@ struct CommandLine {
     bool datedName = false;
     bool force = false;
     bool quiet = false;
-    bool check = false;   // read the source and report its problems; write nothing
-    bool strict = false;  // a warning fails the compile
+    bool check = false;          // read the source and report its problems; write nothing
+    bool strict = false;         // a warning fails the compile
+    bool noSourceCheck = false;  // hidden: bench/run.sh measures what the check costs
     bool version = false;
     std::string infoFile;
     std::vector<std::string> lookup;  // FILE WORD

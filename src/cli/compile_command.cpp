@@ -83,6 +83,12 @@ bool Succeeded(const RunOutcome& outcome, bool strict) {
     return outcome.completed && !outcome.errorLogged && !(strict && outcome.warningLogged);
 }
 
+RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarget& target) {
+    CompilationRun run(sink);
+    run.SetSourceCheck(!line.noSourceCheck);
+    return run.Run(line.request, target);
+}
+
 }  // namespace
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
@@ -96,7 +102,7 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     sink.WatchSource(line.request.sourcePath);
 
     if (plan.dated) {
-        const RunOutcome outcome = CompilationRun(sink).Run(line.request, {plan.folder, {}});
+        const RunOutcome outcome = Compile(sink, line, {plan.folder, {}});
         if (!Succeeded(outcome, line.strict)) return 1;
         std::cout << outcome.file.string() << std::endl;
         return 0;
@@ -104,7 +110,7 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
 
     StagedOutput staged(plan.file);
     interrupts.RemoveOnInterrupt({staged.Temporary(), staged.TemporaryJournal()});
-    const RunOutcome outcome = CompilationRun(sink).Run(line.request, {{}, staged.Temporary()});
+    const RunOutcome outcome = Compile(sink, line, {{}, staged.Temporary()});
     bool placed = false;
     std::string reason;
     if (Succeeded(outcome, line.strict))

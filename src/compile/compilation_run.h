@@ -40,6 +40,9 @@ class CompilationRun {
 
     RunOutcome Run(const CompileRequest& request, const OutputTarget& target);
 
+    // Without the source check the words pass only reads the words; for measuring its cost.
+    void SetSourceCheck(bool on) { sourceCheck_ = on; }
+
   private:
     void Execute(const CompileRequest& request, const OutputTarget& target);
     bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
@@ -67,6 +70,7 @@ class CompilationRun {
     RunOutcome outcome_;
     long long counter_ = 0;
     long long total_ = 0;
+    bool sourceCheck_ = true;
 };
 
 }  // namespace tolvek

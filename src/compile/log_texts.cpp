@@ -81,6 +81,14 @@ std::string FindingText(const SourceFinding& f) {
                    std::to_string(f.count) + ", первая" + InLine(f.line) + ": " + Quoted(f.quote) +
                    ". Выберите UTF-8.";
             break;
+        case K::LooksCp1251:
+            text = "выбрана кодировка ANSI (" + CodePageName(f.codePage) +
+                   " по языку системы), но текст похож на windows-1251: строк, похожих на "
+                   "русский текст, " +
+                   std::to_string(f.count) + ", первая" + InLine(f.line) +
+                   ": в windows-1251 она читается так: " + Quoted(f.quote) +
+                   ". Задайте русский язык (например, LANG=ru_RU.UTF-8).";
+            break;
         case K::CrOnlyLineEnds:
             text =
                 "в файле нет ни одного перевода строки (LF), только возвраты каретки (CR, "

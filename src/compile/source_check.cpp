@@ -91,7 +91,9 @@ void SourceCheck::OnLinePart(std::string_view bytes) {
     lineBytes_ += bytes.size();
     if (prefix_.size() < kPrefixBytes)
         prefix_.append(bytes.substr(0, kPrefixBytes - prefix_.size()));
-    if (!lineHasNonAscii_) lineHasNonAscii_ = HasNonAscii(bytes);
+    // Only ANSI asks whether the line has anything beyond ASCII; UTF-8 validation is enough.
+    if (encoding_ == SourceEncoding::Ansi && !lineHasNonAscii_)
+        lineHasNonAscii_ = HasNonAscii(bytes);
     if (lineIsUtf8_) ValidatePart(bytes);
 }
 
@@ -156,6 +158,10 @@ void SourceCheck::CheckEncoding() {
     if (!lineHasNonAscii_) return;
     if (!lineIsUtf8_) {
         ++otherLines_;
+        if (ansiCodePage_ != 1251 && LooksCyrillic(prefix_) && cyrillicLines_++ == 0) {
+            firstCyrillicLine_ = lines_;
+            firstCyrillicQuote_ = DecodedQuote(prefix_, 1251);
+        }
         return;
     }
     if (utf8Lines_++ == 0) {
@@ -271,6 +277,16 @@ void SourceCheck::Finish() {
         auto f = SourceFinding::At(SourceFinding::Kind::LooksUtf8, firstUtf8Line_);
         f.quote = firstUtf8Quote_;
         f.count = utf8Lines_;
+        f.codePage = ansiCodePage_;
+        Report(std::move(f));
+    }
+    // Most lines beyond ASCII read as Cyrillic words in windows-1251: the locale is probably
+    // not the source's.
+    if (encoding_ == SourceEncoding::Ansi && cyrillicLines_ > 0 &&
+        cyrillicLines_ * 10 >= otherLines_ * 8) {
+        auto f = SourceFinding::At(SourceFinding::Kind::LooksCp1251, firstCyrillicLine_);
+        f.quote = firstCyrillicQuote_;
+        f.count = cyrillicLines_;
         f.codePage = ansiCodePage_;
         Report(std::move(f));
     }

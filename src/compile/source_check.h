@@ -109,6 +109,9 @@ class SourceCheck : public SourceLineObserver {
     long long otherLines_ = 0;  // ANSI: lines with non-ASCII bytes that are not
     long long firstUtf8Line_ = 0;
     std::string firstUtf8Quote_;
+    long long cyrillicLines_ = 0;  // ANSI by another code page: lines that look windows-1251
+    long long firstCyrillicLine_ = 0;
+    std::string firstCyrillicQuote_;
     std::array<long long, 16> perKind_{};
     std::array<long long, 16> firstUnreported_{};
     long long warnings_ = 0;

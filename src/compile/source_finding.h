@@ -13,6 +13,7 @@ struct SourceFinding {
         ShiftedEntries,     // the separator left the entries' third lines
         NotUtf8,            // UTF-8 decoding, and a line that is not UTF-8
         LooksUtf8,          // ANSI decoding, and a source that is UTF-8 throughout
+        LooksCp1251,        // ANSI decoding by another code page, and Cyrillic windows-1251
         CrOnlyLineEnds,     // CRs but no LF: the whole source is one line
         Utf8Bom,            // a UTF-8 byte-order mark: read as UTF-8, not part of the word
         Utf16Bom,           // a UTF-16 byte-order mark: read as UTF-16

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvek {
 namespace {
 
@@ -46,22 +50,48 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end, std
 bool IsValidUtf8(std::string_view bytes) {
     auto p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto end = p + bytes.size();
-    while (p < end) {
-        // Eight ASCII bytes at a time: most dictionary text is mostly ASCII.
-        while (end - p >= 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            if (chunk & 0x8080808080808080ULL) break;
-            p += 8;
-        }
-        if (p == end) break;
-        if (*p < 0x80) {
-            ++p;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while the text is ASCII and two-byte sequences (Latin, Cyrillic,
+    // Greek): valid exactly when every continuation byte follows a lead byte C2..DF and every
+    // such lead is followed by one. Anything else goes to the general path below.
+    unsigned openLead = 0;  // 1 when the last chunk ended with a two-byte lead
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (nonAscii == 0 && openLead == 0) {
+            p += 16;
             continue;
         }
-        // Two-byte sequences (Cyrillic, Greek, most accented Latin) without the general path.
+        // As signed bytes: continuations 80..BF are below -64, leads C2..DF from -62 to -33.
+        const auto continuation =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+        const auto lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+        if ((nonAscii & ~(continuation | lead)) != 0) break;
+        if (continuation != (((lead << 1) | openLead) & 0xFFFF)) return false;
+        openLead = lead >> 15;
+        p += 16;
+    }
+    if (openLead != 0) --p;  // the general path takes the open sequence from its lead
+#endif
+    while (p < end) {
+        if (*p < 0x80) {
+            // Eight ASCII bytes at a time, then the rest of the ASCII run one by one.
+            while (end - p >= 8) {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, p, 8);
+                if (chunk & 0x8080808080808080ULL) break;
+                p += 8;
+            }
+            while (p < end && *p < 0x80)
+                ++p;
+            continue;
+        }
+        // Runs of two-byte sequences in a tight loop.
         if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
             p += 2;
+            while (end - p >= 2 && *p >= 0xC2 && *p <= 0xDF && (p[1] & 0xC0) == 0x80)
+                p += 2;
             continue;
         }
         std::size_t bad = 0;
