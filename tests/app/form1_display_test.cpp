@@ -88,16 +88,14 @@ void Form1DisplayTest::captionsShowWhole() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
-// On screen, each memo shows a frame line down its left and its right side: the device pixels
-// under its outermost column are darker than the window's background all the way down.
-void Form1DisplayTest::memoFramesOnScreen() {
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(300);
+namespace {
+
+// What is missing of the memos' frame lines in a photograph of the window, or nothing.
+QString MissingFrameLines(TForm1& form) {
     const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
     const double scale = form.devicePixelRatio();
     const int background = Luma(shot.pixel(2, 2));
+    QStringList missing;
     for (QPlainTextEdit* memo : {form.Memo1, form.Logs}) {
         const QRect r(memo->mapTo(&form, QPoint()), memo->size());
         for (const int column : {r.left(), r.right()}) {
@@ -111,14 +109,34 @@ void Form1DisplayTest::memoFramesOnScreen() {
                     darkest = std::min(darkest, Luma(shot.pixel(x, y)));
                 lightest = std::max(lightest, darkest);
             }
-            QVERIFY2(lightest < background - 16,
-                     qPrintable(QString("%1: no frame line at x %2 (luma %3, background %4)")
-                                    .arg(memo->objectName())
-                                    .arg(column)
-                                    .arg(lightest)
-                                    .arg(background)));
+            if (lightest >= background - 16)
+                missing << QString("%1: no frame line at x %2 (luma %3, background %4)")
+                               .arg(memo->objectName())
+                               .arg(column)
+                               .arg(lightest)
+                               .arg(background);
         }
     }
+    return missing.join('\n');
+}
+
+}  // namespace
+
+// On screen, each memo shows a frame line down its left and its right side: the device pixels
+// under its outermost column are darker than the window's background all the way down.
+void Form1DisplayTest::memoFramesOnScreen() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Painting may lag behind the exposure on a busy machine.
+    QString missing;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            missing = MissingFrameLines(form);
+            return missing.isEmpty();
+        },
+        5000);
+    QVERIFY2(drawn, qPrintable(missing));
 }
 
 // The window appears centred, not where the window manager would have put it: the frame's left

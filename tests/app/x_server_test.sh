@@ -17,6 +17,10 @@ for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
   fi
 done
 
+# Under the sanitizers: what libdbus keeps for itself is no leak of the program's.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/x_server_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
+
 work=$(mktemp -d)
 pids=()
 stop_all() {
@@ -75,7 +79,7 @@ check_program() {
     cat "$work/program.log"
     return
   fi
-  sleep 1
+  sleep 2
   local info x y width height extents
   info=$(xwininfo -id "$window")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
