@@ -398,6 +398,33 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
     EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
 }
 
+// A file that takes the output's name while the compile runs is looked at again before the
+// finished file is put in place: another file is refused as it would have been at the start.
+TEST(Tolvekc, FileAppearingDuringTheCompileIsNotOverwritten) {
+    Scene s;
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text.append("w").append(std::to_string(i)).append("\nd\n\n");
+    WriteFile(s.source, text);
+    const fs::path output = s.out / "words.tolvek";
+    ChildOptions options;
+    options.stdoutFile = s.scratch / "out.txt";
+    options.stderrFile = s.scratch / "err.txt";
+    Child child(options, ExecTolvekc({s.source.string(), "-o", output.string()}));
+    while (child.Running() &&
+           ReadFile(options.stderrFile).find(logtext::kAddingWords) == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WriteFile(output, "notes");
+    const int status = child.Wait();
+    const std::string err = ReadFile(options.stderrFile);
+    ASSERT_NE(err.find(logtext::kAllDone), std::string::npos) << "the compile ended first";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("--force"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(options.stdoutFile), "");
+    EXPECT_EQ(ReadFile(output), "notes");
+    EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
+}
+
 TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
     Scene s;
     WriteFile(s.source, "\"кошка\"\nдомашнее \"животное\"\n-\nКош\"ка\nвторое\n-\ncat\na cat\n-\n");
