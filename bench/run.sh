@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Times tolvekc against the plain SQLite reference program on generated sources and prints a
-# Markdown table. Runs alternate (tolvekc, reference, tolvekc, ...) so drift in the machine's
-# speed hits both alike; the ratio is the median of the paired ratios. Every run's two files
-# are checked to hold the same rows.
+# Times tolvekc against the plain SQLite reference program, in both its variants, on generated
+# sources and prints a Markdown table. Runs alternate (tolvekc, reference, reference
+# --defer-index, tolvekc, ...) so drift in the machine's speed hits all alike; a ratio is the
+# median of the per-run ratios. Every run's files are checked to hold the same rows.
 #
 #   bench/run.sh [--sizes "100000 1000000"] [--runs 3] [--work DIR] [--window] [--multimedia]
+#                [--ten-million]
 #
 # --window also compiles the largest random source through the window (offscreen), alternating
-# with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file, with
-# and without the multimedia pass. Needs about 1.5 GB in the work folder (default
-# build-bench/data) for the default sizes.
+# with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file with
+# tolvekc -m, against reading those files with cat; --ten-million adds a random source of
+# 10,000,000 entries, timed against the reference with --defer-index only (the plain one takes
+# many minutes there). The floor rows read the largest random source with cat and write its
+# compiled file's size with dd and fsync. Needs about 1.5 GB in the work folder (default
+# build-bench/data) for the default sizes, and about 11 GB more with --ten-million.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +22,7 @@ runs=3
 work=build-bench/data
 window=0
 multimedia=0
+ten_million=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -25,7 +30,8 @@ while [ $# -gt 0 ]; do
     --work) work="$2"; shift 2 ;;
     --window) window=1; shift ;;
     --multimedia) multimedia=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia]" >&2
+    --ten-million) ten_million=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million]" >&2
        exit 2 ;;
   esac
 done
@@ -65,17 +71,26 @@ timed() {
   rm -f "$report"
 }
 
-# Both files must hold the same schema and rows; only the compile time may differ.
+# Both files must hold the same schema texts and rows; only the compile time and the order of
+# sqlite_master's rows (Word_index is built at the words commit) may differ. Above two million
+# entries the descriptions are compared by count and total length, which takes seconds, not
+# minutes.
 same_rows() {
+  local descriptions="NOT EXISTS (SELECT rowid, description FROM descriptions
+                       EXCEPT SELECT rowid, description FROM r.descriptions)"
+  if [ "$3" -gt 2000000 ]; then
+    descriptions="(SELECT sum(length(description)) FROM descriptions)
+                  = (SELECT sum(length(description)) FROM r.descriptions)"
+  fi
   local result
   result=$(sqlite3 "$1" "ATTACH '$2' AS r;
     SELECT (SELECT count(*) FROM words) = (SELECT count(*) FROM r.words)
        AND (SELECT count(*) FROM descriptions) = (SELECT count(*) FROM r.descriptions)
        AND NOT EXISTS (SELECT rowid, word FROM words EXCEPT SELECT rowid, word FROM r.words)
-       AND NOT EXISTS (SELECT rowid, description FROM descriptions
-                       EXCEPT SELECT rowid, description FROM r.descriptions)
-       AND NOT EXISTS (SELECT type, name, sql FROM sqlite_master
-                       EXCEPT SELECT type, name, sql FROM r.sqlite_master)
+       AND $descriptions
+       AND NOT EXISTS (SELECT type, name, tbl_name, sql FROM sqlite_master
+                       EXCEPT SELECT type, name, tbl_name, sql FROM r.sqlite_master)
+       AND (SELECT count(*) FROM sqlite_master) = (SELECT count(*) FROM r.sqlite_master)
        AND NOT EXISTS (SELECT author_name, short_caption, full_caption, words_amount,
                               symbols_input, symbols_output, who_made_it, dictionary_about,
                               compiler_version, contains_multimedia FROM properties
@@ -95,135 +110,161 @@ row() {
            rss / 1024, ratio }'
 }
 ratio_of() { median <"$1" | awk '{ printf "%.2f", $1 }'; }
+megabytes_of() { du -s --apparent-size -B1 "$1" | awk '{ printf "%.1f", $1 / 1048576 }'; }
+
+# The programs that compare() times. Each runs on $source; those that write a compiled file
+# write "$work/<program>.tolvek", which compare() checks against tolvekc's.
+label_of() {
+  case "$1" in
+    tolvekc) echo tolvekc ;;
+    reference) echo reference ;;
+    deferred) echo "reference --defer-index" ;;
+    window) echo "window (offscreen)" ;;
+    tolvekc_m) echo "tolvekc -m" ;;
+    cat_media) echo "cat (the media files)" ;;
+    cat_source) echo "floor: cat (the source)" ;;
+    dd_output) echo "floor: dd, fsync (the output's size)" ;;
+  esac
+}
+# Whether the program writes a dictionary whose rows compare() checks.
+checked() { case "$1" in tolvekc | reference | deferred | window) return 0 ;; *) return 1 ;; esac; }
+run_program() {
+  local output="$work/$1.tolvek"
+  rm -f "$output"
+  case "$1" in
+    tolvekc) timed "$bin/tolvekc" -o "$output" "$source" ;;
+    reference) timed "$bin/tolvek_reference" "$source" "$output" ;;
+    deferred) timed "$bin/tolvek_reference" --defer-index "$source" "$output" ;;
+    window)
+      # The window writes into dictionaries/ beside it; its file is the one made during the run.
+      local before made
+      before=$(mktemp -p "$work")
+      timed_out="$work/window.out" QT_QPA_PLATFORM=offscreen \
+        timed timeout 1800 "$bin/window_compile_timer" "$source"
+      made=$(find "$bin/dictionaries" -name '*.tolvek' -newer "$before" | head -1)
+      rm -f "$before"
+      [ -n "$made" ] && mv "$made" "$output"
+      ;;
+    tolvekc_m) timed "$bin/tolvekc" -m -o "$output" "$source" ;;
+    cat_media) timed sh -c 'cat "$0"/* >/dev/null' "$(dirname "$source")/media" ;;
+    cat_source) timed cat "$source" ;;
+    dd_output)
+      timed dd if=/dev/zero of="$work/floor.bin" bs=1M count="$output_mib" conv=fsync status=none
+      rm -f "$work/floor.bin"
+      ;;
+  esac
+}
+
+# compare ORDER N PROGRAM... : runs the programs in turn, $runs times, on $source and appends
+# their rows to $table. The first program is the subject: every other row's ratio is the
+# subject's time divided by that program's, median of the runs (none for the floor).
+compare() {
+  local order=$1 n=$2
+  shift 2
+  local subject=$1 program wall kib i megabytes
+  if [ "$order" = media ]; then
+    megabytes=$(megabytes_of "$(dirname "$source")")
+  else
+    megabytes=$(megabytes_of "$source")
+  fi
+  for program in "$@"; do : >"$work/$program.times"; : >"$work/$program.ratios"; done
+  for ((i = 1; i <= runs; i++)); do
+    local line="  $n $order run $i:"
+    declare -A took=()
+    for program in "$@"; do
+      read -r wall kib < <(run_program "$program")
+      echo "$wall $kib" >>"$work/$program.times"
+      took[$program]=$wall
+      line+=" $(label_of "$program") ${wall}s ${kib}KiB,"
+      if [ "$program" != "$subject" ] && checked "$subject" && checked "$program"; then
+        if ! same_rows "$work/$subject.tolvek" "$work/$program.tolvek" "$n"; then
+          echo "$(label_of "$subject") and $(label_of "$program") stored different rows for $source" >&2
+          exit 1
+        fi
+      fi
+      [ "$program" = window ] && line+=" ($(cat "$work/window.out"))"
+      if [ "$program" != "$subject" ]; then
+        rm -f "$work/$program.tolvek"
+      fi
+    done
+    for program in "$@"; do
+      [ "$program" = "$subject" ] && continue
+      awk -v a="${took[$subject]}" -v b="${took[$program]}" 'BEGIN { print (b > 0) ? a / b : 0 }' \
+        >>"$work/$program.ratios"
+    done
+    echo "$line" >&2
+  done
+  for program in "$@"; do
+    wall=$(cut -d' ' -f1 "$work/$program.times" | median)
+    kib=$(cut -d' ' -f2 "$work/$program.times" | sort -n | tail -1)
+    local ratio=""
+    [ "$program" != "$subject" ] && [ "$order" != floor ] && ratio=$(ratio_of "$work/$program.ratios")
+    row "$order" "$n" "$megabytes" "$(label_of "$program")" "$wall" "$kib" "$ratio" >>"$table"
+  done
+}
+
+generated() { # N ORDER: the generated source's path, made when missing or outdated
+  local path="$work/source-$1-$2.txt" flag=""
+  [ "$2" = sorted ] && flag="--sorted"
+  if [ ! -s "$path" ] || [ "$bin/tolvek_generate" -nt "$path" ]; then
+    "$bin/tolvek_generate" -n "$1" --seed 1 $flag "$path"
+  fi
+  echo "$path"
+}
 
 table=$(mktemp)
-extra=$(mktemp)
-trap 'rm -f "$table" "$extra"' EXIT
+trap 'rm -f "$table"' EXIT
+largest=$(echo $sizes | tr ' ' '\n' | sort -n | tail -1)
 for n in $sizes; do
   for order in random sorted; do
-    source="$work/source-$n-$order.txt"
-    flag=""
-    [ "$order" = sorted ] && flag="--sorted"
-    if [ ! -s "$source" ] || [ "$bin/tolvek_generate" -nt "$source" ]; then
-      "$bin/tolvek_generate" -n "$n" --seed 1 $flag "$source"
-    fi
-    megabytes=$(stat -c %s "$source" | awk '{ printf "%.1f", $1 / 1048576 }')
-    : >"$work/ours.times"
-    : >"$work/reference.times"
-    : >"$work/ratios"
-    for ((i = 1; i <= runs; i++)); do
-      rm -f "$work/ours.tolvek" "$work/reference.tolvek"
-      read -r ours_s ours_kib < <(timed "$bin/tolvekc" -o "$work/ours.tolvek" "$source")
-      read -r ref_s ref_kib < <(timed "$bin/tolvek_reference" "$source" "$work/reference.tolvek")
-      if ! same_rows "$work/ours.tolvek" "$work/reference.tolvek"; then
-        echo "tolvekc and the reference stored different rows for $source" >&2
-        exit 1
-      fi
-      echo "$ours_s $ours_kib" >>"$work/ours.times"
-      echo "$ref_s $ref_kib" >>"$work/reference.times"
-      awk -v a="$ours_s" -v b="$ref_s" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/ratios"
-      echo "  $n $order run $i: tolvekc ${ours_s}s ${ours_kib}KiB, reference ${ref_s}s ${ref_kib}KiB" >&2
-    done
-    ratio=$(ratio_of "$work/ratios")
-    for program in ours reference; do
-      wall=$(cut -d' ' -f1 "$work/$program.times" | median)
-      rss=$(cut -d' ' -f2 "$work/$program.times" | sort -n | tail -1)
-      if [ "$program" = ours ]; then
-        row "$order" "$n" "$megabytes" tolvekc "$wall" "$rss" "$ratio" >>"$table"
-      else
-        row "$order" "$n" "$megabytes" reference "$wall" "$rss" "" >>"$table"
-      fi
-    done
+    source=$(generated "$n" $order)
+    compare $order "$n" tolvekc reference deferred
+    [ "$n" = "$largest" ] && [ $order = random ] &&
+      output_mib=$(( $(stat -c %s "$work/tolvekc.tolvek") / 1048576 + 1 ))
+    rm -f "$work/tolvekc.tolvek"
   done
-  rm -f "$work/ours.tolvek" "$work/reference.tolvek"
 done
+
+# What no compiler of the largest random source can beat here: reading the source once, and
+# writing a file of the compiled file's size with one fsync.
+if [ -n "$largest" ]; then
+  source=$(generated "$largest" random)
+  compare floor "$largest" cat_source dd_output
+fi
 
 # The window against tolvekc on the largest random source: same run, updates through the
 # window's queue. The timing program also reports the longest gap of a 10 ms timer on the
 # window's thread.
 if [ "$window" = 1 ]; then
-  n=$(echo $sizes | tr ' ' '\n' | sort -n | tail -1)
-  source="$work/source-$n-random.txt"
-  megabytes=$(stat -c %s "$source" | awk '{ printf "%.1f", $1 / 1048576 }')
-  folder="$bin/dictionaries"
-  : >"$work/ours.times"
-  : >"$work/window.times"
-  : >"$work/ratios"
-  for ((i = 1; i <= runs; i++)); do
-    rm -f "$work/ours.tolvek"
-    read -r ours_s ours_kib < <(timed "$bin/tolvekc" -o "$work/ours.tolvek" "$source")
-    before=$(mktemp -p "$work")
-    read -r win_s win_kib < <(timed_out="$work/window.out" QT_QPA_PLATFORM=offscreen \
-      timed timeout 1800 "$bin/window_compile_timer" "$source")
-    made=$(find "$folder" -name '*.tolvek' -newer "$before" | head -1)
-    rm -f "$before"
-    if [ -z "$made" ] || ! same_rows "$made" "$work/ours.tolvek"; then
-      echo "the window and tolvekc stored different rows for $source" >&2
-      exit 1
-    fi
-    rm -f "$made"
-    echo "$ours_s $ours_kib" >>"$work/ours.times"
-    echo "$win_s $win_kib" >>"$work/window.times"
-    awk -v a="$win_s" -v b="$ours_s" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/ratios"
-    echo "  window run $i: window ${win_s}s ${win_kib}KiB ($(cat "$work/window.out")), tolvekc ${ours_s}s ${ours_kib}KiB" >&2
-  done
-  rm -f "$work/ours.tolvek"
-  ratio=$(ratio_of "$work/ratios")
-  for program in window ours; do
-    wall=$(cut -d' ' -f1 "$work/$program.times" | median)
-    rss=$(cut -d' ' -f2 "$work/$program.times" | sort -n | tail -1)
-    if [ "$program" = window ]; then
-      row random "$n" "$megabytes" "window (offscreen)" "$wall" "$rss" "$ratio" >>"$extra"
-    else
-      row random "$n" "$megabytes" tolvekc "$wall" "$rss" "" >>"$extra"
-    fi
-  done
+  compare random "$largest" window tolvekc
+  rm -f "$work/window.tolvek"
 fi
 
-# Multimedia: every entry names a media file of 20 KB; each file is committed on its own.
+if [ "$ten_million" = 1 ]; then
+  source=$(generated 10000000 random)
+  compare random 10000000 tolvekc deferred
+  rm -f "$work/tolvekc.tolvek"
+fi
+
+# Multimedia: every entry names a media file of 20 KB; tolvekc -m against reading the files,
+# and against tolvekc without the multimedia pass.
 if [ "$multimedia" = 1 ]; then
   mm="$work/multimedia"
   rm -rf "$mm"
   mkdir -p "$mm"
-  "$bin/tolvek_generate" -n 10000 --seed 1 --media-every 1 --media-size 20480 "$mm/source.txt"
-  megabytes=$(du -sm --apparent-size "$mm" | cut -f1)
-  : >"$work/with.times"
-  : >"$work/without.times"
-  : >"$work/ratios"
-  for ((i = 1; i <= runs; i++)); do
-    rm -f "$mm/with.tolvek" "$mm/without.tolvek"
-    read -r with_s with_kib < <(timed "$bin/tolvekc" -m -o "$mm/with.tolvek" "$mm/source.txt")
-    read -r without_s without_kib < <(timed "$bin/tolvekc" -o "$mm/without.tolvek" "$mm/source.txt")
-    echo "$with_s $with_kib" >>"$work/with.times"
-    echo "$without_s $without_kib" >>"$work/without.times"
-    awk -v a="$with_s" -v b="$without_s" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/ratios"
-    echo "  multimedia run $i: with ${with_s}s ${with_kib}KiB, without ${without_s}s" >&2
-  done
-  files=$(sqlite3 "$mm/with.tolvek" "SELECT count(*) FROM multimedia")
+  source="$mm/source.txt"
+  "$bin/tolvek_generate" -n 10000 --seed 1 --media-every 1 --media-size 20480 "$source"
+  compare media 10000 tolvekc_m cat_media tolvekc
+  files=$(sqlite3 "$work/tolvekc_m.tolvek" "SELECT count(*) FROM multimedia")
   [ "$files" = 10000 ] || { echo "expected 10000 media rows, found $files" >&2; exit 1; }
-  ratio=$(ratio_of "$work/ratios")
-  wall=$(cut -d' ' -f1 "$work/with.times" | median)
-  rss=$(cut -d' ' -f2 "$work/with.times" | sort -n | tail -1)
-  row "media" 10000 "$megabytes" "tolvekc -m" "$wall" "$rss" "$ratio" >>"$extra"
-  wall=$(cut -d' ' -f1 "$work/without.times" | median)
-  rss=$(cut -d' ' -f2 "$work/without.times" | sort -n | tail -1)
-  row "media" 10000 "$megabytes" "tolvekc" "$wall" "$rss" "" >>"$extra"
-  rm -rf "$mm"
+  rm -rf "$mm" "$work/tolvekc_m.tolvek"
 fi
 
-header() {
-  echo "| order | entries | source MiB | program | wall s | entries/s | MiB/s | peak RSS MiB | ratio |"
-  echo "|---|---:|---:|---|---:|---:|---:|---:|---:|"
-}
 echo
-echo "Median of $runs alternating runs; peak RSS is the largest of the runs; ratio = tolvekc / reference, median of the pairs."
+echo "Median of $runs alternating runs; peak RSS is the largest of the runs. Ratio: the time of the"
+echo "first program of each group (tolvekc, the window, tolvekc -m) divided by this row's program's,"
+echo "median of the runs. Source MiB for media: the source with its media files."
 echo
-header
+echo "| order | entries | source MiB | program | wall s | entries/s | MiB/s | peak RSS MiB | ratio |"
+echo "|---|---:|---:|---|---:|---:|---:|---:|---:|"
 cat "$table"
-if [ -s "$extra" ]; then
-  echo
-  echo "Window: ratio = window / tolvekc. Media (source MiB with its files): ratio = with / without the multimedia pass."
-  echo
-  header
-  cat "$extra"
-fi

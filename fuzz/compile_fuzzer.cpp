@@ -118,10 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(outcome.completed && !outcome.errorLogged, "the run did not finish cleanly");
     Check(sink.last == UiUpdate::Button(true), "the button was not handed back");
 
-    const auto model = fuzz::ModelEntries(bytes);
+    bool marked = false;
+    const auto model = fuzz::ModelEntries(fuzz::ModelWithoutMark(bytes, marked));
     static AnsiDecoder ansi(1251);
     const auto decode = [&](const std::string& raw) {
-        if (request.encoding == SourceEncoding::Utf8) return fuzz::ModelUtf8(raw);
+        if (marked || request.encoding == SourceEncoding::Utf8) return fuzz::ModelUtf8(raw);
         std::string text;
         ansi.Append(raw, text);
         return text;

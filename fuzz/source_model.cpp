@@ -1,6 +1,37 @@
 #include "source_model.h"
 
+#include "platform/utf8.h"
+
 namespace tolvek::fuzz {
+
+std::string ModelWithoutMark(std::string_view bytes, bool& marked) {
+    marked = true;
+    if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+    const bool little = bytes.starts_with("\xFF\xFE");
+    if (!little && !bytes.starts_with("\xFE\xFF")) {
+        marked = false;
+        return std::string(bytes);
+    }
+    std::vector<char32_t> units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(little ? (b1 << 8) | b0 : (b0 << 8) | b1);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            AppendCodePoint(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
+            ++i;
+        } else {
+            AppendCodePoint(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u, out);
+        }
+    }
+    if (bytes.size() % 2 == 1) AppendCodePoint(0xFFFD, out);
+    return out;
+}
 
 std::vector<ModelEntry> ModelEntries(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\x1A'));

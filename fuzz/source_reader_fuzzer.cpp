@@ -38,13 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bufferSize = (options & 0x40) != 0 ? (1 << 20) : (options & 0x3F) + 1;
 
     static AnsiDecoder ansi(1251);
+    bool marked = false;
+    const std::string unmarked = fuzz::ModelWithoutMark(bytes, marked);
     const auto decode = [&](const std::string& raw) {
-        if (encoding == SourceEncoding::Utf8) return fuzz::ModelUtf8(raw);
+        if (marked || encoding == SourceEncoding::Utf8) return fuzz::ModelUtf8(raw);
         std::string text;
         ansi.Append(raw, text);
         return text;
     };
-    const auto model = fuzz::ModelEntries(bytes);
+    const auto model = fuzz::ModelEntries(unmarked);
 
     fuzz::MemoryFile file(bytes);
     TSourceReader reader(bufferSize);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "test_support.h"
@@ -32,6 +34,8 @@ std::string DefinitionWarning(const std::string& word, int line) {
 }
 
 const LocalDateTime kStart{2012, 3, 5, 9, 7, 2, 0};
+const std::string kPairs =
+    "SELECT word, description FROM words w JOIN descriptions d ON d.rowid = w.rowid";
 
 class CompilationRunTest : public testing::Test {
   protected:
@@ -168,30 +172,170 @@ TEST_F(CompilationRunTest, AnsiAndUtf8GiveTheSameFileForTheSameText) {
     test::RecordingSink ansiSink;
     Compile("\xEA\xEE\xF2\n\n", ansiSink, SourceEncoding::Ansi);
     ::unsetenv("LC_ALL");
-    EXPECT_EQ(ansiSink.Logs()[2], DefinitionWarning("кот", 2));
+    EXPECT_EQ(ansiSink.Logs()[1], "Кодировка ANSI: windows-1251 (по LC_ALL=ru_RU.UTF-8).");
+    EXPECT_EQ(ansiSink.Logs()[3], DefinitionWarning("кот", 2));
     EXPECT_EQ(test::Query(file(), "SELECT word FROM words"), (Rows{{"КОТ"}}));
 }
 
 TEST_F(CompilationRunTest, RefusedWordLogsItsErrorBetweenWarningAndCaption) {
+    // Refused once: the empty text stored in its place is accepted.
     HookSink sink([](const U& u) { return IsLog(u, "добавляем слова и их индексы."); },
                   [this] {
                       Exec(file(),
+                           "CREATE TABLE once(x); "
                            "CREATE TRIGGER refuse BEFORE INSERT ON words WHEN NEW.word = '' "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+                           "AND NOT EXISTS (SELECT 1 FROM once) "
+                           "BEGIN INSERT INTO once VALUES(1); SELECT RAISE(FAIL, 'refused'); END;");
                   });
     const auto outcome = Compile("a\n1\n-\n\"\"\n2\n-\nc\n3\n-\n", sink);
     EXPECT_TRUE(outcome.completed);
     EXPECT_TRUE(outcome.errorLogged);
-    const std::vector<U> expectedStart = {U::Button(false),
-                                          U::Log("добавляем слова и их индексы."),
-                                          U::Counter("1"),
-                                          U::Log(WordWarning("a", 4)),
-                                          U::Log(Framed("Ошибка 19: refused")),
-                                          U::Counter("2"),
-                                          U::Counter("3")};
+    const std::vector<U> expectedStart = {
+        U::Button(false),
+        U::Log("добавляем слова и их индексы."),
+        U::Counter("1"),
+        U::Log(WordWarning("a", 4)),
+        U::Log(Framed("Ошибка 19: refused\r\nСлово в линии 4 сохранено пустым, чтобы слова и "
+                      "определения остались в паре.")),
+        U::Counter("2"),
+        U::Counter("3")};
     ASSERT_GE(sink.updates.size(), expectedStart.size());
     EXPECT_EQ(std::vector<U>(sink.updates.begin(), sink.updates.begin() + 7), expectedStart);
-    EXPECT_EQ(test::Query(file(), "SELECT word FROM words"), (Rows{{"A"}, {"C"}}));
+    EXPECT_EQ(test::Query(file(), kPairs), (Rows{{"A", "1"}, {"", "2"}, {"C", "3"}}));
+}
+
+// Lowers the value limit of every connection opened from now on, until cancelled.
+constexpr int kTestLengthLimit = 1000;
+int LowerLengthLimit(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kTestLengthLimit);
+    return SQLITE_OK;
+}
+
+TEST_F(CompilationRunTest, RefusedRowsKeepWordsAndDefinitionsPaired) {
+    const std::string longText(2000, 'x');
+    const std::string source = "a\n1\n-\n" + longText + "\n2\n-\nc\n" + longText + "\n-\nd\n4\n-\n";
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    test::RecordingSink sink;
+    const auto outcome = Compile(source, sink);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_TRUE(outcome.errorLogged);
+    const auto logs = sink.Logs();
+    const auto has = [&](const std::string& text) {
+        return std::find(logs.begin(), logs.end(), Framed(text)) != logs.end();
+    };
+    EXPECT_TRUE(
+        has("Ошибка 18: string or blob too big\r\nСлово в линии 4 сохранено пустым, "
+            "чтобы слова и определения остались в паре."));
+    EXPECT_TRUE(
+        has("Ошибка 18: string or blob too big\r\nОпределение в линии 8 сохранено "
+            "пустым, чтобы слова и определения остались в паре."));
+    EXPECT_EQ(test::Query(file(),
+                          "SELECT w.rowid, word, description FROM words w JOIN descriptions d "
+                          "ON d.rowid = w.rowid"),
+              (Rows{{"1", "A", "1"}, {"2", "", "2"}, {"3", "C", ""}, {"4", "D", "4"}}));
+}
+
+TEST_F(CompilationRunTest, RefusedRowWhoseEmptyTextIsRefusedTooEndsThePass) {
+    HookSink sink([](const U& u) { return IsLog(u, "добавляем слова и их индексы."); },
+                  [this] {
+                      Exec(file(),
+                           "CREATE TRIGGER refuse BEFORE INSERT ON words WHEN NEW.word <> 'A' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+                  });
+    const auto outcome = Compile("a\n1\n-\nb\n2\n-\n", sink);
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(sink.Logs().back(),
+              Framed("Слова не сохранены: SQLite не принял и пустой текст на месте отклонённой "
+                     "строки."));
+    EXPECT_EQ(test::Query(file(), "SELECT count(*) FROM words"), (Rows{{"0"}}));
+}
+
+TEST_F(CompilationRunTest, SourceReplacedBetweenThePassesWithTheSameCountEndsTheRun) {
+    HookSink sink([](const U& u) { return IsLog(u, "добавляем определения слов."); },
+                  [this] {
+                      const auto path = dir_ / "source.txt";
+                      const auto t = std::filesystem::last_write_time(path);
+                      test::WriteFile(path, "b\n1\n-\na\n2\n-\n");  // same size, same count
+                      std::filesystem::last_write_time(path, t + std::chrono::seconds(1));
+                  });
+    const auto outcome = Compile("a\n1\n-\nb\n2\n-\n", sink);
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(sink.Logs().back(),
+              Framed("Исходный файл изменился во время компиляции: записей столько же (2), но "
+                     "это уже не тот файл (другие размер, время изменения или сам файл). "
+                     "Определения не сохранены."));
+    EXPECT_EQ(test::Query(file(), "SELECT count(*) FROM descriptions"), (Rows{{"0"}}));
+}
+
+TEST_F(CompilationRunTest, ByteOrderMarksAreReadAndStoredWithoutTheMark) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        SourceEncoding encoding;
+        std::string logged;  // after "добавляем слова и их индексы."
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\xD0\xBA\xD0\xBE\xD1\x82\nd\n-\n",
+         SourceEncoding::Utf8,
+         "Файл начинается с метки порядка байтов UTF-8 (BOM) в линии 1: метка не входит в "
+         "первое слово."},
+        {"UTF-8 with its mark, chosen ANSI", "\xEF\xBB\xBF\xD0\xBA\xD0\xBE\xD1\x82\nd\n-\n",
+         SourceEncoding::Ansi,
+         Framed("Внимание: файл начинается с метки порядка байтов UTF-8 (BOM) в линии 1: метка "
+                "не входит в первое слово, и файл прочитан как UTF-8, а не как выбранная ANSI.")},
+        {"UTF-16 LE", std::string("\xFF\xFE\x3A\x04\x3E\x04\x42\x04\r\0\n\0d\0\r\0\n\0-\0", 20),
+         SourceEncoding::Utf8,
+         Framed("Внимание: файл начинается с метки порядка байтов UTF-16 LE (BOM) в линии 1: он "
+                "прочитан как UTF-16 (Юникод Windows), а не как выбранная UTF-8.")},
+        {"UTF-16 BE", std::string("\xFE\xFF\x04\x3A\x04\x3E\x04\x42\0\n\0d\0\n", 16),
+         SourceEncoding::Ansi,
+         Framed("Внимание: файл начинается с метки порядка байтов UTF-16 BE (BOM) в линии 1: он "
+                "прочитан как UTF-16 (Юникод Windows), а не как выбранная ANSI.")},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file());
+        test::RecordingSink sink;
+        EXPECT_TRUE(Compile(c.bytes, sink, c.encoding).completed) << c.name;
+        const auto logs = sink.Logs();
+        ASSERT_GE(logs.size(), 2u) << c.name;
+        EXPECT_EQ(logs[1], c.logged) << c.name;
+        EXPECT_EQ(test::Query(file(), kPairs), (Rows{{"КОТ", "d"}})) << c.name;
+    }
+}
+
+TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
+    std::string source;
+    for (int i = 1; i <= 12; ++i)
+        source += "w" + std::to_string(i) + "\n\xEA\xEE\xF2\n-\n";  // windows-1251 "кот"
+    source += "w13\n-\nw14\nd14\n-\nw15\nd15\n-\nw16\nd16\n-\n";    // w13 lost its line
+    test::RecordingSink sink;
+    const auto outcome = Compile(source, sink);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_TRUE(outcome.warningLogged);
+    std::vector<std::string> seen;  // the logs and the first few captions, in order
+    for (const auto& u : sink.updates) {
+        if (u.kind == U::Kind::Log) seen.push_back(u.text);
+        if (u.kind == U::Kind::Counter && (u.text == "1" || u.text == "2")) seen.push_back(u.text);
+    }
+    const auto notUtf8 = [](int line) {
+        return Framed("Внимание: строка не в кодировке UTF-8 в линии " + std::to_string(line) +
+                      "; в кодировке windows-1251 она читается так: \"кот\". Возможно, файл в "
+                      "кодировке ANSI.");
+    };
+    std::vector<std::string> expected = {"добавляем слова и их индексы.", notUtf8(2), "1",
+                                         notUtf8(5), "2"};
+    for (int line = 8; line <= 29; line += 3)
+        expected.push_back(notUtf8(line));
+    expected.push_back(
+        Framed("Внимание: записи, скорее всего, сдвинуты, начиная с записи в линии 37: её третьей "
+               "строкой в линии 39 ожидался разделитель \"-\", а стоит \"w14\". Не в своих строках "
+               "записей: 4. Здесь или чуть выше потеряна или добавлена строка."));
+    expected.push_back(
+        Framed("Внимание: ещё строк не в кодировке UTF-8: 2, первая из них в линии 32."));
+    expected.push_back("добавляем определения слов.");
+    ASSERT_GE(seen.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + expected.size()), expected);
 }
 
 TEST_F(CompilationRunTest, FailedCommitEndsWithErrorEntryAndButtonBack) {

@@ -66,6 +66,7 @@ std::string KillWhen(
     ChildOptions options;
     options.stdoutFile = scratch / "out.txt";
     options.stderrFile = scratch / "err.txt";
+    fs::remove(options.stderrFile);  // an earlier run's log must not trigger the kill
     std::vector<std::string> args = {source.string(), "-d", folder.string()};
     if (multimedia) args.push_back("-m");
     Child child(options, ExecTolvekc(args));

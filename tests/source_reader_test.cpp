@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "test_support.h"
 
@@ -68,7 +70,19 @@ TEST(SourceReader, LineAndEntryRules) {
         {"separator content ignored", "w\nd\nanything at all\nv\ne\n", {{"w", "d"}, {"v", "e"}}},
         {"NUL kept", std::string("w\0x\nd\n", 6), {{std::string("w\0x", 3), "d"}}},
         {"blank definition is not empty", "w\n  \n", {{"w", "  "}}},
-        {"BOM belongs to the first word", "\xEF\xBB\xBFw\nd\n", {{"\xEF\xBB\xBFw", "d"}}},
+        {"a UTF-8 byte-order mark is not part of the first word",
+         "\xEF\xBB\xBFw\nd\n",
+         {{"w", "d"}}},
+        {"a byte-order mark only", "\xEF\xBB\xBF", {}},
+        {"UTF-16 LE, with a pair of surrogates",
+         std::string("\xFF\xFEw\0\n\0\x3D\xD8\x00\xDE\r\0\n\0x\0", 16),
+         {{"w", "\xF0\x9F\x98\x80"}}},
+        {"UTF-16 BE with Cyrillic and a Ctrl-Z",
+         std::string("\xFE\xFF\x04\x3A\0\n\0d\0\x1A\0e", 12),
+         {{"к", "d"}}},
+        {"UTF-16: lone surrogates and an odd last byte",
+         std::string("\xFF\xFE\x00\xDCw\0\x00\xD8\n\0z", 11),
+         {{"\xEF\xBF\xBDw\xEF\xBF\xBD", "\xEF\xBF\xBD"}}},
         {"invalid UTF-8", "\xC0w\n\xFF\n", {{"\xEF\xBF\xBDw", "\xEF\xBF\xBD"}}},
     };
     test::TempDir dir;
@@ -89,10 +103,9 @@ TEST(SourceReader, AnsiUsesTheLocaleCodePage) {
                     "\xEA\xEE\xF8\xEA\xE0\n\xE6\xE8\xE2\xEE\xF2\xED\xEE\xE5\n-\n");
     EXPECT_EQ(ReadEntries(dir / "cp1251.txt", SourceEncoding::Ansi),
               (std::vector<Entry>{{"кошка", "животное"}}));
-    test::WriteFile(dir / "bom.txt", "\xEF\xBB\xBFw\n");
-    ::setenv("LC_ALL", "en_US.UTF-8", 1);
-    EXPECT_EQ(ReadEntries(dir / "bom.txt", SourceEncoding::Ansi),
-              (std::vector<Entry>{{"ï»¿w", ""}}));
+    // A UTF-8 byte-order mark says the file is UTF-8, whatever was chosen.
+    test::WriteFile(dir / "bom.txt", "\xEF\xBB\xBF\xD0\xBA\n");
+    EXPECT_EQ(ReadEntries(dir / "bom.txt", SourceEncoding::Ansi), (std::vector<Entry>{{"к", ""}}));
     if (saved)
         ::setenv("LC_ALL", keep.c_str(), 1);
     else
@@ -125,6 +138,49 @@ TEST(SourceReader, RewindSeesTheFileAsItIsNow) {
     EXPECT_TRUE(reader.AtEnd());
     reader.ReadLine(line);
     EXPECT_EQ(line, "");
+}
+
+TEST(SourceReader, KnowsWhetherItStillReadsTheFileFirstOpened) {
+    test::TempDir dir;
+    const auto path = dir / "s.txt";
+    const auto moveTime = [&](int seconds) {
+        const auto t = std::filesystem::last_write_time(path);
+        std::filesystem::last_write_time(path, t + std::chrono::seconds(seconds));
+    };
+    const auto rewrite = [&](const std::string& bytes) {
+        const auto t = std::filesystem::last_write_time(path);
+        test::WriteFile(path, bytes);
+        std::filesystem::last_write_time(path, t);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [] {}, true},
+        {"same size, other time", [&] { moveTime(1); }, false},
+        {"same bytes written again, time put back", [&] { rewrite("a\nb\n-\n"); }, true},
+        {"other size, time put back", [&] { rewrite("a\nbb\n-\n"); }, false},
+        {"replaced by another file",
+         [&] {
+             const auto t = std::filesystem::last_write_time(path);
+             test::WriteFile(dir / "other.txt", "a\nb\n-\n");
+             std::filesystem::last_write_time(dir / "other.txt", t);
+             std::filesystem::rename(dir / "other.txt", path);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(path, "a\nb\n-\n");
+        TSourceReader reader;
+        ASSERT_TRUE(reader.Open(path.string(), SourceEncoding::Utf8));
+        c.change();
+        EXPECT_EQ(reader.SameFileAsOpened(), c.same) << c.name;
+        // A reopening that meets another file remembers it, even if the path changes back.
+        ASSERT_TRUE(reader.Rewind()) << c.name;
+        EXPECT_EQ(reader.SameFileAsOpened(), c.same) << c.name << ", after the rewind";
+    }
 }
 
 TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {

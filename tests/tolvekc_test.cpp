@@ -518,5 +518,121 @@ TEST(Tolvekc, HelpAndVersion) {
     EXPECT_NE(version.out.find("\nICU "), std::string::npos) << version.out;
 }
 
+// tolvekc's result for `args`, run in `dir` with the environment settings `env`.
+ChildResult RunIn(const TempDir& dir, const std::vector<std::string>& args,
+                  std::vector<std::string> env = {}) {
+    ChildOptions options;
+    options.workingFolder = dir.path();
+    options.environment = std::move(env);
+    return RunTolvekc(args, dir.path(), options);
+}
+
+TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
+    TempDir dir;
+    std::string shifted;
+    for (int i = 1; i <= 6; ++i)
+        shifted += "w" + std::to_string(i) + "\n" + (i == 3 ? "" : "d\n") + "-\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> options;
+        int status;
+        std::string out;  // SOURCE stands for the path
+    };
+    const std::vector<Case> cases = {
+        {"a correct source",
+         "w\nd\n-\nw\ne\n-\nv\nf\n-\nx\ng\n-\n",
+         {},
+         0,
+         "Записей: 4, строк: 12.\nРазделитель: \"-\".\nКодировка: UTF-8.\n"
+         "Повторяющихся слов: 1 (омонимы — не ошибка), например: \"W\".\nНичего не найдено.\n"},
+        {"a lost line",
+         shifted,
+         {},
+         1,
+         "SOURCE:7: предупреждение: записи, скорее всего, сдвинуты, начиная с записи в линии 7: "
+         "её третьей строкой в линии 9 ожидался разделитель \"-\", а стоит \"w4\". Не в своих "
+         "строках записей: 4. Здесь или чуть выше потеряна или добавлена строка.\n"
+         "Записей: 6, строк: 17.\nРазделитель: \"-\".\nКодировка: UTF-8.\n"
+         "Повторяющихся слов: 2 (омонимы — не ошибка), например: \"D\".\n"
+         "Предупреждений: 1.\n"},
+        {"windows-1251 as UTF-8, ANSI named by the locale",
+         "\xEA\xEE\xF2\nd\n",
+         {},
+         1,
+         "SOURCE:1: предупреждение: строка не в кодировке UTF-8 в линии 1; в кодировке "
+         "windows-1251 она читается так: \"кот\". Возможно, файл в кодировке ANSI.\n"
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: UTF-8.\nПредупреждений: 1.\n"},
+        {"the same as ANSI",
+         "\xEA\xEE\xF2\nd\n",
+         {"-e", "ansi"},
+         0,
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: ANSI, windows-1251 (по LC_ALL=ru_RU.UTF-8).\nНичего не найдено.\n"},
+        {"a UTF-8 mark is a note",
+         "\xEF\xBB\xBFw\nd\n",
+         {},
+         0,
+         "SOURCE:1: примечание: файл начинается с метки порядка байтов UTF-8 (BOM) в линии 1: "
+         "метка не входит в первое слово.\nЗаписей: 1, строк: 2.\nРазделитель: общего нет "
+         "(третьи строки разные или записей мало).\nКодировка: UTF-8 (по метке порядка "
+         "байтов).\nНичего не найдено.\n"},
+        {"media references, only with -m",
+         "w\n<5></5> and <5>a.wav\n",
+         {"-m"},
+         1,
+         "SOURCE:2: предупреждение: ссылка на мультимедиа без имени файла в линии 2: "
+         "\"<5></5> and <5>a.wav\".\nSOURCE:2: предупреждение: ссылка на мультимедиа без "
+         "закрывающего </5> в линии 2: \"<5>a.wav\".\nЗаписей: 1, строк: 2.\nРазделитель: "
+         "общего нет (третьи строки разные или записей мало).\nКодировка: UTF-8.\n"
+         "Предупреждений: 2.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto source = (dir / "src.txt").string();
+        WriteFile(source, c.bytes);
+        auto args = c.options;
+        args.push_back("--check");
+        args.push_back(source);
+        const auto r = RunIn(dir, args, {"LC_ALL=ru_RU.UTF-8"});
+        EXPECT_EQ(r.exitCode, c.status) << c.name << "\n" << r.out << r.err;
+        std::string expected = c.out;
+        for (std::size_t at; (at = expected.find("SOURCE")) != std::string::npos;)
+            expected.replace(at, 6, source);
+        EXPECT_EQ(r.out, expected) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+    }
+    // Nothing is written, and an unreadable source is an error.
+    EXPECT_EQ(std::filesystem::exists(dir / "dictionaries"), false);
+    const auto missing = RunIn(dir, {"--check", (dir / "none.txt").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, (dir / "none.txt").string() +
+                               ": ошибка: Не удалось открыть исходный файл: No such file or "
+                               "directory\n");
+}
+
+TEST(Tolvekc, StrictMakesAWarningFail) {
+    TempDir dir;
+    WriteFile(dir / "clean.txt", "w\nd\n-\n");
+    WriteFile(dir / "warned.txt", "w\n\n-\n");
+    struct Case {
+        const char* source;
+        bool strict;
+        int status;
+    };
+    int run = 0;
+    for (const Case& c :
+         {Case{"clean.txt", true, 0}, Case{"warned.txt", false, 0}, Case{"warned.txt", true, 1}}) {
+        const auto out = (dir / (std::to_string(++run) + ".tolvek")).string();
+        std::vector<std::string> args = {"-o", out, "-q", (dir / c.source).string()};
+        if (c.strict) args.push_back("--strict");
+        const auto r = RunIn(dir, args);
+        EXPECT_EQ(r.exitCode, c.status) << c.source << c.strict << "\n" << r.err;
+        // A strict failure leaves the output name as it was, as an error does.
+        EXPECT_EQ(r.out, c.status == 0 ? out + "\n" : "") << c.source << c.strict;
+        EXPECT_EQ(std::filesystem::exists(out), c.status == 0) << c.source << c.strict;
+    }
+}
+
 }  // namespace
 }  // namespace tolvek

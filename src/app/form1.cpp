@@ -162,7 +162,7 @@ void TForm1::Button1Click() {
     // A path typed into the dialog and confirmed with Enter leaves the completion's popup
     // open over the window, where it would take the next click for itself.
     while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
+        if (!popup->close()) break;
     if (result != QDialog::Accepted) return;
     const QStringList chosen = OpenDialog1->selectedFiles();
     if (!chosen.isEmpty()) ChooseSource(chosen.front());

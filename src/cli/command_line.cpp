@@ -122,6 +122,15 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
                  "окно, и писать, как окно, прямо в него; существующий файл с\n"
                  "таким именем не трогается. Без -d — в папку словарей окна")
         ->group(kCompileGroup);
+    app.add_flag("--strict", line.strict,
+                 "предупреждение считается ошибкой: код возврата 1, файл\n"
+                 "не ставится на место")
+        ->group(kCompileGroup);
+    app.add_flag("--check", line.check,
+                 "только проверить источник (с -e и -m) и вывести каждую\n"
+                 "находку как ИСТОЧНИК:СТРОКА: предупреждение: текст; ничего\n"
+                 "не записывается. Код возврата 1, если что-то найдено")
+        ->group(kCompileGroup);
     app.add_flag("-f,--force", line.force, "заменить существующий файл, даже если это не словарь")
         ->group(kCompileGroup);
 
@@ -184,6 +193,11 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
                           (line.datedName ? "--dated-name" : "-d"));
     if (!line.aboutFile.empty() && app.get_option("--about")->count() > 0)
         return UsageError("--about и --about-file не сочетаются");
+    if (line.check && (!line.output.empty() || !line.outputDir.empty() || line.datedName ||
+                       line.force || line.strict))
+        return UsageError(
+            "--check ничего не записывает: -o, -d, --dated-name, --force и "
+            "--strict с ним не сочетаются");
     if (line.datedName && line.force) return UsageError("--force не сочетается с --dated-name");
     if (EncodingNamed(line.encoding) == std::nullopt)
         return UsageError("неизвестная кодировка " + line.encoding + ": utf-8 или ansi");

@@ -21,6 +21,8 @@ struct CommandLine {
     bool datedName = false;
     bool force = false;
     bool quiet = false;
+    bool check = false;   // read the source and report its problems; write nothing
+    bool strict = false;  // a warning fails the compile
     bool version = false;
     std::string infoFile;
     std::vector<std::string> lookup;  // FILE WORD

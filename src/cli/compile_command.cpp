@@ -78,8 +78,9 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     return true;
 }
 
-bool Succeeded(const RunOutcome& outcome) {
-    return outcome.completed && !outcome.errorLogged;
+// Under --strict a warning fails the compile as an error does.
+bool Succeeded(const RunOutcome& outcome, bool strict) {
+    return outcome.completed && !outcome.errorLogged && !(strict && outcome.warningLogged);
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
 
     if (plan.dated) {
         const RunOutcome outcome = CompilationRun(sink).Run(line.request, {plan.folder, {}});
-        if (!Succeeded(outcome)) return 1;
+        if (!Succeeded(outcome, line.strict)) return 1;
         std::cout << outcome.file.string() << std::endl;
         return 0;
     }
@@ -106,7 +107,7 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     const RunOutcome outcome = CompilationRun(sink).Run(line.request, {{}, staged.Temporary()});
     bool placed = false;
     std::string reason;
-    if (Succeeded(outcome)) {
+    if (Succeeded(outcome, line.strict)) {
         placed = interrupts.Finish([&] {
             // Looked at again: another file may have taken the name during the compile.
             return MayReplace(plan.file, line, error) && staged.Commit(reason);

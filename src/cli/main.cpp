@@ -2,8 +2,10 @@
 // same run, the same file and the same log texts as the window; and reads a compiled
 // dictionary back.
 #include <clocale>
+#include <filesystem>
 #include <iostream>
 
+#include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/compile_command.h"
 #include "cli/interrupt_guard.h"
@@ -29,5 +31,12 @@ int main(int argc, char** argv) {
     }
     if (!line.infoFile.empty()) return InfoCommand(line.infoFile);
     if (!line.lookup.empty()) return LookupCommand(line.lookup[0], line.lookup[1]);
+    if (line.check) {
+        std::error_code ec;
+        const auto path = std::filesystem::absolute(line.source, ec);
+        return RunCheck(
+            {path.string(), line.source, *EncodingNamed(line.encoding), line.request.multimedia},
+            stdout);
+    }
     return CompileCommand(line, interrupts);
 }

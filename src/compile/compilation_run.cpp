@@ -5,15 +5,19 @@
 
 #include <cerrno>
 #include <exception>
+#include <limits>
+#include <vector>
 
 #include "compile/entry_prefetcher.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
+#include "compile/source_check.h"
 #include "compile/source_reader.h"
 #include "dictfile/dictionary_file.h"
 #include "dictfile/dictionary_file_name.h"
 #include "dictfile/sqlite_handles.h"
 #include "dictfile/stored_values.h"
+#include "platform/ansi_code_page.h"
 #include "platform/file_system.h"
 
 namespace tolvek {
@@ -99,6 +103,10 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         SourceFailed(reader);
         return;
     }
+    if (reader.Encoding() == SourceEncoding::Ansi) {
+        const AnsiCodePageOrigin origin = SystemAnsiCodePageOrigin();
+        Log(logtext::AnsiCodePageNote(origin.codePage, origin.variable, origin.value));
+    }
     if (!WordsPass(reader, db)) return;
     total_ = counter_;
     counter_ = 0;
@@ -118,6 +126,11 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
             LogError(std::move(failure));
             return;
         }
+        if (!reader.SameFileAsOpened()) {
+            LogError(logtext::SourceReplaced(total_,
+                                             "Файлы мультимедиа могли попасть не к тем словам."));
+            return;
+        }
     }
 
     if (!reader.Close()) {
@@ -134,20 +147,28 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
         return SqliteStepFailed("Не удалось начать транзакцию слов", db);
     std::string unquoted, previous;
     std::string_view word, definition;
+    // The check sees every line on the prefetcher's thread; its findings are logged here, at
+    // the entry of their line, and the ones only the whole source shows after the last entry.
+    SourceCheck check(reader.ChosenEncoding(), reader.Bom(), SystemAnsiCodePage());
+    reader.SetLineObserver(&check);
     EntryPrefetcher entries(reader, EntryPrefetcher::Lines::Word);
     while (entries.Next(word, definition) == EntryPrefetcher::Fetch::Entry) {
         ++counter_;
+        if (check.HasPending()) LogFindings(check, 3 * counter_);
         WithoutQuotes(word, unquoted);
-        if (unquoted.empty()) Log(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
-        if (db.AddWord(word) != SQLITE_OK && !RowRefused("Слова", db)) return false;
+        if (unquoted.empty()) Warn(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
+        if (db.AddWord(word) != SQLITE_OK && !RowRefused(true, 3 * counter_ - 2, db)) return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
         previous.swap(unquoted);
     }
     entries.Finish();
+    reader.SetLineObserver(nullptr);
     if (reader.Failed()) {
         SourceFailed(reader);
         return false;
     }
+    check.Finish();
+    LogFindings(check, std::numeric_limits<long long>::max());
     if (db.Commit() != SQLITE_OK)
         return SqliteStepFailed("Не удалось сохранить слова (COMMIT)", db);
     return true;
@@ -167,8 +188,8 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
         sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
         ++counter_;
         if (fetched == EntryPrefetcher::Fetch::Failed) break;  // begun, but unreadable
-        if (definition.empty()) Log(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
-        if (db.AddDescription(definition) != SQLITE_OK && !RowRefused("Определения", db))
+        if (definition.empty()) Warn(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
+        if (db.AddDescription(definition) != SQLITE_OK && !RowRefused(false, 3 * counter_ - 1, db))
             return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
     }
@@ -184,19 +205,46 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
             logtext::SourceChanged(total_, counter_, "определений", "Определения не сохранены."));
         return false;
     }
+    if (!reader.SameFileAsOpened()) {
+        LogError(logtext::SourceReplaced(total_, "Определения не сохранены."));
+        return false;
+    }
     if (db.Commit() != SQLITE_OK)
         return SqliteStepFailed("Не удалось сохранить определения (COMMIT)", db);
     return true;
 }
 
-bool CompilationRun::RowRefused(const char* rows, const TDictionaryFile& db) {
+bool CompilationRun::RowRefused(bool word, long long lineNumber, TDictionaryFile& db) {
+    const std::string rows = word ? "Слова" : "Определения";
+    if (!db.InTransaction()) {
+        // After an I/O error or a full disk SQLite may roll the whole transaction back; the
+        // rows that followed would then be committed one by one, out of step with the other
+        // table.
+        ErrorToLog(db);
+        LogError(logtext::Framed(rows +
+                                 " не сохранены: SQLite отменил транзакцию после ошибки записи."));
+        return false;
+    }
+    LogError(logtext::RefusedRow(db.ErrorCode(), db.ErrorMessage(), word ? "Слово" : "Определение",
+                                 lineNumber));
+    // Rows pair by number alone: skipping the refused one would give every later word the
+    // definition of the entry after it.
+    if ((word ? db.AddWord({}) : db.AddDescription({})) == SQLITE_OK) return true;
     ErrorToLog(db);
-    if (db.InTransaction()) return true;
-    // After an I/O error or a full disk SQLite may roll the whole transaction back; the rows
-    // that followed would then be committed one by one, out of step with the other table.
-    LogError(logtext::Framed(std::string(rows) +
-                             " не сохранены: SQLite отменил транзакцию после ошибки записи."));
+    LogError(logtext::Framed(
+        rows + " не сохранены: SQLite не принял и пустой текст на месте отклонённой строки."));
     return false;
+}
+
+void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
+    std::vector<SourceFinding> findings;
+    check.TakeFindings(upToLine, findings);
+    for (const SourceFinding& finding : findings) {
+        if (finding.note)
+            Log(logtext::SourceFindingEntry(finding));
+        else
+            Warn(logtext::SourceFindingEntry(finding));
+    }
 }
 
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {

@@ -10,6 +10,7 @@
 
 namespace tolvek {
 
+class SourceCheck;
 class TDictionaryFile;
 class TSourceReader;
 
@@ -22,8 +23,9 @@ struct OutputTarget {
 };
 
 struct RunOutcome {
-    bool completed = false;    // "Всё готово." was logged
-    bool errorLogged = false;  // at least one error entry was logged
+    bool completed = false;      // "Всё готово." was logged
+    bool errorLogged = false;    // at least one error entry was logged
+    bool warningLogged = false;  // at least one warning ("Внимание: …") was logged
     std::filesystem::path file;
 };
 
@@ -43,10 +45,17 @@ class CompilationRun {
     bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
     bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
-    // After a failed insert: logs it; false when the pass cannot go on (transaction lost).
-    bool RowRefused(const char* rows, const TDictionaryFile& db);
+    // After a failed insert: logs it and stores an empty text in its place, so row N stays
+    // entry N; false when the pass cannot go on (transaction lost, or even that refused).
+    bool RowRefused(bool word, long long lineNumber, TDictionaryFile& db);
+    // Logs the check's findings up to the line.
+    void LogFindings(SourceCheck& check, long long upToLine);
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
+    void Warn(std::string entry) {
+        outcome_.warningLogged = true;
+        Log(std::move(entry));
+    }
     void LogError(std::string entry);
     // The error entry of a failed database step that the run survives or that ends it.
     void ErrorToLog(const TDictionaryFile& db);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "compile/source_finding.h"
+
 // The texts a run logs. Warnings and error entries share one frame: CR LF, a rule of 47
 // hyphen-minus, CR LF, the text, CR LF, the rule, CR LF.
 namespace tolvek::logtext {
@@ -35,6 +37,30 @@ std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber
 
 // The empty-definition warning for the definition line `lineNumber`, quoting the word as read.
 std::string EmptyDefinitionWarning(std::string_view word, long long lineNumber);
+
+// The text cut to at most `maxCharacters` characters, "…" standing for the rest, so no log line
+// carries a whole file. The text is well-formed UTF-8.
+std::string Cut(std::string_view text, std::size_t maxCharacters);
+
+// What a source finding says, with its line ("в линии N"), as one sentence or two; the log
+// frames it as a warning, tolvekc --check puts it after "SOURCE:LINE: предупреждение: ".
+std::string FindingText(const SourceFinding& finding);
+// The finding as the compile logs it: a framed "Внимание: " entry, or a note standing alone.
+std::string SourceFindingEntry(const SourceFinding& finding);
+
+// The ANSI code page and the locale variable it comes from (empty `variable` when none is
+// set): "windows-1251 (по LANG=ru_RU.UTF-8)".
+std::string AnsiCodePageOrigin(int codePage, std::string_view variable, std::string_view value);
+// The line that tells which ANSI code page decodes the source and why.
+std::string AnsiCodePageNote(int codePage, std::string_view variable, std::string_view value);
+
+// A word or definition that SQLite refused, stored as empty text in its place: SQLite's
+// "Ошибка " code ": " message, then which line it was.
+std::string RefusedRow(int code, std::string_view message, std::string_view rowNoun,
+                       long long lineNumber);
+
+// The entry counts agree but the source is no longer the file the words pass read.
+std::string SourceReplaced(long long entries, std::string_view consequence);
 
 // The media lines stand alone, without the frame: "файл не существует: " name, and
 // "Файл " name " добавлен успешно.".

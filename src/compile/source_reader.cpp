@@ -15,7 +15,15 @@
 namespace tolvek {
 namespace {
 constexpr char kCtrlZ = 0x1A;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+}  // namespace
 
 TSourceReader::TSourceReader(std::size_t bufferSize)
     : buffer_(std::max<std::size_t>(bufferSize, 1)) {}
@@ -32,16 +40,20 @@ void TSourceReader::Fail(const char* operation, int errorNumber) {
 
 bool TSourceReader::Open(const std::string& path, SourceEncoding encoding) {
     path_ = path;
-    encoding_ = encoding;
-    if (encoding_ == SourceEncoding::Ansi && !ansi_)
+    chosen_ = encoding;
+    if (chosen_ == SourceEncoding::Ansi && !ansi_)
         ansi_ = std::make_unique<AnsiDecoder>(SystemAnsiCodePage());
     failed_ = false;
+    changed_ = false;
+    opened_ = Identity{};
     return OpenFile("Не удалось открыть исходный файл");
 }
 
 bool TSourceReader::OpenFile(const char* failedOperation) {
     pos_ = end_ = 0;
     eof_ = ended_ = false;
+    wideKept_ = 0;
+    highSurrogate_ = 0;
     // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for ever.
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
@@ -65,7 +77,49 @@ bool TSourceReader::OpenFile(const char* failedOperation) {
         return false;
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    const Identity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                            info.st_mtim.tv_nsec};
+    if (opened_ == Identity{})
+        opened_ = identity;
+    else if (identity != opened_)
+        changed_ = true;
+    return ReadByteOrderMark(failedOperation);
+}
+
+bool TSourceReader::ReadByteOrderMark(const char* failedOperation) {
+    unsigned char head[3] = {};
+    ssize_t n;
+    do {
+        n = ::pread(fd_, head, sizeof head, 0);
+    } while (n < 0 && errno == EINTR);
+    // A file that cannot be read here fails at its first read, as any unreadable source does.
+    if (n < 0) n = 0;
+    off_t skip = 0;
+    bom_ = ByteOrderMark::None;
+    if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        bom_ = ByteOrderMark::Utf8;
+        skip = 3;
+    } else if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
+        bom_ = ByteOrderMark::Utf16Le;
+        skip = 2;
+    } else if (n >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
+        bom_ = ByteOrderMark::Utf16Be;
+        skip = 2;
+    }
+    encoding_ = bom_ == ByteOrderMark::None ? chosen_ : SourceEncoding::Utf8;
+    if (skip > 0 && ::lseek(fd_, skip, SEEK_SET) != skip) {
+        Fail(failedOperation, errno);
+        return false;
+    }
     return true;
+}
+
+bool TSourceReader::SameFileAsOpened() {
+    if (changed_) return false;
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return false;
+    return Identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                    info.st_mtim.tv_nsec} == opened_;
 }
 
 bool TSourceReader::Rewind() {
@@ -93,6 +147,7 @@ bool TSourceReader::Close() {
 bool TSourceReader::Fill() {
     pos_ = end_ = 0;
     if (eof_ || ended_ || failed_ || fd_ < 0) return false;
+    if (bom_ == ByteOrderMark::Utf16Le || bom_ == ByteOrderMark::Utf16Be) return FillUtf16();
     for (;;) {
         const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n > 0) {
@@ -109,6 +164,62 @@ bool TSourceReader::Fill() {
     }
 }
 
+// UTF-16 becomes UTF-8 as it is read, so lines, Ctrl-Z and the decoding follow the same rules:
+// the units of LF, CR and Ctrl-Z are exactly the UTF-8 bytes of those characters. A lone
+// surrogate or an odd last byte becomes U+FFFD.
+bool TSourceReader::FillUtf16() {
+    const bool little = bom_ == ByteOrderMark::Utf16Le;
+    const std::size_t want = std::max<std::size_t>(buffer_.size() & ~std::size_t{1}, 2);
+    wide_.resize(want + 1);
+    std::string utf8;
+    for (;;) {
+        const ssize_t n = ::read(fd_, wide_.data() + wideKept_, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("Не удалось прочитать исходный файл", errno);
+            return false;
+        }
+        const std::size_t total = wideKept_ + static_cast<std::size_t>(n);
+        std::size_t i = 0;
+        for (; i + 1 < total; i += 2) {
+            const auto b0 = static_cast<unsigned char>(wide_[i]);
+            const auto b1 = static_cast<unsigned char>(wide_[i + 1]);
+            const auto unit = static_cast<char16_t>(little ? (b1 << 8) | b0 : (b0 << 8) | b1);
+            if (highSurrogate_ != 0) {
+                const char16_t high = highSurrogate_;
+                highSurrogate_ = 0;
+                if (IsLowSurrogate(unit)) {
+                    AppendCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), utf8);
+                    continue;
+                }
+                utf8.append(kReplacement);
+            }
+            if (IsHighSurrogate(unit))
+                highSurrogate_ = unit;
+            else if (IsLowSurrogate(unit))
+                utf8.append(kReplacement);
+            else
+                AppendCodePoint(unit, utf8);
+        }
+        wideKept_ = total - i;
+        if (wideKept_ != 0) wide_[0] = wide_[i];
+        if (n == 0) {
+            eof_ = true;
+            if (highSurrogate_ != 0) utf8.append(kReplacement);
+            if (wideKept_ != 0) utf8.append(kReplacement);
+            highSurrogate_ = 0;
+            wideKept_ = 0;
+        }
+        if (!utf8.empty()) {
+            if (utf8.size() > buffer_.size()) buffer_.resize(utf8.size());
+            std::memcpy(buffer_.data(), utf8.data(), utf8.size());
+            end_ = utf8.size();
+            return true;
+        }
+        if (n == 0) return false;
+    }
+}
+
 bool TSourceReader::AtEnd() {
     if (ended_ || failed_) return true;
     if (pos_ == end_ && !Fill()) return true;
@@ -117,32 +228,42 @@ bool TSourceReader::AtEnd() {
 }
 
 template <bool Keep>
-void TSourceReader::ConsumeLine() {
+bool TSourceReader::ConsumeLine() {
     if constexpr (Keep) raw_.clear();
-    if (ended_ || failed_) return;
-    for (;;) {
-        if (pos_ == end_ && !Fill()) return;  // the end of the file ends the line
+    if (ended_ || failed_) return false;
+    for (bool begun = false;; begun = true) {
+        if (pos_ == end_ && !Fill()) return begun;  // the end of the file ends the line
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
         const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - start) : available;
         if (const auto* z = static_cast<const char*>(std::memchr(start, kCtrlZ, length))) {
-            if constexpr (Keep) raw_.append(start, static_cast<std::size_t>(z - start));
+            const auto taken = static_cast<std::size_t>(z - start);
+            if constexpr (Keep)
+                raw_.append(start, taken);
+            else if (observer_ != nullptr && taken > 0)
+                observer_->OnLinePart({start, taken});
             ended_ = true;
             pos_ = end_ = 0;
-            return;
+            return begun || taken > 0;
         }
-        if constexpr (Keep) raw_.append(start, length);
+        if constexpr (Keep)
+            raw_.append(start, length);
+        else if (observer_ != nullptr && length > 0)
+            observer_->OnLinePart({start, length});
         if (lf != nullptr) {
             pos_ += length + 1;
-            return;
+            return true;
         }
         pos_ = end_;
     }
 }
 
 void TSourceReader::ReadLine(std::string& text) {
-    ConsumeLine<true>();
+    if (ConsumeLine<true>() && observer_ != nullptr) {
+        observer_->OnLinePart(raw_);
+        observer_->OnLineEnd();
+    }
     if (raw_.find('\r') != std::string::npos) std::erase(raw_, '\r');
     text.clear();
     if (encoding_ == SourceEncoding::Ansi) {
@@ -155,7 +276,7 @@ void TSourceReader::ReadLine(std::string& text) {
 }
 
 void TSourceReader::SkipLine() {
-    ConsumeLine<false>();
+    if (ConsumeLine<false>() && observer_ != nullptr) observer_->OnLineEnd();
 }
 
 }  // namespace tolvek

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compile/compile_request.h"
@@ -10,9 +13,27 @@ namespace tolvek {
 
 class AnsiDecoder;
 
+// A byte-order mark at the start of the source. It is never part of the first line, and it
+// decides the decoding whatever encoding was chosen: UTF-8, or UTF-16 read as UTF-8 text.
+enum class ByteOrderMark { None, Utf8, Utf16Le, Utf16Be };
+
+// Sees every line the reader consumes, read or skipped, as its bytes without the line end
+// (CRs still in; UTF-16 already as UTF-8), on whatever thread drives the reader. A skipped
+// line comes in parts as the reader's buffer holds them, so it is never held whole.
+class SourceLineObserver {
+  public:
+    virtual ~SourceLineObserver() = default;
+    virtual void OnLinePart(std::string_view bytes) = 0;
+    virtual void OnLineEnd() = 0;
+};
+
 // Streams the source dictionary line by line. A line ends at LF; every CR in it is dropped
 // (a CR before the LF belongs to the line end, any other CR is dropped), and the first Ctrl-Z
 // ends both the line and the source. Only the current line is held, whatever the file's size.
+//
+// The file's identity (device, inode, size, modification time) is taken at the first
+// opening and compared at every reopening and by SameFileAsOpened(), so a pass can tell that
+// it read another file than the words pass even when the entry counts agree.
 //
 // I/O failures are sticky: after one, AtEnd() is true, lines read empty, and Failed() with
 // FailedOperation() and ErrorReason() tell the caller what went wrong.
@@ -33,7 +54,17 @@ class TSourceReader {
     void SkipLine();
     // Closes and reopens the same path: the next line is the first again, as the file is now.
     bool Rewind();
+    // False when a reopening met another file than the first opening, or the path names
+    // another file now (or none).
+    bool SameFileAsOpened();
     bool Close();
+
+    // Until cleared with nullptr; the observer must outlive the reading.
+    void SetLineObserver(SourceLineObserver* observer) { observer_ = observer; }
+    ByteOrderMark Bom() const { return bom_; }
+    // The encoding the lines are decoded by: the chosen one unless a byte-order mark overrides it.
+    SourceEncoding Encoding() const { return encoding_; }
+    SourceEncoding ChosenEncoding() const { return chosen_; }
 
     bool Failed() const { return failed_; }
     // Russian, for the log: "не удалось открыть исходный файл" and the like.
@@ -42,15 +73,35 @@ class TSourceReader {
     const std::string& Path() const { return path_; }
 
   private:
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modifiedSeconds = 0;
+        long long modifiedNanoseconds = 0;
+        bool operator==(const Identity&) const = default;
+    };
+
     bool OpenFile(const char* failedOperation);
+    bool ReadByteOrderMark(const char* failedOperation);
     bool Fill();
+    bool FillUtf16();
+    // False when the source had no line left to consume.
     template <bool Keep>
-    void ConsumeLine();
+    bool ConsumeLine();
     void Fail(const char* operation, int errorNumber);
 
     int fd_ = -1;
     std::string path_;
+    SourceEncoding chosen_ = SourceEncoding::Utf8;
     SourceEncoding encoding_ = SourceEncoding::Utf8;
+    ByteOrderMark bom_ = ByteOrderMark::None;
+    Identity opened_;
+    bool changed_ = false;  // a reopening met another identity
+    SourceLineObserver* observer_ = nullptr;
+    std::vector<char> wide_;    // UTF-16 bytes read, before they become UTF-8 in buffer_
+    std::size_t wideKept_ = 0;  // an odd byte left over from the last read
+    char16_t highSurrogate_ = 0;
     std::unique_ptr<AnsiDecoder> ansi_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;

@@ -38,11 +38,15 @@ int AnsiCodePageForLocale(std::string_view locale) {
 }
 
 int SystemAnsiCodePage() {
+    return SystemAnsiCodePageOrigin().codePage;
+}
+
+AnsiCodePageOrigin SystemAnsiCodePageOrigin() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return AnsiCodePageForLocale(value);
+        if (value != nullptr && *value != '\0') return {AnsiCodePageForLocale(value), name, value};
     }
-    return 1252;
+    return {};
 }
 
 void AnsiDecoder::ConverterCloser::operator()(UConverter* c) const {

@@ -14,6 +14,15 @@ namespace tolvek {
 // and unknown languages give 1252.
 int SystemAnsiCodePage();
 
+// The same, with the variable it came from and its value, so a log can show why; `variable`
+// is empty when none of the three is set.
+struct AnsiCodePageOrigin {
+    int codePage = 1252;
+    std::string variable;
+    std::string value;
+};
+AnsiCodePageOrigin SystemAnsiCodePageOrigin();
+
 // The same rule applied to one locale name such as "ru_RU.UTF-8".
 int AnsiCodePageForLocale(std::string_view locale);
 

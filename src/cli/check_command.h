@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "compile/compile_request.h"
+
+namespace tolvek {
+
+struct CheckRequest {
+    std::string sourcePath;  // as opened
+    std::string shownPath;   // as the user gave it, for the lines printed
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    bool multimedia = false;  // also look at the media references of the definitions
+};
+
+// tolvekc --check: reads the source once, writes nothing, and prints every finding to `out`
+// as "SOURCE:LINE: предупреждение: text" (the form editors and build tools jump from), an
+// unreadable source as "SOURCE: ошибка: text", then a short summary. Returns the exit status:
+// 0 when nothing was found (notes do not count), 1 when anything was.
+int RunCheck(const CheckRequest& request, std::FILE* out);
+
+}  // namespace tolvek

@@ -1,0 +1,310 @@
+#include "compile/source_check.h"
+
+#include <algorithm>
+
+#include "compile/log_texts.h"
+#include "platform/ansi_code_page.h"
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+// Longer lines are never taken for a separator.
+constexpr std::size_t kMaxSeparatorBytes = 64;
+constexpr std::size_t kMaxCandidates = 16;
+// Enough of a line's first bytes for a quote of 100 characters and a little more.
+constexpr std::size_t kPrefixBytes = 512;
+// Entries out of step in a row before a shift is reported: one entry whose word or definition
+// happens to be the separator is no shift.
+constexpr long long kShiftRun = 3;
+constexpr long long kSeedEntries = 100;
+
+// Cyrillic in windows-1251 is letters from 0xC0 up (and Ё, ё), written in runs of letters;
+// accented Latin in windows-1252 mostly stands alone among ASCII letters.
+bool LooksCyrillic(std::string_view bytes) {
+    long long high = 0, letters = 0, inRuns = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) continue;
+        ++high;
+        if (b >= 0xC0 || b == 0xA8 || b == 0xB8) ++letters;
+        const bool before = i > 0 && static_cast<unsigned char>(bytes[i - 1]) >= 0x80;
+        const bool after = i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80;
+        if (before || after) ++inRuns;
+    }
+    return high > 0 && letters * 10 >= high * 8 && inRuns * 2 >= high;
+}
+
+SourceCheck::Candidate NewCandidate(std::string_view value) {
+    SourceCheck::Candidate c;
+    c.value = value;
+    c.repeats = 1;
+    return c;
+}
+
+// The length of the UTF-8 sequence a lead byte begins (invalid leads count as 4: the
+// validation rejects them).
+std::size_t SequenceBytes(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
+std::string_view WithoutFinalCr(std::string_view bytes) {
+    if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    return bytes;
+}
+
+bool HasNonAscii(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+}  // namespace
+
+SourceCheck::SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodePage)
+    : encoding_(bom == ByteOrderMark::None ? chosen : SourceEncoding::Utf8),
+      ansiCodePage_(ansiCodePage) {
+    if (bom == ByteOrderMark::Utf8) {
+        auto f = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1);
+        f.note = chosen == SourceEncoding::Utf8;
+        f.chosen = chosen;
+        Report(std::move(f));
+    } else if (bom != ByteOrderMark::None) {
+        auto f = SourceFinding::At(SourceFinding::Kind::Utf16Bom, 1);
+        f.bigEndian = bom == ByteOrderMark::Utf16Be;
+        f.chosen = chosen;
+        Report(std::move(f));
+    }
+}
+
+SourceCheck::~SourceCheck() = default;
+
+void SourceCheck::OnLinePart(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (lines_ == 0 && !firstLineHasInnerCr_) {
+        // The first line: a CR with anything after it means lines were run together.
+        const std::size_t cr = bytes.find('\r');
+        if (lineEndsInCr_ || (cr != std::string_view::npos && cr + 1 < bytes.size()))
+            firstLineHasInnerCr_ = true;
+        lineEndsInCr_ = bytes.back() == '\r';
+    }
+    lineBytes_ += bytes.size();
+    if (prefix_.size() < kPrefixBytes)
+        prefix_.append(bytes.substr(0, kPrefixBytes - prefix_.size()));
+    if (!lineHasNonAscii_) lineHasNonAscii_ = HasNonAscii(bytes);
+    if (lineIsUtf8_) ValidatePart(bytes);
+}
+
+// UTF-8 validity across parts: a sequence cut by the end of a part waits in carry_ for the
+// bytes that complete it.
+void SourceCheck::ValidatePart(std::string_view bytes) {
+    if (!carry_.empty()) {
+        const std::size_t need = SequenceBytes(carry_[0]) - carry_.size();
+        const std::size_t taken = std::min(need, bytes.size());
+        carry_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (taken < need) return;
+        lineIsUtf8_ = IsValidUtf8(carry_);
+        carry_.clear();
+        if (!lineIsUtf8_) return;
+    }
+    std::size_t tail = 0;
+    for (std::size_t i = 1; i <= std::min<std::size_t>(3, bytes.size()); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[bytes.size() - i]);
+        if ((b & 0xC0) == 0x80) continue;
+        if (b >= 0xC0 && SequenceBytes(bytes[bytes.size() - i]) > i) tail = i;
+        break;
+    }
+    lineIsUtf8_ = IsValidUtf8(bytes.substr(0, bytes.size() - tail));
+    carry_.assign(bytes.substr(bytes.size() - tail));
+}
+
+void SourceCheck::OnLineEnd() {
+    ++lines_;
+    if (!carry_.empty()) lineIsUtf8_ = false;  // a sequence cut by the line end
+    CheckEncoding();
+    const std::string_view whole =
+        lineBytes_ <= kMaxSeparatorBytes + 1
+            ? WithoutFinalCr(prefix_)
+            : std::string_view(prefix_).substr(0, kMaxSeparatorBytes + 1);
+    const auto position = static_cast<std::size_t>((lines_ - 1) % 3);
+    const bool isShort = whole.size() <= kMaxSeparatorBytes;
+    if (isShort && recentShort_[position] && recent_[position] == whole) LearnRepeat(whole);
+    if (position == 2) ClassifyEntry(whole, isShort);
+    recentShort_[position] = isShort;
+    if (isShort) recent_[position].assign(whole);
+    prefix_.clear();
+    carry_.clear();
+    lineBytes_ = 0;
+    lineIsUtf8_ = true;
+    lineHasNonAscii_ = false;
+    lineEndsInCr_ = false;
+}
+
+void SourceCheck::CheckEncoding() {
+    if (encoding_ == SourceEncoding::Utf8) {
+        if (lineIsUtf8_) return;
+        auto f = SourceFinding::At(SourceFinding::Kind::NotUtf8, lines_);
+        // Only lines that will be reported are decoded for their quote.
+        if (perKind_[static_cast<std::size_t>(f.kind)] < kMaxPerKind) {
+            f.codePage = LooksCyrillic(prefix_) ? 1251 : ansiCodePage_;
+            f.quote = DecodedQuote(prefix_, f.codePage);
+        }
+        Report(std::move(f));
+        return;
+    }
+    if (!lineHasNonAscii_) return;
+    if (!lineIsUtf8_) {
+        ++otherLines_;
+        return;
+    }
+    if (utf8Lines_++ == 0) {
+        firstUtf8Line_ = lines_;
+        firstUtf8Quote_ = DecodedQuote(prefix_, 0);
+    }
+}
+
+std::string SourceCheck::DecodedQuote(std::string_view bytes, int codePage) {
+    std::string raw(bytes);
+    std::erase(raw, '\r');
+    std::string text;
+    if (codePage == 0) {
+        AppendDecodedUtf8(raw, text);
+    } else {
+        if (!decoder_ || decoderCodePage_ != codePage) {
+            decoder_ = std::make_unique<AnsiDecoder>(codePage);
+            decoderCodePage_ = codePage;
+        }
+        decoder_->Append(raw, text);
+    }
+    return logtext::Cut(text, kQuoteCharacters);
+}
+
+void SourceCheck::LearnRepeat(std::string_view value) {
+    for (auto& c : candidates_) {
+        if (c.value == value) {
+            ++c.repeats;
+            return;
+        }
+    }
+    // A new value takes a free place, or the place of a candidate that has hardly repeated.
+    if (candidates_.size() < kMaxCandidates) {
+        candidates_.push_back(NewCandidate(value));
+        return;
+    }
+    auto weakest = std::min_element(
+        candidates_.begin(), candidates_.end(),
+        [](const Candidate& a, const Candidate& b) { return a.repeats < b.repeats; });
+    if (weakest->repeats < 4) *weakest = NewCandidate(value);
+}
+
+void SourceCheck::ClassifyEntry(std::string_view third, bool isShort) {
+    const long long entry = lines_ / 3;
+    bool known = false;
+    for (auto& c : candidates_) {
+        if (isShort && third == c.value) {
+            known = true;
+            ++c.inStep;
+            c.lastInStep = entry;
+            c.run = 0;
+            continue;
+        }
+        if (entry == c.lastInStep + 1)
+            c.firstOutThird = logtext::Cut(
+                DecodedQuote(prefix_, encoding_ == SourceEncoding::Ansi ? ansiCodePage_ : 0),
+                kShiftQuoteCharacters);
+        const bool moved = (recentShort_[0] && recent_[0] == c.value) ||
+                           (recentShort_[1] && recent_[1] == c.value);
+        if (!moved) {
+            c.run = 0;
+            continue;
+        }
+        if (++c.run >= kShiftRun && !c.shifted) {
+            c.shifted = true;
+            c.suspect = c.lastInStep + 1;
+            c.inStepBefore = c.inStep;
+            c.suspectThird = c.firstOutThird;
+        }
+        if (c.shifted) c.lastShifted = entry;
+    }
+    // The first entries' third lines are candidates before they repeat, so a shift soon
+    // after the start still finds the separator in step before it.
+    if (!known && entry <= kSeedEntries && isShort && candidates_.size() < kMaxCandidates) {
+        Candidate c = NewCandidate(third);
+        c.repeats = 0;
+        c.inStep = 1;
+        c.lastInStep = entry;
+        candidates_.push_back(std::move(c));
+    }
+}
+
+void SourceCheck::FinishShift() {
+    const long long complete = lines_ / 3;
+    if (candidates_.empty() || complete < kShiftRun + 1) return;
+    // Of values that repeat as often, the one that stands in the third lines: a definition
+    // that every entry shares repeats as often as the separator.
+    const auto best = std::max_element(
+        candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+            return a.repeats != b.repeats ? a.repeats < b.repeats : a.inStep < b.inStep;
+        });
+    // The separator repeats in at least half of the entries, wherever it stands.
+    if (best->repeats * 2 < complete) return;
+    hasSeparator_ = true;
+    separator_ = DecodedQuote(best->value, encoding_ == SourceEncoding::Ansi ? ansiCodePage_ : 0);
+    // Before the shift the value was the third line of most entries: a value that only ever
+    // stood elsewhere (the same definition everywhere, free text in the third lines) is no
+    // separator that moved.
+    if (!best->shifted || best->inStepBefore == 0 || best->inStepBefore * 2 < best->suspect - 1)
+        return;
+    auto f = SourceFinding::At(SourceFinding::Kind::ShiftedEntries, 3 * best->suspect - 2);
+    f.quote = best->suspectThird;
+    f.expected = logtext::Cut(separator_, kShiftQuoteCharacters);
+    // A shift that lasts to the end takes the incomplete last entry along.
+    f.count = (best->lastShifted == complete ? Entries() : best->lastShifted) - best->suspect + 1;
+    Report(std::move(f));
+}
+
+void SourceCheck::Finish() {
+    if (lines_ == 1 && firstLineHasInnerCr_)
+        Report(SourceFinding::At(SourceFinding::Kind::CrOnlyLineEnds, 1));
+    if (encoding_ == SourceEncoding::Ansi && utf8Lines_ > 0 && otherLines_ == 0) {
+        auto f = SourceFinding::At(SourceFinding::Kind::LooksUtf8, firstUtf8Line_);
+        f.quote = firstUtf8Quote_;
+        f.count = utf8Lines_;
+        f.codePage = ansiCodePage_;
+        Report(std::move(f));
+    }
+    FinishShift();
+    for (std::size_t kind = 0; kind < perKind_.size(); ++kind) {
+        if (perKind_[kind] <= kMaxPerKind) continue;
+        auto f = SourceFinding::At(SourceFinding::Kind::MoreOfKind, firstUnreported_[kind]);
+        f.of = static_cast<SourceFinding::Kind>(kind);
+        f.count = perKind_[kind] - kMaxPerKind;
+        std::lock_guard lock(mutex_);
+        findings_.push_back(std::move(f));
+        pending_.store(true, std::memory_order_release);
+    }
+}
+
+void SourceCheck::Report(SourceFinding finding) {
+    if (!finding.note) ++warnings_;
+    const auto kind = static_cast<std::size_t>(finding.kind);
+    if (++perKind_[kind] > kMaxPerKind) {
+        if (perKind_[kind] == kMaxPerKind + 1) firstUnreported_[kind] = finding.line;
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    findings_.push_back(std::move(finding));
+    pending_.store(true, std::memory_order_release);
+}
+
+void SourceCheck::TakeFindings(long long upToLine, std::vector<SourceFinding>& out) {
+    std::lock_guard lock(mutex_);
+    std::size_t taken = 0;
+    while (taken < findings_.size() && findings_[taken].line <= upToLine)
+        out.push_back(std::move(findings_[taken++]));
+    findings_.erase(findings_.begin(), findings_.begin() + static_cast<std::ptrdiff_t>(taken));
+    pending_.store(!findings_.empty(), std::memory_order_release);
+}
+
+}  // namespace tolvek

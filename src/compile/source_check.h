@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compile/compile_request.h"
+#include "compile/source_finding.h"
+#include "compile/source_reader.h"
+
+namespace tolvek {
+
+class AnsiDecoder;
+
+// Finds the usual mistakes of a source while it is read, from the lines alone: entries out of
+// step (a lost or extra line), lines that are not in the encoding used, a source that only
+// has CR line ends, and a byte-order mark that decided the decoding. It holds a few short
+// lines and a bounded number of candidates, never the source.
+//
+// Entries out of step: the third line of an entry is usually one separator ("", "-",
+// "***"). That separator is learnt as the short value that repeats three lines apart, at
+// whatever position, so a shift near the start, which leaves it mostly in second or first
+// lines, is still learnt. An entry is out of step when its third line is not the separator
+// and its word or definition is; a run of such entries marks the shift, reported at the
+// entry after the last one in step. Sources without a dominant repeating value (free text in
+// the third lines) give nothing.
+//
+// Lines come in through OnLinePart and OnLineEnd on the reader's thread; TakeFindings may be called
+// from another thread meanwhile. Finish, after the last line, adds what only the whole source
+// shows; the summary accessors are for after Finish.
+class SourceCheck : public SourceLineObserver {
+  public:
+    // Findings of one kind reported one by one; the rest become one MoreOfKind finding.
+    static constexpr long long kMaxPerKind = 10;
+    static constexpr std::size_t kQuoteCharacters = 100;
+    static constexpr std::size_t kShiftQuoteCharacters = 60;
+
+    // `ansiCodePage`: the code page an ANSI source is decoded with (also the guess for lines
+    // that are not UTF-8 and do not look Cyrillic).
+    SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodePage);
+    ~SourceCheck() override;
+    SourceCheck(const SourceCheck&) = delete;
+    SourceCheck& operator=(const SourceCheck&) = delete;
+
+    void OnLinePart(std::string_view bytes) override;
+    void OnLineEnd() override;
+    // A finding the caller made itself (media references in the check mode); before Finish.
+    void Report(SourceFinding finding);
+    void Finish();
+
+    // Cheap test for the reporting thread before it takes anything.
+    bool HasPending() const { return pending_.load(std::memory_order_acquire); }
+    // Moves the findings so far whose line is at most `upToLine` into `out`, in line order.
+    void TakeFindings(long long upToLine, std::vector<SourceFinding>& out);
+
+    // Findings reported so far and after Finish, all of them, notes excluded.
+    long long WarningCount() const { return warnings_; }
+    long long Lines() const { return lines_; }
+    long long Entries() const { return (lines_ + 2) / 3; }
+    // The learnt separator, when one repeats in most entries.
+    bool HasSeparator() const { return hasSeparator_; }
+    const std::string& Separator() const { return separator_; }
+
+    // A short value seen three lines apart, and how the entries stand to it.
+    struct Candidate {
+        std::string value;
+        long long repeats = 0;      // lines equal to the line three before, at any position
+        long long inStep = 0;       // entries whose third line it is
+        long long lastInStep = 0;   // the last of them
+        long long run = 0;          // entries out of step in a row
+        std::string firstOutThird;  // the third line of the entry after lastInStep
+        bool shifted = false;
+        long long suspect = 0;       // the first entry out of step
+        long long inStepBefore = 0;  // entries in step before it
+        std::string suspectThird;
+        long long lastShifted = 0;
+    };
+
+  private:
+    void ValidatePart(std::string_view bytes);
+    void CheckEncoding();
+    void LearnRepeat(std::string_view value);
+    void ClassifyEntry(std::string_view third, bool isShort);
+    void FinishShift();
+    std::string DecodedQuote(std::string_view bytes, int codePage);
+
+    const SourceEncoding encoding_;  // what the lines are decoded by
+    const int ansiCodePage_;
+    long long lines_ = 0;
+    // The current line: its first bytes (enough for a quote or a separator), its length, and
+    // what streaming through its parts has shown.
+    std::string prefix_;
+    std::size_t lineBytes_ = 0;
+    bool lineIsUtf8_ = true;
+    std::string carry_;  // a UTF-8 sequence that continues in the next part
+    bool lineHasNonAscii_ = false;
+    bool lineEndsInCr_ = false;
+    // The entry's word and definition, and the last three lines, when short enough to be a
+    // separator; longer lines are never compared.
+    std::array<std::string, 3> recent_;
+    std::array<bool, 3> recentShort_{};
+    std::vector<Candidate> candidates_;
+    bool firstLineHasInnerCr_ = false;
+    long long utf8Lines_ = 0;   // ANSI: lines with non-ASCII bytes that are valid UTF-8
+    long long otherLines_ = 0;  // ANSI: lines with non-ASCII bytes that are not
+    long long firstUtf8Line_ = 0;
+    std::string firstUtf8Quote_;
+    std::array<long long, 16> perKind_{};
+    std::array<long long, 16> firstUnreported_{};
+    long long warnings_ = 0;
+    bool hasSeparator_ = false;
+    std::string separator_;
+    std::unique_ptr<AnsiDecoder> decoder_;
+    int decoderCodePage_ = 0;
+
+    std::mutex mutex_;
+    std::vector<SourceFinding> findings_;  // not yet taken
+    std::atomic<bool> pending_{false};
+};
+
+}  // namespace tolvek

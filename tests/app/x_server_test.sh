@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The window on a real X server: Xvfb with the openbox window manager, at 96 and at 144 dpi
+# (Xft.dpi, as a desktop sets it). For each: the real program is started and its X window
+# measured (client size at the scale, centred frame) and photographed, the photograph checked
+# for text where none belongs; then form1_display_test checks every caption against its
+# control from the widgets' geometry and their fonts' metrics.
+# Usage: x_server_test.sh PROGRAM DISPLAY_TEST. Exits 77 (skipped) without an X server.
+# TOLVEK_SCREENSHOTS=DIR keeps the photographs there.
+set -uo pipefail
+program=$1
+display_test=$2
+
+for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+stop_all() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  pids=()
+}
+trap 'stop_all; rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Starts Xvfb on a free display; sets DISPLAY, or returns 1.
+start_x() {
+  local width=$1 height=$2 dpi=$3
+  rm -f "$work/display"
+  # -noreset: the root window's resources outlive the clients that set them.
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi "$dpi" -nolisten tcp -noreset \
+    3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$dpi")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether the photograph's region W x H at X,Y (device pixels) holds one colour only.
+plain() {
+  local colours
+  colours=$(convert "$1" -crop "$2x$3+$4+$5" +repage -format '%k' info:)
+  [ "$colours" = 1 ]
+}
+
+check_program() {
+  local dpi=$1 scale=$2 screen_width=$3
+  LANG=ru_RU.UTF-8 LANGUAGE=ru QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+  local program_pid=$!
+  pids+=($program_pid)
+  local window
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^\.tolvek compiler$' | head -n1)
+  if [ -z "$window" ]; then
+    fail "$dpi dpi: the program's window did not appear"
+    cat "$work/program.log"
+    return
+  fi
+  sleep 1
+  local info x y width height extents
+  info=$(xwininfo -id "$window")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  width=$(awk '/^ *Width/ {print $2}' <<<"$info")
+  height=$(awk '/^ *Height/ {print $2}' <<<"$info")
+  # left, right, top, bottom
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r frame_left frame_right _ _ <<<"$extents"
+  local want_width want_height
+  want_width=$(awk -v s="$scale" 'BEGIN {printf "%d", 910 * s + 0.5}')
+  want_height=$(awk -v s="$scale" 'BEGIN {printf "%d", 653 * s + 0.5}')
+  [ "$width" = "$want_width" ] && [ "$height" = "$want_height" ] ||
+    fail "$dpi dpi: client area ${width}x${height}, not ${want_width}x${want_height}"
+  local outer=$((width + frame_left + frame_right))
+  local centred=$(((screen_width - outer) / 2))
+  # Qt places windows in 96 dpi pixels: at 1.5 a frame of one device pixel counts as one of
+  # those, and the frame's left edge may come out a device pixel off.
+  local off=$((x - frame_left - centred)) allowed=0
+  [ "$scale" = 1 ] || allowed=1
+  [ "${off#-}" -le "$allowed" ] ||
+    fail "$dpi dpi: frame's left edge at $((x - frame_left)), not centred at $centred"
+  echo "$dpi dpi: client ${width}x${height} at $x,$y; frame $frame_left+$frame_right"
+
+  local shot="$work/window-$dpi.png"
+  import -window root "$shot"
+  [ -n "${TOLVEK_SCREENSHOTS:-}" ] && mkdir -p "$TOLVEK_SCREENSHOTS" &&
+    cp "$shot" "$TOLVEK_SCREENSHOTS/"
+  # Window coordinates (96 dpi pixels) to the photograph's device pixels.
+  at() { awk -v s="$scale" -v o="$2" -v v="$1" 'BEGIN {printf "%d", o + v * s}'; }
+  size() { awk -v s="$scale" -v v="$1" 'BEGIN {printf "%d", v * s}'; }
+  # Nothing between the two group boxes (545 to 551): no caption runs over GroupBox1's frame.
+  plain "$shot" "$(size 4)" "$(size 560)" "$(at 546 "$x")" "$(at 18 "$y")" ||
+    fail "$dpi dpi: something is drawn between the group boxes"
+  # Nothing between the fields and their labels (GroupBox1's 325 to 329), down to the memo.
+  plain "$shot" "$(size 4)" "$(size 320)" "$(at 342 "$x")" "$(at 60 "$y")" ||
+    fail "$dpi dpi: a label reaches its field"
+  # Nothing right of the labels and Button1 (GroupBox1's 493 to 525) above the check box.
+  plain "$shot" "$(size 30)" "$(size 380)" "$(at 510 "$x")" "$(at 28 "$y")" ||
+    fail "$dpi dpi: something is drawn right of the labels"
+
+  # Closed as a person closes it; the program ends by itself.
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    fail "$dpi dpi: the program did not end when its window was closed"
+  else
+    wait "$program_pid" || fail "$dpi dpi: the program ended with status $?"
+  fi
+  if grep -v 'XDG_RUNTIME_DIR' "$work/program.log" | grep -q .; then
+    fail "$dpi dpi: the program wrote to stderr:"
+    cat "$work/program.log"
+  fi
+}
+
+for setting in "96 1 1280 1024" "144 1.5 1920 1440"; do
+  read -r dpi scale width height <<<"$setting"
+  if ! start_x "$width" "$height" "$dpi"; then
+    echo "SKIP: no X server or window manager could start"
+    cat "$work/xvfb.log" "$work/openbox.log" 2>/dev/null
+    exit 77
+  fi
+  check_program "$dpi" "$scale" "$width"
+  TOLVEK_EXPECTED_SCALE=$scale QT_QPA_PLATFORM=xcb "$display_test" ||
+    fail "$dpi dpi: form1_display_test"
+  stop_all
+done
+
+[ "$failures" = 0 ] || exit 1
+echo "the window on an X server at 96 and 144 dpi: all checks passed"

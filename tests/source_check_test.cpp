@@ -1,0 +1,223 @@
+#include "compile/source_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "compile/log_texts.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+using K = SourceFinding::Kind;
+
+// A finding in one line of text: kind@line, then what it carries.
+std::string Describe(const SourceFinding& f) {
+    static const char* const kNames[] = {"shift",      "not-utf8",    "looks-utf8",
+                                         "cr-only",    "utf8-bom",    "utf16-bom",
+                                         "media-name", "media-close", "more"};
+    std::string d = std::string(kNames[static_cast<int>(f.kind)]) + "@" + std::to_string(f.line);
+    if (f.note) d += " note";
+    if (!f.quote.empty()) d += " '" + f.quote + "'";
+    if (f.kind == K::ShiftedEntries) d += " expected '" + f.expected + "'";
+    if (f.count != 0) d += " x" + std::to_string(f.count);
+    if (f.codePage != 0) d += " cp" + std::to_string(f.codePage);
+    if (f.kind == K::MoreOfKind) d += " of " + std::to_string(static_cast<int>(f.of));
+    return d;
+}
+
+// Reads the source as the words pass does, with the check watching every line.
+std::vector<std::string> Check(const std::string& bytes,
+                               SourceEncoding encoding = SourceEncoding::Utf8,
+                               long long* warnings = nullptr) {
+    test::TempDir dir;
+    test::WriteFile(dir / "s.txt", bytes);
+    TSourceReader reader(7);  // a tiny buffer: lines cross buffer boundaries
+    EXPECT_TRUE(reader.Open((dir / "s.txt").string(), encoding));
+    SourceCheck check(reader.ChosenEncoding(), reader.Bom(), 1252);
+    reader.SetLineObserver(&check);
+    std::string word;
+    while (!reader.AtEnd()) {
+        reader.ReadLine(word);
+        reader.SkipLine();
+        reader.SkipLine();
+    }
+    check.Finish();
+    std::vector<SourceFinding> findings;
+    check.TakeFindings(std::numeric_limits<long long>::max(), findings);
+    std::vector<std::string> described;
+    for (const auto& f : findings)
+        described.push_back(Describe(f));
+    if (warnings != nullptr) *warnings = check.WarningCount();
+    return described;
+}
+
+std::string W(int i) {
+    return std::string("w").append(std::to_string(i));
+}
+
+// `count` entries w1/d1, w2/d2, ... each followed by `separator`.
+std::string Entries(int first, int last, const std::string& separator = "-") {
+    std::string s;
+    for (int i = first; i <= last; ++i) {
+        const std::string n = std::to_string(i);
+        s.append("w").append(n).append("\nd").append(n).append("\n").append(separator);
+        s.append("\n");
+    }
+    return s;
+}
+
+// Entry `at` loses its definition line.
+std::string LostDefinition(int count, int at) {
+    return Entries(1, at - 1) + W(at) + "\n-\n" + Entries(at + 1, count);
+}
+
+TEST(SourceCheck, FindsEachMistakeAtItsLine) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        SourceEncoding encoding;
+        std::vector<std::string> findings;
+    };
+    const std::string cp1251Cat = "\xEA\xEE\xF2";  // "кот"
+    std::string twelveBadLines;
+    for (int i = 1; i <= 12; ++i)
+        twelveBadLines += W(i) + "\n" + cp1251Cat + "\n\n";
+    const std::vector<Case> cases = {
+        {"a lost definition line",
+         LostDefinition(10, 3),
+         SourceEncoding::Utf8,
+         {"shift@7 'w4' expected '-' x8"}},
+        {"a lost line in the second entry",
+         LostDefinition(10, 2),
+         SourceEncoding::Utf8,
+         {"shift@4 'w3' expected '-' x9"}},
+        {"a shift near the start of a long source",
+         LostDefinition(1000, 10),
+         SourceEncoding::Utf8,
+         {"shift@28 'w11' expected '-' x991"}},
+        {"a doubled separator",
+         Entries(1, 4) + "-\n" + Entries(5, 10),
+         SourceEncoding::Utf8,
+         {"shift@13 'd5' expected '-' x7"}},
+        {"a missing separator",
+         Entries(1, 4) + "w5\nd5\n" + Entries(6, 10),
+         SourceEncoding::Utf8,
+         {"shift@13 'w6' expected '-' x6"}},
+        {"a lost line with empty separators",
+         Entries(1, 5, "") + "w6\n\n" + Entries(7, 12, ""),
+         SourceEncoding::Utf8,
+         {"shift@16 'w7' expected '' x7"}},
+        {"a lost line, then an extra one: only the entries between",
+         LostDefinition(6, 3) + "extra\n" + Entries(7, 12),
+         SourceEncoding::Utf8,
+         {"shift@7 'w4' expected '-' x4"}},
+        {"windows-1251 read as UTF-8",
+         "w\n" + cp1251Cat + " \xE8 \xEF\xE5\xF1\n-\n",
+         SourceEncoding::Utf8,
+         {"not-utf8@2 'кот и пес' cp1251"}},
+        {"windows-1252 read as UTF-8",
+         "caf\xE9\nd\n-\n",
+         SourceEncoding::Utf8,
+         {"not-utf8@1 'café' cp1252"}},
+        {"more lines that are not UTF-8 than are shown",
+         twelveBadLines,
+         SourceEncoding::Utf8,
+         {"not-utf8@2 'кот' cp1251", "not-utf8@5 'кот' cp1251", "not-utf8@8 'кот' cp1251",
+          "not-utf8@11 'кот' cp1251", "not-utf8@14 'кот' cp1251", "not-utf8@17 'кот' cp1251",
+          "not-utf8@20 'кот' cp1251", "not-utf8@23 'кот' cp1251", "not-utf8@26 'кот' cp1251",
+          "not-utf8@29 'кот' cp1251", "more@32 x2 of 1"}},
+        {"UTF-8 read as ANSI",
+         "cat\nкот\n-\ndog\nпёс\n-\n",
+         SourceEncoding::Ansi,
+         {"looks-utf8@2 'кот' x2 cp1252"}},
+        {"CR-only line ends", "w1\rd1\r-\rw2\rd2\r-\r", SourceEncoding::Utf8, {"cr-only@1"}},
+        {"a UTF-8 byte-order mark in a UTF-8 source",
+         "\xEF\xBB\xBFw\nd\n-\n",
+         SourceEncoding::Utf8,
+         {"utf8-bom@1 note"}},
+        {"a UTF-8 byte-order mark in a source read as ANSI",
+         "\xEF\xBB\xBFw\nкот\n-\n",
+         SourceEncoding::Ansi,
+         {"utf8-bom@1"}},
+        {"UTF-16 LE",
+         std::string("\xFF\xFEw\0\n\0\x3A\x04\n\0", 10),
+         SourceEncoding::Utf8,
+         {"utf16-bom@1"}},
+        {"a quote is cut to 100 characters",
+         "w\n" + std::string(300, '\xE9') + "\n-\n",
+         SourceEncoding::Utf8,
+         {"not-utf8@2 '" + std::string(100, 'x') + "…' cp1251"}},
+    };
+    for (const auto& c : cases) {
+        auto expected = c.findings;
+        // The long quote is written as x's above; the check gives the decoded letter.
+        for (auto& e : expected) {
+            const auto x = e.find(std::string(100, 'x'));
+            if (x == std::string::npos) continue;
+            std::string letters;
+            for (int i = 0; i < 100; ++i)
+                letters += "й";
+            e.replace(x, 100, letters);
+        }
+        EXPECT_EQ(Check(c.bytes, c.encoding), expected) << c.name;
+    }
+}
+
+TEST(SourceCheck, CorrectAndFreeFormSourcesStaySilent) {
+    std::mt19937 rng(7);
+    std::string freeText, homographs, emptyDefinitions;
+    for (int i = 0; i < 300; ++i) {
+        freeText += W(i) + "\nd\n[" + std::to_string(rng() % 1000) + "]\n";
+        homographs += (i % 50 < 5 ? std::string("bank") : W(i)) + "\n-\n-\n";
+        emptyDefinitions += W(i) + "\n" + (i % 10 < 4 ? "" : "d") + "\n\n";
+    }
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"one entry", "w\nd\n-\n"},
+        {"separators '-'", Entries(1, 50)},
+        {"empty separators, CR LF", "w\r\nd\r\n\r\nv\r\ne\r\n\r\nx\r\ny\r\n\r\nz\r\nq\r\n\r\n"},
+        {"free text in the third lines", freeText},
+        {"no separator after the last entry", Entries(1, 20) + "w21\nd21"},
+        {"one line end too many at the end", Entries(1, 20) + "\n"},
+        {"definitions '-' and homographs", homographs},
+        {"runs of empty definitions with empty separators", emptyDefinitions},
+        {"a word line of CR-ended bytes inside LF lines", "a\rb\nd\n-\n" + Entries(1, 5)},
+        {"ANSI with windows-1251 text", "\xEA\xEE\xF2\nd\n-\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        long long warnings = -1;
+        const auto encoding =
+            std::string(name).starts_with("ANSI") ? SourceEncoding::Ansi : SourceEncoding::Utf8;
+        EXPECT_EQ(Check(bytes, encoding, &warnings), std::vector<std::string>{}) << name;
+        EXPECT_EQ(warnings, 0) << name;
+    }
+}
+
+TEST(SourceCheck, LearnsTheSeparatorAndCountsWarnings) {
+    test::TempDir dir;
+    test::WriteFile(dir / "s.txt", LostDefinition(30, 20));
+    TSourceReader reader;
+    ASSERT_TRUE(reader.Open((dir / "s.txt").string(), SourceEncoding::Utf8));
+    SourceCheck check(SourceEncoding::Utf8, reader.Bom(), 1251);
+    reader.SetLineObserver(&check);
+    while (!reader.AtEnd())
+        reader.SkipLine();
+    check.Finish();
+    EXPECT_TRUE(check.HasSeparator());
+    EXPECT_EQ(check.Separator(), "-");
+    EXPECT_EQ(check.Lines(), 89);
+    EXPECT_EQ(check.WarningCount(), 1);
+}
+
+TEST(LogTexts, CutKeepsWholeCharacters) {
+    EXPECT_EQ(logtext::Cut("кошка", 5), "кошка");
+    EXPECT_EQ(logtext::Cut("кошка", 4), "кошк…");
+    EXPECT_EQ(logtext::Cut("a😀b", 2), "a😀…");
+    EXPECT_EQ(logtext::Cut("", 0), "");
+}
+
+}  // namespace
+}  // namespace tolvek
