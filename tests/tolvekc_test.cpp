@@ -318,7 +318,9 @@ TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
     EXPECT_EQ(runWithRefusal({"--dated-name", "-d", ".", s.source.string()}), 1);
     const auto names = FolderNames(s.out);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(Query(s.out / *names.begin(), "SELECT word FROM words"), (Rows{{"CAT"}, {"DOG"}}));
+    // The refused row is kept as empty text, so the rows stay paired.
+    EXPECT_EQ(Query(s.out / *names.begin(), "SELECT word FROM words"),
+              (Rows{{"CAT"}, {""}, {"DOG"}}));
 }
 
 // SIGINT or SIGTERM in each pass: the unfinished file is removed, the dictionary already under
