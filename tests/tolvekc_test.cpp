@@ -318,7 +318,9 @@ TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
     EXPECT_EQ(runWithRefusal({"--dated-name", "-d", ".", s.source.string()}), 1);
     const auto names = FolderNames(s.out);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(Query(s.out / *names.begin(), "SELECT word FROM words"), (Rows{{"CAT"}, {"DOG"}}));
+    // The refused row is kept as empty text, so the rows stay paired.
+    EXPECT_EQ(Query(s.out / *names.begin(), "SELECT word FROM words"),
+              (Rows{{"CAT"}, {""}, {"DOG"}}));
 }
 
 // SIGINT or SIGTERM in each pass: the unfinished file is removed, the dictionary already under
@@ -396,6 +398,33 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
     fs::create_directory(s.tmp / "bin" / "dictionaries");
     EXPECT_EQ(run(), s.tmp / "bin" / "dictionaries");
     EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
+}
+
+// A file that takes the output's name while the compile runs is looked at again before the
+// finished file is put in place: another file is refused as it would have been at the start.
+TEST(Tolvekc, FileAppearingDuringTheCompileIsNotOverwritten) {
+    Scene s;
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text.append("w").append(std::to_string(i)).append("\nd\n\n");
+    WriteFile(s.source, text);
+    const fs::path output = s.out / "words.tolvek";
+    ChildOptions options;
+    options.stdoutFile = s.scratch / "out.txt";
+    options.stderrFile = s.scratch / "err.txt";
+    Child child(options, ExecTolvekc({s.source.string(), "-o", output.string()}));
+    while (child.Running() &&
+           ReadFile(options.stderrFile).find(logtext::kAddingWords) == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WriteFile(output, "notes");
+    const int status = child.Wait();
+    const std::string err = ReadFile(options.stderrFile);
+    ASSERT_NE(err.find(logtext::kAllDone), std::string::npos) << "the compile ended first";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("--force"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(options.stdoutFile), "");
+    EXPECT_EQ(ReadFile(output), "notes");
+    EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
 }
 
 TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {

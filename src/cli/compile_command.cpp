@@ -113,12 +113,17 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     const RunOutcome outcome = Compile(sink, line, {{}, staged.Temporary()});
     bool placed = false;
     std::string reason;
-    if (Succeeded(outcome, line.strict))
-        placed = interrupts.Finish([&] { return staged.Commit(reason); });
+    if (Succeeded(outcome, line.strict)) {
+        placed = interrupts.Finish([&] {
+            // Looked at again: another file may have taken the name during the compile.
+            return MayReplace(plan.file, line, error) && staged.Commit(reason);
+        });
+    }
     if (!placed) {
         if (!reason.empty())
-            sink.Send(UiUpdate::Log(logtext::FileFailure(
-                "Не удалось поставить файл словаря на место", plan.file.string(), reason)));
+            error = logtext::FileFailure("Не удалось поставить файл словаря на место",
+                                         plan.file.string(), reason);
+        if (!error.empty()) sink.Send(UiUpdate::Log(std::move(error)));
         return 1;
     }
     std::cout << plan.file.string() << std::endl;

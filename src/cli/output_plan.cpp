@@ -30,8 +30,8 @@ bool FolderExists(const fs::path& folder, std::string& error) {
     return true;
 }
 
-// An existing file under the output name may be replaced when it is a compiled dictionary, or
-// anything but a folder with --force; never the source itself.
+}  // namespace
+
 bool MayReplace(const fs::path& file, const CommandLine& line, std::string& error) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
@@ -50,8 +50,6 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
         "файл существует и не является словарём .tolvek; заменить его: --force");
     return false;
 }
-
-}  // namespace
 
 bool PlanOutput(const CommandLine& line, OutputPlan& plan, std::string& error) {
     std::error_code ec;

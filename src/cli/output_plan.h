@@ -21,4 +21,8 @@ struct OutputPlan {
 // (or --force). On refusal returns false with the error entry in `error`.
 bool PlanOutput(const CommandLine& line, OutputPlan& plan, std::string& error);
 
+// Whether `file` may be replaced: when nothing is there, when it is a compiled dictionary, or
+// with --force anything but a folder; never the source itself. Else the error entry.
+bool MayReplace(const std::filesystem::path& file, const CommandLine& line, std::string& error);
+
 }  // namespace tolvek
