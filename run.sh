@@ -11,6 +11,6 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 echo "No display (\$DISPLAY and \$WAYLAND_DISPLAY are unset), so no window:"
 echo "compiling examples/animals.txt with tolvekc instead."
-file=$(build/bin/tolvekc examples/animals.txt --author "Tolvek" --full-name "Animals" \
+file=$(build/bin/tolvekc --dated-name examples/animals.txt --author "Tolvek" --full-name "Animals" \
   --short-name "animals" --compiled-by "$(id -un)")
 echo "Compiled dictionary: $file"

@@ -44,6 +44,10 @@ Nobody FindNobody() {
     if (!Redirect(options.stdoutFile, STDOUT_FILENO) ||
         !Redirect(options.stderrFile, STDERR_FILENO))
         ::_exit(125);
+    for (const auto& setting : options.environment)
+        ::putenv(
+            const_cast<char*>(setting.c_str()));  // the child's copy of `options` outlives exec
+    if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) ::_exit(125);
     if (options.fileSizeLimit >= 0) {
         // Past the limit a write fails with EFBIG instead of killing the process, as on a
         // full disk.

@@ -18,6 +18,8 @@ struct ChildOptions {
     long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes when not negative; SIGXFSZ ignored
     long long memoryLimit = -1;    // RLIMIT_AS in bytes when not negative
     bool asNobody = false;         // drop to the user nobody first (needs root)
+    std::filesystem::path workingFolder;   // empty: inherited
+    std::vector<std::string> environment;  // NAME=VALUE, set in the child
 };
 
 // A forked child. The destructor kills and reaps it if it still runs, so a failing test never

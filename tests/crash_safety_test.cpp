@@ -47,20 +47,33 @@ std::string LargeSource(int entries, bool media) {
     return text;
 }
 
-// Starts tolvekc on the source and kills it once `ready` holds for its stderr; fails when the
-// run ends first. Returns the stderr it had written.
-std::string KillWhen(const fs::path& source, const fs::path& output, bool multimedia,
-                     const fs::path& scratch,
-                     const std::function<bool(const std::string& err)>& ready) {
+// The unfinished file that tolvekc writes into `folder` (NAME.unfinished-XXXXXX), or an empty
+// path before it exists.
+fs::path UnfinishedFile(const fs::path& folder) {
+    for (const auto& name : FolderNames(folder))
+        if (name.find(".unfinished-") != std::string::npos && !name.ends_with("-journal"))
+            return folder / name;
+    return {};
+}
+
+// Starts tolvekc on the source, writing into `folder`, and kills it once `ready` holds for its
+// stderr and its unfinished file; fails when the run ends first. Returns the stderr it had
+// written and sets `file` to the unfinished file.
+std::string KillWhen(
+    const fs::path& source, const fs::path& folder, bool multimedia, const fs::path& scratch,
+    fs::path& file,
+    const std::function<bool(const std::string& err, const fs::path& file)>& ready) {
     ChildOptions options;
     options.stdoutFile = scratch / "out.txt";
     options.stderrFile = scratch / "err.txt";
-    std::vector<std::string> args = {source.string(), "-o", output.string()};
+    fs::remove(options.stderrFile);  // an earlier run's log must not trigger the kill
+    std::vector<std::string> args = {source.string(), "-d", folder.string()};
     if (multimedia) args.push_back("-m");
     Child child(options, ExecTolvekc(args));
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (child.Running() && Clock::now() < deadline) {
-        if (ready(ReadFile(options.stderrFile))) {
+        if (file.empty()) file = UnfinishedFile(folder);
+        if (!file.empty() && ready(ReadFile(options.stderrFile), file)) {
             child.Kill(SIGKILL);
             const int status = child.Wait();
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
@@ -72,6 +85,14 @@ std::string KillWhen(const fs::path& source, const fs::path& output, bool multim
     return ReadFile(options.stderrFile);
 }
 
+// After a kill the folder holds the unfinished file and perhaps its journal, and nothing under
+// the dictionary's own name.
+void ExpectOnlyTheUnfinishedFile(const fs::path& folder, const fs::path& file) {
+    for (const auto& name : FolderNames(folder))
+        EXPECT_TRUE(name == file.filename() || name == file.filename().string() + "-journal")
+            << name;
+}
+
 struct Kill {
     const char* name;
     std::string_view passStarted;  // the log line that opens the pass
@@ -80,6 +101,8 @@ struct Kill {
                         // pass's journal exists
 };
 
+// tolvekc writes into an unfinished file and puts it in place only when it is complete; the
+// window writes into the dictionary itself. The unfinished file is what both leave after a kill.
 // Words and definitions: everything of a pass is in one transaction, committed when SQLite
 // deletes its journal. A kill soon after the journal appears, and kills once the file has grown
 // inside the pass (uncommitted pages spilled from the cache, or a commit half written), must all
@@ -102,18 +125,21 @@ TEST(CrashSafety, KilledInsideAPassKeepsTheLastCommit) {
     WriteFile(source, LargeSource(kEntries, false));
     for (const auto& kill : kills) {
         SCOPED_TRACE(kill.name);
-        const fs::path file = tmp / "out.tolvek";
-        const fs::path journal = file.string() + "-journal";
+        const fs::path folder = tmp / "out";
+        fs::create_directory(folder);
+        fs::path file;
         long long sizeAtStart = -1;
+        const auto journal = [&] { return fs::path(file.string() + "-journal"); };
         const std::string err =
-            KillWhen(source, file, false, tmp.path(), [&](const std::string& e) {
+            KillWhen(source, folder, false, tmp.path(), file, [&](const std::string& e, auto&) {
                 if (e.find(kill.passStarted) == std::string::npos) return false;
                 if (sizeAtStart < 0) sizeAtStart = SizeOf(file);
-                if (kill.grownBy == 0) return SizeOf(journal) > 0;
+                if (kill.grownBy == 0) return SizeOf(journal()) > 0;
                 return SizeOf(file) >= sizeAtStart + kill.grownBy;
             });
         ASSERT_EQ(err.find(kill.nextPass), std::string::npos) << "killed too late: " << err;
-        const bool committed = !fs::exists(journal);
+        ExpectOnlyTheUnfinishedFile(folder, file);
+        const bool committed = !fs::exists(journal());
         if (kill.grownBy < (64 << 10)) {
             EXPECT_FALSE(committed) << "the journal vanished";
         }
@@ -122,7 +148,7 @@ TEST(CrashSafety, KilledInsideAPassKeepsTheLastCommit) {
         // A journal whose header was not yet written is no hot journal: SQLite leaves it, and
         // ignores it.
         if (kill.grownBy > 0) {
-            EXPECT_FALSE(fs::exists(journal)) << "the hot journal was not rolled back";
+            EXPECT_FALSE(fs::exists(journal())) << "the hot journal was not rolled back";
         }
         const bool inWords = kill.passStarted == logtext::kAddingWords;
         const long long words = inWords && !committed ? 0 : kEntries;
@@ -136,7 +162,7 @@ TEST(CrashSafety, KilledInsideAPassKeepsTheLastCommit) {
             EXPECT_EQ(Query(file, "SELECT word FROM words WHERE rowid IN (1, 400000);"),
                       (Rows{{"WORD1"}, {"WORD400000"}}));
         }
-        fs::remove(file);
+        fs::remove_all(folder);
     }
 }
 
@@ -155,11 +181,14 @@ TEST(CrashSafety, KilledInTheMultimediaPassKeepsEveryStoredRow) {
     WriteFile(tmp / "m.bin", media);
     for (const std::size_t after : {1u, 40u, 400u}) {
         SCOPED_TRACE(after);
-        const fs::path file = tmp / "out.tolvek";
-        const std::string err = KillWhen(source, file, true, tmp.path(), [&](const std::string& e) {
-            return Occurrences(e, stored) >= after;
-        });
+        const fs::path folder = tmp / "out";
+        fs::create_directory(folder);
+        fs::path file;
+        const std::string err =
+            KillWhen(source, folder, true, tmp.path(), file,
+                     [&](const std::string& e, auto&) { return Occurrences(e, stored) >= after; });
         ASSERT_EQ(err.find(logtext::kAllDone), std::string::npos) << "killed too late";
+        ExpectOnlyTheUnfinishedFile(folder, file);
 
         EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
         EXPECT_EQ(SchemaObjects(file), kMediaObjectsAfterWords + " properties");
@@ -181,7 +210,7 @@ TEST(CrashSafety, KilledInTheMultimediaPassKeepsEveryStoredRow) {
         EXPECT_EQ(rows[0][4], std::to_string(kMediaSize));
         EXPECT_EQ(Query(file, "SELECT mm_content FROM multimedia WHERE word_id = 1;"),
                   (Rows{{media}}));
-        fs::remove(file);
+        fs::remove_all(folder);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "child_process.h"
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
+#include "compile/multimedia_pass.h"
+#include "compile/source_reader.h"
 #include "file_checks.h"
 #include "full_disk_vfs.h"
 #include "test_support.h"
@@ -89,6 +91,22 @@ void ExpectWordsOnly(const fs::path& file) {
     EXPECT_EQ(SchemaObjects(file), kObjectsAfterWords);
     EXPECT_EQ(RowCount(file, "words"), 3);
     EXPECT_EQ(RowCount(file, "descriptions"), 0);
+}
+
+// tolvekc writing the way the window does: straight into a file of the folder named after the
+// compile's start, so a failure leaves that file as the run left it.
+std::vector<std::string> WindowWay(const Scene& s, std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {s.source.string(), "--dated-name", "-d", s.dictionaries.string()});
+    return more;
+}
+
+// The one file a run of the window's way wrote into the folder.
+fs::path WrittenFile(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& name : FolderNames(folder))
+        if (!name.ends_with("-journal")) files.push_back(folder / name);
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? folder / "none" : files.front();
 }
 
 void ExpectSchemaOnly(const fs::path& file) {
@@ -233,15 +251,16 @@ TEST(FaultTable, SourceWithoutReadPermission) {
     OpenToEveryone(s.tmp.path());
     OpenToEveryone(s.dictionaries);
     fs::permissions(s.source, fs::perms::none);
-    const ChildResult r = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
-                                     s.tmp.path(), AsNobodyIfRoot());
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Не удалось открыть исходный файл"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    const auto names = FolderNames(s.dictionaries);
-    ASSERT_EQ(names.size(), 1u);
-    ExpectSchemaOnly(s.dictionaries / *names.begin());
+    // The window creates the file before the run opens the source; tolvekc looks at the source
+    // first and creates nothing, whichever way it writes.
+    for (const auto& args : {WindowWay(s), {s.source.string(), "-d", s.dictionaries.string()}}) {
+        const ChildResult r = RunTolvekc(args, s.tmp.path(), AsNobodyIfRoot());
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("Не удалось открыть исходный файл"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(FolderNames(s.dictionaries).empty());
+    }
 }
 
 TEST(FaultTable, ReadOnlyDictionariesFolder) {
@@ -251,10 +270,14 @@ TEST(FaultTable, ReadOnlyDictionariesFolder) {
     fs::permissions(s.dictionaries, fs::perms::owner_read | fs::perms::owner_exec |
                                         fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
-    const ChildResult r = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
-                                     s.tmp.path(), AsNobodyIfRoot());
+    const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), AsNobodyIfRoot());
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Ошибка 14: unable to open database file"), std::string::npos) << r.err;
+    EXPECT_TRUE(FolderNames(s.dictionaries).empty());
+    const ChildResult staged = RunTolvekc({s.source.string(), "-d", s.dictionaries.string()},
+                                          s.tmp.path(), AsNobodyIfRoot());
+    EXPECT_EQ(staged.exitCode, 1) << staged.err;
+    EXPECT_NE(staged.err.find("Не удалось создать файл словаря"), std::string::npos) << staged.err;
     EXPECT_TRUE(FolderNames(s.dictionaries).empty());
 }
 
@@ -311,9 +334,8 @@ TEST(FaultTable, DiskFullDuringAPass) {
         for (int i = 0; i < row.entries; ++i)
             text += row.word + std::to_string(i) + "\n" + row.definition + "\n\n";
         WriteFile(s.source, text);
-        const fs::path file = s.dictionaries / "full.tolvek";
-        const ChildResult r = RunTolvekc({s.source.string(), "-o", file.string()}, s.tmp.path(),
-                                         WithFileSizeLimit(256 * 1024));
+        const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), WithFileSizeLimit(256 * 1024));
+        const fs::path file = WrittenFile(s.dictionaries);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find(row.logged), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos);
@@ -365,10 +387,9 @@ TEST(FaultTable, NotEnoughMemoryForALine) {
     }
     ChildOptions options;
     options.memoryLimit = 256 << 20;
-    const fs::path file = s.dictionaries / "memory.tolvek";
-    const ChildResult r =
-        RunTolvekc({s.source.string(), "-o", file.string()}, s.tmp.path(), options);
+    const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), options);
     fs::remove(s.source);
+    const fs::path file = WrittenFile(s.dictionaries);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Внутренняя ошибка: std::bad_alloc"), std::string::npos) << r.err;
     EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
@@ -493,40 +514,53 @@ TEST(FaultTable, WriteLockDuringTheMultimediaPass) {
     EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
 }
 
-// Each media row is committed on its own: a full disk keeps the rows stored before it, each with
-// all its bytes, and no row without its content.
+// Media rows are committed in batches. A full disk fails a batch: the batches committed before
+// it stay, each row with all its bytes, and a file is logged as added only once its batch is
+// committed, so the success lines are exactly the stored rows.
 TEST(FaultTable, DiskFullDuringTheMultimediaPass) {
     Scene s;
     std::string source;
     for (int i = 1; i <= 20; ++i)
         source.append("w").append(std::to_string(i)).append("\n<5>m.bin</5>\n\n");
     WriteFile(s.source, source);
-    const std::string media(204800, 'm');
-    WriteFile(s.tmp / "m.bin", media);
-    const fs::path file = s.dictionaries / "media.tolvek";
-    const ChildResult r = RunTolvekc({s.source.string(), "-m", "-o", file.string()}, s.tmp.path(),
-                                     WithFileSizeLimit(1 << 20));
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Не удалось сохранить файл мультимедиа \"m.bin\". Ошибка "),
+    CompileRequest request = s.Request();
+    request.multimedia = true;
+    // The dictionary first, complete; m.bin does not exist yet, so no media row is stored.
+    ASSERT_TRUE(CompilationRun(s.sink, [] { return kStart; }).Run(request, s.target).completed);
+    WriteFile(s.tmp / "m.bin", std::string(204800, 'm'));
+
+    // Batches of three files (600 KB) on a disk that is full at 1 MB: the first fits, the second
+    // does not.
+    const fs::path logFile = s.tmp / "log.txt";
+    Child child(WithFileSizeLimit(1 << 20), [&] {
+        RecordingSink sink;
+        TSourceReader reader;
+        std::string errorEntry;
+        MediaBatchBounds bounds;
+        bounds.bytes = 3 * 204800;
+        const bool done = reader.Open(s.source.string(), SourceEncoding::Utf8) &&
+                          MultimediaPass(sink, bounds).Run(request, s.file, 20, reader, errorEntry);
+        sink.Send(UiUpdate::Log(errorEntry));
+        WriteFile(logFile, JoinedLogs(sink));
+        return done ? 1 : 0;
+    });
+    ASSERT_EQ(child.Wait(), 0);
+    const std::string log = ReadFile(logFile);
+    EXPECT_NE(log.find("Не удалось сохранить файлы мультимедиа (COMMIT). Ошибка "),
               std::string::npos)
-        << r.err;
-    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(RowCount(file, "properties"), 1);
+        << log;
+    EXPECT_EQ(RecoverAndCheckIntegrity(s.file), "ok");
+    EXPECT_EQ(RowCount(s.file, "properties"), 1);
     // replace(hex(zeroblob(n)), '00', 'm') is n letters m: the media file's bytes.
-    const Rows rows = Query(file,
-                            "SELECT COUNT(*), MAX(word_id), SUM(mm_content = CAST(replace(hex("
-                            "zeroblob(204800)), '00', 'm') AS BLOB)) FROM multimedia;");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_GE(std::stoi(rows[0][0]), 1);
-    EXPECT_LT(std::stoi(rows[0][0]), 20);
-    EXPECT_EQ(rows[0][1], rows[0][0]);
-    EXPECT_EQ(rows[0][2], rows[0][0]) << "a row without all its bytes";
-    const auto stored = std::stoul(rows[0][0]);
+    EXPECT_EQ(Query(s.file,
+                    "SELECT COUNT(*), MAX(word_id), SUM(mm_content = CAST(replace(hex("
+                    "zeroblob(204800)), '00', 'm') AS BLOB)) FROM multimedia;"),
+              (Rows{{"3", "3", "3"}}));
     std::size_t lines = 0;
-    for (auto at = r.err.find("Файл m.bin добавлен успешно."); at != std::string::npos;
-         at = r.err.find("Файл m.bin добавлен успешно.", at + 1))
+    for (auto at = log.find("Файл m.bin добавлен успешно."); at != std::string::npos;
+         at = log.find("Файл m.bin добавлен успешно.", at + 1))
         ++lines;
-    EXPECT_EQ(lines, stored) << "a success line for each stored row, and only for those";
+    EXPECT_EQ(lines, 3u) << "a success line for each stored row, and only for those";
 }
 
 TEST(FaultTable, MediaFileWithoutReadPermission) {
@@ -540,9 +574,8 @@ TEST(FaultTable, MediaFileWithoutReadPermission) {
     OpenToEveryone(s.tmp / "pics");
     WriteFile(s.tmp / "pics" / "b.png", "B");
     fs::permissions(s.tmp / "pics" / "b.png", fs::perms::none);
-    const fs::path file = s.dictionaries / "media.tolvek";
-    const ChildResult r =
-        RunTolvekc({s.source.string(), "-m", "-o", file.string()}, s.tmp.path(), AsNobodyIfRoot());
+    const ChildResult r = RunTolvekc(WindowWay(s, {"-m"}), s.tmp.path(), AsNobodyIfRoot());
+    const fs::path file = WrittenFile(s.dictionaries);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Файл a.png добавлен успешно."), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Не удалось прочитать файл мультимедиа"), std::string::npos) << r.err;

@@ -405,12 +405,18 @@ TEST(MultimediaPass, WaitsForAnotherWriterThenGivesUp) {
         const char* name;
         const char* begin;
         std::optional<std::chrono::milliseconds> holdFor;
+        const char* failure = "Не удалось сохранить файл мультимедиа \"a.png\". Ошибка 5: ";
     };
+    // A reader lets the file's batch be inserted, and keeps its commit waiting.
+    constexpr const char* kRead = "BEGIN; SELECT count(*) FROM words;";
     const std::vector<Case> cases = {
         {"write lock released in time", "BEGIN IMMEDIATE;", std::chrono::milliseconds(20)},
         {"exclusive lock released in time", "BEGIN EXCLUSIVE;", std::chrono::milliseconds(20)},
+        {"read lock released in time", kRead, std::chrono::milliseconds(20)},
         {"write lock kept", "BEGIN IMMEDIATE;", std::nullopt},
         {"exclusive lock kept", "BEGIN EXCLUSIVE;", std::nullopt},
+        {"read lock kept", kRead, std::nullopt,
+         "Не удалось сохранить файлы мультимедиа (COMMIT). Ошибка 5: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,11 +441,11 @@ TEST(MultimediaPass, WaitsForAnotherWriterThenGivesUp) {
             EXPECT_FALSE(outcome.completed);
             EXPECT_GE(waited, std::chrono::milliseconds(80));
             const std::string entry = compile.sink.Logs().back();
-            EXPECT_NE(entry.find("Не удалось сохранить файл мультимедиа \"a.png\". Ошибка 5: "),
-                      std::string::npos)
-                << entry;
+            EXPECT_NE(entry.find(c.failure), std::string::npos) << entry;
             EXPECT_EQ(compile.sink.updates.back(), UiUpdate::Button(true));
             EXPECT_EQ(compile.Media(), Rows{});
+            // A file is logged as added only once it is committed.
+            EXPECT_EQ(compile.PassLogs(), std::vector<std::string>{entry});
         }
     }
 }

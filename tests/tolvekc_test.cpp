@@ -1,129 +1,408 @@
 // tolvekc end to end: the real binary on real files in a temporary folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "child_process.h"
+#include "compile/log_texts.h"
+#include "file_checks.h"
 #include "test_support.h"
 
 namespace tolvek {
 namespace {
 
-using test::Rows;
+using namespace test;
+namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
+const std::string kSource = "\"кошка\"\nдомашнее \"животное\"\n-\ncat\na cat\n-\n";
+const Rows kSourceWords = {{"КОШКА"}, {"CAT"}};
+
+// A source, a folder to write into and a separate one for tolvekc's own output.
+struct Scene {
+    TempDir tmp;
+    fs::path source = tmp / "words.txt";
+    fs::path out = tmp / "out";
+    fs::path scratch = tmp / "scratch";
+    Scene() {
+        WriteFile(source, kSource);
+        fs::create_directory(out);
+        fs::create_directory(scratch);
+    }
+    ChildResult Run(const std::vector<std::string>& args, fs::path workingFolder = {}) const {
+        ChildOptions options;
+        options.workingFolder = workingFolder.empty() ? out : workingFolder;
+        return RunTolvekc(args, scratch, options);
+    }
 };
 
-Result RunTolvekc(const test::TempDir& dir, std::vector<std::string> args,
-                  std::vector<std::string> env = {}) {
-    args.insert(args.begin(), TOLVEKC_PATH);
-    const auto outPath = dir / "stdout.txt";
-    const auto errPath = dir / "stderr.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        for (const auto& e : env)
-            ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test::ReadFile(outPath);
-    r.err = test::ReadFile(errPath);
-    return r;
+// Compiles `text` into `file` as a dictionary that tolvekc may replace.
+void CompileInto(const fs::path& file, const std::string& text, const fs::path& scratch) {
+    const fs::path source = scratch / "other.txt";
+    WriteFile(source, text);
+    ASSERT_EQ(RunTolvekc({source.string(), "-o", file.string(), "-q"}, scratch).exitCode, 0);
+    fs::remove(source);
 }
 
-TEST(Tolvekc, CompilesTheExampleIntoAFolder) {
-    test::TempDir dir;
-    const auto r = RunTolvekc(dir, {EXAMPLES_DIR "/animals.txt", "-d", dir.path().string(),
-                                    "--author", "A \"B\"; DROP", "--full-name", "Животные"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_FALSE(r.out.empty());
-    EXPECT_EQ(r.out.back(), '\n');
-    const std::filesystem::path file = r.out.substr(0, r.out.size() - 1);
-    EXPECT_EQ(file.parent_path(), dir.path());
-    EXPECT_EQ(file.extension(), ".tolvek");
-    EXPECT_EQ(file.stem().string().size(), 14u);
-    EXPECT_EQ(test::Query(file, "SELECT word FROM words"),
+std::string Line(const fs::path& path) {
+    return path.string() + "\n";
+}
+
+TEST(Tolvekc, CompilesTheExampleWithItsProperties) {
+    Scene s;
+    const auto r = s.Run({EXAMPLES_DIR "/animals.txt", "-d", s.out.string(), "--author",
+                          "A \"B\"; DROP", "--full-name", "Животные"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path file = s.out / "animals.tolvek";
+    EXPECT_EQ(r.out, Line(file));
+    EXPECT_EQ(Query(file, "SELECT word FROM words"),
               (Rows{{"CAT"}, {"КОШКА"}, {"DOG"}, {"СОБАКА"}}));
-    EXPECT_EQ(test::Query(file,
-                          "SELECT author_name, full_caption, short_caption, words_amount "
-                          "FROM properties"),
+    EXPECT_EQ(Query(file,
+                    "SELECT author_name, full_caption, short_caption, words_amount "
+                    "FROM properties"),
               (Rows{{"A \"B\"; DROP", "Животные", "", "4"}}));
     // The log as the window shows it, with the terminal's line ends.
     EXPECT_EQ(r.err, "добавляем слова и их индексы.\nдобавляем определения слов.\nВсё готово.\n");
 }
 
-TEST(Tolvekc, ExactOutputAboutFileAndAnsi) {
-    test::TempDir dir;
-    test::WriteFile(dir / "src.txt", "\xEA\xEE\xF2\n\n-\n");
-    test::WriteFile(dir / "about.txt", "say \"hi\"\r\nline 2\n");
-    const auto out = (dir / "out.tolvek").string();
-    const auto r = RunTolvekc(dir,
-                              {"-e", "ansi", "--about-file", (dir / "about.txt").string(), "-o",
-                               out, "-q", (dir / "src.txt").string()},
-                              {"LC_ALL=ru_RU.UTF-8"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, out + "\n");
-    EXPECT_EQ(r.err, "");  // quiet, although the entry drew a warning
-    EXPECT_EQ(test::Query(out, "SELECT word FROM words"), (Rows{{"КОТ"}}));
-    EXPECT_EQ(test::Query(out, "SELECT dictionary_about, who_made_it FROM properties"),
-              (Rows{{"say &quot;hi&quot;\r\nline 2", ""}}));
-
-    const std::string before = test::ReadFile(out);
-    const auto again = RunTolvekc(dir, {"-o", out, (dir / "src.txt").string()});
-    EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.out, "");
-    EXPECT_NE(again.err.find("File exists"), std::string::npos) << again.err;
-    EXPECT_EQ(test::ReadFile(out), before);
-}
-
-TEST(Tolvekc, FailuresAndWrongUsage) {
-    test::TempDir dir;
-    test::WriteFile(dir / "src.txt", "w\nd\n-\n");
+// Where the file goes, and what happens to a file already there. Nothing but the dictionary
+// is ever left in the folder.
+TEST(Tolvekc, OutputNaming) {
     struct Case {
         const char* name;
+        std::function<void(const Scene&)> arrange;
+        std::function<std::vector<std::string>(const Scene&)> args;
+        int exitCode;
+        std::string file;  // under out/; "DATED" for a fourteen-digit name
+        const char* errContains;
+    };
+    const std::string other = "x\ny\n-\n";
+    const auto placeOther = [&](const Scene& s) {
+        CompileInto(s.out / "words.tolvek", other, s.scratch);
+    };
+    const auto placeText = [](const Scene& s) { WriteFile(s.out / "words.tolvek", "notes"); };
+    const std::vector<Case> cases = {
+        {"default: the source's name in the current folder",
+         {},
+         [](const Scene& s) { return std::vector<std::string>{s.source.string()}; },
+         0,
+         "words.tolvek",
+         ""},
+        {"-d",
+         {},
+         [](const Scene& s) {
+             return std::vector<std::string>{s.source.string(), "-d", s.out.string()};
+         },
+         0,
+         "words.tolvek",
+         ""},
+        {"-o",
+         {},
+         [](const Scene& s) {
+             return std::vector<std::string>{"-o", (s.out / "my.dict").string(), s.source.string()};
+         },
+         0,
+         "my.dict",
+         ""},
+        {"-o relative to the current folder",
+         {},
+         [](const Scene& s) {
+             return std::vector<std::string>{"-o", "rel.tolvek", s.source.string()};
+         },
+         0,
+         "rel.tolvek",
+         ""},
+        {"--dated-name",
+         {},
+         [](const Scene& s) {
+             return std::vector<std::string>{"--dated-name", "-d", s.out.string(),
+                                             s.source.string()};
+         },
+         0,
+         "DATED",
+         ""},
+        {"an existing dictionary is replaced", placeOther,
+         [](const Scene& s) { return std::vector<std::string>{s.source.string()}; }, 0,
+         "words.tolvek", ""},
+        {"an existing dictionary with a stale journal",
+         [&](const Scene& s) {
+             placeOther(s);
+             WriteFile(s.out / "words.tolvek-journal", std::string(4096, 'j'));
+         },
+         [](const Scene& s) { return std::vector<std::string>{s.source.string()}; }, 0,
+         "words.tolvek", ""},
+        {"another file is refused", placeText,
+         [](const Scene& s) { return std::vector<std::string>{s.source.string()}; }, 1, "",
+         "--force"},
+        {"another file with --force", placeText,
+         [](const Scene& s) {
+             return std::vector<std::string>{"--force", s.source.string()};
+         },
+         0, "words.tolvek", ""},
+        {"a folder under the name",
+         [](const Scene& s) { fs::create_directory(s.out / "words.tolvek"); },
+         [](const Scene& s) {
+             return std::vector<std::string>{"--force", s.source.string()};
+         },
+         1, "", "Файл словаря не записан"},
+        {"the source itself, even with --force",
+         {},
+         [](const Scene& s) {
+             return std::vector<std::string>{"--force", "-o", s.source.string(), s.source.string()};
+         },
+         1,
+         "",
+         "это исходный файл"},
+        {"-d names a missing folder",
+         {},
+         [](const Scene& s) {
+             return std::vector<std::string>{"-d", (s.out / "none").string(), s.source.string()};
+         },
+         1,
+         "",
+         "Нет папки для файла словаря"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        if (c.arrange) c.arrange(s);
+        const auto before = FolderNames(s.out);
+        const std::string wordsBefore =
+            fs::is_regular_file(s.out / "words.tolvek") ? ReadFile(s.out / "words.tolvek") : "";
+        const ChildResult r = s.Run(c.args(s));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(ReadFile(s.source), kSource);
+        if (c.exitCode != 0) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+            EXPECT_EQ(FolderNames(s.out), before) << "the folder changed";
+            if (!wordsBefore.empty()) {
+                EXPECT_EQ(ReadFile(s.out / "words.tolvek"), wordsBefore);
+            }
+            continue;
+        }
+        const auto names = FolderNames(s.out);
+        ASSERT_EQ(names.size(), 1u) << "more than the dictionary in the folder";
+        const std::string name = *names.begin();
+        if (c.file == "DATED")
+            EXPECT_EQ(name.size(), 14u + 7u) << name;
+        else
+            EXPECT_EQ(name, c.file);
+        EXPECT_EQ(r.out, Line(s.out / name));
+        EXPECT_EQ(RecoverAndCheckIntegrity(s.out / name), "ok");
+        EXPECT_EQ(Query(s.out / name, "SELECT word FROM words"), kSourceWords);
+    }
+}
+
+// A source that cannot be read is found before anything is created, whichever way the file is
+// written, and -q never hides an error.
+TEST(Tolvekc, UnreadableSourceCreatesNothing) {
+    Scene s;
+    fs::create_directory(s.tmp / "folder.txt");
+    for (const auto& source : {s.tmp / "none.txt", s.tmp / "folder.txt"}) {
+        for (const std::vector<std::string>& way :
+             {std::vector<std::string>{}, {"-o", "x.tolvek"}, {"--dated-name", "-d", "."}}) {
+            for (const bool quiet : {false, true}) {
+                std::vector<std::string> args = way;
+                args.push_back(source.string());
+                if (quiet) args.push_back("-q");
+                const ChildResult r = s.Run(args);
+                EXPECT_EQ(r.exitCode, 1) << r.err;
+                EXPECT_EQ(r.out, "");
+                EXPECT_NE(r.err.find("Не удалось открыть исходный файл \"" + source.string()),
+                          std::string::npos)
+                    << r.err;
+                EXPECT_TRUE(FolderNames(s.out).empty());
+            }
+        }
+    }
+}
+
+// Quiet: no progress lines, but warnings still reach stderr.
+TEST(Tolvekc, QuietKeepsWarnings) {
+    Scene s;
+    WriteFile(s.source, "\"\"\nd\n-\n");
+    const ChildResult r = s.Run({"-q", s.source.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Line(s.out / "words.tolvek"));
+    EXPECT_NE(r.err.find("Внимание: пустая строка в слове"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(logtext::kAddingWords), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos) << r.err;
+}
+
+// The texts given on the command line and in --about-file are stored as well-formed UTF-8, the
+// about text with CR LF line ends and its double quotes replaced.
+TEST(Tolvekc, TextsAreCleanedLikeTheWindowDoes) {
+    Scene s;
+    WriteFile(s.tmp / "about.txt", "say \"hi\"\r\nline \xFF 2\n");
+    WriteFile(s.tmp / "ansi.txt", "\xEA\xEE\xF2\n\n-\n");
+    const fs::path file = s.out / "a.tolvek";
+    const ChildResult fromFile = s.Run({"--about-file", (s.tmp / "about.txt").string(), "--author",
+                                        "a\xC3(b", "-o", file.string(), s.source.string()});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(Query(file, "SELECT dictionary_about, author_name FROM properties"),
+              (Rows{{"say &quot;hi&quot;\r\nline \xEF\xBF\xBD 2", "a\xEF\xBF\xBD(b"}}));
+
+    const ChildResult fromOption = s.Run({"--about", "x\xE2\x82\n\"y\"\n\n", "-e", "ANSI", "-o",
+                                          file.string(), (s.tmp / "ansi.txt").string()});
+    ASSERT_EQ(fromOption.exitCode, 0) << fromOption.err;
+    EXPECT_EQ(Query(file, "SELECT dictionary_about FROM properties"),
+              (Rows{{"x\xEF\xBF\xBD\r\n&quot;y&quot;\r\n"}}));
+}
+
+// SIGINT or SIGTERM in each pass: the unfinished file is removed, the dictionary already under
+// the output name is left as it was, and the status says which signal it was.
+TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
+    TempDir tmp;
+    constexpr int kEntries = 300000;
+    std::string text;
+    for (int i = 0; i < kEntries; ++i)
+        text.append("word").append(std::to_string(i)).append("\nthe definition <5>m.bin</5>\n\n");
+    WriteFile(tmp / "big.txt", text);
+    WriteFile(tmp / "m.bin", std::string(4096, 'm'));
+    fs::create_directory(tmp / "out");
+    const fs::path output = tmp / "out" / "big.tolvek";
+    CompileInto(output, "old\nold\n-\n", tmp.path());
+    const std::string before = ReadFile(output);
+    struct Case {
+        std::string_view pass;
+        int signal;
+    };
+    for (const Case c :
+         {Case{logtext::kAddingWords, SIGINT}, Case{logtext::kAddingDefinitions, SIGTERM},
+          Case{logtext::kAddingMultimedia, SIGINT}}) {
+        SCOPED_TRACE(std::string(c.pass));
+        ChildOptions options;
+        options.stdoutFile = tmp / "stdout.txt";
+        options.stderrFile = tmp / "stderr.txt";
+        Child child(options,
+                    ExecTolvekc({(tmp / "big.txt").string(), "-m", "-o", output.string()}));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (child.Running() && std::chrono::steady_clock::now() < deadline &&
+               ReadFile(options.stderrFile).find(c.pass) == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(child.Running()) << "the run ended before the signal";
+        child.Kill(c.signal);
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        const std::string err = ReadFile(options.stderrFile);
+        EXPECT_EQ(err.find(logtext::kAllDone), std::string::npos) << "signalled too late";
+        EXPECT_NE(err.find("прервано"), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(options.stdoutFile), "");
+        EXPECT_EQ(FolderNames(tmp / "out"), std::set<std::string>{"big.tolvek"});
+        EXPECT_EQ(ReadFile(output), before);
+    }
+}
+
+TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
+    Scene s;
+    WriteFile(s.source, "\"кошка\"\nдомашнее \"животное\"\n-\nКош\"ка\nвторое\n-\ncat\na cat\n-\n");
+    const fs::path file = s.out / "words.tolvek";
+    ASSERT_EQ(s.Run({s.source.string(), "--full-name", "Кошки"}).exitCode, 0);
+
+    const ChildResult info = s.Run({"--info", file.string()});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    for (const char* line :
+         {"  full_caption: Кошки\n", "  words_amount: 3\n", "  compiler_version: 2.00\n",
+          "Слов: 3\n", "Определений: 3\n", "Файлов мультимедиа: нет", "Проверка целостности: ok\n"})
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+
+    struct Case {
+        const char* word;
+        int exitCode;
+        const char* out;
+    };
+    for (const Case c : {Case{"КОШКА", 0, "домашнее &quot;животное&quot;\nвторое\n"},
+                         Case{"ко\"шка", 0, "домашнее &quot;животное&quot;\nвторое\n"},
+                         Case{"Cat", 0, "a cat\n"}, Case{"dog", 1, ""}}) {
+        const ChildResult r = s.Run({"--lookup", file.string(), c.word});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.word << r.err;
+        EXPECT_EQ(r.out, c.out) << c.word;
+    }
+
+    // Not a dictionary, an unfinished one (no properties row) and a missing file.
+    WriteFile(s.out / "text.tolvek", "not a database, but long enough to be looked at as one");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((s.out / "unfinished.tolvek").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE words (word TEXT); CREATE TABLE descriptions "
+                               "(description TEXT);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (const char* name : {"text.tolvek", "unfinished.tolvek", "none.tolvek"}) {
+        const ChildResult r = s.Run({"--info", (s.out / name).string()});
+        EXPECT_EQ(r.exitCode, 1) << name;
+    }
+    EXPECT_FALSE(fs::exists(s.out / "none.tolvek")) << "reading back created a file";
+}
+
+TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
+    Scene s;
+    const std::string src = s.source.string();
+    struct Case {
         std::vector<std::string> args;
-        int status;
         const char* errContains;
     };
     const std::vector<Case> cases = {
-        {"no source", {}, 2, "SOURCE"},
-        {"bad encoding", {"-e", "koi8", (dir / "src.txt").string()}, 2, "koi8"},
-        {"-o with -d", {"-o", "x", "-d", "y", (dir / "src.txt").string()}, 2, "excludes"},
-        {"missing source",
-         {"-d", dir.path().string(), (dir / "none.txt").string()},
-         1,
-         "Не удалось открыть исходный файл"},
-        {"missing folder",
-         {"-d", (dir / "none").string(), (dir / "src.txt").string()},
-         1,
-         "Ошибка 14: unable to open database file"},
+        {{}, "не указан исходный файл"},
+        {{"--bogus", src}, "неизвестный параметр --bogus"},
+        {{src, "other.txt"}, "лишние аргументы: other.txt"},
+        {{src, "--author"}, "параметру --author нужно значение"},
+        {{"--lookup", "x.tolvek"}, "параметру --lookup нужны значения"},
+        {{"-e", "koi8", src}, "неизвестная кодировка koi8"},
+        {{"-o", "x", "-d", "y", src}, "-o не сочетается с -d"},
+        {{"-o", "x", "--dated-name", src}, "-o не сочетается с --dated-name"},
+        {{"--about", "a", "--about-file", "b", src}, "--about и --about-file не сочетаются"},
+        {{"--info", "x", "-m"}, "не сочетается с --info"},
+        {{"--info", "x", src}, "лишний аргумент"},
+        {{"--info", "x", "--version"}, "не сочетаются"},
     };
     for (const auto& c : cases) {
-        const auto r = RunTolvekc(dir, c.args);
-        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
-        EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << c.name << "\n" << r.err;
+        const ChildResult r = s.Run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.errContains << "\n" << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Справка: tolvekc --help"), std::string::npos) << r.err;
+        EXPECT_TRUE(FolderNames(s.out).empty());
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "none"));
+}
+
+TEST(Tolvekc, HelpAndVersion) {
+    Scene s;
+    const ChildResult help = s.Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"Использование:", "Исходный файл:", "Файл словаря:", "Код возврата:",
+                             "--dated-name", "--lookup ФАЙЛ.tolvek СЛОВО"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    for (const char* english : {"Usage", "Options", "REQUIRED", "Positionals", "TEXT"})
+        EXPECT_EQ(help.out.find(english), std::string::npos) << english;
+
+    const ChildResult version = s.Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("tolvekc 2.00\n")) << version.out;
+    EXPECT_NE(version.out.find("\nSQLite 3."), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("\nICU "), std::string::npos) << version.out;
+}
+
+// tolvekc's result for `args`, run in `dir` with the environment settings `env`.
+ChildResult RunIn(const TempDir& dir, const std::vector<std::string>& args,
+                  std::vector<std::string> env = {}) {
+    ChildOptions options;
+    options.workingFolder = dir.path();
+    options.environment = std::move(env);
+    return RunTolvekc(args, dir.path(), options);
 }
 
 TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
-    test::TempDir dir;
+    TempDir dir;
     std::string shifted;
     for (int i = 1; i <= 6; ++i)
         shifted += "w" + std::to_string(i) + "\n" + (i == 3 ? "" : "d\n") + "-\n";
@@ -185,12 +464,12 @@ TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
     };
     for (const auto& c : cases) {
         const auto source = (dir / "src.txt").string();
-        test::WriteFile(source, c.bytes);
+        WriteFile(source, c.bytes);
         auto args = c.options;
         args.push_back("--check");
         args.push_back(source);
-        const auto r = RunTolvekc(dir, args, {"LC_ALL=ru_RU.UTF-8"});
-        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
+        const auto r = RunIn(dir, args, {"LC_ALL=ru_RU.UTF-8"});
+        EXPECT_EQ(r.exitCode, c.status) << c.name << "\n" << r.out << r.err;
         std::string expected = c.out;
         for (std::size_t at; (at = expected.find("SOURCE")) != std::string::npos;)
             expected.replace(at, 6, source);
@@ -199,17 +478,17 @@ TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
     }
     // Nothing is written, and an unreadable source is an error.
     EXPECT_EQ(std::filesystem::exists(dir / "dictionaries"), false);
-    const auto missing = RunTolvekc(dir, {"--check", (dir / "none.txt").string()});
-    EXPECT_EQ(missing.status, 1);
+    const auto missing = RunIn(dir, {"--check", (dir / "none.txt").string()});
+    EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, (dir / "none.txt").string() +
                                ": ошибка: Не удалось открыть исходный файл: No such file or "
                                "directory\n");
 }
 
 TEST(Tolvekc, StrictMakesAWarningFail) {
-    test::TempDir dir;
-    test::WriteFile(dir / "clean.txt", "w\nd\n-\n");
-    test::WriteFile(dir / "warned.txt", "w\n\n-\n");
+    TempDir dir;
+    WriteFile(dir / "clean.txt", "w\nd\n-\n");
+    WriteFile(dir / "warned.txt", "w\n\n-\n");
     struct Case {
         const char* source;
         bool strict;
@@ -221,9 +500,11 @@ TEST(Tolvekc, StrictMakesAWarningFail) {
         const auto out = (dir / (std::to_string(++run) + ".tolvek")).string();
         std::vector<std::string> args = {"-o", out, "-q", (dir / c.source).string()};
         if (c.strict) args.push_back("--strict");
-        const auto r = RunTolvekc(dir, args);
-        EXPECT_EQ(r.status, c.status) << c.source << c.strict << "\n" << r.err;
-        EXPECT_EQ(r.out, out + "\n") << "the file is written all the same";
+        const auto r = RunIn(dir, args);
+        EXPECT_EQ(r.exitCode, c.status) << c.source << c.strict << "\n" << r.err;
+        // A strict failure leaves the output name as it was, as an error does.
+        EXPECT_EQ(r.out, c.status == 0 ? out + "\n" : "") << c.source << c.strict;
+        EXPECT_EQ(std::filesystem::exists(out), c.status == 0) << c.source << c.strict;
     }
 }
 

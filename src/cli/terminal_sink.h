@@ -2,33 +2,44 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "cli/source_read_position.h"
 #include "compile/ui_update.h"
 
 namespace tolvek {
 
 // Shows a run on stderr: log texts as the window shows them (CR LF becomes the terminal's
-// line end), and on a terminal a progress line with the counter and entries per second,
-// redrawn at most ten times a second so a million entries cost nothing to show.
+// line end), and on a terminal a progress line: the bar (in the words pass, the part of the
+// source read), the pass, its counter and its entries per second, redrawn at most ten times
+// a second so a million entries cost nothing to show. Quiet, it shows only warnings and
+// error entries (and missing media files): no progress and no informational lines.
 class TerminalSink : public UiUpdateSink {
   public:
     TerminalSink(std::FILE* out, bool quiet, bool interactive);
     ~TerminalSink() override;
+    // The source whose read position moves the bar during the words pass.
+    void WatchSource(const std::filesystem::path& source);
     void Send(UiUpdate update) override;
 
   private:
-    void DrawProgress(bool force);
+    enum class Pass { None, Words, Definitions, Multimedia, Finished };
+
+    void ShowLog(const std::string& text);
+    void DrawProgress();
     void ClearProgress();
 
     std::FILE* out_;
     bool quiet_;
     bool interactive_;
+    Pass pass_ = Pass::None;
     int position_ = 0;
     std::string counter_;
-    long long counterUpdates_ = 0;
     bool progressShown_ = false;
-    std::chrono::steady_clock::time_point started_;
+    std::optional<SourceReadPosition> source_;
+    std::chrono::steady_clock::time_point passStarted_;
     std::chrono::steady_clock::time_point lastDraw_;
 };
 

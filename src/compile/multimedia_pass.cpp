@@ -23,15 +23,76 @@ std::string CannotStore(std::string_view mediaName) {
     return std::string("Не удалось сохранить файл мультимедиа \"").append(mediaName).append("\"");
 }
 
+// Runs `attempt` until it answers other than busy, waiting kBusyWait after each busy answer,
+// at most MultimediaPass::kMaxBusyAnswers times.
+template <typename Attempt>
+int WithBusyRetry(Attempt attempt) {
+    for (int busyAnswers = 1;; ++busyAnswers) {
+        const int rc = attempt();
+        if (rc != SQLITE_BUSY) return rc;
+        std::this_thread::sleep_for(kBusyWait);
+        if (busyAnswers == MultimediaPass::kMaxBusyAnswers) return rc;
+    }
+}
+
 }  // namespace
 
 bool MultimediaPass::Run(const CompileRequest& request, const std::filesystem::path& file,
                          long long entryTotal, TSourceReader& reader, std::string& errorEntry) {
-    const bool done = Scan(request, file, entryTotal, reader, errorEntry);
+    bool done = Scan(request, file, entryTotal, reader, errorEntry);
+    if (done)
+        done = CommitBatch(errorEntry);
+    else
+        SaveBatch();
     insert_.reset();
-    db_.reset();
+    db_.reset();  // rolls back a batch that could not be committed
     buffer_ = MediaBuffer{};
+    inBatch_ = false;
+    heldBack_.clear();
     return done;
+}
+
+void MultimediaPass::Send(UiUpdate update) {
+    if (inBatch_)
+        heldBack_.push_back(std::move(update));
+    else
+        sink_.Send(std::move(update));
+}
+
+bool MultimediaPass::BatchFull() const {
+    return batchBytes_ >= bounds_.bytes || heldBack_.size() >= bounds_.updates ||
+           std::chrono::steady_clock::now() - batchStarted_ >= bounds_.time;
+}
+
+bool MultimediaPass::CommitBatch(std::string& errorEntry) {
+    if (!inBatch_) return true;
+    sqlite3* db = db_.get();
+    const std::string commit(schema::kCommit);
+    const int rc = WithBusyRetry(
+        [&] { return sqlite3_exec(db, commit.c_str(), nullptr, nullptr, nullptr) & 0xFF; });
+    inBatch_ = false;
+    if (rc != SQLITE_OK) {
+        errorEntry = logtext::SqliteFailure("Не удалось сохранить файлы мультимедиа (COMMIT)", rc,
+                                            sqlite3_errmsg(db));
+        heldBack_.clear();
+        return false;
+    }
+    for (auto& update : heldBack_)
+        sink_.Send(std::move(update));
+    heldBack_.clear();
+    return true;
+}
+
+void MultimediaPass::SaveBatch() {
+    // After a failed write SQLite may have rolled the batch back already; then nothing of it is
+    // kept, and its updates are not sent.
+    std::string unused;
+    if (inBatch_ && sqlite3_get_autocommit(db_.get()) == 0) {
+        CommitBatch(unused);
+        return;
+    }
+    inBatch_ = false;
+    heldBack_.clear();
 }
 
 bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::path& file,
@@ -56,8 +117,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     std::string definition, mediaName;
     while (!reader.AtEnd()) {
         if (entry == entryTotal) break;  // the source has grown since the words pass
-        sink_.Send(
-            UiUpdate::Progress(entryTotal > 0 ? static_cast<int>(entry * 100 / entryTotal) : 0));
+        Send(UiUpdate::Progress(entryTotal > 0 ? static_cast<int>(entry * 100 / entryTotal) : 0));
         ++entry;
         reader.SkipLine();
         reader.ReadLine(definition);
@@ -65,6 +125,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
         if (reader.Failed()) break;
         while (TakeMediaReference(definition, mediaName))
             if (!StoreMedia(entry, mediaName, errorEntry)) return false;
+        if (inBatch_ && BatchFull() && !CommitBatch(errorEntry)) return false;
     }
     if (reader.Failed()) {
         errorEntry = SourceFailure(reader);
@@ -105,22 +166,31 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
         case MediaBuffer::Result::Loaded:
             break;
     }
+    if (!inBatch_) {
+        // A deferred begin takes no lock: a busy file answers the insert, which is retried.
+        const std::string begin(schema::kBegin);
+        const int rc = sqlite3_exec(db_.get(), begin.c_str(), nullptr, nullptr, nullptr) & 0xFF;
+        if (rc != SQLITE_OK) {
+            errorEntry =
+                logtext::SqliteFailure(CannotStore(mediaName), rc, sqlite3_errmsg(db_.get()));
+            return false;
+        }
+        inBatch_ = true;
+        batchBytes_ = 0;
+        batchStarted_ = std::chrono::steady_clock::now();
+    }
     const int rc = InsertWithRetry(entry, InternalName(mediaName));
     if (rc != SQLITE_OK) {
         errorEntry = logtext::SqliteFailure(CannotStore(mediaName), rc, errorMessage_);
         return false;
     }
-    Log(logtext::MediaStored(mediaName));
+    batchBytes_ += buffer_.size();
+    Log(logtext::MediaStored(mediaName));  // sent once the batch is committed
     return true;
 }
 
 int MultimediaPass::InsertWithRetry(long long entry, std::string_view internalName) {
-    for (int busyAnswers = 1;; ++busyAnswers) {
-        const int rc = TryInsert(entry, internalName);
-        if (rc != SQLITE_BUSY) return rc;
-        std::this_thread::sleep_for(kBusyWait);
-        if (busyAnswers == kMaxBusyAnswers) return rc;
-    }
+    return WithBusyRetry([&] { return TryInsert(entry, internalName); });
 }
 
 // One row carrying its file's bytes: there is never a row without its content, and two files

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compile/compile_request.h"
 #include "compile/ui_update.h"
@@ -13,17 +16,29 @@ namespace tolvek {
 
 class TSourceReader;
 
+// When the multimedia pass commits a batch: at whichever bound it reaches first, checked after
+// each entry.
+struct MediaBatchBounds {
+    std::size_t bytes = std::size_t{64} << 20;  // of media stored in it
+    std::chrono::milliseconds time{500};        // since its first file
+    std::size_t updates = 1 << 16;              // held back, mostly progress positions
+};
+
 // The third reading of the source, run after the compiled file is complete and closed: every
 // media file that a definition names is stored in `multimedia`, one row per reference, each
-// row with its own file's bytes. Works through a connection of its own and without a
-// transaction, so every row is committed as it is inserted.
+// row with its own file's bytes. Works through a connection of its own. The rows are committed
+// in batches, each a transaction (a commit costs several fsyncs; one per file was the whole of
+// the pass's time), and the updates issued while a batch is open, among them the success line
+// of each of its files, are sent only once it is committed: a file logged as added is in the
+// file, whatever happens next. A kill loses at most the last batch.
 class MultimediaPass {
   public:
-    // A busy database (another process writing the file) is asked again after 10 ms, and
-    // given up on at this many busy answers in a row.
+    // A busy database (another process using the file) is asked again after 10 ms, and given
+    // up on at this many busy answers in a row.
     static constexpr int kMaxBusyAnswers = 8;
 
-    explicit MultimediaPass(UiUpdateSink& sink) : sink_(sink) {}
+    explicit MultimediaPass(UiUpdateSink& sink, MediaBatchBounds bounds = {})
+        : sink_(sink), bounds_(bounds) {}
 
     // Reads the source again from its beginning and stores the media of each entry under
     // the entry's number. `file` must exist: it is opened for reading and writing, never
@@ -42,9 +57,21 @@ class MultimediaPass {
     bool StoreMedia(long long entry, const std::string& mediaName, std::string& errorEntry);
     int InsertWithRetry(long long entry, std::string_view internalName);
     int TryInsert(long long entry, std::string_view internalName);
-    void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
+    bool BatchFull() const;
+    // Commits the open batch, if any, and sends its updates. On failure the batch's rows and
+    // updates are dropped and `errorEntry` says why.
+    bool CommitBatch(std::string& errorEntry);
+    // Before a failure is reported: keeps what the open batch holds, if that can still be done.
+    void SaveBatch();
+    void Send(UiUpdate update);
+    void Log(std::string text) { Send(UiUpdate::Log(std::move(text))); }
 
     UiUpdateSink& sink_;
+    const MediaBatchBounds bounds_;
+    bool inBatch_ = false;
+    std::size_t batchBytes_ = 0;
+    std::chrono::steady_clock::time_point batchStarted_;
+    std::vector<UiUpdate> heldBack_;  // the open batch's updates
     std::filesystem::path sourceFolder_;
     MediaBuffer buffer_;
     sqlite::Connection db_;

@@ -34,6 +34,7 @@ class Form1CompileTest : public QObject {
     void cancelledDialogKeepsTheEarlierChoice();
     void compileShowsTheRunAndWritesTheFile();
     void choicesReachTheRun();
+    void memoLineBreaksReachTheRunAsCrLf();
     void failedRunShowsItsErrorAndGivesTheButtonBack();
     void threadThatCannotBeCreatedShowsTheErrorBox();
     void windowStaysResponsiveDuringALargeCompile_data();
@@ -43,10 +44,6 @@ class Form1CompileTest : public QObject {
 
 namespace {
 
-QString Q(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 // What the log shows for these run texts: each on its own line(s), CR LF as a line break.
 QString LogOf(std::initializer_list<std::string_view> texts) {
     QString log;
@@ -55,16 +52,6 @@ QString LogOf(std::initializer_list<std::string_view> texts) {
                    .replace("\r\n", "\n") +
                "\n";
     return log;
-}
-
-bool WaitForCompileEnd(TForm1& form, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!form.Button2->isEnabled() || form.CompileRunning()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 }  // namespace
@@ -183,6 +170,32 @@ void Form1CompileTest::choicesReachTheRun() {
     QCOMPARE(Query(file, "SELECT contains_multimedia FROM properties"), (Rows{{"1"}}));
     QCOMPARE(Query(file, "SELECT count(*) FROM sqlite_master WHERE name = 'multimedia'"),
              (Rows{{"1"}}));
+}
+
+// Enter and Shift+Enter typed into Memo1 both break the line; the about text holds CR LF for
+// each, and no line break after the last line.
+void Form1CompileTest::memoLineBreaksReachTheRunAsCrLf() {
+    TempDir dir;
+    WriteSource(dir / "one.txt", 1);
+    NewDictionaries made;
+    TForm1 form;
+    form.show();
+    ChooseInDialog(form, Q(dir / "one.txt"));
+    form.Memo1->setFocus();
+    QTest::keyClicks(form.Memo1, "one");
+    QTest::keyClick(form.Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(form.Memo1, "two");
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QTest::keyClicks(form.Memo1, "three \"3\"");
+    QTest::keyClick(form.Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(form.Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(form.Memo1, "five");
+    WaitForFreshSecond();
+    form.Button2->click();
+    QVERIFY(WaitForCompileEnd(form, 30000));
+    QCOMPARE(made.Added().size(), std::size_t{1});
+    QCOMPARE(Query(*made.Added().begin(), "SELECT dictionary_about FROM properties"),
+             (Rows{{"one\r\ntwo\r\nthree &quot;3&quot;\r\n\r\nfive"}}));
 }
 
 // Files that are no database, under the names that compiles started in the next seconds

@@ -1,6 +1,7 @@
 #include "window_test_support.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -168,6 +169,20 @@ void WriteSource(const fs::path& path, long long entries) {
         }
     }
     out << chunk;
+}
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+bool WaitForCompileEnd(app::TForm1& form, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!form.Button2->isEnabled() || form.CompileRunning()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 void ChooseInDialog(app::TForm1& form, const QString& path) {

@@ -36,6 +36,12 @@ void WaitForFreshSecond();
 // A source of `entries` entries: "wordK", "definition of wordK", an empty separator.
 void WriteSource(const std::filesystem::path& path, long long entries);
 
+// A path as Qt takes it.
+QString Q(const std::filesystem::path& path);
+
+// Waits until the window's compile has ended and Button2 is back; false after `timeoutMs`.
+bool WaitForCompileEnd(app::TForm1& form, int timeoutMs);
+
 // Confirms `path` in the window's open-file dialog, as a user would (or cancels it when
 // `path` is empty).
 void ChooseInDialog(app::TForm1& form, const QString& path);

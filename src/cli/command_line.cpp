@@ -1,0 +1,208 @@
+#include "cli/command_line.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "cli/russian_formatter.h"
+
+namespace tolvek {
+namespace {
+
+constexpr const char* kDescription =
+    "tolvekc — компилятор словарей tolvek: преобразует исходный словарь (текстовый файл)\n"
+    "в файл словаря .tolvek, базу данных SQLite, которую открывает словарь tolvek.";
+
+constexpr const char* kFooter =
+    "Исходный файл: записи из трёх строк подряд — слово, его определение и строка-разделитель,\n"
+    "содержимое которой не важно. Кодировка UTF-8 или ANSI; строка кончается LF или CR LF.\n"
+    "\n"
+    "Файл словаря: по умолчанию ИМЯ.tolvek в текущей папке, где ИМЯ — имя исходного файла\n"
+    "без расширения; с -d — в указанной папке, с -o — именно указанный файл. Компиляция\n"
+    "пишет во временный файл рядом (ИМЯ.tolvek.unfinished-XXXXXX) и ставит его на место\n"
+    "только после полной компиляции без ошибок: при ошибке или прерывании прежний файл\n"
+    "остаётся как был. Существующий словарь заменяется, любой другой файл — только с --force.\n"
+    "В stdout выводится только путь готового файла; ход компиляции, предупреждения\n"
+    "и ошибки — в stderr.\n"
+    "\n"
+    "Код возврата:\n"
+    "  0         словарь скомпилирован без ошибок (для --info и --lookup: файл прочитан,\n"
+    "            он цел, слово найдено)\n"
+    "  1         ошибка; она описана в stderr\n"
+    "  2         неверная командная строка\n"
+    "  130, 143  прервано сигналом SIGINT (Ctrl-C) или SIGTERM";
+
+// The option's name as the user wrote it, from one of CLI11's messages ("--author: 1
+// required TEXT missing", "Expected ... arguments to --lookup, got 1").
+std::string OptionNamed(const std::string& message) {
+    std::istringstream words(message);
+    for (std::string word; words >> word;) {
+        while (!word.empty() && (word.back() == ':' || word.back() == ','))
+            word.pop_back();
+        if (word.size() > 1 && word[0] == '-') return word;
+    }
+    return {};
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items)
+        out.append(out.empty() ? "" : " ").append(item);
+    return out;
+}
+
+// CLI11's parse errors, said in Russian.
+std::string RussianParseError(const CLI::ParseError& error, const CLI::App& app) {
+    const std::string name = OptionNamed(error.what());
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        const auto extras = app.remaining();
+        for (const auto& extra : extras)
+            if (extra.size() > 1 && extra[0] == '-') return "неизвестный параметр " + extra;
+        return "лишние аргументы: " + Joined(extras);
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !name.empty()) {
+        const auto* option = app.get_option_no_throw(name);
+        if (option != nullptr && option->get_type_name().empty())
+            return "параметр " + name + " не принимает значения";
+        if (option != nullptr && option->get_expected_min() > 1)
+            return "параметру " + name + " нужны значения: " + option->get_type_name();
+        return "параметру " + name + " нужно значение";
+    }
+    if (!name.empty()) return "недопустимое значение параметра " + name;
+    return "неверная командная строка";
+}
+
+}  // namespace
+
+std::optional<SourceEncoding> EncodingNamed(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (name == "utf-8") return SourceEncoding::Utf8;
+    if (name == "ansi") return SourceEncoding::Ansi;
+    return std::nullopt;
+}
+
+void DefineOptions(CLI::App& app, CommandLine& line) {
+    app.description(kDescription);
+    app.footer(kFooter);
+    app.formatter(std::make_shared<RussianFormatter>());
+    app.set_help_flag("-h,--help", "эта справка")->group(kGeneralGroup);
+    app.add_option("ИСТОЧНИК", line.source, "исходный словарь");
+
+    const auto text = [&](const char* name, std::string& into, const char* description) {
+        return app.add_option(name, into, description)->type_name("ТЕКСТ")->group(kPropertiesGroup);
+    };
+    text("--author", line.request.author, "автор(ы) словаря");
+    text("--full-name", line.request.fullName, "полное название словаря");
+    text("--short-name", line.request.shortName, "короткое название словаря");
+    text("--input-symbols", line.request.inputSymbols, "символы ввода");
+    text("--output-symbols", line.request.outputSymbols, "символы вывода");
+    text("--compiled-by", line.request.compiledBy, "Ваше имя");
+    text("--about", line.request.about, "о словаре");
+    app.add_option("--about-file", line.aboutFile, "о словаре, из файла в UTF-8")
+        ->type_name("ФАЙЛ")
+        ->group(kPropertiesGroup);
+
+    app.add_option("-e,--encoding", line.encoding,
+                   "кодировка источника: utf-8 (по умолчанию) или ansi — кодовая\n"
+                   "страница ANSI языка из LC_ALL, LC_CTYPE или LANG")
+        ->type_name("КОДИРОВКА")
+        ->group(kCompileGroup);
+    app.add_flag("-m,--multimedia", line.request.multimedia,
+                 "сохранить и файлы мультимедиа, названные в определениях\n"
+                 "как <5>путь/к/файлу.wav</5> (путь от папки источника)")
+        ->group(kCompileGroup);
+    app.add_option("-d,--output-dir", line.outputDir, "записать файл в эту папку (она должна быть)")
+        ->type_name("ПАПКА")
+        ->group(kCompileGroup);
+    app.add_option("-o,--output", line.output, "записать именно этот файл")
+        ->type_name("ФАЙЛ")
+        ->group(kCompileGroup);
+    app.add_flag("--dated-name", line.datedName,
+                 "назвать файл по началу компиляции, ДДММГГГГЧЧММСС.tolvek, как\n"
+                 "окно, и писать, как окно, прямо в него; существующий файл с\n"
+                 "таким именем не трогается. Без -d — в папку словарей окна")
+        ->group(kCompileGroup);
+    app.add_flag("--strict", line.strict,
+                 "предупреждение считается ошибкой: код возврата 1, файл\n"
+                 "не ставится на место")
+        ->group(kCompileGroup);
+    app.add_flag("--check", line.check,
+                 "только проверить источник (с -e и -m) и вывести каждую\n"
+                 "находку как ИСТОЧНИК:СТРОКА: предупреждение: текст; ничего\n"
+                 "не записывается. Код возврата 1, если что-то найдено")
+        ->group(kCompileGroup);
+    app.add_flag("--no-source-check", line.noSourceCheck)->group("");
+    app.add_flag("-f,--force", line.force, "заменить существующий файл, даже если это не словарь")
+        ->group(kCompileGroup);
+
+    app.add_option("--info", line.infoFile,
+                   "свойства словаря, число слов, определений и файлов\n"
+                   "мультимедиа, проверка целостности")
+        ->type_name("ФАЙЛ.tolvek")
+        ->group(kModesGroup);
+    app.add_option("--lookup", line.lookup,
+                   "найти слово, как его ищет словарь (без кавычек, в верхнем\n"
+                   "регистре), и вывести его определения")
+        ->type_name("ФАЙЛ.tolvek СЛОВО")
+        ->expected(2)
+        ->group(kModesGroup);
+    app.add_flag("--version", line.version, "версия программы и библиотек")->group(kModesGroup);
+
+    app.add_flag("-q,--quiet", line.quiet,
+                 "без хода компиляции; предупреждения и ошибки выводятся всегда")
+        ->group(kGeneralGroup);
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return UsageError(RussianParseError(e, app));
+    }
+    return std::nullopt;
+}
+
+int UsageError(const std::string& message) {
+    std::cerr << "tolvekc: " << message << "\nСправка: tolvekc --help\n";
+    return 2;
+}
+
+std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
+    std::vector<const CLI::Option*> modes, compileOptions;
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0) continue;
+        if (option->get_group() == kModesGroup)
+            modes.push_back(option);
+        else if (option->get_group() == kPropertiesGroup || option->get_group() == kCompileGroup)
+            compileOptions.push_back(option);
+    }
+    if (modes.size() > 1)
+        return UsageError(modes[0]->get_name() + " и " + modes[1]->get_name() + " не сочетаются");
+    if (modes.size() == 1) {
+        if (!compileOptions.empty())
+            return UsageError(compileOptions[0]->get_name() + " не сочетается с " +
+                              modes[0]->get_name());
+        if (!line.source.empty()) return UsageError("лишний аргумент: " + line.source);
+        return std::nullopt;
+    }
+    if (line.source.empty()) return UsageError("не указан исходный файл");
+    if (!line.output.empty() && (!line.outputDir.empty() || line.datedName))
+        return UsageError(std::string("-o не сочетается с ") +
+                          (line.datedName ? "--dated-name" : "-d"));
+    if (!line.aboutFile.empty() && app.get_option("--about")->count() > 0)
+        return UsageError("--about и --about-file не сочетаются");
+    if (line.check && (!line.output.empty() || !line.outputDir.empty() || line.datedName ||
+                       line.force || line.strict))
+        return UsageError(
+            "--check ничего не записывает: -o, -d, --dated-name, --force и "
+            "--strict с ним не сочетаются");
+    if (line.datedName && line.force) return UsageError("--force не сочетается с --dated-name");
+    if (EncodingNamed(line.encoding) == std::nullopt)
+        return UsageError("неизвестная кодировка " + line.encoding + ": utf-8 или ansi");
+    return std::nullopt;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compile/compile_request.h"
+
+namespace tolvek {
+
+// Everything tolvekc is told on its command line.
+struct CommandLine {
+    std::string source;
+    std::string encoding = "utf-8";
+    std::string aboutFile;
+    CompileRequest request;  // the properties and the multimedia flag
+    std::string outputDir;
+    std::string output;
+    bool datedName = false;
+    bool force = false;
+    bool quiet = false;
+    bool check = false;          // read the source and report its problems; write nothing
+    bool strict = false;         // a warning fails the compile
+    bool noSourceCheck = false;  // hidden: bench/run.sh measures what the source check costs
+    bool version = false;
+    std::string infoFile;
+    std::vector<std::string> lookup;  // FILE WORD
+};
+
+// The option groups, as --help shows them. A mode (--info, --lookup...) takes none of the
+// compile's options.
+inline constexpr const char* kPropertiesGroup = "Свойства словаря";
+inline constexpr const char* kCompileGroup = "Компиляция";
+inline constexpr const char* kModesGroup = "Другие режимы";
+inline constexpr const char* kGeneralGroup = "Общие";
+
+// "utf-8" or "ansi", in any case.
+std::optional<SourceEncoding> EncodingNamed(std::string name);
+
+void DefineOptions(CLI::App& app, CommandLine& line);
+
+// Parses the command line. Returns the exit status when the program ends here: 0 after
+// --help, 2 after a usage error (said in Russian on stderr).
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+
+// A usage error found after parsing: says it on stderr and gives the status 2.
+int UsageError(const std::string& message);
+
+// The modes given (--info, --lookup, ...): at most one, and none with a compile option or
+// a source.
+std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line);
+
+}  // namespace tolvek

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/command_line.h"
+#include "cli/interrupt_guard.h"
+
+namespace tolvek {
+
+// Compiles line.source as the command line says; the exit status: 0 when the dictionary is
+// complete and no error was logged (its path is then the one line on stdout), else 1.
+int CompileCommand(CommandLine& line, InterruptGuard& interrupts);
+
+}  // namespace tolvek

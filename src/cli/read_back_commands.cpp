@@ -1,0 +1,75 @@
+#include "cli/read_back_commands.h"
+
+#include <iostream>
+#include <vector>
+
+#include "dictfile/dictionary_reader.h"
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+// Says why the file could not be read; the status 1.
+int ReadFailed(const std::string& file, const DictionaryReader& reader) {
+    std::cerr << "tolvekc: не удалось прочитать словарь \"" << DecodeUtf8(file)
+              << "\": " << reader.ErrorMessage() << "\n";
+    return 1;
+}
+
+// A stored text on one terminal line or more: CR LF as the terminal's line end.
+std::string ForTerminal(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out.push_back(text[i]);
+    return out;
+}
+
+}  // namespace
+
+int InfoCommand(const std::string& file) {
+    sqlite::Library library;
+    DictionaryReader reader;
+    std::vector<std::pair<std::string, std::string>> properties;
+    DictionaryCounts counts;
+    std::vector<std::string> integrity;
+    if (reader.Open(file) != SQLITE_OK || reader.IntegrityCheck(integrity) != SQLITE_OK ||
+        reader.Properties(properties) != SQLITE_OK || reader.Counts(counts) != SQLITE_OK)
+        return ReadFailed(file, reader);
+
+    std::cout << "Файл: " << file << "\n";
+    if (properties.empty()) {
+        std::cout << "Свойства: нет (словарь не закончен: скомпилируйте его заново)\n";
+    } else {
+        std::cout << "Свойства:\n";
+        for (const auto& [name, value] : properties)
+            std::cout << "  " << name << ": " << ForTerminal(value) << "\n";
+    }
+    std::cout << "Слов: " << counts.words << "\nОпределений: " << counts.descriptions << "\n";
+    if (counts.hasMultimedia)
+        std::cout << "Файлов мультимедиа: " << counts.mediaFiles << " (" << counts.mediaBytes
+                  << " байт)\n";
+    else
+        std::cout << "Файлов мультимедиа: нет (скомпилирован без мультимедиа)\n";
+    std::cout << "Проверка целостности:";
+    for (const auto& line : integrity)
+        std::cout << " " << line;
+    std::cout << "\n";
+    const bool sound = integrity == std::vector<std::string>{"ok"};
+    return sound && !properties.empty() && counts.words == counts.descriptions ? 0 : 1;
+}
+
+int LookupCommand(const std::string& file, const std::string& word) {
+    sqlite::Library library;
+    DictionaryReader reader;
+    std::vector<std::string> definitions;
+    if (reader.Open(file) != SQLITE_OK || reader.Lookup(DecodeUtf8(word), definitions) != SQLITE_OK)
+        return ReadFailed(file, reader);
+    for (const auto& definition : definitions)
+        std::cout << ForTerminal(definition) << "\n";
+    if (!definitions.empty()) return 0;
+    std::cerr << "tolvekc: слово не найдено: " << DecodeUtf8(word) << "\n";
+    return 1;
+}
+
+}  // namespace tolvek

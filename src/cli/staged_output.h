@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tolvek {
+
+// A compile's output put in place only once it is complete. The compile writes into a
+// temporary file beside the output, NAME.unfinished-XXXXXX, which Commit renames over the
+// output; until then the output name keeps whatever it held. The destructor removes an
+// uncommitted temporary file and its journal. After a kill only those two can be left, and
+// their name says what they are.
+class StagedOutput {
+  public:
+    explicit StagedOutput(std::filesystem::path output);
+    ~StagedOutput() { Discard(); }
+    StagedOutput(const StagedOutput&) = delete;
+    StagedOutput& operator=(const StagedOutput&) = delete;
+
+    const std::filesystem::path& Output() const { return output_; }
+    const std::filesystem::path& Temporary() const { return temporary_; }
+    std::filesystem::path TemporaryJournal() const;
+    // Gives the temporary file the permissions of the file it replaces, removes that file's
+    // stale journal (it would be rolled into the new file) and renames the temporary file over
+    // the output. False with the system's reason when the rename fails.
+    bool Commit(std::string& reason);
+    void Discard();
+
+  private:
+    std::filesystem::path output_;
+    std::filesystem::path temporary_;
+    bool committed_ = false;
+};
+
+}  // namespace tolvek

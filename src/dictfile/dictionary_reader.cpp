@@ -1,0 +1,115 @@
+#include "dictfile/dictionary_reader.h"
+
+#include "dictfile/stored_values.h"
+
+namespace tolvek {
+namespace {
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt, column)) : std::string();
+}
+
+}  // namespace
+
+int DictionaryReader::Record(int rc) {
+    rc &= 0xFF;
+    if (rc == SQLITE_OK)
+        errorMessage_.clear();
+    else
+        errorMessage_ = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
+    return rc;
+}
+
+int DictionaryReader::Open(const std::filesystem::path& path) {
+    return Record(sqlite::Open(path.c_str(), SQLITE_OPEN_READONLY, db_));
+}
+
+int DictionaryReader::OpenAsItStands(const std::filesystem::path& path) {
+    // A URI names the file: every byte but unreserved ones and '/' percent-encoded.
+    std::string uri = "file:";
+    for (const unsigned char c : path.string()) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (alnum || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri.append({'%', kHex[c >> 4], kHex[c & 15]});
+        }
+    }
+    uri.append("?immutable=1");
+    return Record(sqlite::Open(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, db_));
+}
+
+int DictionaryReader::ForEachRow(std::string_view sql, std::string_view text,
+                                 const RowHandler& onRow) {
+    if (!db_) return Record(SQLITE_MISUSE);
+    sqlite::Statement stmt;
+    int rc = sqlite::Prepare(db_.get(), sql, stmt);
+    if (rc != SQLITE_OK) return Record(rc);
+    if (sqlite3_bind_parameter_count(stmt.get()) > 0) {
+        rc = sqlite::BindText(stmt.get(), 1, text);
+        if (rc != SQLITE_OK) return Record(rc);
+    }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        onRow(stmt.get());
+    return Record(rc == SQLITE_DONE ? SQLITE_OK : rc);
+}
+
+bool DictionaryReader::HasTable(std::string_view name) {
+    bool found = false;
+    ForEachRow("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1;", name,
+               [&](sqlite3_stmt*) { found = true; });
+    return found;
+}
+
+int DictionaryReader::Properties(std::vector<std::pair<std::string, std::string>>& columns) {
+    columns.clear();
+    if (!HasTable("properties")) return Record(SQLITE_OK);
+    return ForEachRow("SELECT * FROM properties LIMIT 1;", {}, [&](sqlite3_stmt* row) {
+        for (int i = 0; i < sqlite3_column_count(row); ++i)
+            columns.emplace_back(sqlite3_column_name(row, i), ColumnText(row, i));
+    });
+}
+
+int DictionaryReader::Counts(DictionaryCounts& counts) {
+    counts = DictionaryCounts{};
+    const auto countInto = [](long long& n) {
+        return [&n](sqlite3_stmt* row) { n = sqlite3_column_int64(row, 0); };
+    };
+    int rc = ForEachRow("SELECT COUNT(*) FROM words;", {}, countInto(counts.words));
+    if (rc == SQLITE_OK)
+        rc = ForEachRow("SELECT COUNT(*) FROM descriptions;", {}, countInto(counts.descriptions));
+    if (rc != SQLITE_OK || !HasTable("multimedia")) return rc;
+    counts.hasMultimedia = true;
+    return ForEachRow("SELECT COUNT(*), TOTAL(length(mm_content)) FROM multimedia;", {},
+                      [&](sqlite3_stmt* row) {
+                          counts.mediaFiles = sqlite3_column_int64(row, 0);
+                          counts.mediaBytes = sqlite3_column_int64(row, 1);
+                      });
+}
+
+int DictionaryReader::IntegrityCheck(std::vector<std::string>& lines) {
+    lines.clear();
+    return ForEachRow("PRAGMA integrity_check;", {},
+                      [&](sqlite3_stmt* row) { lines.push_back(ColumnText(row, 0)); });
+}
+
+int DictionaryReader::Lookup(std::string_view word, std::vector<std::string>& definitions) {
+    definitions.clear();
+    std::string stored;
+    StoredWord(word, stored);
+    // Words and definitions are paired by row number alone.
+    return ForEachRow(
+        "SELECT d.description FROM words w INDEXED BY Word_index "
+        "JOIN descriptions d ON d.rowid = w.rowid WHERE w.word = ?1 ORDER BY w.rowid;",
+        stored, [&](sqlite3_stmt* row) { definitions.push_back(ColumnText(row, 0)); });
+}
+
+bool IsCompiledDictionary(const std::filesystem::path& path) {
+    DictionaryReader reader;
+    return reader.OpenAsItStands(path) == SQLITE_OK && reader.HasTable("words");
+}
+
+}  // namespace tolvek
