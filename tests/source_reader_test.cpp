@@ -183,6 +183,40 @@ TEST(SourceReader, KnowsWhetherItStillReadsTheFileFirstOpened) {
     }
 }
 
+TEST(SourceReader, TrustedLinesSkipValidationOnlyForTheFileChecked) {
+    test::TempDir dir;
+    const auto path = dir / "s.txt";
+    test::WriteFile(path,
+                    "\xFF"
+                    "a\nb\xFE\n");
+    const auto read = [&](std::vector<long long> untrusted, bool replace) {
+        TSourceReader reader;
+        EXPECT_TRUE(reader.Open(path.string(), SourceEncoding::Utf8));
+        reader.TrustUtf8Except(std::move(untrusted));
+        if (replace) {
+            const auto t = std::filesystem::last_write_time(path);
+            test::WriteFile(dir / "new.txt",
+                            "\xFF"
+                            "a\nb\xFE\n");
+            std::filesystem::last_write_time(dir / "new.txt", t);
+            std::filesystem::rename(dir / "new.txt", path);
+        }
+        EXPECT_TRUE(reader.Rewind());
+        std::string first, second;
+        reader.ReadLine(first);
+        reader.ReadLine(second);
+        return first + "|" + second;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_EQ(read({1, 2}, false), fffd + "a|b" + fffd);
+    // A line wrongly trusted shows that validation was skipped for it, and only for it.
+    EXPECT_EQ(read({2}, false),
+              "\xFF"
+              "a|b" +
+                  fffd);
+    EXPECT_EQ(read({}, true), fffd + "a|b" + fffd) << "another file is validated again";
+}
+
 TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {
     test::TempDir dir;
     TSourceReader missing;

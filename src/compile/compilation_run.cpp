@@ -116,6 +116,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     }
     Log(std::string(logtext::kAddingDefinitions));
     if (!DefinitionsPass(reader, db)) return;
+    reader.StopTrustingUtf8();  // the multimedia pass stores what it reads without a check
     if (!PropertiesStep(request, db)) return;
     db.Close();
 
@@ -169,6 +170,8 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
     }
     check.Finish();
     LogFindings(check, std::numeric_limits<long long>::max());
+    // The check has validated every line: the definitions pass need not do it again.
+    if (sourceCheck_ && check.KnowsEveryLineNotUtf8()) reader.TrustUtf8Except(check.LinesNotUtf8());
     if (db.Commit() != SQLITE_OK)
         return SqliteStepFailed("Не удалось сохранить слова (COMMIT)", db);
     return true;

@@ -18,6 +18,8 @@ constexpr std::size_t kPrefixBytes = 512;
 // happens to be the separator is no shift.
 constexpr long long kShiftRun = 3;
 constexpr long long kSeedEntries = 100;
+// Lines not in UTF-8 remembered for the definitions pass; with more it validates every line.
+constexpr std::size_t kRememberedLinesNotUtf8 = 4096;
 
 // Cyrillic in windows-1251 is letters from 0xC0 up (and Ё, ё), written in runs of letters;
 // accented Latin in windows-1252 mostly stands alone among ASCII letters.
@@ -146,6 +148,10 @@ void SourceCheck::OnLineEnd() {
 void SourceCheck::CheckEncoding() {
     if (encoding_ == SourceEncoding::Utf8) {
         if (lineIsUtf8_) return;
+        if (linesNotUtf8_.size() < kRememberedLinesNotUtf8)
+            linesNotUtf8_.push_back(lines_);
+        else
+            tooManyNotUtf8_ = true;
         auto f = SourceFinding::At(SourceFinding::Kind::NotUtf8, lines_);
         // Only lines that will be reported are decoded for their quote.
         if (perKind_[static_cast<std::size_t>(f.kind)] < kMaxPerKind) {

@@ -61,6 +61,12 @@ class SourceCheck : public SourceLineObserver {
     long long WarningCount() const { return warnings_; }
     long long Lines() const { return lines_; }
     long long Entries() const { return (lines_ + 2) / 3; }
+    // Every line that is not UTF-8, when the check decoded by UTF-8 and there were few enough
+    // to remember; a later pass may then skip validating the others.
+    bool KnowsEveryLineNotUtf8() const {
+        return encoding_ == SourceEncoding::Utf8 && !tooManyNotUtf8_;
+    }
+    const std::vector<long long>& LinesNotUtf8() const { return linesNotUtf8_; }
     // The learnt separator, when one repeats in most entries.
     bool HasSeparator() const { return hasSeparator_; }
     const std::string& Separator() const { return separator_; }
@@ -109,6 +115,8 @@ class SourceCheck : public SourceLineObserver {
     long long otherLines_ = 0;  // ANSI: lines with non-ASCII bytes that are not
     long long firstUtf8Line_ = 0;
     std::string firstUtf8Quote_;
+    std::vector<long long> linesNotUtf8_;
+    bool tooManyNotUtf8_ = false;
     long long cyrillicLines_ = 0;  // ANSI by another code page: lines that look windows-1251
     long long firstCyrillicLine_ = 0;
     std::string firstCyrillicQuote_;

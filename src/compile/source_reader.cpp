@@ -45,6 +45,7 @@ bool TSourceReader::Open(const std::string& path, SourceEncoding encoding) {
         ansi_ = std::make_unique<AnsiDecoder>(SystemAnsiCodePage());
     failed_ = false;
     changed_ = false;
+    StopTrustingUtf8();
     opened_ = Identity{};
     return OpenFile("Не удалось открыть исходный файл");
 }
@@ -52,6 +53,8 @@ bool TSourceReader::Open(const std::string& path, SourceEncoding encoding) {
 bool TSourceReader::OpenFile(const char* failedOperation) {
     pos_ = end_ = 0;
     eof_ = ended_ = false;
+    lineNumber_ = 0;
+    untrustedNext_ = 0;
     wideKept_ = 0;
     highSurrogate_ = 0;
     // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for ever.
@@ -260,15 +263,19 @@ bool TSourceReader::ConsumeLine() {
 }
 
 void TSourceReader::ReadLine(std::string& text) {
-    if (ConsumeLine<true>() && observer_ != nullptr) {
-        observer_->OnLinePart(raw_);
-        observer_->OnLineEnd();
+    const bool there = ConsumeLine<true>();
+    if (there) {
+        ++lineNumber_;
+        if (observer_ != nullptr) {
+            observer_->OnLinePart(raw_);
+            observer_->OnLineEnd();
+        }
     }
     if (raw_.find('\r') != std::string::npos) std::erase(raw_, '\r');
     text.clear();
     if (encoding_ == SourceEncoding::Ansi) {
         ansi_->Append(raw_, text);
-    } else if (IsValidUtf8(raw_)) {
+    } else if ((there && KnownValidUtf8()) || IsValidUtf8(raw_)) {
         text.swap(raw_);  // valid text passes through without a copy
     } else {
         AppendDecodedUtf8(raw_, text);
@@ -276,7 +283,29 @@ void TSourceReader::ReadLine(std::string& text) {
 }
 
 void TSourceReader::SkipLine() {
-    if (ConsumeLine<false>() && observer_ != nullptr) observer_->OnLineEnd();
+    if (!ConsumeLine<false>()) return;
+    ++lineNumber_;
+    if (observer_ != nullptr) observer_->OnLineEnd();
+}
+
+void TSourceReader::TrustUtf8Except(std::vector<long long> invalidLines) {
+    trustUtf8_ = true;
+    untrusted_ = std::move(invalidLines);
+    untrustedNext_ = 0;
+}
+
+void TSourceReader::StopTrustingUtf8() {
+    trustUtf8_ = false;
+    untrusted_.clear();
+}
+
+// Removing CRs keeps valid UTF-8 valid, so a line the check found valid with its CRs is
+// valid as the reader has it. A reopening that met another file trusts nothing.
+bool TSourceReader::KnownValidUtf8() {
+    if (!trustUtf8_ || changed_) return false;
+    while (untrustedNext_ < untrusted_.size() && untrusted_[untrustedNext_] < lineNumber_)
+        ++untrustedNext_;
+    return untrustedNext_ == untrusted_.size() || untrusted_[untrustedNext_] != lineNumber_;
 }
 
 }  // namespace tolvek

@@ -61,6 +61,11 @@ class TSourceReader {
 
     // Until cleared with nullptr; the observer must outlive the reading.
     void SetLineObserver(SourceLineObserver* observer) { observer_ = observer; }
+    // From the next reopening on, lines decode as UTF-8 without being validated again, except
+    // the given 1-based line numbers (ascending): what a check of the same file found. Ignored
+    // when a reopening meets another file; until StopTrustingUtf8 or the next Open.
+    void TrustUtf8Except(std::vector<long long> invalidLines);
+    void StopTrustingUtf8();
     ByteOrderMark Bom() const { return bom_; }
     // The encoding the lines are decoded by: the chosen one unless a byte-order mark overrides it.
     SourceEncoding Encoding() const { return encoding_; }
@@ -90,6 +95,7 @@ class TSourceReader {
     template <bool Keep>
     bool ConsumeLine();
     void Fail(const char* operation, int errorNumber);
+    bool KnownValidUtf8();
 
     int fd_ = -1;
     std::string path_;
@@ -97,7 +103,11 @@ class TSourceReader {
     SourceEncoding encoding_ = SourceEncoding::Utf8;
     ByteOrderMark bom_ = ByteOrderMark::None;
     Identity opened_;
-    bool changed_ = false;  // a reopening met another identity
+    bool changed_ = false;      // a reopening met another identity
+    long long lineNumber_ = 0;  // lines consumed since the last opening
+    bool trustUtf8_ = false;
+    std::vector<long long> untrusted_;
+    std::size_t untrustedNext_ = 0;
     SourceLineObserver* observer_ = nullptr;
     std::vector<char> wide_;    // UTF-16 bytes read, before they become UTF-8 in buffer_
     std::size_t wideKept_ = 0;  // an odd byte left over from the last read
