@@ -288,7 +288,7 @@ TEST_F(CompilationRunTest, ByteOrderMarksAreReadAndStoredWithoutTheMark) {
          SourceEncoding::Utf8,
          Framed("Внимание: файл начинается с метки порядка байтов UTF-16 LE (BOM) в линии 1: он "
                 "прочитан как UTF-16 (Юникод Windows), а не как выбранная UTF-8.")},
-        {"UTF-16 BE", std::string("\xFE\xFF\x04\x3A\x04\x3E\x04\x42\0\n\0d\0\n", 16),
+        {"UTF-16 BE", std::string("\xFE\xFF\x04\x3A\x04\x3E\x04\x42\0\n\0d\0\n", 14),
          SourceEncoding::Ansi,
          Framed("Внимание: файл начинается с метки порядка байтов UTF-16 BE (BOM) в линии 1: он "
                 "прочитан как UTF-16 (Юникод Windows), а не как выбранная ANSI.")},
