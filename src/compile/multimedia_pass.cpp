@@ -67,9 +67,7 @@ bool MultimediaPass::BatchFull() const {
 bool MultimediaPass::CommitBatch(std::string& errorEntry) {
     if (!inBatch_) return true;
     sqlite3* db = db_.get();
-    const std::string commit(schema::kCommit);
-    const int rc = WithBusyRetry(
-        [&] { return sqlite3_exec(db, commit.c_str(), nullptr, nullptr, nullptr) & 0xFF; });
+    const int rc = WithBusyRetry([&] { return sqlite::Exec(db, schema::kCommit); });
     inBatch_ = false;
     if (rc != SQLITE_OK) {
         errorEntry = logtext::SqliteFailure("Не удалось сохранить файлы мультимедиа (COMMIT)", rc,
@@ -168,8 +166,7 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     }
     if (!inBatch_) {
         // A deferred begin takes no lock: a busy file answers the insert, which is retried.
-        const std::string begin(schema::kBegin);
-        const int rc = sqlite3_exec(db_.get(), begin.c_str(), nullptr, nullptr, nullptr) & 0xFF;
+        const int rc = sqlite::Exec(db_.get(), schema::kBegin);
         if (rc != SQLITE_OK) {
             errorEntry =
                 logtext::SqliteFailure(CannotStore(mediaName), rc, sqlite3_errmsg(db_.get()));

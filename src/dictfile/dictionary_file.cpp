@@ -30,8 +30,7 @@ int TDictionaryFile::Open(const std::string& path) {
 
 int TDictionaryFile::Exec(std::string_view sql) {
     if (!db_) return Record(SQLITE_MISUSE);
-    const std::string text(sql);
-    return Record(sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr));
+    return Record(sqlite::Exec(db_.get(), sql));
 }
 
 int TDictionaryFile::CreateSchema(bool multimedia) {
@@ -122,10 +121,9 @@ int TDictionaryFile::DeferWordIndex() {
     // Outside a transaction each word commits on its own, and the index has to follow it.
     if (!InTransaction()) return SQLITE_OK;
     wordIndexLooked_ = true;
-    const std::string drop(schema::kDropWordIndex);
-    const int rc = sqlite3_exec(db_.get(), drop.c_str(), nullptr, nullptr, nullptr);
+    const int rc = sqlite::Exec(db_.get(), schema::kDropWordIndex);
     wordIndexDropped_ = rc == SQLITE_OK;
-    return rc & 0xFF;
+    return rc;
 }
 
 int TDictionaryFile::AddDescription(std::string_view definition) {

@@ -1,5 +1,7 @@
 #include "dictfile/sqlite_handles.h"
 
+#include <string>
+
 namespace tolvek::sqlite {
 
 int Open(const char* path, int flags, Connection& out) {
@@ -14,6 +16,11 @@ int Prepare(sqlite3* db, std::string_view sql, Statement& out) {
     const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
     out.reset(stmt);
     return rc & 0xFF;
+}
+
+int Exec(sqlite3* db, std::string_view sql) {
+    const std::string text(sql);  // sqlite3_exec takes a NUL-terminated text
+    return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) & 0xFF;
 }
 
 int StepToEnd(sqlite3_stmt* stmt) {

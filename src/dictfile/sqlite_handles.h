@@ -47,6 +47,9 @@ inline int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     return sqlite3_bind_text64(stmt, index, bytes, text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
+// Runs SQL text that returns no rows (one statement or a script); the primary result code.
+int Exec(sqlite3* db, std::string_view sql);
+
 // Steps a statement that returns no rows and resets it for the next use. Returns SQLITE_OK
 // when it ran to completion, else the primary result code.
 int StepToEnd(sqlite3_stmt* stmt);
