@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "cli/terminal_text.h"
 #include "dictfile/dictionary_reader.h"
 #include "platform/utf8.h"
 
@@ -14,15 +15,6 @@ int ReadFailed(const std::string& file, const DictionaryReader& reader) {
     std::cerr << "tolvekc: не удалось прочитать словарь \"" << DecodeUtf8(file)
               << "\": " << reader.ErrorMessage() << "\n";
     return 1;
-}
-
-// A stored text on one terminal line or more: CR LF as the terminal's line end.
-std::string ForTerminal(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            out.push_back(text[i]);
-    return out;
 }
 
 }  // namespace
@@ -43,7 +35,7 @@ int InfoCommand(const std::string& file) {
     } else {
         std::cout << "Свойства:\n";
         for (const auto& [name, value] : properties)
-            std::cout << "  " << name << ": " << ForTerminal(value) << "\n";
+            std::cout << "  " << name << ": " << WithTerminalLineEnds(value) << "\n";
     }
     std::cout << "Слов: " << counts.words << "\nОпределений: " << counts.descriptions << "\n";
     if (counts.hasMultimedia)
@@ -66,7 +58,7 @@ int LookupCommand(const std::string& file, const std::string& word) {
     if (reader.Open(file) != SQLITE_OK || reader.Lookup(DecodeUtf8(word), definitions) != SQLITE_OK)
         return ReadFailed(file, reader);
     for (const auto& definition : definitions)
-        std::cout << ForTerminal(definition) << "\n";
+        std::cout << WithTerminalLineEnds(definition) << "\n";
     if (!definitions.empty()) return 0;
     std::cerr << "tolvekc: слово не найдено: " << DecodeUtf8(word) << "\n";
     return 1;

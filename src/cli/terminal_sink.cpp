@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/terminal_text.h"
 #include "compile/log_texts.h"
 
 namespace tolvek {
@@ -67,12 +68,7 @@ void TerminalSink::Send(UiUpdate update) {
 
 void TerminalSink::ShowLog(const std::string& logText) {
     ClearProgress();
-    std::string text;
-    text.reserve(logText.size() + 1);
-    for (std::size_t i = 0; i < logText.size(); ++i) {
-        if (logText[i] == '\r' && i + 1 < logText.size() && logText[i + 1] == '\n') continue;
-        text.push_back(logText[i]);
-    }
+    std::string text = WithTerminalLineEnds(logText);
     text.push_back('\n');
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);
