@@ -10,7 +10,7 @@ static_assert(kRule.size() == 47);
 
 std::string Warning(std::string_view head, std::string_view word, long long lineNumber) {
     std::string text(head);
-    text.append("\"").append(Cut(word, 100)).append("\" в линии ");
+    text.append("\"").append(Cut(word, kQuoteCharacters)).append("\" в линии ");
     text.append(std::to_string(lineNumber));
     text.append(". Словарь, скорее всего, будет скомпилирован неправильно!");
     return Framed(text);

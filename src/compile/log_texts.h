@@ -38,6 +38,9 @@ std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber
 // The empty-definition warning for the definition line `lineNumber`, quoting the word as read.
 std::string EmptyDefinitionWarning(std::string_view word, long long lineNumber);
 
+// The longest quote of a source's text in one log line, in characters.
+inline constexpr std::size_t kQuoteCharacters = 100;
+
 // The text cut to at most `maxCharacters` characters, "…" standing for the rest, so no log line
 // carries a whole file. The text is well-formed UTF-8.
 std::string Cut(std::string_view text, std::size_t maxCharacters);

@@ -222,9 +222,8 @@ void SourceCheck::ClassifyEntry(std::string_view third, bool isShort) {
             continue;
         }
         if (entry == c.lastInStep + 1)
-            c.firstOutThird = logtext::Cut(
-                DecodedQuote(prefix_, encoding_ == SourceEncoding::Ansi ? ansiCodePage_ : 0),
-                kShiftQuoteCharacters);
+            c.firstOutThird =
+                logtext::Cut(DecodedQuote(prefix_, QuoteCodePage()), kShiftQuoteCharacters);
         const bool moved = (recentShort_[0] && recent_[0] == c.value) ||
                            (recentShort_[1] && recent_[1] == c.value);
         if (!moved) {
@@ -262,7 +261,7 @@ void SourceCheck::FinishShift() {
     // The separator repeats in at least half of the entries, wherever it stands.
     if (best->repeats * 2 < complete) return;
     hasSeparator_ = true;
-    separator_ = DecodedQuote(best->value, encoding_ == SourceEncoding::Ansi ? ansiCodePage_ : 0);
+    separator_ = DecodedQuote(best->value, QuoteCodePage());
     // Before the shift the value was the third line of most entries: a value that only ever
     // stood elsewhere (the same definition everywhere, free text in the third lines) is no
     // separator that moved.
@@ -302,9 +301,7 @@ void SourceCheck::Finish() {
         auto f = SourceFinding::At(SourceFinding::Kind::MoreOfKind, firstUnreported_[kind]);
         f.of = static_cast<SourceFinding::Kind>(kind);
         f.count = perKind_[kind] - kMaxPerKind;
-        std::lock_guard lock(mutex_);
-        findings_.push_back(std::move(f));
-        pending_.store(true, std::memory_order_release);
+        Publish(std::move(f));
     }
 }
 
@@ -315,6 +312,10 @@ void SourceCheck::Report(SourceFinding finding) {
         if (perKind_[kind] == kMaxPerKind + 1) firstUnreported_[kind] = finding.line;
         return;
     }
+    Publish(std::move(finding));
+}
+
+void SourceCheck::Publish(SourceFinding finding) {
     std::lock_guard lock(mutex_);
     findings_.push_back(std::move(finding));
     pending_.store(true, std::memory_order_release);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compile/compile_request.h"
+#include "compile/log_texts.h"
 #include "compile/source_finding.h"
 #include "compile/source_reader.h"
 
@@ -36,7 +37,7 @@ class SourceCheck : public SourceLineObserver {
   public:
     // Findings of one kind reported one by one; the rest become one MoreOfKind finding.
     static constexpr long long kMaxPerKind = 10;
-    static constexpr std::size_t kQuoteCharacters = 100;
+    static constexpr std::size_t kQuoteCharacters = logtext::kQuoteCharacters;
     static constexpr std::size_t kShiftQuoteCharacters = 60;
 
     // `ansiCodePage`: the code page an ANSI source is decoded with (also the guess for lines
@@ -92,7 +93,12 @@ class SourceCheck : public SourceLineObserver {
     void LearnRepeat(std::string_view value);
     void ClassifyEntry(std::string_view third, bool isShort);
     void FinishShift();
+    // `codePage` 0: UTF-8.
     std::string DecodedQuote(std::string_view bytes, int codePage);
+    // What the source's own lines are decoded by, for DecodedQuote.
+    int QuoteCodePage() const { return encoding_ == SourceEncoding::Ansi ? ansiCodePage_ : 0; }
+    // Hands a finding over to TakeFindings.
+    void Publish(SourceFinding finding);
 
     const SourceEncoding encoding_;  // what the lines are decoded by
     const int ansiCodePage_;

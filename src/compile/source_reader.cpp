@@ -80,8 +80,7 @@ bool TSourceReader::OpenFile(const char* failedOperation) {
         return false;
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    const Identity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
-                            info.st_mtim.tv_nsec};
+    const Identity identity = Identity::Of(info);
     if (opened_ == Identity{})
         opened_ = identity;
     else if (identity != opened_)
@@ -121,8 +120,7 @@ bool TSourceReader::SameFileAsOpened() {
     if (changed_) return false;
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0) return false;
-    return Identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
-                    info.st_mtim.tv_nsec} == opened_;
+    return Identity::Of(info) == opened_;
 }
 
 bool TSourceReader::Rewind() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -85,6 +86,10 @@ class TSourceReader {
         long long modifiedSeconds = 0;
         long long modifiedNanoseconds = 0;
         bool operator==(const Identity&) const = default;
+        static Identity Of(const struct stat& info) {
+            return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                    info.st_mtim.tv_nsec};
+        }
     };
 
     bool OpenFile(const char* failedOperation);
