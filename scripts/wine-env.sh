@@ -36,6 +36,7 @@ done
 
 # A server that scripts/wine-run started would end a minute after its last program.
 wineserver -k 2>/dev/null || true
-wineserver -p
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c ver </dev/null >/dev/null 2>&1
 trap 'WINEPREFIX="'"$WINEPREFIX"'" wineserver -k 2>/dev/null || true' EXIT

@@ -45,7 +45,7 @@ std::set<std::string> BehaviourOptions(const std::vector<std::string>& options) 
     std::set<std::string> kept;
     for (const auto& option : options) {
         bool platform = false;
-        for (const char* prefix : {"COMPILER=", "MUTEX_", "HAVE_", "OS_"})
+        for (const char* prefix : {"COMPILER=", "MUTEX_", "HAVE_"})
             platform = platform || option.rfind(prefix, 0) == 0;
         if (!platform) kept.insert(option);
     }
