@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced (". scripts/wine-env.sh [BUILD_DIR]"): the environment the Windows build's programs and
 # tests run in under wine, headless. BUILD_DIR (default build-windows) holds the private wine
 # prefix, so a fresh clone never shares a wine server with another. Starts a persistent wine
