@@ -507,11 +507,15 @@ TEST(Tolvekc, HelpAndVersion) {
     Scene s;
     const ChildResult help = s.Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"Использование:", "Исходный файл:", "Файл словаря:", "Код возврата:",
-                             "--dated-name", "--lookup ФАЙЛ.tolvek СЛОВО"})
+    for (const char* text :
+         {"Использование:", "Исходный файл:", "Файл словаря:", "Код возврата:", "--dated-name",
+          "--lookup ФАЙЛ.tolvek СЛОВО", "\n  tolvekc --check [параметры] ИСТОЧНИК  "})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     for (const char* english : {"Usage", "Options", "REQUIRED", "Positionals", "TEXT"})
         EXPECT_EQ(help.out.find(english), std::string::npos) << english;
+    // The option only bench/run.sh uses stays hidden, and no group goes without a name.
+    for (const char* hidden : {"--no-source-check", "\n:\n"})
+        EXPECT_EQ(help.out.find(hidden), std::string::npos) << hidden;
 
     const ChildResult version = s.Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -36,6 +36,21 @@ inline constexpr const char* kCompileGroup = "Компиляция";
 inline constexpr const char* kModesGroup = "Другие режимы";
 inline constexpr const char* kGeneralGroup = "Общие";
 
+// The usage lines of --help, one per mode: the arguments after the program's name and what
+// that mode does. The manual page takes each as a paragraph of its own.
+struct UsageLine {
+    const char* arguments;
+    const char* purpose;
+};
+inline constexpr UsageLine kUsageLines[] = {
+    {"[параметры] ИСТОЧНИК", "скомпилировать исходный словарь"},
+    {"--check [параметры] ИСТОЧНИК", "только проверить источник"},
+    {"--info ФАЙЛ.tolvek", "свойства словаря и его проверка"},
+    {"--lookup ФАЙЛ.tolvek СЛОВО", "определения слова в словаре"},
+    {"--version", "версия программы и библиотек"},
+    {"--help", "эта справка"},
+};
+
 // "utf-8" or "ansi", in any case.
 std::optional<SourceEncoding> EncodingNamed(std::string name);
 
