@@ -486,6 +486,8 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
         {{src, "--author"}, "параметру --author нужно значение"},
         {{"--lookup", "x.tolvek"}, "параметру --lookup нужны значения"},
         {{"-e", "koi8", src}, "неизвестная кодировка koi8"},
+        {{"-e", "12345", src},
+         "неизвестная кодировка 12345: utf-8, ansi или кодовая страница, например windows-1251"},
         {{"-o", "x", "-d", "y", src}, "-o не сочетается с -d"},
         {{"-o", "x", "--dated-name", src}, "-o не сочетается с --dated-name"},
         {{"--about", "a", "--about-file", "b", src}, "--about и --about-file не сочетаются"},
@@ -576,6 +578,20 @@ TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
          0,
          "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
          "мало).\nКодировка: ANSI, windows-1251 (по LC_ALL=ru_RU.UTF-8).\nНичего не найдено.\n"},
+        {"KOI8-R named by -e",
+         "\xCB\xCF\xD4\nd\n",
+         {"-e", "koi8-r"},
+         0,
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: koi8-r (задана явно).\nНичего не найдено.\n"},
+        {"UTF-8 read as a named code page",
+         "кот\nd\n",
+         {"-e", "cp866"},
+         1,
+         "SOURCE:1: предупреждение: выбрана кодировка cp866, но файл, похоже, в UTF-8: строк с "
+         "не-ASCII символами в UTF-8 1, первая в линии 1: \"кот\". Выберите UTF-8.\n"
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: cp866 (задана явно).\nПредупреждений: 1.\n"},
         {"a UTF-8 mark is a note",
          "\xEF\xBB\xBFw\nd\n",
          {},
@@ -615,6 +631,37 @@ TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
     EXPECT_EQ(missing.out, (dir / "none.txt").string() +
                                ": ошибка: Не удалось открыть исходный файл: No such file or "
                                "directory\n");
+}
+
+// -e names the source's code page as people know it: by name, by its Windows number, or
+// "ansi" for the locale's; the log says which one decoded the source.
+TEST(Tolvekc, EncodingByNameOrNumber) {
+    TempDir dir;
+    const std::string cp1251 = "\xEA\xEE\xF2\nd\n-\n";
+    const std::string named1251 = "Кодировка: windows-1251 (задана явно).";
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+        {"cp1251", cp1251, named1251},
+        {"windows-1251", cp1251, named1251},
+        {"1251", cp1251, named1251},
+        {"KOI8-R", "\xCB\xCF\xD4\nd\n-\n", "Кодировка: koi8-r (задана явно)."},
+        {"cp866", "\xAA\xAE\xE2\nd\n-\n", "Кодировка: cp866 (задана явно)."},
+        {"iso-8859-5", "\xDA\xDE\xE2\nd\n-\n", "Кодировка: iso-8859-5 (задана явно)."},
+        {"ansi", cp1251, "Кодировка ANSI: windows-1251 (по LC_ALL=ru_RU.UTF-8)."},
+        {"UTF8", "кот\nd\n-\n", ""},
+    };
+    for (const auto& [name, bytes, logged] : cases) {
+        SCOPED_TRACE(name);
+        WriteFile(dir / "src.txt", bytes);
+        const auto out = dir / (std::string(name) + ".tolvek");
+        const auto r = RunIn(dir, {"-e", name, "-o", out.string(), (dir / "src.txt").string()},
+                             {"LC_ALL=ru_RU.UTF-8"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Query(out, "SELECT word FROM words"), (Rows{{"КОТ"}}));
+        if (logged.empty())
+            EXPECT_EQ(r.err.find("Кодировка"), std::string::npos) << r.err;
+        else
+            EXPECT_NE(r.err.find("\n" + logged + "\n"), std::string::npos) << r.err;
+    }
 }
 
 TEST(Tolvekc, StrictMakesAWarningFail) {

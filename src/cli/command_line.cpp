@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/russian_formatter.h"
+#include "platform/code_page_names.h"
 
 namespace tolvek {
 namespace {
@@ -14,7 +15,8 @@ constexpr const char* kDescription =
 
 constexpr const char* kFooter =
     "Исходный файл: записи из трёх строк подряд — слово, его определение и строка-разделитель,\n"
-    "содержимое которой не важно. Кодировка UTF-8 или ANSI; строка кончается LF или CR LF.\n"
+    "содержимое которой не важно. Кодировка UTF-8, ANSI или другая кодовая страница (-e);\n"
+    "строка кончается LF или CR LF.\n"
     "\n"
     "Файл словаря: по умолчанию ИМЯ.tolvek в текущей папке, где ИМЯ — имя исходного файла\n"
     "без расширения; с -d — в указанной папке, с -o — именно указанный файл. Компиляция\n"
@@ -73,11 +75,14 @@ std::string RussianParseError(const CLI::ParseError& error, const CLI::App& app)
 
 }  // namespace
 
-std::optional<SourceEncoding> EncodingNamed(std::string name) {
-    for (char& c : name)
+std::optional<EncodingChoice> EncodingNamed(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (name == "utf-8") return SourceEncoding::Utf8;
-    if (name == "ansi") return SourceEncoding::Ansi;
+    if (lower == "utf-8" || lower == "utf8") return EncodingChoice{SourceEncoding::Utf8, 0};
+    if (lower == "ansi") return EncodingChoice{SourceEncoding::Ansi, 0};
+    if (const int codePage = CodePageNamed(lower))
+        return EncodingChoice{SourceEncoding::Ansi, codePage};
     return std::nullopt;
 }
 
@@ -103,8 +108,10 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
         ->group(kPropertiesGroup);
 
     app.add_option("-e,--encoding", line.encoding,
-                   "кодировка источника: utf-8 (по умолчанию) или ansi — кодовая\n"
-                   "страница ANSI языка из LC_ALL, LC_CTYPE или LANG")
+                   "кодировка источника: utf-8 (по умолчанию), ansi — кодовая\n"
+                   "страница ANSI языка из LC_ALL, LC_CTYPE или LANG, или\n"
+                   "кодовая страница по имени или номеру: windows-1251 (cp1251,\n"
+                   "1251), cp866, koi8-r, iso-8859-5 и другие")
         ->type_name("КОДИРОВКА")
         ->group(kCompileGroup);
     app.add_flag("-m,--multimedia", line.request.multimedia,
@@ -201,7 +208,9 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
             "--strict с ним не сочетаются");
     if (line.datedName && line.force) return UsageError("--force не сочетается с --dated-name");
     if (EncodingNamed(line.encoding) == std::nullopt)
-        return UsageError("неизвестная кодировка " + line.encoding + ": utf-8 или ansi");
+        return UsageError("неизвестная кодировка " + line.encoding +
+                          ": utf-8, ansi или кодовая страница, например " +
+                          std::string(kCodePageExamples));
     return std::nullopt;
 }
 

@@ -51,8 +51,15 @@ inline constexpr UsageLine kUsageLines[] = {
     {"--help", "эта справка"},
 };
 
-// "utf-8" or "ansi", in any case.
-std::optional<SourceEncoding> EncodingNamed(std::string name);
+// What -e names: UTF-8, the system's ANSI code page, or a code page by its name or number.
+struct EncodingChoice {
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    int codePage = 0;  // with Ansi: the one named; 0, the system's
+};
+
+// "utf-8", "ansi", or a code page ("windows-1251", "cp866", "1251", "koi8-r", ...), in any
+// case.
+std::optional<EncodingChoice> EncodingNamed(const std::string& name);
 
 void DefineOptions(CLI::App& app, CommandLine& line);
 

@@ -65,13 +65,15 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
           &request.outputSymbols, &request.compiledBy, &request.about})
         *text = DecodeUtf8(*text);
     request.about = ReplaceQuotes(AsMemoText(request.about));
-    request.encoding = *EncodingNamed(line.encoding);
+    const EncodingChoice encoding = *EncodingNamed(line.encoding);
+    request.encoding = encoding.encoding;
+    request.codePage = encoding.codePage;
     std::error_code ec;
     request.sourcePath = fs::absolute(line.source, ec).string();
     // The source is looked at before anything is created: a missing or unreadable one leaves
     // nothing behind.
     TSourceReader source;
-    if (!source.Open(request.sourcePath, request.encoding)) {
+    if (!source.Open(request.sourcePath, request.encoding, request.codePage)) {
         error = logtext::FileFailure(source.FailedOperation(), source.Path(), source.ErrorReason());
         return false;
     }

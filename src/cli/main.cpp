@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
     if (line.check) {
         std::error_code ec;
         const auto path = std::filesystem::absolute(line.source, ec);
-        return RunCheck(
-            {path.string(), line.source, *EncodingNamed(line.encoding), line.request.multimedia},
-            stdout);
+        const EncodingChoice encoding = *EncodingNamed(line.encoding);
+        return RunCheck({path.string(), line.source, encoding.encoding, encoding.codePage,
+                         line.request.multimedia},
+                        stdout);
     }
     return CompileCommand(line, interrupts);
 }

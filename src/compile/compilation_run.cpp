@@ -99,15 +99,17 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     Log(std::string(logtext::kAddingWords));
 
     TSourceReader reader;
-    if (!reader.Open(request.sourcePath, request.encoding)) {
+    if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) {
         SourceFailed(reader);
         return;
     }
-    if (reader.Encoding() == SourceEncoding::Ansi) {
+    if (reader.Encoding() == SourceEncoding::Ansi && request.codePage != 0) {
+        Log(logtext::NamedCodePageNote(request.codePage));
+    } else if (reader.Encoding() == SourceEncoding::Ansi) {
         const AnsiCodePageOrigin origin = SystemAnsiCodePageOrigin();
         Log(logtext::AnsiCodePageNote(origin.codePage, origin.variable, origin.value));
     }
-    if (!WordsPass(reader, db)) return;
+    if (!WordsPass(reader, db, request.codePage)) return;
     total_ = counter_;
     counter_ = 0;
     if (!reader.Rewind()) {
@@ -143,14 +145,15 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     outcome_.completed = true;
 }
 
-bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
+bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db, int codePage) {
     if (db.BeginTransaction() != SQLITE_OK)
         return SqliteStepFailed("Не удалось начать транзакцию слов", db);
     std::string unquoted, previous;
     std::string_view word, definition;
     // The check sees every line on the prefetcher's thread; its findings are logged here, at
     // the entry of their line, and the ones only the whole source shows after the last entry.
-    SourceCheck check(reader.ChosenEncoding(), reader.Bom(), SystemAnsiCodePage());
+    SourceCheck check(reader.ChosenEncoding(), reader.Bom(),
+                      codePage != 0 ? codePage : SystemAnsiCodePage(), codePage != 0);
     if (sourceCheck_) reader.SetLineObserver(&check);
     EntryPrefetcher entries(reader, EntryPrefetcher::Lines::Word);
     while (entries.Next(word, definition) == EntryPrefetcher::Fetch::Entry) {

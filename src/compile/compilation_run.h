@@ -45,7 +45,8 @@ class CompilationRun {
 
   private:
     void Execute(const CompileRequest& request, const OutputTarget& target);
-    bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
+    // `codePage`: the request's; 0, the system's ANSI code page.
+    bool WordsPass(TSourceReader& reader, TDictionaryFile& db, int codePage);
     bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
     // After a failed insert: logs it and stores an empty text in its place, so row N stays

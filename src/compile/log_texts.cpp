@@ -1,5 +1,6 @@
 #include "compile/log_texts.h"
 
+#include "platform/code_page_names.h"
 #include "platform/utf8.h"
 
 namespace tolvek::logtext {
@@ -22,10 +23,6 @@ std::string Quoted(std::string_view text) {
 
 std::string InLine(long long lineNumber) {
     return " в линии " + std::to_string(lineNumber);
-}
-
-std::string CodePageName(int codePage) {
-    return "windows-" + std::to_string(codePage);
 }
 
 std::string_view EncodingName(SourceEncoding encoding) {
@@ -76,8 +73,10 @@ std::string FindingText(const SourceFinding& f) {
                    ". Возможно, файл в кодировке ANSI.";
             break;
         case K::LooksUtf8:
-            text = "выбрана кодировка ANSI (" + CodePageName(f.codePage) +
-                   "), но файл, похоже, в UTF-8: строк с не-ASCII символами в UTF-8 " +
+            text = "выбрана кодировка " +
+                   (f.codePageNamed ? CodePageName(f.codePage)
+                                    : "ANSI (" + CodePageName(f.codePage) + ")") +
+                   ", но файл, похоже, в UTF-8: строк с не-ASCII символами в UTF-8 " +
                    std::to_string(f.count) + ", первая" + InLine(f.line) + ": " + Quoted(f.quote) +
                    ". Выберите UTF-8.";
             break;
@@ -144,6 +143,14 @@ std::string AnsiCodePageOrigin(int codePage, std::string_view variable, std::str
 
 std::string AnsiCodePageNote(int codePage, std::string_view variable, std::string_view value) {
     return "Кодировка ANSI: " + AnsiCodePageOrigin(codePage, variable, value) + ".";
+}
+
+std::string NamedCodePage(int codePage) {
+    return CodePageName(codePage) + " (задана явно)";
+}
+
+std::string NamedCodePageNote(int codePage) {
+    return "Кодировка: " + NamedCodePage(codePage) + ".";
 }
 
 std::string RefusedRow(int code, std::string_view message, std::string_view rowNoun,

@@ -56,6 +56,10 @@ std::string SourceFindingEntry(const SourceFinding& finding);
 std::string AnsiCodePageOrigin(int codePage, std::string_view variable, std::string_view value);
 // The line that tells which ANSI code page decodes the source and why.
 std::string AnsiCodePageNote(int codePage, std::string_view variable, std::string_view value);
+// A code page the user named rather than the locale giving it: "koi8-r (задана явно)", and the
+// line that tells that it decodes the source.
+std::string NamedCodePage(int codePage);
+std::string NamedCodePageNote(int codePage);
 
 // A word or definition that SQLite refused, stored as empty text in its place: SQLite's
 // "Ошибка " code ": " message, then which line it was.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/code_page_names.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -54,7 +55,9 @@ void AnsiDecoder::ConverterCloser::operator()(UConverter* c) const {
 }
 
 AnsiDecoder::AnsiDecoder(int codePage) {
-    const std::string name = "windows-" + std::to_string(codePage);
+    // ICU knows every Windows page as windows-N but for the ISO pages (iso-8859-1 is not
+    // windows-28591 to it); the usual names it knows throughout.
+    const std::string name = CodePageName(codePage);
     UErrorCode status = U_ZERO_ERROR;
     converter_.reset(ucnv_open(name.c_str(), &status));
     if (U_FAILURE(status) || !converter_) {
