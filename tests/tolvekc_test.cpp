@@ -263,24 +263,25 @@ TEST(Tolvekc, QuietKeepsWarnings) {
     EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos) << r.err;
 }
 
-// The texts given on the command line and in --about-file are stored as well-formed UTF-8, the
-// about text with CR LF line ends and its double quotes replaced.
+// The texts given on the command line and in --about-file are stored as given, the about text
+// with CR LF line ends and its double quotes replaced. Texts that are not UTF-8 are usage
+// errors (below).
 TEST(Tolvekc, TextsAreCleanedLikeTheWindowDoes) {
     Scene s;
-    WriteFile(s.tmp / "about.txt", "say \"hi\"\r\nline \xFF 2\n");
+    WriteFile(s.tmp / "about.txt", "say \"hi\"\r\nline ж 2\n");
     WriteFile(s.tmp / "ansi.txt", "\xEA\xEE\xF2\n\n-\n");
     const fs::path file = s.out / "a.tolvek";
     const ChildResult fromFile = s.Run({"--about-file", (s.tmp / "about.txt").string(), "--author",
-                                        "a\xC3(b", "-o", file.string(), s.source.string()});
+                                        "a\"ё(b", "-o", file.string(), s.source.string()});
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_EQ(Query(file, "SELECT dictionary_about, author_name FROM properties"),
-              (Rows{{"say &quot;hi&quot;\r\nline \xEF\xBF\xBD 2", "a\xEF\xBF\xBD(b"}}));
+              (Rows{{"say &quot;hi&quot;\r\nline ж 2", "a\"ё(b"}}));
 
-    const ChildResult fromOption = s.Run({"--about", "x\xE2\x82\n\"y\"\n\n", "-e", "ANSI", "-o",
+    const ChildResult fromOption = s.Run({"--about", "x€\n\"y\"\n\n", "-e", "ANSI", "-o",
                                           file.string(), (s.tmp / "ansi.txt").string()});
     ASSERT_EQ(fromOption.exitCode, 0) << fromOption.err;
     EXPECT_EQ(Query(file, "SELECT dictionary_about FROM properties"),
-              (Rows{{"x\xEF\xBF\xBD\r\n&quot;y&quot;\r\n"}}));
+              (Rows{{"x€\r\n&quot;y&quot;\r\n"}}));
 }
 
 // A compile that runs to "Всё готово." but logged an error entry (a row SQLite refused) is a
@@ -475,9 +476,11 @@ TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
 TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
     Scene s;
     const std::string src = s.source.string();
+    const std::string notUtf8About = (s.tmp / "about-1251.txt").string();
+    WriteFile(notUtf8About, "первая строка\n\xEA\xEE\xF2\n");
     struct Case {
         std::vector<std::string> args;
-        const char* errContains;
+        std::string errContains;
     };
     const std::vector<Case> cases = {
         {{}, "не указан исходный файл"},
@@ -494,6 +497,13 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
         {{"--info", "x", "-m"}, "не сочетается с --info"},
         {{"--info", "x", src}, "лишний аргумент"},
         {{"--info", "x", "--version"}, "не сочетаются"},
+        // A property text that is not UTF-8 would be stored as U+FFFD.
+        {{"--author", "a\xC3(b", src}, "текст параметра --author не в кодировке UTF-8"},
+        {{src, "--about", "x\xE2\x82"}, "текст параметра --about не в кодировке UTF-8"},
+        {{"--compiled-by", "\xCF\xE5\xF2\xFF", src},
+         "текст параметра --compiled-by не в кодировке UTF-8"},
+        {{"--about-file", notUtf8About, src},
+         "файл параметра --about-file \"" + notUtf8About + "\" не в кодировке UTF-8 (строка 2)"},
     };
     for (const auto& c : cases) {
         const ChildResult r = s.Run(c.args);

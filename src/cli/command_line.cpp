@@ -5,6 +5,7 @@
 
 #include "cli/russian_formatter.h"
 #include "platform/code_page_names.h"
+#include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
@@ -207,6 +208,19 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
             "--check ничего не записывает: -o, -d, --dated-name, --force и "
             "--strict с ним не сочетаются");
     if (line.datedName && line.force) return UsageError("--force не сочетается с --dated-name");
+    // The file stores its texts as UTF-8: other bytes would become U+FFFD without a word.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"--author", &line.request.author},
+        {"--full-name", &line.request.fullName},
+        {"--short-name", &line.request.shortName},
+        {"--input-symbols", &line.request.inputSymbols},
+        {"--output-symbols", &line.request.outputSymbols},
+        {"--compiled-by", &line.request.compiledBy},
+        {"--about", &line.request.about},
+    };
+    for (const auto& [name, text] : texts)
+        if (!IsValidUtf8(*text))
+            return UsageError(std::string("текст параметра ") + name + " не в кодировке UTF-8");
     if (EncodingNamed(line.encoding) == std::nullopt)
         return UsageError("неизвестная кодировка " + line.encoding +
                           ": utf-8, ansi или кодовая страница, например " +

@@ -71,7 +71,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 int UsageError(const std::string& message);
 
 // The modes given (--info, --lookup, ...): at most one, and none with a compile option or
-// a source.
+// a source; the property texts in UTF-8.
 std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line);
 
 }  // namespace tolvek
