@@ -369,7 +369,7 @@ TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     test::RecordingSink sink;
     const auto outcome = Compile(source, sink);
     EXPECT_TRUE(outcome.completed);
-    EXPECT_TRUE(outcome.warningLogged);
+    EXPECT_EQ(outcome.warnings, 13) << "ten lines not UTF-8 logged, two only counted, a shift";
     std::vector<std::string> seen;  // the logs and the first few captions, in order
     for (const auto& u : sink.updates) {
         if (u.kind == U::Kind::Log) seen.push_back(u.text);

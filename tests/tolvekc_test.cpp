@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <locale.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -51,6 +52,13 @@ void CompileInto(const fs::path& file, const std::string& text, const fs::path& 
 
 std::string Line(const fs::path& path) {
     return path.string() + "\n";
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& word : words)
+        out.append(out.empty() ? "" : " ").append(word);
+    return out;
 }
 
 TEST(Tolvekc, CompilesTheExampleWithItsProperties) {
@@ -674,26 +682,74 @@ TEST(Tolvekc, EncodingByNameOrNumber) {
     }
 }
 
+// The end of the log says how the compile went: after "Всё готово." the number of warnings,
+// if any (those of a kind beyond the ten logged included, and media files not found); under
+// --strict a warning or a missing media file fails the compile as an error does, whichever
+// way the file is written, and the last entry says why. The file is then not left anywhere.
 TEST(Tolvekc, StrictMakesAWarningFail) {
     TempDir dir;
     WriteFile(dir / "clean.txt", "w\nd\n-\n");
     WriteFile(dir / "warned.txt", "w\n\n-\n");
+    WriteFile(dir / "media.txt", "w\nd <5>none.wav</5>\n-\n");
+    std::string notUtf8;
+    for (int i = 1; i <= 12; ++i)
+        notUtf8 += "w" + std::to_string(i) + "\n\xEA\xEE\xF2\n-\n";
+    WriteFile(dir / "not-utf8.txt", notUtf8);
+    const std::string rule(47, '-');
+    const auto failure = [&](const std::string& count) {
+        return "\n" + rule + "\nФайл словаря не записан: " + count +
+               ", а с --strict предупреждение считается ошибкой.\n" + rule + "\n\n";
+    };
+    const auto refused = [&](const std::string& count) { return "Всё готово.\n" + failure(count); };
     struct Case {
         const char* source;
-        bool strict;
+        std::vector<std::string> options;
         int status;
+        std::string errEnd;
+    };
+    const std::vector<Case> cases = {
+        {"clean.txt", {"--strict"}, 0, "\nВсё готово.\n"},
+        {"warned.txt", {}, 0, "\nВсё готово.\nПредупреждений: 1.\n"},
+        {"warned.txt", {"--strict"}, 1, refused("предупреждений: 1")},
+        {"warned.txt", {"--strict", "--dated-name"}, 1, refused("предупреждений: 1")},
+        {"warned.txt", {"--strict", "-q"}, 1, "!\n" + rule + "\n\n" + failure("предупреждений: 1")},
+        {"not-utf8.txt", {}, 0, "\nВсё готово.\nПредупреждений: 12.\n"},
+        {"media.txt",
+         {"-m"},
+         0,
+         "\nВсё готово.\nПредупреждений: 1 (из них ненайденных файлов мультимедиа: 1).\n"},
+        {"media.txt",
+         {"-m", "--strict"},
+         1,
+         refused("предупреждений: 1 (из них ненайденных файлов мультимедиа: 1)")},
+        {"media.txt",
+         {"-m", "--strict", "--dated-name"},
+         1,
+         refused("предупреждений: 1 (из них ненайденных файлов мультимедиа: 1)")},
+        {"media.txt", {"--strict"}, 0, "\nВсё готово.\n"},  // no media pass, nothing missing
     };
     int run = 0;
-    for (const Case& c :
-         {Case{"clean.txt", true, 0}, Case{"warned.txt", false, 0}, Case{"warned.txt", true, 1}}) {
-        const auto out = (dir / (std::to_string(++run) + ".tolvek")).string();
-        std::vector<std::string> args = {"-o", out, "-q", (dir / c.source).string()};
-        if (c.strict) args.push_back("--strict");
-        const auto r = RunIn(dir, args);
-        EXPECT_EQ(r.exitCode, c.status) << c.source << c.strict << "\n" << r.err;
+    for (const Case& c : cases) {
+        const std::string name = c.source + (" " + Joined(c.options));
+        SCOPED_TRACE(name);
+        const fs::path folder = dir / ("out" + std::to_string(++run));
+        fs::create_directory(folder);
+        const bool dated =
+            std::find(c.options.begin(), c.options.end(), "--dated-name") != c.options.end();
+        std::vector<std::string> args = c.options;
+        if (dated) {
+            args.insert(args.end(), {"-d", folder.string()});
+        } else {
+            args.insert(args.end(), {"-o", (folder / "out.tolvek").string()});
+        }
+        args.push_back((dir / c.source).string());
+        const auto r = RunIn(dir, args, {"LC_ALL=ru_RU.UTF-8"});
+        EXPECT_EQ(r.exitCode, c.status) << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.errEnd)) << r.err;
         // A strict failure leaves the output name as it was, as an error does.
-        EXPECT_EQ(r.out, c.status == 0 ? out + "\n" : "") << c.source << c.strict;
-        EXPECT_EQ(std::filesystem::exists(out), c.status == 0) << c.source << c.strict;
+        const auto names = FolderNames(folder);
+        EXPECT_EQ(names.size(), c.status == 0 ? 1u : 0u);
+        EXPECT_EQ(r.out, c.status == 0 ? Line(folder / *names.begin()) : "");
     }
 }
 

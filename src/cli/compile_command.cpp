@@ -100,9 +100,27 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     return true;
 }
 
-// Under --strict a warning fails the compile as an error does.
+// Under --strict a warning, or a media file not found, fails the compile as an error does.
+bool StrictFailure(const RunOutcome& outcome, bool strict) {
+    return strict && outcome.completed && !outcome.errorLogged &&
+           outcome.warnings + outcome.missingMedia > 0;
+}
+
 bool Succeeded(const RunOutcome& outcome, bool strict) {
-    return outcome.completed && !outcome.errorLogged && !(strict && outcome.warningLogged);
+    return outcome.completed && !outcome.errorLogged && !StrictFailure(outcome, strict);
+}
+
+// After "Всё готово.": how many warnings there were, if any; under --strict, why the file was
+// not written (the run's own log ends in "Всё готово." all the same).
+void SayHowItWent(TerminalSink& sink, const RunOutcome& outcome, bool strict) {
+    if (!outcome.completed || outcome.warnings + outcome.missingMedia == 0) return;
+    if (StrictFailure(outcome, strict))
+        sink.Send(UiUpdate::Log(
+            logtext::Framed("Файл словаря не записан: " +
+                            logtext::WarningCount(outcome.warnings, outcome.missingMedia) +
+                            ", а с --strict предупреждение считается ошибкой.")));
+    else
+        sink.Send(UiUpdate::Log(logtext::WarningsSummary(outcome.warnings, outcome.missingMedia)));
 }
 
 RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarget& target) {
@@ -126,6 +144,12 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
 
     if (plan.dated) {
         const RunOutcome outcome = Compile(sink, line, {plan.folder, {}});
+        SayHowItWent(sink, outcome, line.strict);
+        if (StrictFailure(outcome, line.strict)) {
+            // The run made this file under a name of its own: not written means not left.
+            std::error_code ec;
+            fs::remove(outcome.file, ec);
+        }
         if (!Succeeded(outcome, line.strict)) return 1;
         std::cout << outcome.file.string() << std::endl;
         return 0;
@@ -134,6 +158,7 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     StagedOutput staged(plan.file);
     interrupts.RemoveOnInterrupt({staged.Temporary(), staged.TemporaryJournal()});
     const RunOutcome outcome = Compile(sink, line, {{}, staged.Temporary()});
+    SayHowItWent(sink, outcome, line.strict);
     bool placed = false;
     std::string reason;
     if (Succeeded(outcome, line.strict)) {

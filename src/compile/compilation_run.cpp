@@ -125,7 +125,10 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     // The multimedia pass, when asked for, runs here on its own connection.
     if (request.multimedia) {
         std::string failure;
-        if (!MultimediaPass(sink_).Run(request, outcome_.file, total_, reader, failure)) {
+        MultimediaPass media(sink_);
+        const bool stored = media.Run(request, outcome_.file, total_, reader, failure);
+        outcome_.missingMedia = media.MissingFiles();
+        if (!stored) {
             LogError(std::move(failure));
             return;
         }
@@ -249,7 +252,8 @@ void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
         if (finding.note)
             Log(logtext::SourceFindingEntry(finding));
         else
-            Warn(logtext::SourceFindingEntry(finding));
+            Warn(logtext::SourceFindingEntry(finding),
+                 finding.kind == SourceFinding::Kind::MoreOfKind ? finding.count : 1);
     }
 }
 

@@ -23,9 +23,13 @@ struct OutputTarget {
 };
 
 struct RunOutcome {
-    bool completed = false;      // "Всё готово." was logged
-    bool errorLogged = false;    // at least one error entry was logged
-    bool warningLogged = false;  // at least one warning ("Внимание: …") was logged
+    bool completed = false;    // "Всё готово." was logged
+    bool errorLogged = false;  // at least one error entry was logged
+    // Warnings ("Внимание: …") found, with those of a kind beyond the ones logged one by one,
+    // which the log gives only as a number.
+    long long warnings = 0;
+    // Media files that definitions name and that do not exist ("файл не существует: ").
+    long long missingMedia = 0;
     std::filesystem::path file;
 };
 
@@ -56,8 +60,9 @@ class CompilationRun {
     void LogFindings(SourceCheck& check, long long upToLine);
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
-    void Warn(std::string entry) {
-        outcome_.warningLogged = true;
+    // `count`: how many warnings the entry stands for.
+    void Warn(std::string entry, long long count = 1) {
+        outcome_.warnings += count;
         Log(std::move(entry));
     }
     void LogError(std::string entry);

@@ -44,6 +44,16 @@ std::string_view KindName(SourceFinding::Kind kind) {
     }
 }
 
+std::string CountOfWarnings(std::string_view head, long long warnings, long long missingMedia) {
+    std::string text(head);
+    text.append(std::to_string(warnings + missingMedia));
+    if (missingMedia > 0)
+        text.append(" (из них ненайденных файлов мультимедиа: ")
+            .append(std::to_string(missingMedia))
+            .append(")");
+    return text;
+}
+
 }  // namespace
 
 std::string Cut(std::string_view text, std::size_t maxCharacters) {
@@ -226,6 +236,14 @@ std::string MediaMissing(std::string_view mediaName) {
 
 std::string MediaStored(std::string_view mediaName) {
     return std::string("Файл ").append(mediaName).append(" добавлен успешно.");
+}
+
+std::string WarningCount(long long warnings, long long missingMedia) {
+    return CountOfWarnings("предупреждений: ", warnings, missingMedia);
+}
+
+std::string WarningsSummary(long long warnings, long long missingMedia) {
+    return CountOfWarnings("Предупреждений: ", warnings, missingMedia) + ".";
 }
 
 }  // namespace tolvek::logtext

@@ -74,4 +74,11 @@ std::string SourceReplaced(long long entries, std::string_view consequence);
 std::string MediaMissing(std::string_view mediaName);
 std::string MediaStored(std::string_view mediaName);
 
+// How many warnings a compile had, the media files not found counted among them:
+// "предупреждений: 3", or "предупреждений: 3 (из них ненайденных файлов мультимедиа: 1)".
+std::string WarningCount(long long warnings, long long missingMedia);
+// The line a front end shows after "Всё готово." when there were any: "Предупреждений: 3." and
+// the like; the run itself never logs it.
+std::string WarningsSummary(long long warnings, long long missingMedia);
+
 }  // namespace tolvek::logtext

@@ -50,6 +50,9 @@ class MultimediaPass {
     bool Run(const CompileRequest& request, const std::filesystem::path& file, long long entryTotal,
              TSourceReader& reader, std::string& errorEntry);
 
+    // The media files named but not found in the last Run, each logged as missing.
+    long long MissingFiles() const { return missingFiles_; }
+
   private:
     bool Scan(const CompileRequest& request, const std::filesystem::path& file,
               long long entryTotal, TSourceReader& reader, std::string& errorEntry);
@@ -77,6 +80,7 @@ class MultimediaPass {
     sqlite::Connection db_;
     sqlite::Statement insert_;  // after db_: finalised before the connection closes
     std::string errorMessage_;  // SQLite's message for the last failed insert
+    long long missingFiles_ = 0;
 };
 
 }  // namespace tolvek
