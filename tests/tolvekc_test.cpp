@@ -88,6 +88,8 @@ TEST(Tolvekc, OutputNaming) {
         int exitCode;
         std::string file;  // under out/; "DATED" for a fourteen-digit name
         const char* errContains;
+        // The finished file's permission bits, when the row is about them.
+        fs::perms mode = fs::perms::unknown;
     };
     const std::string other = "x\ny\n-\n";
     const auto placeOther = [&](const Scene& s) {
@@ -137,6 +139,14 @@ TEST(Tolvekc, OutputNaming) {
         {"an existing dictionary is replaced", placeOther,
          [](const Scene& s) { return std::vector<std::string>{s.source.string()}; }, 0,
          "words.tolvek", ""},
+        {"an existing dictionary keeps its permission bits",
+         [&](const Scene& s) {
+             placeOther(s);
+             fs::permissions(s.out / "words.tolvek",
+                             fs::perms::owner_read | fs::perms::owner_write);
+         },
+         [](const Scene& s) { return std::vector<std::string>{s.source.string()}; }, 0,
+         "words.tolvek", "", fs::perms::owner_read | fs::perms::owner_write},
         {"an existing dictionary with a stale journal",
          [&](const Scene& s) {
              placeOther(s);
@@ -204,6 +214,9 @@ TEST(Tolvekc, OutputNaming) {
         EXPECT_EQ(r.out, Line(s.out / name));
         EXPECT_EQ(RecoverAndCheckIntegrity(s.out / name), "ok");
         EXPECT_EQ(Query(s.out / name, "SELECT word FROM words"), kSourceWords);
+        if (c.mode != fs::perms::unknown) {
+            EXPECT_EQ(fs::status(s.out / name).permissions() & fs::perms::mask, c.mode);
+        }
     }
 }
 
@@ -386,12 +399,18 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
     fs::create_directory(s.tmp / "bin");
     fs::copy_file(TolvekcPath(), program);
     const fs::path data = s.tmp / "data";
-    const auto run = [&] {
+    // The folder the file went to, with XDG_DATA_HOME set to `xdg`, in the folder out/. Each
+    // run has a home of its own: two runs in one second would take the same name.
+    int runs = 0;
+    const auto run = [&](const std::string& xdg) {
+        const fs::path home = s.tmp / ("home" + std::to_string(++runs));
         ChildOptions options;
         options.stdoutFile = s.scratch / "out.txt";
         options.stderrFile = s.scratch / "err.txt";
+        options.workingFolder = s.out;
         Child child(options, [&] {
-            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+            ::setenv("HOME", home.c_str(), 1);
             const std::string source = s.source.string();
             char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--dated-name"),
                             const_cast<char*>(source.c_str()), nullptr};
@@ -400,12 +419,22 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
         });
         EXPECT_EQ(child.Wait(), 0) << ReadFile(options.stderrFile);
         const std::string out = ReadFile(options.stdoutFile);
-        return fs::path(out.substr(0, out.find('\n'))).parent_path();
+        const fs::path file = out.substr(0, out.find('\n'));
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        return file.parent_path();
     };
-    EXPECT_EQ(run(), data / "tolvek" / "dictionaries");
-    EXPECT_EQ(FolderNames(data / "tolvek" / "dictionaries").size(), 1u);
+    // Only an absolute XDG_DATA_HOME counts: a relative one would put the dictionaries
+    // wherever the program happens to be started.
+    const auto byDefault = [&](int run) {
+        return s.tmp / ("home" + std::to_string(run)) / ".local" / "share" / "tolvek" /
+               "dictionaries";
+    };
+    EXPECT_EQ(run(data.string()), data / "tolvek" / "dictionaries");
+    EXPECT_EQ(run("relative/data"), byDefault(2));
+    EXPECT_EQ(run(""), byDefault(3));
+    EXPECT_TRUE(FolderNames(s.out).empty()) << "a relative XDG_DATA_HOME was used";
     fs::create_directory(s.tmp / "bin" / "dictionaries");
-    EXPECT_EQ(run(), s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(run(data.string()), s.tmp / "bin" / "dictionaries");
     EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
 }
 
@@ -474,7 +503,18 @@ TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    for (const char* name : {"text.tolvek", "unfinished.tolvek", "none.tolvek"}) {
+    // Words and definitions pair by row number: a dictionary that lost a definition is unsound.
+    fs::copy_file(file, s.out / "unpaired.tolvek");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((s.out / "unpaired.tolvek").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db, "DELETE FROM descriptions WHERE rowid = 3", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (const char* name :
+         {"text.tolvek", "unfinished.tolvek", "none.tolvek", "unpaired.tolvek"}) {
         const ChildResult r = s.Run({"--info", (s.out / name).string()});
         EXPECT_EQ(r.exitCode, 1) << name;
     }
