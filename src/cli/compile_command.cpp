@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/compile_end.h"
 #include "cli/output_plan.h"
 #include "cli/staged_output.h"
 #include "cli/terminal_sink.h"
@@ -98,29 +99,6 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
         return false;
     }
     return true;
-}
-
-// Under --strict a warning, or a media file not found, fails the compile as an error does.
-bool StrictFailure(const RunOutcome& outcome, bool strict) {
-    return strict && outcome.completed && !outcome.errorLogged &&
-           outcome.warnings + outcome.missingMedia > 0;
-}
-
-bool Succeeded(const RunOutcome& outcome, bool strict) {
-    return outcome.completed && !outcome.errorLogged && !StrictFailure(outcome, strict);
-}
-
-// After "Всё готово.": how many warnings there were, if any; under --strict, why the file was
-// not written (the run's own log ends in "Всё готово." all the same).
-void SayHowItWent(TerminalSink& sink, const RunOutcome& outcome, bool strict) {
-    if (!outcome.completed || outcome.warnings + outcome.missingMedia == 0) return;
-    if (StrictFailure(outcome, strict))
-        sink.Send(UiUpdate::Log(
-            logtext::Framed("Файл словаря не записан: " +
-                            logtext::WarningCount(outcome.warnings, outcome.missingMedia) +
-                            ", а с --strict предупреждение считается ошибкой.")));
-    else
-        sink.Send(UiUpdate::Log(logtext::WarningsSummary(outcome.warnings, outcome.missingMedia)));
 }
 
 RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarget& target) {
