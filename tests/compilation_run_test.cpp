@@ -192,6 +192,45 @@ TEST_F(CompilationRunTest, AnsiAndUtf8GiveTheSameFileForTheSameText) {
     EXPECT_EQ(test::Query(file(), "SELECT word FROM words"), (Rows{{"КОТ"}}));
 }
 
+// A code page named in the request decodes the source whatever the locale says, and the log
+// says which one it was; the locale's own line is kept for the system's code page.
+TEST_F(CompilationRunTest, NamedCodePageDecodesTheSourceAndIsLogged) {
+    struct Case {
+        int codePage;
+        std::string bytes;
+        std::string logged;  // after "добавляем слова и их индексы."
+        std::string word;
+    };
+    const std::vector<Case> cases = {
+        {0, "\xEA\xEE\xF2\nd\n", "Кодировка ANSI: windows-1252 (по LC_ALL=en_US.UTF-8).", "ÊÎÒ"},
+        {1251, "\xEA\xEE\xF2\nd\n", "Кодировка: windows-1251 (задана явно).", "КОТ"},
+        {20866, "\xCB\xCF\xD4\nd\n", "Кодировка: koi8-r (задана явно).", "КОТ"},
+        {866, "\xAA\xAE\xE2\nd\n", "Кодировка: cp866 (задана явно).", "КОТ"},
+        {28595, "\xDA\xDE\xE2\nd\n", "Кодировка: iso-8859-5 (задана явно).", "КОТ"},
+        // Text that is UTF-8 throughout: the advice names the chosen code page.
+        {20866, "\xD0\xBA\xD0\xBE\xD1\x82\nd\n", "Кодировка: koi8-r (задана явно).", "П╨П╬Я┌"},
+    };
+    test::ScopedEnvironment env({{"LC_ALL", "en_US.UTF-8"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        // Windows' own code page does not follow the locale variables.
+        if (c.codePage == 0 && SystemAnsiCodePageOrigin().system) continue;
+        std::filesystem::remove(file());
+        request_.codePage = c.codePage;
+        test::RecordingSink sink;
+        EXPECT_TRUE(Compile(c.bytes, sink, SourceEncoding::Ansi).completed);
+        const auto logs = sink.Logs();
+        ASSERT_GE(logs.size(), 3u);
+        EXPECT_EQ(logs[1], c.logged);
+        EXPECT_EQ(test::Query(file(), kPairs), (Rows{{c.word, "d"}}));
+        const bool looksUtf8 = c.bytes.starts_with("\xD0");
+        EXPECT_EQ(logs[2].find("Внимание: выбрана кодировка koi8-r, но файл, похоже, в UTF-8") !=
+                      std::string::npos,
+                  looksUtf8)
+            << logs[2];
+    }
+}
+
 TEST_F(CompilationRunTest, RefusedWordLogsItsErrorBetweenWarningAndCaption) {
     // Refused once: the empty text stored in its place is accepted.
     HookSink sink([](const U& u) { return IsLog(u, "добавляем слова и их индексы."); },
@@ -347,7 +386,7 @@ TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     test::RecordingSink sink;
     const auto outcome = Compile(source, sink);
     EXPECT_TRUE(outcome.completed);
-    EXPECT_TRUE(outcome.warningLogged);
+    EXPECT_EQ(outcome.warnings, 13) << "ten lines not UTF-8 logged, two only counted, a shift";
     std::vector<std::string> seen;  // the logs and the first few captions, in order
     for (const auto& u : sink.updates) {
         if (u.kind == U::Kind::Log) seen.push_back(u.text);

@@ -207,6 +207,11 @@ TEST(MultimediaPass, StoresEachReferenceWithItsOwnBytes) {
         EXPECT_EQ(compile.PassLogs(), c.passLogs);
         EXPECT_EQ(compile.sink.Logs().back(), logtext::kAllDone);
         EXPECT_EQ(compile.sink.updates.back(), UiUpdate::Button(true));
+        // Each file not found counts, for --strict and the count of warnings.
+        const auto missing = std::count_if(
+            c.passLogs.begin(), c.passLogs.end(),
+            [](const std::string& log) { return log.starts_with(logtext::MediaMissing("")); });
+        EXPECT_EQ(outcome.missingMedia, missing);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ansi_code_page.h"
+#include "platform/code_page_names.h"
 #include "platform/file_system.h"
 #include "platform/upper_case.h"
 #include "platform/utf8.h"
@@ -139,6 +140,17 @@ TEST(AnsiCodePage, EveryListedCodePageDecodes) {
         {936, "\xC4\xE3", "你"},
         {949, "\xB0\xA1", "가"},
         {950, "\xA7\x41", "你"},
+        {437, "\x82", "é"},
+        {850, "\x82", "é"},
+        {866, "\xAA\xAE\xE2", "кот"},
+        {10007, "\x8A\xEE\xF2", "Кот"},
+        {20866, "\xCB\xCF\xDB\xCB\xC1", "кошка"},
+        {21866, "\xA4", "є"},
+        {28591, "caf\xE9", "café"},
+        {28592, "\xB3", "ł"},
+        {28595, "\xDA\xDE\xE2", "кот"},
+        {28597, "\xE1", "α"},
+        {28605, "\xA4", "€"},
     };
     for (const auto& c : cases) {
         AnsiDecoder decoder(c.page);
@@ -147,6 +159,49 @@ TEST(AnsiCodePage, EveryListedCodePageDecodes) {
         decoder.Append(c.bytes, out);
         EXPECT_EQ(out, c.text) << c.page;
     }
+}
+
+// -e takes a code page by the names people know it under, or by its number; the logs show
+// the usual name.
+TEST(CodePageNames, NameOrNumberGivesTheWindowsCodePage) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"windows-1251", 1251},
+        {"WINDOWS-1251", 1251},
+        {"cp1251", 1251},
+        {"1251", 1251},
+        {"CP1252", 1252},
+        {"koi8-r", 20866},
+        {"KOI8-R", 20866},
+        {"20866", 20866},
+        {"koi8-u", 21866},
+        {"cp866", 866},
+        {"ibm866", 866},
+        {"866", 866},
+        {"iso-8859-5", 28595},
+        {"28595", 28595},
+        {"latin1", 28591},
+        {"shift_jis", 932},
+        {"x-mac-cyrillic", 10007},
+        // Not one of the table's: refused, not guessed.
+        {"koi8", 0},
+        {"utf-8", 0},
+        {"ansi", 0},
+        {"", 0},
+        {"cp", 0},
+        {"windows-", 0},
+        {"1251x", 0},
+        {"12345", 0},
+        {"-1251", 0},
+        {"cp 1251", 0},
+    };
+    for (const auto& [name, page] : cases)
+        EXPECT_EQ(CodePageNamed(name), page) << name;
+    const std::vector<std::pair<int, const char*>> names = {
+        {1251, "windows-1251"}, {20866, "koi8-r"},        {866, "cp866"},
+        {28595, "iso-8859-5"},  {12345, "windows-12345"},
+    };
+    for (const auto& [page, name] : names)
+        EXPECT_EQ(CodePageName(page), name) << page;
 }
 
 TEST(FileSystem, FileExistsSaysNoForFoldersAndMissingPaths) {

@@ -189,6 +189,14 @@ TEST(SourceCheck, CorrectAndFreeFormSourcesStaySilent) {
         {"definitions '-' and homographs", homographs},
         {"runs of empty definitions with empty separators", emptyDefinitions},
         {"a word line of CR-ended bytes inside LF lines", "a\rb\nd\n-\n" + Entries(1, 5)},
+        // Two entries in a row out of step by chance ("-" standing for a missing definition,
+        // an empty separator line) are no shift: it takes three.
+        {"two entries out of step by chance",
+         Entries(1, 10) + "w11\n-\n\nw12\n-\n\n" + Entries(13, 20)},
+        // One line with a CR LF end is no CR-only source, whether the reader's buffer holds
+        // it whole or in parts.
+        {"one line with CR LF", "word\r\n"},
+        {"one line with CR LF, longer than the buffer", "a word line\r\n"},
         {"ANSI with windows-1251 text", "\xEA\xEE\xF2\nd\n-\n"},
     };
     for (const auto& [name, bytes] : cases) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <locale.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -53,6 +54,13 @@ std::string Line(const fs::path& path) {
     return path.string() + "\n";
 }
 
+std::string Joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& word : words)
+        out.append(out.empty() ? "" : " ").append(word);
+    return out;
+}
+
 TEST(Tolvekc, CompilesTheExampleWithItsProperties) {
     Scene s;
     const auto r = s.Run({EXAMPLES_DIR "/animals.txt", "-d", s.out.string(), "--author",
@@ -80,6 +88,8 @@ TEST(Tolvekc, OutputNaming) {
         int exitCode;
         std::string file;  // under out/; "DATED" for a fourteen-digit name
         const char* errContains;
+        // The finished file's permission bits, when the row is about them.
+        fs::perms mode = fs::perms::unknown;
     };
     const std::string other = "x\ny\n-\n";
     const auto placeOther = [&](const Scene& s) {
@@ -129,6 +139,14 @@ TEST(Tolvekc, OutputNaming) {
         {"an existing dictionary is replaced", placeOther,
          [](const Scene& s) { return std::vector<std::string>{s.source.string()}; }, 0,
          "words.tolvek", ""},
+        {"an existing dictionary keeps its permission bits",
+         [&](const Scene& s) {
+             placeOther(s);
+             fs::permissions(s.out / "words.tolvek",
+                             fs::perms::owner_read | fs::perms::owner_write);
+         },
+         [](const Scene& s) { return std::vector<std::string>{s.source.string()}; }, 0,
+         "words.tolvek", "", fs::perms::owner_read | fs::perms::owner_write},
         {"an existing dictionary with a stale journal",
          [&](const Scene& s) {
              placeOther(s);
@@ -196,6 +214,9 @@ TEST(Tolvekc, OutputNaming) {
         EXPECT_EQ(r.out, Line(s.out / name));
         EXPECT_EQ(RecoverAndCheckIntegrity(s.out / name), "ok");
         EXPECT_EQ(Query(s.out / name, "SELECT word FROM words"), kSourceWords);
+        if (c.mode != fs::perms::unknown) {
+            EXPECT_EQ(fs::status(s.out / name).permissions() & fs::perms::mask, c.mode);
+        }
     }
 }
 
@@ -263,24 +284,25 @@ TEST(Tolvekc, QuietKeepsWarnings) {
     EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos) << r.err;
 }
 
-// The texts given on the command line and in --about-file are stored as well-formed UTF-8, the
-// about text with CR LF line ends and its double quotes replaced.
+// The texts given on the command line and in --about-file are stored as given, the about text
+// with CR LF line ends and its double quotes replaced. Texts that are not UTF-8 are usage
+// errors (below).
 TEST(Tolvekc, TextsAreCleanedLikeTheWindowDoes) {
     Scene s;
-    WriteFile(s.tmp / "about.txt", "say \"hi\"\r\nline \xFF 2\n");
+    WriteFile(s.tmp / "about.txt", "say \"hi\"\r\nline ж 2\n");
     WriteFile(s.tmp / "ansi.txt", "\xEA\xEE\xF2\n\n-\n");
     const fs::path file = s.out / "a.tolvek";
     const ChildResult fromFile = s.Run({"--about-file", (s.tmp / "about.txt").string(), "--author",
-                                        "a\xC3(b", "-o", file.string(), s.source.string()});
+                                        "a\"ё(b", "-o", file.string(), s.source.string()});
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_EQ(Query(file, "SELECT dictionary_about, author_name FROM properties"),
-              (Rows{{"say &quot;hi&quot;\r\nline \xEF\xBF\xBD 2", "a\xEF\xBF\xBD(b"}}));
+              (Rows{{"say &quot;hi&quot;\r\nline ж 2", "a\"ё(b"}}));
 
-    const ChildResult fromOption = s.Run({"--about", "x\xE2\x82\n\"y\"\n\n", "-e", "ANSI", "-o",
+    const ChildResult fromOption = s.Run({"--about", "x€\n\"y\"\n\n", "-e", "ANSI", "-o",
                                           file.string(), (s.tmp / "ansi.txt").string()});
     ASSERT_EQ(fromOption.exitCode, 0) << fromOption.err;
     EXPECT_EQ(Query(file, "SELECT dictionary_about FROM properties"),
-              (Rows{{"x\xEF\xBF\xBD\r\n&quot;y&quot;\r\n"}}));
+              (Rows{{"x€\r\n&quot;y&quot;\r\n"}}));
 }
 
 // A compile that runs to "Всё готово." but logged an error entry (a row SQLite refused) is a
@@ -390,12 +412,18 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
     fs::create_directory(s.tmp / "bin");
     fs::copy_file(TolvekcPath(), program);
     const fs::path data = s.tmp / "data";
-    const auto run = [&] {
+    // The folder the file went to, with XDG_DATA_HOME set to `xdg`, in the folder out/. Each
+    // run has a home of its own: two runs in one second would take the same name.
+    int runs = 0;
+    const auto run = [&](const std::string& xdg) {
+        const fs::path home = s.tmp / ("home" + std::to_string(++runs));
         ChildOptions options;
         options.stdoutFile = s.scratch / "out.txt";
         options.stderrFile = s.scratch / "err.txt";
+        options.workingFolder = s.out;
         Child child(options, [&] {
-            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+            ::setenv("HOME", home.c_str(), 1);
             const std::string source = s.source.string();
             char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--dated-name"),
                             const_cast<char*>(source.c_str()), nullptr};
@@ -404,12 +432,22 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
         });
         EXPECT_EQ(child.Wait(), 0) << ReadFile(options.stderrFile);
         const std::string out = ReadFile(options.stdoutFile);
-        return fs::path(out.substr(0, out.find('\n'))).parent_path();
+        const fs::path file = out.substr(0, out.find('\n'));
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        return file.parent_path();
     };
-    EXPECT_EQ(run(), data / "tolvek" / "dictionaries");
-    EXPECT_EQ(FolderNames(data / "tolvek" / "dictionaries").size(), 1u);
+    // Only an absolute XDG_DATA_HOME counts: a relative one would put the dictionaries
+    // wherever the program happens to be started.
+    const auto byDefault = [&](int run) {
+        return s.tmp / ("home" + std::to_string(run)) / ".local" / "share" / "tolvek" /
+               "dictionaries";
+    };
+    EXPECT_EQ(run(data.string()), data / "tolvek" / "dictionaries");
+    EXPECT_EQ(run("relative/data"), byDefault(2));
+    EXPECT_EQ(run(""), byDefault(3));
+    EXPECT_TRUE(FolderNames(s.out).empty()) << "a relative XDG_DATA_HOME was used";
     fs::create_directory(s.tmp / "bin" / "dictionaries");
-    EXPECT_EQ(run(), s.tmp / "bin" / "dictionaries");
+    EXPECT_EQ(run(data.string()), s.tmp / "bin" / "dictionaries");
     EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
 }
 
@@ -478,7 +516,18 @@ TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    for (const char* name : {"text.tolvek", "unfinished.tolvek", "none.tolvek"}) {
+    // Words and definitions pair by row number: a dictionary that lost a definition is unsound.
+    fs::copy_file(file, s.out / "unpaired.tolvek");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((s.out / "unpaired.tolvek").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db, "DELETE FROM descriptions WHERE rowid = 3", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (const char* name :
+         {"text.tolvek", "unfinished.tolvek", "none.tolvek", "unpaired.tolvek"}) {
         const ChildResult r = s.Run({"--info", (s.out / name).string()});
         EXPECT_EQ(r.exitCode, 1) << name;
     }
@@ -488,9 +537,11 @@ TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
 TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
     Scene s;
     const std::string src = s.source.string();
+    const std::string notUtf8About = (s.tmp / "about-1251.txt").string();
+    WriteFile(notUtf8About, "первая строка\n\xEA\xEE\xF2\n");
     struct Case {
         std::vector<std::string> args;
-        const char* errContains;
+        std::string errContains;
     };
     const std::vector<Case> cases = {
         {{}, "не указан исходный файл"},
@@ -499,12 +550,21 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
         {{src, "--author"}, "параметру --author нужно значение"},
         {{"--lookup", "x.tolvek"}, "параметру --lookup нужны значения"},
         {{"-e", "koi8", src}, "неизвестная кодировка koi8"},
+        {{"-e", "12345", src},
+         "неизвестная кодировка 12345: utf-8, ansi или кодовая страница, например windows-1251"},
         {{"-o", "x", "-d", "y", src}, "-o не сочетается с -d"},
         {{"-o", "x", "--dated-name", src}, "-o не сочетается с --dated-name"},
         {{"--about", "a", "--about-file", "b", src}, "--about и --about-file не сочетаются"},
         {{"--info", "x", "-m"}, "не сочетается с --info"},
         {{"--info", "x", src}, "лишний аргумент"},
         {{"--info", "x", "--version"}, "не сочетаются"},
+        // A property text that is not UTF-8 would be stored as U+FFFD.
+        {{"--author", "a\xC3(b", src}, "текст параметра --author не в кодировке UTF-8"},
+        {{src, "--about", "x\xE2\x82"}, "текст параметра --about не в кодировке UTF-8"},
+        {{"--compiled-by", "\xCF\xE5\xF2\xFF", src},
+         "текст параметра --compiled-by не в кодировке UTF-8"},
+        {{"--about-file", notUtf8About, src},
+         "файл параметра --about-file \"" + notUtf8About + "\" не в кодировке UTF-8 (строка 2)"},
     };
     for (const auto& c : cases) {
         const ChildResult r = s.Run(c.args);
@@ -520,11 +580,15 @@ TEST(Tolvekc, HelpAndVersion) {
     Scene s;
     const ChildResult help = s.Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* text : {"Использование:", "Исходный файл:", "Файл словаря:", "Код возврата:",
-                             "--dated-name", "--lookup ФАЙЛ.tolvek СЛОВО"})
+    for (const char* text :
+         {"Использование:", "Исходный файл:", "Файл словаря:", "Код возврата:", "--dated-name",
+          "--lookup ФАЙЛ.tolvek СЛОВО", "\n  tolvekc --check [параметры] ИСТОЧНИК  "})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     for (const char* english : {"Usage", "Options", "REQUIRED", "Positionals", "TEXT"})
         EXPECT_EQ(help.out.find(english), std::string::npos) << english;
+    // The option only bench/run.sh uses stays hidden, and no group goes without a name.
+    for (const char* hidden : {"--no-source-check", "\n:\n"})
+        EXPECT_EQ(help.out.find(hidden), std::string::npos) << hidden;
 
     const ChildResult version = s.Run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -585,6 +649,20 @@ TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
          0,
          "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
          "мало).\nКодировка: ANSI, windows-1251 (по LC_ALL=ru_RU.UTF-8).\nНичего не найдено.\n"},
+        {"KOI8-R named by -e",
+         "\xCB\xCF\xD4\nd\n",
+         {"-e", "koi8-r"},
+         0,
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: koi8-r (задана явно).\nНичего не найдено.\n"},
+        {"UTF-8 read as a named code page",
+         "кот\nd\n",
+         {"-e", "cp866"},
+         1,
+         "SOURCE:1: предупреждение: выбрана кодировка cp866, но файл, похоже, в UTF-8: строк с "
+         "не-ASCII символами в UTF-8 1, первая в линии 1: \"кот\". Выберите UTF-8.\n"
+         "Записей: 1, строк: 2.\nРазделитель: общего нет (третьи строки разные или записей "
+         "мало).\nКодировка: cp866 (задана явно).\nПредупреждений: 1.\n"},
         {"a UTF-8 mark is a note",
          "\xEF\xBB\xBFw\nd\n",
          {},
@@ -626,26 +704,105 @@ TEST(Tolvekc, CheckPrintsEachFindingAtItsLineAndASummary) {
                                "directory\n");
 }
 
+// -e names the source's code page as people know it: by name, by its Windows number, or
+// "ansi" for the locale's; the log says which one decoded the source.
+TEST(Tolvekc, EncodingByNameOrNumber) {
+    TempDir dir;
+    const std::string cp1251 = "\xEA\xEE\xF2\nd\n-\n";
+    const std::string named1251 = "Кодировка: windows-1251 (задана явно).";
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+        {"cp1251", cp1251, named1251},
+        {"windows-1251", cp1251, named1251},
+        {"1251", cp1251, named1251},
+        {"KOI8-R", "\xCB\xCF\xD4\nd\n-\n", "Кодировка: koi8-r (задана явно)."},
+        {"cp866", "\xAA\xAE\xE2\nd\n-\n", "Кодировка: cp866 (задана явно)."},
+        {"iso-8859-5", "\xDA\xDE\xE2\nd\n-\n", "Кодировка: iso-8859-5 (задана явно)."},
+        {"ansi", cp1251, "Кодировка ANSI: windows-1251 (по LC_ALL=ru_RU.UTF-8)."},
+        {"UTF8", "кот\nd\n-\n", ""},
+    };
+    for (const auto& [name, bytes, logged] : cases) {
+        SCOPED_TRACE(name);
+        WriteFile(dir / "src.txt", bytes);
+        const auto out = dir / (std::string(name) + ".tolvek");
+        const auto r = RunIn(dir, {"-e", name, "-o", out.string(), (dir / "src.txt").string()},
+                             {"LC_ALL=ru_RU.UTF-8"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Query(out, "SELECT word FROM words"), (Rows{{"КОТ"}}));
+        if (logged.empty())
+            EXPECT_EQ(r.err.find("Кодировка"), std::string::npos) << r.err;
+        else
+            EXPECT_NE(r.err.find("\n" + logged + "\n"), std::string::npos) << r.err;
+    }
+}
+
+// The end of the log says how the compile went: after "Всё готово." the number of warnings,
+// if any (those of a kind beyond the ten logged included, and media files not found); under
+// --strict a warning or a missing media file fails the compile as an error does, whichever
+// way the file is written, and the last entry says why. The file is then not left anywhere.
 TEST(Tolvekc, StrictMakesAWarningFail) {
     TempDir dir;
     WriteFile(dir / "clean.txt", "w\nd\n-\n");
     WriteFile(dir / "warned.txt", "w\n\n-\n");
+    WriteFile(dir / "media.txt", "w\nd <5>none.wav</5>\n-\n");
+    std::string notUtf8;
+    for (int i = 1; i <= 12; ++i)
+        notUtf8 += "w" + std::to_string(i) + "\n\xEA\xEE\xF2\n-\n";
+    WriteFile(dir / "not-utf8.txt", notUtf8);
+    const std::string rule(47, '-');
+    const auto failure = [&](const std::string& count) {
+        return "\n" + rule + "\nФайл словаря не записан: " + count +
+               ", а с --strict предупреждение считается ошибкой.\n" + rule + "\n\n";
+    };
+    const auto refused = [&](const std::string& count) { return "Всё готово.\n" + failure(count); };
     struct Case {
         const char* source;
-        bool strict;
+        std::vector<std::string> options;
         int status;
+        std::string errEnd;
+    };
+    const std::vector<Case> cases = {
+        {"clean.txt", {"--strict"}, 0, "\nВсё готово.\n"},
+        {"warned.txt", {}, 0, "\nВсё готово.\nПредупреждений: 1.\n"},
+        {"warned.txt", {"--strict"}, 1, refused("предупреждений: 1")},
+        {"warned.txt", {"--strict", "--dated-name"}, 1, refused("предупреждений: 1")},
+        {"warned.txt", {"--strict", "-q"}, 1, "!\n" + rule + "\n\n" + failure("предупреждений: 1")},
+        {"not-utf8.txt", {}, 0, "\nВсё готово.\nПредупреждений: 12.\n"},
+        {"media.txt",
+         {"-m"},
+         0,
+         "\nВсё готово.\nПредупреждений: 1 (из них ненайденных файлов мультимедиа: 1).\n"},
+        {"media.txt",
+         {"-m", "--strict"},
+         1,
+         refused("предупреждений: 1 (из них ненайденных файлов мультимедиа: 1)")},
+        {"media.txt",
+         {"-m", "--strict", "--dated-name"},
+         1,
+         refused("предупреждений: 1 (из них ненайденных файлов мультимедиа: 1)")},
+        {"media.txt", {"--strict"}, 0, "\nВсё готово.\n"},  // no media pass, nothing missing
     };
     int run = 0;
-    for (const Case& c :
-         {Case{"clean.txt", true, 0}, Case{"warned.txt", false, 0}, Case{"warned.txt", true, 1}}) {
-        const auto out = (dir / (std::to_string(++run) + ".tolvek")).string();
-        std::vector<std::string> args = {"-o", out, "-q", (dir / c.source).string()};
-        if (c.strict) args.push_back("--strict");
-        const auto r = RunIn(dir, args);
-        EXPECT_EQ(r.exitCode, c.status) << c.source << c.strict << "\n" << r.err;
+    for (const Case& c : cases) {
+        const std::string name = c.source + (" " + Joined(c.options));
+        SCOPED_TRACE(name);
+        const fs::path folder = dir / ("out" + std::to_string(++run));
+        fs::create_directory(folder);
+        const bool dated =
+            std::find(c.options.begin(), c.options.end(), "--dated-name") != c.options.end();
+        std::vector<std::string> args = c.options;
+        if (dated) {
+            args.insert(args.end(), {"-d", folder.string()});
+        } else {
+            args.insert(args.end(), {"-o", (folder / "out.tolvek").string()});
+        }
+        args.push_back((dir / c.source).string());
+        const auto r = RunIn(dir, args, {"LC_ALL=ru_RU.UTF-8"});
+        EXPECT_EQ(r.exitCode, c.status) << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.errEnd)) << r.err;
         // A strict failure leaves the output name as it was, as an error does.
-        EXPECT_EQ(r.out, c.status == 0 ? out + "\n" : "") << c.source << c.strict;
-        EXPECT_EQ(std::filesystem::exists(out), c.status == 0) << c.source << c.strict;
+        const auto names = FolderNames(folder);
+        EXPECT_EQ(names.size(), c.status == 0 ? 1u : 0u);
+        EXPECT_EQ(r.out, c.status == 0 ? Line(folder / *names.begin()) : "");
     }
 }
 

@@ -58,7 +58,7 @@ void CheckMediaReferences(std::string_view definition, long long line, SourceChe
     }
 }
 
-std::string EncodingUsed(const TSourceReader& reader) {
+std::string EncodingUsed(const TSourceReader& reader, int codePage) {
     switch (reader.Bom()) {
         case ByteOrderMark::Utf8:
             return "UTF-8 (по метке порядка байтов)";
@@ -70,17 +70,18 @@ std::string EncodingUsed(const TSourceReader& reader) {
             break;
     }
     if (reader.Encoding() == SourceEncoding::Utf8) return "UTF-8";
+    if (codePage != 0) return logtext::NamedCodePage(codePage);
     return "ANSI, " + logtext::AnsiCodePageOrigin(SystemAnsiCodePageOrigin());
 }
 
 void PrintSummary(std::FILE* out, const SourceCheck& check, const TSourceReader& reader,
-                  const DuplicateHeadwords& duplicates, long long entries) {
+                  int codePage, const DuplicateHeadwords& duplicates, long long entries) {
     std::fprintf(out, "Записей: %lld, строк: %lld.\n", entries, check.Lines());
     if (check.HasSeparator())
         std::fprintf(out, "Разделитель: \"%s\".\n", check.Separator().c_str());
     else
         std::fprintf(out, "Разделитель: общего нет (третьи строки разные или записей мало).\n");
-    std::fprintf(out, "Кодировка: %s.\n", EncodingUsed(reader).c_str());
+    std::fprintf(out, "Кодировка: %s.\n", EncodingUsed(reader, codePage).c_str());
     if (duplicates.Count() > 0) {
         std::string examples;
         for (const auto& word : duplicates.Examples())
@@ -105,8 +106,10 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
         std::fprintf(out, "%s: ошибка: %s\n", shown, text.c_str());
         return 1;
     };
-    if (!reader.Open(request.sourcePath, request.encoding)) return failed();
-    SourceCheck check(reader.ChosenEncoding(), reader.Bom(), SystemAnsiCodePage());
+    if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) return failed();
+    SourceCheck check(reader.ChosenEncoding(), reader.Bom(),
+                      request.codePage != 0 ? request.codePage : SystemAnsiCodePage(),
+                      request.codePage != 0);
     reader.SetLineObserver(&check);
     DuplicateHeadwords duplicates;
     std::string word, definition, stored;
@@ -132,7 +135,7 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
     for (const auto& f : findings)
         std::fprintf(out, "%s:%lld: %s: %s\n", shown, f.line,
                      f.note ? "примечание" : "предупреждение", logtext::FindingText(f).c_str());
-    PrintSummary(out, check, reader, duplicates, entries);
+    PrintSummary(out, check, reader, request.codePage, duplicates, entries);
     std::fflush(out);
     return check.WarningCount() == 0 ? 0 : 1;
 }

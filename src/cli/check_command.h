@@ -11,6 +11,7 @@ struct CheckRequest {
     std::string sourcePath;  // as opened
     std::string shownPath;   // as the user gave it, for the lines printed
     SourceEncoding encoding = SourceEncoding::Utf8;
+    int codePage = 0;         // with Ansi: the one named; 0, the system's ANSI code page
     bool multimedia = false;  // also look at the media references of the definitions
 };
 

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "cli/russian_formatter.h"
+#include "platform/code_page_names.h"
+#include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
@@ -14,7 +16,8 @@ constexpr const char* kDescription =
 
 constexpr const char* kFooter =
     "Исходный файл: записи из трёх строк подряд — слово, его определение и строка-разделитель,\n"
-    "содержимое которой не важно. Кодировка UTF-8 или ANSI; строка кончается LF или CR LF.\n"
+    "содержимое которой не важно. Кодировка UTF-8, ANSI или другая кодовая страница (-e);\n"
+    "строка кончается LF или CR LF.\n"
     "\n"
     "Файл словаря: по умолчанию ИМЯ.tolvek в текущей папке, где ИМЯ — имя исходного файла\n"
     "без расширения; с -d — в указанной папке, с -o — именно указанный файл. Компиляция\n"
@@ -25,9 +28,10 @@ constexpr const char* kFooter =
     "и ошибки — в stderr.\n"
     "\n"
     "Код возврата:\n"
-    "  0         словарь скомпилирован без ошибок (для --info и --lookup: файл прочитан,\n"
-    "            он цел, слово найдено)\n"
-    "  1         ошибка; она описана в stderr\n"
+    "  0         словарь скомпилирован без ошибок (для --check: ничего не найдено; для\n"
+    "            --info и --lookup: файл прочитан, он цел, слово найдено)\n"
+    "  1         ошибка или, с --strict, предупреждение; она описана в stderr (для\n"
+    "            --check: что-то найдено)\n"
     "  2         неверная командная строка\n"
     "  130, 143  прервано сигналом SIGINT (Ctrl-C) или SIGTERM";
 
@@ -73,11 +77,14 @@ std::string RussianParseError(const CLI::ParseError& error, const CLI::App& app)
 
 }  // namespace
 
-std::optional<SourceEncoding> EncodingNamed(std::string name) {
-    for (char& c : name)
+std::optional<EncodingChoice> EncodingNamed(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (name == "utf-8") return SourceEncoding::Utf8;
-    if (name == "ansi") return SourceEncoding::Ansi;
+    if (lower == "utf-8" || lower == "utf8") return EncodingChoice{SourceEncoding::Utf8, 0};
+    if (lower == "ansi") return EncodingChoice{SourceEncoding::Ansi, 0};
+    if (const int codePage = CodePageNamed(lower))
+        return EncodingChoice{SourceEncoding::Ansi, codePage};
     return std::nullopt;
 }
 
@@ -103,8 +110,10 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
         ->group(kPropertiesGroup);
 
     app.add_option("-e,--encoding", line.encoding,
-                   "кодировка источника: utf-8 (по умолчанию) или ansi — кодовая\n"
-                   "страница ANSI языка из LC_ALL, LC_CTYPE или LANG")
+                   "кодировка источника: utf-8 (по умолчанию), ansi — кодовая\n"
+                   "страница ANSI языка из LC_ALL, LC_CTYPE или LANG, или\n"
+                   "кодовая страница по имени или номеру: windows-1251 (cp1251,\n"
+                   "1251), cp866, koi8-r, iso-8859-5 и другие")
         ->type_name("КОДИРОВКА")
         ->group(kCompileGroup);
     app.add_flag("-m,--multimedia", line.request.multimedia,
@@ -123,8 +132,8 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
                  "таким именем не трогается. Без -d — в папку словарей окна")
         ->group(kCompileGroup);
     app.add_flag("--strict", line.strict,
-                 "предупреждение считается ошибкой: код возврата 1, файл\n"
-                 "не ставится на место")
+                 "предупреждение (и ненайденный файл мультимедиа) считается\n"
+                 "ошибкой: код возврата 1, файл словаря не записывается")
         ->group(kCompileGroup);
     app.add_flag("--check", line.check,
                  "только проверить источник (с -e и -m) и вывести каждую\n"
@@ -200,8 +209,23 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
             "--check ничего не записывает: -o, -d, --dated-name, --force и "
             "--strict с ним не сочетаются");
     if (line.datedName && line.force) return UsageError("--force не сочетается с --dated-name");
+    // The file stores its texts as UTF-8: other bytes would become U+FFFD without a word.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"--author", &line.request.author},
+        {"--full-name", &line.request.fullName},
+        {"--short-name", &line.request.shortName},
+        {"--input-symbols", &line.request.inputSymbols},
+        {"--output-symbols", &line.request.outputSymbols},
+        {"--compiled-by", &line.request.compiledBy},
+        {"--about", &line.request.about},
+    };
+    for (const auto& [name, text] : texts)
+        if (!IsValidUtf8(*text))
+            return UsageError(std::string("текст параметра ") + name + " не в кодировке UTF-8");
     if (EncodingNamed(line.encoding) == std::nullopt)
-        return UsageError("неизвестная кодировка " + line.encoding + ": utf-8 или ansi");
+        return UsageError("неизвестная кодировка " + line.encoding +
+                          ": utf-8, ansi или кодовая страница, например " +
+                          std::string(kCodePageExamples));
     return std::nullopt;
 }
 

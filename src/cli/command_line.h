@@ -36,8 +36,30 @@ inline constexpr const char* kCompileGroup = "Компиляция";
 inline constexpr const char* kModesGroup = "Другие режимы";
 inline constexpr const char* kGeneralGroup = "Общие";
 
-// "utf-8" or "ansi", in any case.
-std::optional<SourceEncoding> EncodingNamed(std::string name);
+// The usage lines of --help, one per mode: the arguments after the program's name and what
+// that mode does. The manual page takes each as a paragraph of its own.
+struct UsageLine {
+    const char* arguments;
+    const char* purpose;
+};
+inline constexpr UsageLine kUsageLines[] = {
+    {"[параметры] ИСТОЧНИК", "скомпилировать исходный словарь"},
+    {"--check [параметры] ИСТОЧНИК", "только проверить источник"},
+    {"--info ФАЙЛ.tolvek", "свойства словаря и его проверка"},
+    {"--lookup ФАЙЛ.tolvek СЛОВО", "определения слова в словаре"},
+    {"--version", "версия программы и библиотек"},
+    {"--help", "эта справка"},
+};
+
+// What -e names: UTF-8, the system's ANSI code page, or a code page by its name or number.
+struct EncodingChoice {
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    int codePage = 0;  // with Ansi: the one named; 0, the system's
+};
+
+// "utf-8", "ansi", or a code page ("windows-1251", "cp866", "1251", "koi8-r", ...), in any
+// case.
+std::optional<EncodingChoice> EncodingNamed(const std::string& name);
 
 void DefineOptions(CLI::App& app, CommandLine& line);
 
@@ -49,7 +71,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 int UsageError(const std::string& message);
 
 // The modes given (--info, --lookup, ...): at most one, and none with a compile option or
-// a source.
+// a source; the property texts in UTF-8.
 std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line);
 
 }  // namespace tolvek

@@ -1,9 +1,12 @@
 #include "cli/compile_command.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "cli/compile_end.h"
 #include "cli/output_plan.h"
 #include "cli/staged_output.h"
 #include "cli/terminal_sink.h"
@@ -50,37 +53,52 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& reaso
     return false;
 }
 
-// The request's texts as the window would hand them over: well-formed UTF-8, the about text
-// with CR LF line ends and its double quotes replaced.
+// The 1-based number of the first line that is not UTF-8; 0 when every line is.
+long long FirstLineNotUtf8(std::string_view text) {
+    long long number = 1;
+    for (std::size_t start = 0; start <= text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (!IsValidUtf8(text.substr(start, end - start))) return number;
+        start = end + 1;
+    }
+    return 0;
+}
+
+// The about text from --about-file. Returns the status to end with when it cannot be had: 1
+// for a file that cannot be read (an error entry), 2 for one that is not UTF-8, which the
+// file would store as U+FFFD (a usage error, like such a text given on the command line).
+std::optional<int> ReadAboutFile(CommandLine& line, TerminalSink& sink) {
+    if (line.aboutFile.empty()) return std::nullopt;
+    std::string reason;
+    if (!ReadWholeFile(line.aboutFile, line.request.about, reason)) {
+        sink.Send(UiUpdate::Log(logtext::FileFailure(
+            "Не удалось прочитать файл с текстом о словаре", line.aboutFile, reason)));
+        return 1;
+    }
+    if (const long long bad = FirstLineNotUtf8(line.request.about))
+        return UsageError("файл параметра --about-file \"" + DecodeUtf8(line.aboutFile) +
+                          "\" не в кодировке UTF-8 (строка " + std::to_string(bad) + ")");
+    return std::nullopt;
+}
+
+// The request as the window would hand it over: the about text with CR LF line ends and its
+// double quotes replaced. The texts are UTF-8 already (the command line is checked for it).
 bool PrepareRequest(CommandLine& line, std::string& error) {
     CompileRequest& request = line.request;
-    std::string reason;
-    if (!line.aboutFile.empty() && !ReadWholeFile(line.aboutFile, request.about, reason)) {
-        error = logtext::FileFailure("Не удалось прочитать файл с текстом о словаре",
-                                     line.aboutFile, reason);
-        return false;
-    }
-    for (std::string* text :
-         {&request.author, &request.fullName, &request.shortName, &request.inputSymbols,
-          &request.outputSymbols, &request.compiledBy, &request.about})
-        *text = DecodeUtf8(*text);
     request.about = ReplaceQuotes(AsMemoText(request.about));
-    request.encoding = *EncodingNamed(line.encoding);
+    const EncodingChoice encoding = *EncodingNamed(line.encoding);
+    request.encoding = encoding.encoding;
+    request.codePage = encoding.codePage;
     std::error_code ec;
     request.sourcePath = PathToUtf8(fs::absolute(PathFromUtf8(line.source), ec));
     // The source is looked at before anything is created: a missing or unreadable one leaves
     // nothing behind.
     TSourceReader source;
-    if (!source.Open(request.sourcePath, request.encoding)) {
+    if (!source.Open(request.sourcePath, request.encoding, request.codePage)) {
         error = logtext::FileFailure(source.FailedOperation(), source.Path(), source.ErrorReason());
         return false;
     }
     return true;
-}
-
-// Under --strict a warning fails the compile as an error does.
-bool Succeeded(const RunOutcome& outcome, bool strict) {
-    return outcome.completed && !outcome.errorLogged && !(strict && outcome.warningLogged);
 }
 
 // A run that an interrupt stops ends the process here, once the run has removed its file.
@@ -101,6 +119,7 @@ RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarg
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     TerminalSink sink(stderr, line.quiet, IsProgressTerminal(stderr));
+    if (const auto status = ReadAboutFile(line, sink)) return *status;
     std::string error;
     OutputPlan plan;
     if (!PrepareRequest(line, error) || !PlanOutput(line, plan, error)) {
@@ -110,6 +129,12 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
 
     if (plan.dated) {
         const RunOutcome outcome = Compile(sink, line, {plan.folder, {}}, interrupts);
+        SayHowItWent(sink, outcome, line.strict);
+        if (StrictFailure(outcome, line.strict)) {
+            // The run made this file under a name of its own: not written means not left.
+            std::error_code ec;
+            fs::remove(outcome.file, ec);
+        }
         if (!Succeeded(outcome, line.strict)) return 1;
         std::cout << PathToUtf8(outcome.file) << std::endl;
         return 0;
@@ -118,6 +143,7 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     StagedOutput staged(plan.file);
     interrupts.RemoveOnInterrupt({staged.Temporary(), staged.TemporaryJournal()});
     const RunOutcome outcome = Compile(sink, line, {{}, staged.Temporary()}, interrupts);
+    SayHowItWent(sink, outcome, line.strict);
     bool placed = false;
     std::string reason;
     if (Succeeded(outcome, line.strict)) {

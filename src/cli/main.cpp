@@ -43,9 +43,10 @@ int main(int argc, char** argv) {
     if (line.check) {
         std::error_code ec;
         const auto path = std::filesystem::absolute(PathFromUtf8(line.source), ec);
-        return RunCheck(
-            {PathToUtf8(path), line.source, *EncodingNamed(line.encoding), line.request.multimedia},
-            stdout);
+        const EncodingChoice encoding = *EncodingNamed(line.encoding);
+        return RunCheck({PathToUtf8(path), line.source, encoding.encoding, encoding.codePage,
+                         line.request.multimedia},
+                        stdout);
     }
     return CompileCommand(line, interrupts);
 }

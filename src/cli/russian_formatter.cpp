@@ -10,6 +10,7 @@ namespace tolvek {
 namespace {
 
 constexpr std::size_t kDescriptionColumn = 30;
+constexpr std::size_t kPurposeColumn = 40;
 
 std::size_t Characters(const std::string& text) {
     std::size_t n = 0;
@@ -50,18 +51,17 @@ std::string RussianFormatter::make_help(const CLI::App* app, std::string name,
     if (name.empty()) name = app->get_name();
     std::ostringstream out;
     out << app->get_description() << "\n\nИспользование:\n";
-    std::string positionals;
-    for (const CLI::Option* option : app->get_options())
-        if (option->get_positional()) positionals.append(" ").append(option->get_name());
-    out << "  " << name << " [параметры]" << positionals << "\n";
-    for (const CLI::Option* option : app->get_options())
-        if (option->get_group() == kModesGroup)
-            out << "  " << name << " " << OptionNames(*option) << "\n";
-    out << "  " << name << " --help\n";
+    for (const UsageLine& usage : kUsageLines) {
+        const std::string line = "  " + name + " " + usage.arguments;
+        out << line
+            << std::string(kPurposeColumn - std::min(kPurposeColumn - 2, Characters(line)), ' ')
+            << usage.purpose << "\n";
+    }
 
+    // An option without a group is no option for the user (CLI11's way of hiding one).
     std::vector<std::string> groups;
     for (const CLI::Option* option : app->get_options())
-        if (!option->get_positional() &&
+        if (!option->get_positional() && !option->get_group().empty() &&
             std::find(groups.begin(), groups.end(), option->get_group()) == groups.end())
             groups.push_back(option->get_group());
     // --help and --quiet, defined first, are listed last.

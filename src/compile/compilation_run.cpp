@@ -119,14 +119,15 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     TSourceReader reader;
     sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
                                      reader.Progress()));
-    if (!reader.Open(request.sourcePath, request.encoding)) {
+    if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) {
         SourceFailed(reader);
         return;
     }
-    if (reader.Encoding() == SourceEncoding::Ansi) {
+    if (reader.Encoding() == SourceEncoding::Ansi && request.codePage != 0)
+        Log(logtext::NamedCodePageNote(request.codePage));
+    else if (reader.Encoding() == SourceEncoding::Ansi)
         Log(logtext::AnsiCodePageNote(SystemAnsiCodePageOrigin()));
-    }
-    if (!WordsPass(reader, db) || Cancelled()) return;
+    if (!WordsPass(reader, db, request.codePage) || Cancelled()) return;
     total_ = counter_;
     counter_ = 0;
     if (!reader.Rewind()) {
@@ -145,7 +146,9 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         std::string failure;
         MultimediaPass media(sink_);
         media.SetCancelRequest(cancel_);
-        if (!media.Run(request, outcome_.file, total_, reader, failure)) {
+        const bool stored = media.Run(request, outcome_.file, total_, reader, failure);
+        outcome_.missingMedia = media.MissingFiles();
+        if (!stored) {
             if (media.Cancelled()) {
                 outcome_.cancelled = true;
                 return;
@@ -169,14 +172,15 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     outcome_.completed = true;
 }
 
-bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
+bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db, int codePage) {
     if (db.BeginTransaction() != SQLITE_OK)
         return SqliteStepFailed("Не удалось начать транзакцию слов", db);
     std::string unquoted, previous;
     std::string_view word, definition;
     // The check sees every line on the prefetcher's thread; its findings are logged here, at
     // the entry of their line, and the ones only the whole source shows after the last entry.
-    SourceCheck check(reader.ChosenEncoding(), reader.Bom(), SystemAnsiCodePage());
+    SourceCheck check(reader.ChosenEncoding(), reader.Bom(),
+                      codePage != 0 ? codePage : SystemAnsiCodePage(), codePage != 0);
     if (sourceCheck_) reader.SetLineObserver(&check);
     EntryPrefetcher entries(reader, EntryPrefetcher::Lines::Word);
     while (entries.Next(word, definition) == EntryPrefetcher::Fetch::Entry) {
@@ -277,7 +281,8 @@ void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
             sink_.Send(UiUpdate::Log(logtext::SourceFindingEntry(finding), UiUpdate::Meaning::Note,
                                      finding.line));
         else
-            Warn(logtext::SourceFindingEntry(finding), finding.line);
+            Warn(logtext::SourceFindingEntry(finding), finding.line,
+                 finding.kind == SourceFinding::Kind::MoreOfKind ? finding.count : 1);
     }
 }
 

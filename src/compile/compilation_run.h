@@ -24,10 +24,14 @@ struct OutputTarget {
 };
 
 struct RunOutcome {
-    bool completed = false;      // "Всё готово." was logged
-    bool cancelled = false;      // the run stopped at a cancel request
-    bool errorLogged = false;    // at least one error entry was logged
-    bool warningLogged = false;  // at least one warning ("Внимание: …") was logged
+    bool completed = false;    // "Всё готово." was logged
+    bool cancelled = false;    // the run stopped at a cancel request
+    bool errorLogged = false;  // at least one error entry was logged
+    // Warnings ("Внимание: …") found, with those of a kind beyond the ones logged one by one,
+    // which the log gives only as a number.
+    long long warnings = 0;
+    // Media files that definitions name and that do not exist ("файл не существует: ").
+    long long missingMedia = 0;
     std::filesystem::path file;
 };
 
@@ -55,7 +59,8 @@ class CompilationRun {
     // Creates the run's file without touching any existing one; false after its error entry.
     bool CreateRunFile(const OutputTarget& target, LocalDateTime started);
     bool Cancelled();
-    bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
+    // `codePage`: the request's; 0, the system's ANSI code page.
+    bool WordsPass(TSourceReader& reader, TDictionaryFile& db, int codePage);
     bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
     // After a failed insert: logs it and stores an empty text in its place, so row N stays
@@ -65,8 +70,9 @@ class CompilationRun {
     void LogFindings(SourceCheck& check, long long upToLine);
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
-    void Warn(std::string entry, long long line) {
-        outcome_.warningLogged = true;
+    // `line`: the source line it is about; `count`: how many warnings the entry stands for.
+    void Warn(std::string entry, long long line, long long count = 1) {
+        outcome_.warnings += count;
         sink_.Send(UiUpdate::Log(std::move(entry), UiUpdate::Meaning::Warning, line));
     }
     void LogError(std::string entry);

@@ -1,5 +1,6 @@
 #include "compile/log_texts.h"
 
+#include "platform/code_page_names.h"
 #include "platform/utf8.h"
 
 namespace tolvek::logtext {
@@ -24,10 +25,6 @@ std::string InLine(long long lineNumber) {
     return " в линии " + std::to_string(lineNumber);
 }
 
-std::string CodePageName(int codePage) {
-    return "windows-" + std::to_string(codePage);
-}
-
 std::string_view EncodingName(SourceEncoding encoding) {
     return encoding == SourceEncoding::Utf8 ? "UTF-8" : "ANSI";
 }
@@ -45,6 +42,16 @@ std::string_view KindName(SourceFinding::Kind kind) {
         default:
             return "таких же предупреждений";
     }
+}
+
+std::string CountOfWarnings(std::string_view head, long long warnings, long long missingMedia) {
+    std::string text(head);
+    text.append(std::to_string(warnings + missingMedia));
+    if (missingMedia > 0)
+        text.append(" (из них ненайденных файлов мультимедиа: ")
+            .append(std::to_string(missingMedia))
+            .append(")");
+    return text;
 }
 
 }  // namespace
@@ -76,8 +83,10 @@ std::string FindingText(const SourceFinding& f) {
                    ". Возможно, файл в кодировке ANSI.";
             break;
         case K::LooksUtf8:
-            text = "выбрана кодировка ANSI (" + CodePageName(f.codePage) +
-                   "), но файл, похоже, в UTF-8: строк с не-ASCII символами в UTF-8 " +
+            text = "выбрана кодировка " +
+                   (f.codePageNamed ? CodePageName(f.codePage)
+                                    : "ANSI (" + CodePageName(f.codePage) + ")") +
+                   ", но файл, похоже, в UTF-8: строк с не-ASCII символами в UTF-8 " +
                    std::to_string(f.count) + ", первая" + InLine(f.line) + ": " + Quoted(f.quote) +
                    ". Выберите UTF-8.";
             break;
@@ -145,6 +154,14 @@ std::string AnsiCodePageOrigin(const tolvek::AnsiCodePageOrigin& origin) {
 
 std::string AnsiCodePageNote(const tolvek::AnsiCodePageOrigin& origin) {
     return "Кодировка ANSI: " + AnsiCodePageOrigin(origin) + ".";
+}
+
+std::string NamedCodePage(int codePage) {
+    return CodePageName(codePage) + " (задана явно)";
+}
+
+std::string NamedCodePageNote(int codePage) {
+    return "Кодировка: " + NamedCodePage(codePage) + ".";
 }
 
 std::string RefusedRow(int code, std::string_view message, std::string_view rowNoun,
@@ -220,6 +237,14 @@ std::string MediaMissing(std::string_view mediaName) {
 
 std::string MediaStored(std::string_view mediaName) {
     return std::string("Файл ").append(mediaName).append(" добавлен успешно.");
+}
+
+std::string WarningCount(long long warnings, long long missingMedia) {
+    return CountOfWarnings("предупреждений: ", warnings, missingMedia);
+}
+
+std::string WarningsSummary(long long warnings, long long missingMedia) {
+    return CountOfWarnings("Предупреждений: ", warnings, missingMedia) + ".";
 }
 
 }  // namespace tolvek::logtext

@@ -57,6 +57,10 @@ std::string SourceFindingEntry(const SourceFinding& finding);
 std::string AnsiCodePageOrigin(const tolvek::AnsiCodePageOrigin& origin);
 // The line that tells which ANSI code page decodes the source and why.
 std::string AnsiCodePageNote(const tolvek::AnsiCodePageOrigin& origin);
+// A code page the user named rather than the locale giving it: "koi8-r (задана явно)", and the
+// line that tells that it decodes the source.
+std::string NamedCodePage(int codePage);
+std::string NamedCodePageNote(int codePage);
 
 // A word or definition that SQLite refused, stored as empty text in its place: SQLite's
 // "Ошибка " code ": " message, then which line it was.
@@ -70,5 +74,12 @@ std::string SourceReplaced(long long entries, std::string_view consequence);
 // "Файл " name " добавлен успешно.".
 std::string MediaMissing(std::string_view mediaName);
 std::string MediaStored(std::string_view mediaName);
+
+// How many warnings a compile had, the media files not found counted among them:
+// "предупреждений: 3", or "предупреждений: 3 (из них ненайденных файлов мультимедиа: 1)".
+std::string WarningCount(long long warnings, long long missingMedia);
+// The line a front end shows after "Всё готово." when there were any: "Предупреждений: 3." and
+// the like; the run itself never logs it.
+std::string WarningsSummary(long long warnings, long long missingMedia);
 
 }  // namespace tolvek::logtext

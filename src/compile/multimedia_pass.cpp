@@ -40,6 +40,7 @@ int WithBusyRetry(Attempt attempt) {
 
 bool MultimediaPass::Run(const CompileRequest& request, const std::filesystem::path& file,
                          long long entryTotal, TSourceReader& reader, std::string& errorEntry) {
+    missingFiles_ = 0;
     bool done = Scan(request, file, entryTotal, reader, errorEntry);
     if (done)
         done = CommitBatch(errorEntry);
@@ -151,6 +152,7 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
     // No file name holds a NUL byte; the system would see only the part before it.
     if (mediaName.find('\0') != std::string::npos || !FileExists(path)) {
+        ++missingFiles_;
         Send(UiUpdate::Log(logtext::MediaMissing(mediaName), UiUpdate::Meaning::Warning));
         return true;
     }

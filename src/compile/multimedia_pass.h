@@ -54,6 +54,8 @@ class MultimediaPass {
     // Asked between entries; a cancelled pass returns false with no error entry.
     void SetCancelRequest(const CancelRequest* cancel) { cancel_ = cancel; }
     bool Cancelled() const { return cancelled_; }
+    // The media files named but not found in the last Run, each logged as missing.
+    long long MissingFiles() const { return missingFiles_; }
 
   private:
     bool Scan(const CompileRequest& request, const std::filesystem::path& file,
@@ -84,6 +86,7 @@ class MultimediaPass {
     sqlite::Connection db_;
     sqlite::Statement insert_;  // after db_: finalised before the connection closes
     std::string errorMessage_;  // SQLite's message for the last failed insert
+    long long missingFiles_ = 0;
 };
 
 }  // namespace tolvek

@@ -63,9 +63,11 @@ bool HasNonAscii(std::string_view bytes) {
 
 }  // namespace
 
-SourceCheck::SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodePage)
+SourceCheck::SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodePage,
+                         bool codePageNamed)
     : encoding_(bom == ByteOrderMark::None ? chosen : SourceEncoding::Utf8),
-      ansiCodePage_(ansiCodePage) {
+      ansiCodePage_(ansiCodePage),
+      codePageNamed_(codePageNamed) {
     if (bom == ByteOrderMark::Utf8) {
         auto f = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1);
         f.note = chosen == SourceEncoding::Utf8;
@@ -164,7 +166,10 @@ void SourceCheck::CheckEncoding() {
     if (!lineHasNonAscii_) return;
     if (!lineIsUtf8_) {
         ++otherLines_;
-        if (ansiCodePage_ != 1251 && LooksCyrillic(prefix_) && cyrillicLines_++ == 0) {
+        // A named code page is the user's word: KOI8-R and ISO-8859-5 text looks much like
+        // windows-1251 by these bytes.
+        if (ansiCodePage_ != 1251 && !codePageNamed_ && LooksCyrillic(prefix_) &&
+            cyrillicLines_++ == 0) {
             firstCyrillicLine_ = lines_;
             firstCyrillicQuote_ = DecodedQuote(prefix_, 1251);
         }
@@ -283,6 +288,7 @@ void SourceCheck::Finish() {
         f.quote = firstUtf8Quote_;
         f.count = utf8Lines_;
         f.codePage = ansiCodePage_;
+        f.codePageNamed = codePageNamed_;
         Report(std::move(f));
     }
     // Most lines beyond ASCII read as Cyrillic words in windows-1251: the locale is probably

@@ -41,8 +41,10 @@ class SourceCheck : public SourceLineObserver {
     static constexpr std::size_t kShiftQuoteCharacters = 60;
 
     // `ansiCodePage`: the code page an ANSI source is decoded with (also the guess for lines
-    // that are not UTF-8 and do not look Cyrillic).
-    SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodePage);
+    // that are not UTF-8 and do not look Cyrillic); `codePageNamed` when the user named it
+    // rather than the locale giving it: the locale is then no suspect.
+    SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodePage,
+                bool codePageNamed = false);
     ~SourceCheck() override;
     SourceCheck(const SourceCheck&) = delete;
     SourceCheck& operator=(const SourceCheck&) = delete;
@@ -102,6 +104,7 @@ class SourceCheck : public SourceLineObserver {
 
     const SourceEncoding encoding_;  // what the lines are decoded by
     const int ansiCodePage_;
+    const bool codePageNamed_;
     long long lines_ = 0;
     // The current line: its first bytes (enough for a quote or a separator), its length, and
     // what streaming through its parts has shown.

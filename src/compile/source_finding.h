@@ -33,6 +33,8 @@ struct SourceFinding {
     bool bigEndian = false;  // Utf16Bom
     SourceEncoding chosen = SourceEncoding::Utf8;  // Utf8Bom, Utf16Bom
     Kind of = Kind::NotUtf8;                       // MoreOfKind
+    // LooksUtf8: the code page used was named by the user, not the locale's.
+    bool codePageNamed = false;
 
     static SourceFinding At(Kind kind, long long line) {
         SourceFinding f;

@@ -43,11 +43,14 @@ std::int64_t TSourceReader::ReadFile(char* into, std::size_t size) {
     return n;
 }
 
-bool TSourceReader::Open(const std::string& path, SourceEncoding encoding) {
+bool TSourceReader::Open(const std::string& path, SourceEncoding encoding, int ansiCodePage) {
     path_ = path;
     chosen_ = encoding;
-    if (chosen_ == SourceEncoding::Ansi && !ansi_)
-        ansi_ = std::make_unique<AnsiDecoder>(SystemAnsiCodePage());
+    if (chosen_ == SourceEncoding::Ansi) {
+        const int codePage = ansiCodePage != 0 ? ansiCodePage : SystemAnsiCodePage();
+        if (!ansi_ || ansiCodePage_ != codePage) ansi_ = std::make_unique<AnsiDecoder>(codePage);
+        ansiCodePage_ = codePage;
+    }
     failed_ = false;
     changed_ = false;
     StopTrustingUtf8();

@@ -45,7 +45,8 @@ class TSourceReader {
     TSourceReader(const TSourceReader&) = delete;
     TSourceReader& operator=(const TSourceReader&) = delete;
 
-    bool Open(const std::string& path, SourceEncoding encoding);
+    // `ansiCodePage`: the code page an Ansi source is in; 0, the system's ANSI code page.
+    bool Open(const std::string& path, SourceEncoding encoding, int ansiCodePage = 0);
     // True when no byte is left before the end of the file or the first Ctrl-Z.
     bool AtEnd();
     // Consumes the next line with its line end and puts its decoded text into `text`; at the
@@ -112,6 +113,7 @@ class TSourceReader {
     std::size_t wideKept_ = 0;  // an odd byte left over from the last read
     char16_t highSurrogate_ = 0;
     std::unique_ptr<AnsiDecoder> ansi_;
+    int ansiCodePage_ = 0;  // ansi_'s
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

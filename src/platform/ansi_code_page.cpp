@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "platform/code_page_names.h"
 #include "platform/utf8.h"
 
 namespace tolvek {

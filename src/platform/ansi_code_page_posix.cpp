@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ansi_code_page.h"
+#include "platform/code_page_names.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -26,7 +27,9 @@ struct AnsiDecoder::Converter {
 };
 
 AnsiDecoder::AnsiDecoder(int codePage) {
-    const std::string name = "windows-" + std::to_string(codePage);
+    // ICU knows every Windows page as windows-N but for the ISO pages (iso-8859-1 is not
+    // windows-28591 to it); the usual names it knows throughout.
+    const std::string name = CodePageName(codePage);
     UErrorCode status = U_ZERO_ERROR;
     UConverter* icu = ucnv_open(name.c_str(), &status);
     if (U_FAILURE(status) || icu == nullptr) {
