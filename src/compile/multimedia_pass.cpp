@@ -7,7 +7,6 @@
 #include "compile/media_reference.h"
 #include "compile/source_reader.h"
 #include "dictfile/schema.h"
-#include "platform/file_system.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -142,8 +141,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
 bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
                                 std::string& errorEntry) {
     const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
-    // No file name holds a NUL byte; the system would see only the part before it.
-    if (mediaName.find('\0') != std::string::npos || !FileExists(path)) {
+    if (!MediaFileExists(path, mediaName)) {
         Log(logtext::MediaMissing(mediaName));
         return true;
     }
