@@ -142,7 +142,8 @@ void SourceCheck::OnLinePart(std::string_view bytes) {
 }
 
 void SourceCheck::SampleBytes(std::string_view bytes) {
-    const auto n = std::min<long long>(static_cast<long long>(bytes.size()), kSampleBytes - offset_);
+    const auto n =
+        std::min<long long>(static_cast<long long>(bytes.size()), kSampleBytes - offset_);
     for (long long i = 0; i < n; ++i) {
         if (bytes[static_cast<std::size_t>(i)] != '\0') continue;
         ++((offset_ + i) % 2 == 0 ? evenNuls_ : oddNuls_);
@@ -225,7 +226,7 @@ void SourceCheck::NoteBadByte(std::size_t lineOffset, std::string_view part,
     badPosition_ = static_cast<long long>(lineOffset) + 1;
     // Only lines that will be reported one by one gather the text around it.
     const auto reported = perKind_[static_cast<std::size_t>(SourceFinding::Kind::NotUtf8)];
-    if (encoding_ != SourceEncoding::Utf8 || noText_ || reported >= kMaxPerKind) return;
+    if (encoding_ != SourceEncoding::Utf8 || sawNul_ || reported >= kMaxPerKind) return;
     std::string joined = tail_;
     joined.append(part);
     const std::size_t joinedStart = partStart - tail_.size();

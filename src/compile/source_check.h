@@ -125,9 +125,10 @@ class SourceCheck : public SourceLineObserver {
     int QuoteCodePage() const { return encoding_ == SourceEncoding::Ansi ? ansiCodePage_ : 0; }
     // Hands a finding over to TakeFindings.
     void Publish(SourceFinding finding);
-    // A finding of the check's own about the lines: none once the file has shown it is no text.
+    // A finding of the check's own about the lines: none once a NUL has shown that the file is
+    // no text (which of the two findings says so waits for the sample to be complete).
     void ReportOwn(SourceFinding finding) {
-        if (!noText_) Report(std::move(finding));
+        if (!sawNul_) Report(std::move(finding));
     }
 
     const SourceEncoding encoding_;  // what the lines are decoded by

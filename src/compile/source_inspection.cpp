@@ -5,7 +5,6 @@
 #include <functional>
 #include <limits>
 #include <string_view>
-#include <unordered_set>
 
 #include "compile/entry_warnings.h"
 #include "compile/log_texts.h"
@@ -28,12 +27,14 @@ constexpr std::size_t kDuplicateCharacters = 40;
 // A definition is stored with each double quote as "&quot;": at most six times its length.
 constexpr std::size_t kDefinitionGrowth = 6;
 
-// Only a hash per word is kept, with the first few repeated words themselves.
+// Only a hash per word is kept, with the first few repeated words themselves. The hashes live
+// in one open-addressing table: a node per word of a million-word source cost more than the
+// rest of the check's bookkeeping together, in allocations and in freeing them at the end.
 class DuplicateHeadwords {
   public:
     void Add(const std::string& stored) {
         if (stored.empty()) return;
-        if (seen_.insert(std::hash<std::string>{}(stored)).second) return;
+        if (Insert(std::hash<std::string>{}(stored))) return;
         ++count_;
         if (examples_.size() == kDuplicateExamples) return;
         std::string quoted = logtext::Quote(stored, kDuplicateCharacters);
@@ -44,7 +45,28 @@ class DuplicateHeadwords {
     std::vector<std::string>& Examples() { return examples_; }
 
   private:
-    std::unordered_set<std::size_t> seen_;
+    // False when the hash was there already. 0 marks a free slot, so hash 0 is kept as 1.
+    bool Insert(std::size_t hash) {
+        if (hash == 0) hash = 1;
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == hash) return false;
+            if (slots_[i] != 0) continue;
+            slots_[i] = hash;
+            ++used_;
+            return true;
+        }
+    }
+    void Grow() {
+        std::vector<std::size_t> old(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+        old.swap(slots_);
+        used_ = 0;
+        for (const std::size_t hash : old)
+            if (hash != 0) Insert(hash);
+    }
+
+    std::vector<std::size_t> slots_;
+    std::size_t used_ = 0;
     long long count_ = 0;
     std::vector<std::string> examples_;
 };
@@ -104,8 +126,9 @@ SourceFinding NoEntry(const std::string& path, ByteOrderMark bom) {
     auto f = SourceFinding::At(Kind::EmptySource, 1);
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    const std::uintmax_t markBytes =
-        bom == ByteOrderMark::Utf8 ? 3 : bom == ByteOrderMark::None ? 0 : 2;
+    const std::uintmax_t markBytes = bom == ByteOrderMark::Utf8   ? 3
+                                     : bom == ByteOrderMark::None ? 0
+                                                                  : 2;
     f.count = !ec && size > markBytes ? 1 : 0;
     return f;
 }
@@ -143,8 +166,7 @@ Inspection InspectSource(const InspectionRequest& request) {
         if (EntryWarnings::Definition(word, definition, entries, warning)) check.Report(warning);
         if (definition.size() > limit / kDefinitionGrowth) {
             StoredDescription(definition, stored);
-            if (stored.size() > limit)
-                check.Report(TooLong(3 * entries - 1, stored.size(), limit));
+            if (stored.size() > limit) check.Report(TooLong(3 * entries - 1, stored.size(), limit));
         }
         if (request.multimedia) CheckMedia(definition, 3 * entries - 1, sourceFolder, check);
     }
