@@ -18,7 +18,7 @@ std::vector<std::string> Shown(const Inspection& inspection) {
         {K::EmptyWord, "empty-word"},
         {K::EmptyDefinition, "empty-def"},
         {K::EmptySource, "empty-file"},
-        {K::TrailingEmptyEntry, "empty-last"},
+        {K::EmptyLastEntry, "empty-last"},
         {K::ValueTooLong, "too-long"},
         {K::NulBytes, "nul"},
         {K::Utf8Bom, "utf8-bom"},

@@ -71,8 +71,8 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
     }
     for (const auto& f : inspection.findings)
         Print(out, shown + ":" + std::to_string(f.line) + ": " +
-                       (f.note ? "примечание" : "предупреждение") + ": " +
-                       logtext::FindingText(f) + "\n");
+                       (f.note ? "примечание" : "предупреждение") + ": " + logtext::FindingText(f) +
+                       "\n");
     PrintSummary(out, inspection);
     std::fflush(out);
     return inspection.warnings == 0 ? 0 : 1;

@@ -16,8 +16,8 @@ bool EntryWarnings::Word(std::string_view word, long long entry, SourceFinding& 
     return empty;
 }
 
-bool EntryWarnings::Definition(std::string_view word, std::string_view definition,
-                               long long entry, SourceFinding& warning) {
+bool EntryWarnings::Definition(std::string_view word, std::string_view definition, long long entry,
+                               SourceFinding& warning) {
     if (!definition.empty()) return false;
     warning = SourceFinding::At(SourceFinding::Kind::EmptyDefinition, 3 * entry - 1);
     warning.quote = logtext::Quote(word);

@@ -12,8 +12,7 @@ constexpr std::string_view kOpenDone = "<666>";
 constexpr std::string_view kCloseDone = "</666>";
 }  // namespace
 
-bool TakeMediaReference(std::string& workingCopy, std::string& mediaName,
-                        MediaPairing* pairing) {
+bool TakeMediaReference(std::string& workingCopy, std::string& mediaName, MediaPairing* pairing) {
     const std::size_t open = workingCopy.find(kOpen);
     if (open == std::string::npos) return false;
     const std::size_t close = workingCopy.find(kClose);

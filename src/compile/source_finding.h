@@ -26,7 +26,7 @@ struct SourceFinding {
         NulBytes,           // NUL bytes: not a text file, or one with stray NULs
         Utf16WithoutBom,    // NUL in every other byte: UTF-16 without a byte-order mark
         EmptySource,        // no line at all: a dictionary without words
-        TrailingEmptyEntry, // the last entry is only the empty line(s) at the end of the file
+        EmptyLastEntry,     // the last entry is only the empty line(s) at the end of the file
         MediaCloseBefore,   // "<5>" paired with a "</5>" that stands before it
         MediaMissing,       // a media name that names no file
         ValueTooLong,       // a word or definition longer than SQLite stores
@@ -41,7 +41,8 @@ struct SourceFinding {
     std::string quote;       // the line as it probably reads, or what stands where it should not
     std::string expected;    // ShiftedEntries: the separator; NotUtf8: the quote in `codePage`
     long long count = 0;     // ShiftedEntries: entries out of step; LooksUtf8: lines; MoreOfKind;
-                             // NotUtf8Summary: lines not UTF-8; ValueTooLong: bytes to store
+                             // NotUtf8Summary: lines not UTF-8; ValueTooLong: bytes to store;
+                             // EmptySource: 1 when a Ctrl-Z, not the file's end, came first
     long long total = 0;     // NotUtf8Summary: lines beyond ASCII; ValueTooLong: SQLite's limit
     long long atLine = 0;    // NulBytes: the line of the first NUL
     long long position = 0;  // NotUtf8, NulBytes: the 1-based byte in its line
@@ -50,7 +51,7 @@ struct SourceFinding {
     bool mostly = false;     // NotUtf8Summary: most lines beyond ASCII are not UTF-8
     SourceEncoding chosen = SourceEncoding::Utf8;  // Utf8Bom, Utf16Bom
     Kind of = Kind::NotUtf8;                       // MoreOfKind
-    std::string path;  // MediaMissing: where the file was looked for
+    std::string path;                              // MediaMissing: where the file was looked for
 
     static SourceFinding At(Kind kind, long long line) {
         SourceFinding f;

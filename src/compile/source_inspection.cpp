@@ -175,7 +175,7 @@ Inspection InspectSource(const InspectionRequest& request) {
     check.Finish();
     if (check.Lines() == 0) check.Report(NoEntry(request.sourcePath, reader.Bom()));
     if (check.EndsInEmptyEntry()) {
-        auto f = SourceFinding::At(Kind::TrailingEmptyEntry, 3 * entries - 2);
+        auto f = SourceFinding::At(Kind::EmptyLastEntry, 3 * entries - 2);
         f.note = true;
         check.Report(std::move(f));
     }
