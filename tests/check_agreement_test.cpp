@@ -114,6 +114,13 @@ std::vector<std::string> Sorted(std::vector<std::string> texts) {
     return texts;
 }
 
+std::string Repeat(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out.append(text);
+    return out;
+}
+
 std::string Entry(std::string_view word, std::string_view definition) {
     return std::string(word) + "\n" + std::string(definition) + "\n-\n";
 }
@@ -136,6 +143,9 @@ TEST(CheckAgreesWithCompile, BrokenSources) {
         {"an empty word in the middle",
          Entry("a", "1") + Entry("\"\"", "2") + Entry("c", "3"),
          {{4, "пустая строка в слове после слова \"a\" в линии 4."}}},
+        {"an empty word after a long quoted one",
+         Entry(std::string(1, '"').append(Repeat("я", 150)).append("\""), "1") + Entry("", "2"),
+         {{4, "пустая строка в слове после слова \"" + Repeat("я", 100) + "…\" в линии 4."}}},
         {"an empty definition in the middle",
          Entry("a", "1") + Entry("b", "") + Entry("c", "3"),
          {{5, "пустая строка в определении слова \"b\" в линии 5."}}},
@@ -238,6 +248,15 @@ TEST(CheckAgreesWithCompile, BrokenSources) {
          {{2, "файл мультимедиа не существует в линии 2: \"b.wav\""}},
          true,
          {{"a.png", "A"}}},
+        {"Cyrillic names, folders after a backslash",
+         Entry("кот", "мяу <5>звуки\\кот.wav</5>, гав <5>звуки\\пёс.wav</5>"),
+         {{2, "файл мультимедиа не существует в линии 2: \"звуки\\пёс.wav\""}},
+         true,
+         {{"звуки/кот.wav", "мяу"}}},
+        {"tags in word and separator lines are never looked at",
+         "<5>none.png</5>\nno media\n<5></5>\n",
+         {},
+         true},
         {"a NUL byte in a name",
          Entry("cat", std::string("<5>a.png\0.x</5>", 15)),
          {{1, "в файле есть нулевые байты (NUL), первый из них в линии 2, байт 9"}},

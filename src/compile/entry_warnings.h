@@ -24,8 +24,7 @@ class EntryWarnings {
                            SourceFinding& warning);
 
   private:
-    std::string unquoted_;
-    std::string previous_;
+    std::string previous_;  // its double quotes removed, and cut to what a quote shows
 };
 
 }  // namespace tolvek
