@@ -28,8 +28,7 @@ std::string EncodingUsed(const Inspection& inspection) {
             break;
     }
     if (inspection.encoding == SourceEncoding::Utf8) return "UTF-8";
-    const AnsiCodePageOrigin origin = SystemAnsiCodePageOrigin();
-    return "ANSI, " + logtext::AnsiCodePageOrigin(origin.codePage, origin.variable, origin.value);
+    return "ANSI, " + logtext::AnsiCodePageOrigin(SystemAnsiCodePageOrigin());
 }
 
 void PrintSummary(std::FILE* out, const Inspection& inspection) {

@@ -14,6 +14,7 @@
 #include "dictfile/sqlite_handles.h"
 #include "dictfile/stored_values.h"
 #include "platform/ansi_code_page.h"
+#include "platform/path_text.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -99,7 +100,7 @@ void CheckMedia(const std::string& definition, long long line, const fs::path& s
                 if (!MediaFileExists(path, name)) {
                     f = SourceFinding::At(Kind::MediaMissing, line);
                     f.quote = logtext::Quote(name);
-                    f.path = VisibleControls(DecodeUtf8(path.string()));
+                    f.path = VisibleControls(DecodeUtf8(PathToUtf8(path)));
                 }
                 break;
             }
@@ -125,7 +126,7 @@ void CheckMedia(const std::string& definition, long long line, const fs::path& s
 SourceFinding NoEntry(const std::string& path, ByteOrderMark bom) {
     auto f = SourceFinding::At(Kind::EmptySource, 1);
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
+    const auto size = fs::file_size(PathFromUtf8(path), ec);
     const std::uintmax_t markBytes = bom == ByteOrderMark::Utf8   ? 3
                                      : bom == ByteOrderMark::None ? 0
                                                                   : 2;
@@ -146,7 +147,7 @@ Inspection InspectSource(const InspectionRequest& request) {
     };
     if (!reader.Open(request.sourcePath, request.encoding)) return failed();
     const std::size_t limit = request.valueLimit != 0 ? request.valueLimit : sqlite::LengthLimit();
-    const fs::path sourceFolder = fs::path(request.sourcePath).parent_path();
+    const fs::path sourceFolder = PathFromUtf8(request.sourcePath).parent_path();
     SourceCheck check(reader.ChosenEncoding(), reader.Bom(), SystemAnsiCodePage());
     reader.SetLineObserver(&check);
     EntryWarnings warnings;
