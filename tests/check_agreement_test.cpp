@@ -65,29 +65,34 @@ CheckOutput ParseCheck(const std::string& out, const std::string& source) {
     return parsed;
 }
 
-// What the compile said of the source, sorted out of its log: the warnings' texts (without
-// "Внимание: " and the frame), the notes that stand alone, and the media names it did not find.
+// What the compile said of the source, sorted out of its log by what each text means: the
+// warnings (line and text, without "Внимание: " and the frame), the notes, and the media names
+// it did not find (line and name).
 struct CompileSaid {
     std::vector<std::string> warnings;
     std::vector<std::string> notes;
     std::vector<std::string> missingMedia;
 };
 
-CompileSaid SortOut(const std::vector<std::string>& logs) {
+std::string AtLine(long long line, std::string_view text) {
+    return std::to_string(line) + ": " + std::string(text);
+}
+
+CompileSaid SortOut(const std::vector<UiUpdate>& updates) {
     const std::string framed = "\r\n" + kRule + "\r\nВнимание: ";
     const std::string missing = logtext::MediaMissing("");
     CompileSaid said;
-    for (const auto& text : logs) {
-        if (text.starts_with(framed)) {
-            said.warnings.push_back(
-                text.substr(framed.size(), text.size() - framed.size() - kRule.size() - 4));
-        } else if (text.starts_with(missing)) {
-            said.missingMedia.push_back(text.substr(missing.size()));
-        } else if (text != logtext::kAddingWords && text != logtext::kAddingDefinitions &&
-                   text != logtext::kAddingMultimedia && text != logtext::kAllDone &&
-                   !text.ends_with(" добавлен успешно.")) {
-            said.notes.push_back(text);
+    for (const auto& u : updates) {
+        if (u.kind != UiUpdate::Kind::Log) continue;
+        if (u.meaning == UiUpdate::Meaning::Note) said.notes.push_back(AtLine(u.line, u.text));
+        if (u.meaning != UiUpdate::Meaning::Warning) continue;
+        if (u.text.starts_with(missing)) {
+            said.missingMedia.push_back(AtLine(u.line, u.text.substr(missing.size())));
+            continue;
         }
+        EXPECT_TRUE(u.text.starts_with(framed)) << u.text;
+        const std::size_t end = u.text.size() - kRule.size() - 4;
+        said.warnings.push_back(AtLine(u.line, u.text.substr(framed.size(), end - framed.size())));
     }
     return said;
 }
@@ -307,17 +312,17 @@ TEST(CheckAgreesWithCompile, BrokenSources) {
         request.multimedia = c.multimedia;
         const RunOutcome outcome = CompilationRun(sink).Run(request, {{}, tmp / "run.tolvek"});
         ASSERT_TRUE(outcome.completed);
-        const CompileSaid said = SortOut(sink.Logs());
+        const CompileSaid said = SortOut(sink.updates);
         CompileSaid expected;
         for (std::size_t i = 0; i < c.check.size(); ++i) {
-            const std::string& text = check.findings[i].text;
+            const Printed& f = check.findings[i];
             if (c.check[i].checkOnly) continue;
-            if (IsMedia(text))
-                expected.missingMedia.push_back(MediaName(text));
-            else if (c.check[i].note)
-                expected.notes.push_back(Capitalised(text));
+            if (IsMedia(f.text))
+                expected.missingMedia.push_back(AtLine(f.line, MediaName(f.text)));
+            else if (f.note)
+                expected.notes.push_back(AtLine(f.line, Capitalised(f.text)));
             else
-                expected.warnings.push_back(text);
+                expected.warnings.push_back(AtLine(f.line, f.text));
         }
         EXPECT_EQ(Sorted(said.notes), Sorted(expected.notes));
         if (c.notShown == 0) {

@@ -149,7 +149,9 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
                                 std::string& errorEntry) {
     const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
     if (!MediaFileExists(path, mediaName)) {
-        Send(UiUpdate::Log(logtext::MediaMissing(mediaName), UiUpdate::Meaning::Warning));
+        // At its definition's line, as tolvekc --check reports it.
+        Send(UiUpdate::Log(logtext::MediaMissing(mediaName), UiUpdate::Meaning::Warning,
+                           3 * entry - 1));
         return true;
     }
     // SQLite refuses a value above its length limit (1,000,000,000 bytes unless lowered), so
