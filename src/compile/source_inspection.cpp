@@ -1,6 +1,7 @@
 #include "compile/source_inspection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -59,10 +60,10 @@ class DuplicateHeadwords {
         }
     }
     void Grow() {
-        std::vector<std::size_t> old(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
-        old.swap(slots_);
+        std::vector<std::size_t> before(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+        before.swap(slots_);
         used_ = 0;
-        for (const std::size_t hash : old)
+        for (const std::size_t hash : before)
             if (hash != 0) Insert(hash);
     }
 
