@@ -394,8 +394,8 @@ TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     }
     const auto notUtf8 = [](int line) {
         return Framed("Внимание: строка не в кодировке UTF-8 в линии " + std::to_string(line) +
-                      "; в кодировке windows-1251 она читается так: \"кот\". Возможно, файл в "
-                      "кодировке ANSI.");
+                      ", байт 1: \"\\xEA\\xEE\\xF2\"; в кодировке windows-1251 это место "
+                      "читается так: \"кот\".");
     };
     std::vector<std::string> expected = {"добавляем слова и их индексы.", notUtf8(2), "1",
                                          notUtf8(5), "2"};
@@ -407,6 +407,10 @@ TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
                "записей: 4. Здесь или чуть выше потеряна или добавлена строка."));
     expected.push_back(
         Framed("Внимание: ещё строк не в кодировке UTF-8: 2, первая из них в линии 32."));
+    // Only the whole source shows whether the file is in another encoding: a note at the end.
+    expected.push_back(
+        "Строк не в кодировке UTF-8: 12 из 12 строк с не-ASCII символами, первая в линии 2. "
+        "Файл, скорее всего, в кодировке ANSI: выберите её вместо UTF-8.");
     expected.push_back("добавляем определения слов.");
     ASSERT_GE(seen.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + expected.size()), expected);

@@ -179,7 +179,7 @@ TEST(MultimediaPass, StoresEachReferenceWithItsOwnBytes) {
          Entry("cat", std::string("<5>a.png\0.x</5>", 15)),
          {{"a.png", "A"}},
          {},
-         {std::string("файл не существует: a.png\0.x", 44)}},
+         {"файл не существует: a.png\\x00.x"}},
         {"a folder is no file",
          Entry("cat", "<5>pics</5>"),
          {{"pics/a.png", "A"}},

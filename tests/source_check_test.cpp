@@ -6,6 +6,7 @@
 #include <random>
 
 #include "compile/log_texts.h"
+#include "compile/visible_text.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -15,16 +16,25 @@ using K = SourceFinding::Kind;
 
 // A finding in one line of text: kind@line, then what it carries.
 std::string Describe(const SourceFinding& f) {
-    static const char* const kNames[] = {"shift",       "not-utf8", "looks-utf8", "looks-1251",
-                                         "cr-only",     "utf8-bom", "utf16-bom",  "media-name",
-                                         "media-close", "more"};
+    static const char* const kNames[] = {
+        "shift",      "not-utf8",   "looks-utf8",     "looks-1251",    "cr-only",
+        "utf8-bom",   "utf16-bom",  "media-name",     "media-close",   "more",
+        "empty-word", "empty-def",  "not-utf8-lines", "nul",           "utf16-no-bom",
+        "empty-file", "empty-last", "media-before",   "media-missing", "too-long"};
+    static_assert(std::size(kNames) == SourceFinding::kKinds);
     std::string d = std::string(kNames[static_cast<int>(f.kind)]) + "@" + std::to_string(f.line);
     if (f.note) d += " note";
+    if (f.atLine != 0) d += " at " + std::to_string(f.atLine);
+    if (f.position != 0) d += " b" + std::to_string(f.position);
     if (!f.quote.empty()) d += " '" + f.quote + "'";
     if (f.kind == K::ShiftedEntries) d += " expected '" + f.expected + "'";
     if (f.count != 0) d += " x" + std::to_string(f.count);
+    if (f.total != 0) d += " of " + std::to_string(f.total);
+    if (f.mostly) d += " mostly";
     if (f.codePage != 0) d += " cp" + std::to_string(f.codePage);
+    if (f.kind == K::NotUtf8 && !f.expected.empty()) d += " as '" + f.expected + "'";
     if (f.kind == K::MoreOfKind) d += " of " + std::to_string(static_cast<int>(f.of));
+    if (f.bigEndian) d += " BE";
     return d;
 }
 
@@ -52,6 +62,13 @@ std::vector<std::string> Check(const std::string& bytes,
         described.push_back(Describe(f));
     if (warnings != nullptr) *warnings = check.WarningCount();
     return described;
+}
+
+std::string Repeat(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out.append(text);
+    return out;
 }
 
 std::string W(int i) {
@@ -82,6 +99,7 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
         std::vector<std::string> findings;
     };
     const std::string cp1251Cat = "\xEA\xEE\xF2";  // "кот"
+    const std::string cat = "\\xEA\\xEE\\xF2";     // as a quote shows its bytes
     std::string twelveBadLines;
     for (int i = 1; i <= 12; ++i)
         twelveBadLines += W(i) + "\n" + cp1251Cat + "\n\n";
@@ -117,18 +135,63 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
         {"windows-1251 read as UTF-8",
          "w\n" + cp1251Cat + " \xE8 \xEF\xE5\xF1\n-\n",
          SourceEncoding::Utf8,
-         {"not-utf8@2 'кот и пес' cp1251"}},
+         {"not-utf8@2 b1 '\\xEA\\xEE\\xF2 \\xE8 \\xEF\\xE5\\xF1' cp1251 as 'кот и пес'",
+          "not-utf8-lines@2 note x1 of 1 mostly"}},
         {"windows-1252 read as UTF-8",
          "caf\xE9\nd\n-\n",
          SourceEncoding::Utf8,
-         {"not-utf8@1 'café' cp1252"}},
+         {"not-utf8@1 b4 'caf\\xE9' cp1252 as 'café'", "not-utf8-lines@1 note x1 of 1 mostly"}},
         {"more lines that are not UTF-8 than are shown",
          twelveBadLines,
          SourceEncoding::Utf8,
-         {"not-utf8@2 'кот' cp1251", "not-utf8@5 'кот' cp1251", "not-utf8@8 'кот' cp1251",
-          "not-utf8@11 'кот' cp1251", "not-utf8@14 'кот' cp1251", "not-utf8@17 'кот' cp1251",
-          "not-utf8@20 'кот' cp1251", "not-utf8@23 'кот' cp1251", "not-utf8@26 'кот' cp1251",
-          "not-utf8@29 'кот' cp1251", "more@32 x2 of 1"}},
+         {"not-utf8@2 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@5 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@8 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@11 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@14 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@17 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@20 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@23 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@26 b1 '" + cat + "' cp1251 as 'кот'",
+          "not-utf8@29 b1 '" + cat + "' cp1251 as 'кот'", "more@32 x2 of 1",
+          "not-utf8-lines@2 note x12 of 12 mostly"}},
+        {"a few stray bytes in a UTF-8 file",
+         Entries(1, 3, "кот") + "w4\nкот \xE9 и пёс\n-\n" + Entries(5, 9, "кот"),
+         SourceEncoding::Utf8,
+         {"not-utf8@11 b8 'кот \\xE9 и пёс' cp1252", "not-utf8-lines@11 note x1 of 9"}},
+        {"a long line, its first bad byte far inside, across the reader's parts",
+         "w\n" + std::string(5000, 'a') + "\xE9" + std::string(100, 'b') + "\n-\n",
+         SourceEncoding::Utf8,
+         {"not-utf8@2 b5001 '…" + std::string(16, 'a') + "\\xE9" + std::string(23, 'b') +
+              "…' cp1252 as '…" + std::string(16, 'a') + "é" + std::string(23, 'b') + "…'",
+          "not-utf8-lines@2 note x1 of 1 mostly"}},
+        {"a sequence cut by the line end",
+         "w\nab\xD0\n-\n",
+         SourceEncoding::Utf8,
+         {"not-utf8@2 b3 'ab\\xD0' cp1252 as 'abÐ'", "not-utf8-lines@2 note x1 of 1 mostly"}},
+        {"a NUL byte",
+         std::string("w1\nd1\n-\nw\0rd\n\xFF\n-\n", 17) + Entries(3, 12),
+         SourceEncoding::Utf8,
+         {"nul@1 at 4 b2"}},
+        {"an executable: one finding, whatever its lines look like",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0\x01\0\0\0",
+                     24) +
+             "\xC0\x10\xFF\n\n\n\xE9\n-\n-\n",
+         SourceEncoding::Utf8,
+         {"nul@1 at 1 b8"}},
+        {"UTF-16 LE without a byte-order mark",
+         std::string("w\0o\0r\0d\0\n\0d\0\n\0-\0\n\0", 16),
+         SourceEncoding::Utf8,
+         {"utf16-no-bom@1"}},
+        {"Cyrillic UTF-16 LE without a byte-order mark",
+         std::string("\x3A\x04\x3E\x04\x42\x04\n\0\x3F\x04\x51\x04\x41\x04\n\0-\0\n\0", 20),
+         SourceEncoding::Ansi,
+         {"utf16-no-bom@1"}},
+        {"UTF-16 BE without a byte-order mark",
+         std::string("\0w\0o\0r\0d\0\n\0d\0\n\0-\0\n", 18),
+         SourceEncoding::Utf8,
+         {"utf16-no-bom@1 BE"}},
         {"UTF-8 read as ANSI",
          "cat\nкот\n-\ndog\nпёс\n-\n",
          SourceEncoding::Ansi,
@@ -150,24 +213,19 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
          std::string("\xFF\xFEw\0\n\0\x3A\x04\n\0", 10),
          SourceEncoding::Utf8,
          {"utf16-bom@1"}},
-        {"a quote is cut to 100 characters",
+        {"a quote is cut short",
          "w\n" + std::string(300, '\xE9') + "\n-\n",
          SourceEncoding::Utf8,
-         {"not-utf8@2 '" + std::string(100, 'x') + "…' cp1251"}},
+         {"not-utf8@2 b1 '" + Repeat("\\xE9", 24) + "…' cp1251 as '" + Repeat("й", 24) + "…'",
+          "not-utf8-lines@2 note x1 of 1 mostly"}},
+        {"control characters in a quote are shown by their codes",
+         "w\n\x07\x08\t\x1B[31m\xC2\x85\xE9\n-\n",
+         SourceEncoding::Utf8,
+         {"not-utf8@2 b11 '\\x07\\x08\\x09\\x1B[31m\\u0085\\xE9' cp1252",
+          "not-utf8-lines@2 note x1 of 1 mostly"}},
     };
-    for (const auto& c : cases) {
-        auto expected = c.findings;
-        // The long quote is written as x's above; the check gives the decoded letter.
-        for (auto& e : expected) {
-            const auto x = e.find(std::string(100, 'x'));
-            if (x == std::string::npos) continue;
-            std::string letters;
-            for (int i = 0; i < 100; ++i)
-                letters += "й";
-            e.replace(x, 100, letters);
-        }
-        EXPECT_EQ(Check(c.bytes, c.encoding), expected) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Check(c.bytes, c.encoding), c.findings) << c.name;
 }
 
 TEST(SourceCheck, CorrectAndFreeFormSourcesStaySilent) {
@@ -229,6 +287,26 @@ TEST(LogTexts, CutKeepsWholeCharacters) {
     EXPECT_EQ(logtext::Cut("кошка", 4), "кошк…");
     EXPECT_EQ(logtext::Cut("a😀b", 2), "a😀…");
     EXPECT_EQ(logtext::Cut("", 0), "");
+}
+
+// Source text, a file name or SQLite's message never reaches a log or a terminal with a control
+// character in it: each is shown by its code. Everything else passes unchanged.
+TEST(LogTexts, ControlCharactersAreShownByTheirCodes) {
+    const std::string raw(
+        "a\0b\x07\x08\x1B[2J\x7F\xC2\x9B"
+        "end",
+        15);
+    const std::string shown = "a\\x00b\\x07\\x08\\x1B[2J\\x7F\\u009Bend";
+    EXPECT_EQ(VisibleControls(raw), shown);
+    EXPECT_EQ(logtext::Quote(raw), shown);
+    EXPECT_EQ(VisibleControls("кот \"<5>\" ёж\xC2\xA0"), "кот \"<5>\" ёж\xC2\xA0");
+    const std::string inQuotes = "\"" + shown + "\" в линии ";
+    EXPECT_NE(logtext::EmptyWordWarning(raw, 4).find(inQuotes + "4."), std::string::npos);
+    EXPECT_NE(logtext::EmptyDefinitionWarning(raw, 2).find(inQuotes + "2."), std::string::npos);
+    EXPECT_EQ(logtext::MediaMissing(raw), "файл не существует: " + shown);
+    EXPECT_EQ(logtext::MediaStored(raw), "Файл " + shown + " добавлен успешно.");
+    EXPECT_NE(logtext::FileFailure("x", raw, "y").find("\"" + shown + "\": y"), std::string::npos);
+    EXPECT_NE(logtext::SqliteError(1, raw).find("Ошибка 1: " + shown), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compile/entry_prefetcher.h"
+#include "compile/entry_warnings.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
 #include "compile/source_check.h"
@@ -14,7 +15,6 @@
 #include "dictfile/dictionary_file.h"
 #include "dictfile/dictionary_file_name.h"
 #include "dictfile/sqlite_handles.h"
-#include "dictfile/stored_values.h"
 #include "platform/ansi_code_page.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
@@ -175,7 +175,8 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
 bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db, int codePage) {
     if (db.BeginTransaction() != SQLITE_OK)
         return SqliteStepFailed("Не удалось начать транзакцию слов", db);
-    std::string unquoted, previous;
+    EntryWarnings warnings;
+    SourceFinding warning;
     std::string_view word, definition;
     // The check sees every line on the prefetcher's thread; its findings are logged here, at
     // the entry of their line, and the ones only the whole source shows after the last entry.
@@ -187,12 +188,10 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db, int c
         if (Cancelled()) return false;
         ++counter_;
         if (check.HasPending()) LogFindings(check, 3 * counter_);
-        WithoutQuotes(word, unquoted);
-        if (unquoted.empty())
-            Warn(logtext::EmptyWordWarning(previous, 3 * counter_ - 2), 3 * counter_ - 2);
+        if (warnings.Word(word, counter_, warning))
+            Warn(logtext::SourceFindingEntry(warning), warning.line);
         if (db.AddWord(word) != SQLITE_OK && !RowRefused(true, 3 * counter_ - 2, db)) return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
-        previous.swap(unquoted);
     }
     entries.Finish();
     reader.SetLineObserver(nullptr);
@@ -215,6 +214,7 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
     std::string ofTotal(1, '/');
     ofTotal.append(std::to_string(total_));
     std::string_view word, definition;
+    SourceFinding warning;
     // At most total_ entries: a source that has grown since the words pass ends there.
     EntryPrefetcher entries(reader, EntryPrefetcher::Lines::WordAndDefinition, total_);
     for (;;) {
@@ -224,8 +224,8 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
         sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
         ++counter_;
         if (fetched == EntryPrefetcher::Fetch::Failed) break;  // begun, but unreadable
-        if (definition.empty())
-            Warn(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1), 3 * counter_ - 1);
+        if (EntryWarnings::Definition(word, definition, counter_, warning))
+            Warn(logtext::SourceFindingEntry(warning), warning.line);
         if (db.AddDescription(definition) != SQLITE_OK && !RowRefused(false, 3 * counter_ - 1, db))
             return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));

@@ -1,6 +1,10 @@
 #include "compile/log_texts.h"
 
+#include <algorithm>
+
+#include "compile/visible_text.h"
 #include "platform/code_page_names.h"
+#include "platform/upper_case.h"
 #include "platform/utf8.h"
 
 namespace tolvek::logtext {
@@ -8,14 +12,6 @@ namespace {
 
 constexpr std::string_view kRule = "-----------------------------------------------";
 static_assert(kRule.size() == 47);
-
-std::string Warning(std::string_view head, std::string_view word, long long lineNumber) {
-    std::string text(head);
-    text.append("\"").append(Cut(word, kQuoteCharacters)).append("\" в линии ");
-    text.append(std::to_string(lineNumber));
-    text.append(". Словарь, скорее всего, будет скомпилирован неправильно!");
-    return Framed(text);
-}
 
 std::string Quoted(std::string_view text) {
     return std::string("\"").append(text).append("\"");
@@ -39,6 +35,16 @@ std::string_view KindName(SourceFinding::Kind kind) {
             return "ссылок на мультимедиа без имени файла";
         case K::MediaWithoutClose:
             return "ссылок на мультимедиа без </5>";
+        case K::MediaCloseBefore:
+            return "ссылок на мультимедиа с </5> перед <5>";
+        case K::MediaMissing:
+            return "ссылок на несуществующие файлы мультимедиа";
+        case K::EmptyWord:
+            return "пустых строк в словах";
+        case K::EmptyDefinition:
+            return "пустых строк в определениях";
+        case K::ValueTooLong:
+            return "строк, слишком длинных для SQLite";
         default:
             return "таких же предупреждений";
     }
@@ -54,6 +60,22 @@ std::string CountOfWarnings(std::string_view head, long long warnings, long long
     return text;
 }
 
+// A text from outside (a path, SQLite's message, a variable's value) into a log text: valid
+// UTF-8, its control characters shown by their codes.
+void AppendOutside(std::string_view text, std::string& out) {
+    AppendVisibleControls(DecodeUtf8(text), out);
+}
+
+// The run's two warnings about an entry share their ending.
+std::string EmptyLine(std::string_view head, const SourceFinding& f) {
+    return std::string(head) + Quoted(f.quote) + InLine(f.line) +
+           ". Словарь, скорее всего, будет скомпилирован неправильно!";
+}
+
+std::string WordOrDefinition(long long line) {
+    return line % 3 == 1 ? "слово" : "определение";
+}
+
 }  // namespace
 
 std::string Cut(std::string_view text, std::size_t maxCharacters) {
@@ -63,6 +85,10 @@ std::string Cut(std::string_view text, std::size_t maxCharacters) {
         if (characters++ == maxCharacters) return std::string(text.substr(0, i)).append("…");
     }
     return std::string(text);
+}
+
+std::string Quote(std::string_view text, std::size_t maxCharacters) {
+    return VisibleControls(Cut(text, maxCharacters));
 }
 
 std::string FindingText(const SourceFinding& f) {
@@ -78,9 +104,64 @@ std::string FindingText(const SourceFinding& f) {
                    ". Здесь или чуть выше потеряна или добавлена строка.";
             break;
         case K::NotUtf8:
-            text = "строка не в кодировке UTF-8" + InLine(f.line) + "; в кодировке " +
-                   CodePageName(f.codePage) + " она читается так: " + Quoted(f.quote) +
-                   ". Возможно, файл в кодировке ANSI.";
+            text = "строка не в кодировке UTF-8" + InLine(f.line) + ", байт " +
+                   std::to_string(f.position) + ": " + Quoted(f.quote);
+            if (!f.expected.empty())
+                text += "; в кодировке " + CodePageName(f.codePage) +
+                        " это место читается так: " + Quoted(f.expected);
+            text += ".";
+            break;
+        case K::NotUtf8Summary:
+            text = "строк не в кодировке UTF-8: " + std::to_string(f.count) + " из " +
+                   std::to_string(f.total) + " строк с не-ASCII символами, первая" +
+                   InLine(f.line) + ". ";
+            text += f.mostly ? "Файл, скорее всего, в кодировке ANSI: выберите её вместо UTF-8."
+                             : "Файл в UTF-8, а в этих строках — несколько случайных байтов: "
+                               "исправьте их, кодировку менять не нужно.";
+            break;
+        case K::NulBytes:
+            text = "в файле есть нулевые байты (NUL), первый из них" + InLine(f.atLine) +
+                   ", байт " + std::to_string(f.position) +
+                   ": это, похоже, не текстовый файл (программа, архив, документ). Выберите "
+                   "текстовый файл словаря, а если файл текстовый, уберите из него эти байты.";
+            break;
+        case K::Utf16WithoutBom:
+            text = std::string("файл, похоже, в кодировке UTF-16 ") + (f.bigEndian ? "BE" : "LE") +
+                   " без метки порядка байтов (BOM): уже" + InLine(f.line) +
+                   " каждый второй байт нулевой. Так его не прочитать: сохраните файл в "
+                   "кодировке UTF-8 (или в UTF-16 с меткой BOM).";
+            break;
+        case K::EmptySource:
+            text = f.count > 0 ? "файл начинается с байта Ctrl-Z (0x1A), на котором исходный "
+                                 "файл кончается: в нём нет ни одной записи, и словарь "
+                                 "получится без слов. Проверьте, тот ли файл выбран."
+                               : "файл пуст: в нём нет ни одной записи, и словарь получится без "
+                                 "слов. Проверьте, тот ли файл выбран.";
+            break;
+        case K::EmptyLastEntry:
+            text = "последняя запись, с линии " + std::to_string(f.line) +
+                   ", пуста: её начинает пустая строка в конце файла, отсюда и предупреждения о "
+                   "пустых слове и определении. Уберите пустые строки в конце файла.";
+            break;
+        case K::EmptyWord:
+            text = EmptyLine("пустая строка в слове после слова ", f);
+            break;
+        case K::EmptyDefinition:
+            text = EmptyLine("пустая строка в определении слова ", f);
+            break;
+        case K::ValueTooLong:
+            text = WordOrDefinition(f.line) + InLine(f.line) +
+                   " слишком длинное для SQLite: чтобы его сохранить, нужно " +
+                   std::to_string(f.count) + " байт, а SQLite сохраняет не больше " +
+                   std::to_string(f.total) + ". Компиляция сохранит на его месте пустой текст.";
+            break;
+        case K::MediaCloseBefore:
+            text = "ссылка на мультимедиа без имени файла" + InLine(f.line) +
+                   ": первый </5> стоит перед <5>, и они составляют пару: " + Quoted(f.quote) + ".";
+            break;
+        case K::MediaMissing:
+            text = "файл мультимедиа не существует" + InLine(f.line) + ": " + Quoted(f.quote) +
+                   " (искали " + Quoted(f.path) + ").";
             break;
         case K::LooksUtf8:
             text = "выбрана кодировка " +
@@ -136,9 +217,10 @@ std::string FindingText(const SourceFinding& f) {
 std::string SourceFindingEntry(const SourceFinding& finding) {
     std::string text = FindingText(finding);
     if (finding.note) {
-        // A note stands alone, as the run's own lines do; it starts with a capital.
-        if (text.starts_with("ф")) text.replace(0, 2, "Ф");
-        return text;
+        // A note stands alone, as the run's own lines do; it starts with a capital. Every
+        // finding's text begins with a two-byte Cyrillic letter.
+        const std::size_t first = std::min<std::size_t>(2, text.size());
+        return UpperCase(std::string_view(text).substr(0, first)) + text.substr(first);
     }
     return Framed("Внимание: " + text);
 }
@@ -148,7 +230,7 @@ std::string AnsiCodePageOrigin(const tolvek::AnsiCodePageOrigin& origin) {
     if (origin.system) return text + " (кодовая страница ANSI системы)";
     if (origin.variable.empty()) return text + " (LC_ALL, LC_CTYPE и LANG не заданы)";
     text.append(" (по ").append(origin.variable).append("=");
-    AppendDecodedUtf8(origin.value, text);
+    AppendOutside(origin.value, text);
     return text.append(")");
 }
 
@@ -167,7 +249,7 @@ std::string NamedCodePageNote(int codePage) {
 std::string RefusedRow(int code, std::string_view message, std::string_view rowNoun,
                        long long lineNumber) {
     std::string text = "Ошибка " + std::to_string(code) + ": ";
-    AppendDecodedUtf8(message, text);
+    AppendOutside(message, text);
     text.append("\r\n").append(rowNoun).append(InLine(lineNumber));
     text.append(" сохранено пустым, чтобы слова и определения остались в паре.");
     return Framed(text);
@@ -192,14 +274,14 @@ std::string Framed(std::string_view text) {
 
 std::string SqliteError(int code, std::string_view message) {
     std::string text = "Ошибка " + std::to_string(code) + ": ";
-    AppendDecodedUtf8(message, text);  // a trigger's message may hold any bytes
+    AppendOutside(message, text);  // a trigger's message may hold any bytes
     return Framed(text);
 }
 
 std::string SqliteFailure(std::string_view whatFailed, int code, std::string_view message) {
     std::string text(whatFailed);
     text.append(". Ошибка ").append(std::to_string(code)).append(": ");
-    AppendDecodedUtf8(message, text);
+    AppendOutside(message, text);
     return Framed(text);
 }
 
@@ -207,9 +289,9 @@ std::string FileFailure(std::string_view whatFailed, std::string_view path,
                         std::string_view reason) {
     std::string text(whatFailed);
     text.append(" \"");
-    AppendDecodedUtf8(path, text);  // a file name on Linux is bytes, not necessarily UTF-8
+    AppendOutside(path, text);  // a file name on Linux is bytes, not necessarily UTF-8
     text.append("\": ");
-    AppendDecodedUtf8(reason, text);
+    AppendOutside(reason, text);
     return Framed(text);
 }
 
@@ -224,19 +306,27 @@ std::string SourceChanged(long long wordsRead, long long entriesRead, std::strin
 }
 
 std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber) {
-    return Warning("Внимание: пустая строка в слове после слова ", previousWord, lineNumber);
+    auto f = SourceFinding::At(SourceFinding::Kind::EmptyWord, lineNumber);
+    f.quote = Quote(previousWord);
+    return SourceFindingEntry(f);
 }
 
 std::string EmptyDefinitionWarning(std::string_view word, long long lineNumber) {
-    return Warning("Внимание: пустая строка в определении слова ", word, lineNumber);
+    auto f = SourceFinding::At(SourceFinding::Kind::EmptyDefinition, lineNumber);
+    f.quote = Quote(word);
+    return SourceFindingEntry(f);
 }
 
 std::string MediaMissing(std::string_view mediaName) {
-    return std::string("файл не существует: ").append(mediaName);
+    std::string text("файл не существует: ");
+    AppendVisibleControls(mediaName, text);
+    return text;
 }
 
 std::string MediaStored(std::string_view mediaName) {
-    return std::string("Файл ").append(mediaName).append(" добавлен успешно.");
+    std::string text("Файл ");
+    AppendVisibleControls(mediaName, text);
+    return text.append(" добавлен успешно.");
 }
 
 std::string WarningCount(long long warnings, long long missingMedia) {

@@ -46,6 +46,10 @@ inline constexpr std::size_t kQuoteCharacters = 100;
 // carries a whole file. The text is well-formed UTF-8.
 std::string Cut(std::string_view text, std::size_t maxCharacters);
 
+// Source text as a message quotes it: cut to `maxCharacters`, then its control characters shown
+// by their codes ("\x07"), so a quote never rings, moves the cursor or ends a C string.
+std::string Quote(std::string_view text, std::size_t maxCharacters = kQuoteCharacters);
+
 // What a source finding says, with its line ("в линии N"), as one sentence or two; the log
 // frames it as a warning, tolvekc --check puts it after "SOURCE:LINE: предупреждение: ".
 std::string FindingText(const SourceFinding& finding);

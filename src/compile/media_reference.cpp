@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/file_system.h"
 #include "platform/path_text.h"
 
 namespace tolvek {
@@ -12,7 +13,7 @@ constexpr std::string_view kOpenDone = "<666>";
 constexpr std::string_view kCloseDone = "</666>";
 }  // namespace
 
-bool TakeMediaReference(std::string& workingCopy, std::string& mediaName) {
+bool TakeMediaReference(std::string& workingCopy, std::string& mediaName, MediaPairing* pairing) {
     const std::size_t open = workingCopy.find(kOpen);
     if (open == std::string::npos) return false;
     const std::size_t close = workingCopy.find(kClose);
@@ -20,6 +21,13 @@ bool TakeMediaReference(std::string& workingCopy, std::string& mediaName) {
     mediaName.clear();
     if (close != std::string::npos && close > nameStart)
         mediaName.assign(workingCopy, nameStart, close - nameStart);
+    if (pairing != nullptr) {
+        // A "</5>" never overlaps a "<5>", so it stands before, right after, or further on.
+        *pairing = close == std::string::npos ? MediaPairing::NoClose
+                   : close < open             ? MediaPairing::CloseBefore
+                   : close == nameStart       ? MediaPairing::NothingBetween
+                                              : MediaPairing::Named;
+    }
     // The tags are ASCII, so byte positions pair them exactly as character positions would.
     workingCopy.replace(open, kOpen.size(), kOpenDone);
     const std::size_t closeNow = workingCopy.find(kClose);
@@ -40,6 +48,10 @@ std::filesystem::path MediaPath(const std::filesystem::path& sourceFolder,
     path.append(mediaName);
     std::replace(path.begin() + static_cast<std::ptrdiff_t>(nameStart), path.end(), '\\', '/');
     return PathFromUtf8(path);
+}
+
+bool MediaFileExists(const std::filesystem::path& path, std::string_view mediaName) {
+    return mediaName.find('\0') == std::string_view::npos && FileExists(path);
 }
 
 }  // namespace tolvek

@@ -7,7 +7,6 @@
 #include "compile/media_reference.h"
 #include "compile/source_reader.h"
 #include "dictfile/schema.h"
-#include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 
@@ -150,10 +149,11 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
 bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
                                 std::string& errorEntry) {
     const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
-    // No file name holds a NUL byte; the system would see only the part before it.
-    if (mediaName.find('\0') != std::string::npos || !FileExists(path)) {
+    if (!MediaFileExists(path, mediaName)) {
         ++missingFiles_;
-        Send(UiUpdate::Log(logtext::MediaMissing(mediaName), UiUpdate::Meaning::Warning));
+        // At its definition's line, as tolvekc --check reports it.
+        Send(UiUpdate::Log(logtext::MediaMissing(mediaName), UiUpdate::Meaning::Warning,
+                           3 * entry - 1));
         return true;
     }
     // SQLite refuses a value above its length limit (1,000,000,000 bytes unless lowered), so

@@ -1,8 +1,11 @@
 #include "compile/source_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "compile/log_texts.h"
+#include "compile/visible_text.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -20,6 +23,14 @@ constexpr long long kShiftRun = 3;
 constexpr long long kSeedEntries = 100;
 // Lines not in UTF-8 remembered for the definitions pass; with more it validates every line.
 constexpr std::size_t kRememberedLinesNotUtf8 = 4096;
+// The text around a line's first bad byte: this many bytes before it and after it.
+constexpr std::size_t kBeforeBadByte = 16;
+constexpr std::size_t kAfterBadByte = 24;
+// A few more bytes after it than are shown, to end the quote on a whole character and to
+// know whether the line goes on.
+constexpr std::size_t kWindowSlack = 4;
+// The start of the file whose NULs tell UTF-16 from other bytes.
+constexpr long long kSampleBytes = 4096;
 
 // Cyrillic in windows-1251 is letters from 0xC0 up (and Ё, ё), written in runs of letters;
 // accented Latin in windows-1252 mostly stands alone among ASCII letters.
@@ -51,14 +62,32 @@ std::size_t SequenceBytes(char lead) {
     return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
 }
 
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 std::string_view WithoutFinalCr(std::string_view bytes) {
     if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
     return bytes;
 }
 
+// Eight bytes at a time: every line of a UTF-8 source is asked, and most lines are ASCII.
 bool HasNonAscii(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes.data() + i, 8);
+        if (chunk & 0x8080808080808080ULL) return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return true;
+    return false;
+}
+
+// UTF-16 puts a NUL in every other byte of ASCII text and in most of the line ends and blanks
+// of any other: the NULs of the sample stand almost all in one parity.
+bool LooksUtf16(long long nuls, long long otherParityNuls, long long pairs) {
+    return nuls >= 2 && nuls * 16 >= pairs && otherParityNuls * 16 <= nuls;
 }
 
 }  // namespace
@@ -67,7 +96,9 @@ SourceCheck::SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodeP
                          bool codePageNamed)
     : encoding_(bom == ByteOrderMark::None ? chosen : SourceEncoding::Utf8),
       ansiCodePage_(ansiCodePage),
-      codePageNamed_(codePageNamed) {
+      codePageNamed_(codePageNamed),
+      utf16_(bom == ByteOrderMark::Utf16Le || bom == ByteOrderMark::Utf16Be),
+      offset_(bom == ByteOrderMark::Utf8 ? 3 : 0) {
     if (bom == ByteOrderMark::Utf8) {
         auto f = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1);
         f.note = chosen == SourceEncoding::Utf8;
@@ -92,42 +123,136 @@ void SourceCheck::OnLinePart(std::string_view bytes) {
             firstLineHasInnerCr_ = true;
         lineEndsInCr_ = bytes.back() == '\r';
     }
+    if (offset_ < kSampleBytes) SampleBytes(bytes);
+    if (!sawNul_) FindNul(bytes);
+    if (windowWanted_ > 0) {
+        const std::size_t taken = std::min(windowWanted_, bytes.size());
+        badWindow_.append(bytes.substr(0, taken));
+        windowWanted_ -= taken;
+    }
+    const std::size_t start = lineBytes_;
     lineBytes_ += bytes.size();
+    offset_ += static_cast<long long>(bytes.size());
     if (prefix_.size() < kPrefixBytes)
         prefix_.append(bytes.substr(0, kPrefixBytes - prefix_.size()));
-    // Only ANSI asks whether the line has anything beyond ASCII; UTF-8 validation is enough.
-    if (encoding_ == SourceEncoding::Ansi && !lineHasNonAscii_)
-        lineHasNonAscii_ = HasNonAscii(bytes);
-    if (lineIsUtf8_) ValidatePart(bytes);
+    if (lineOnlyCrs_) lineOnlyCrs_ = bytes.find_first_not_of('\r') == std::string_view::npos;
+    // UTF-8 validation tells a bad line; whether a good one goes beyond ASCII is asked apart,
+    // for the share of such lines that are bad.
+    if (!lineHasNonAscii_) lineHasNonAscii_ = HasNonAscii(bytes);
+    if (lineIsUtf8_) ValidatePart(bytes, start);
+    if (lineIsUtf8_ && encoding_ == SourceEncoding::Utf8) KeepTail(bytes);
+}
+
+void SourceCheck::SampleBytes(std::string_view bytes) {
+    const auto n =
+        std::min<long long>(static_cast<long long>(bytes.size()), kSampleBytes - offset_);
+    for (long long i = 0; i < n; ++i) {
+        if (bytes[static_cast<std::size_t>(i)] != '\0') continue;
+        ++((offset_ + i) % 2 == 0 ? evenNuls_ : oddNuls_);
+    }
+}
+
+void SourceCheck::FindNul(std::string_view bytes) {
+    const auto* nul = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
+    if (nul == nullptr) return;
+    sawNul_ = true;
+    nulLine_ = lines_ + 1;
+    nulPosition_ = static_cast<long long>(lineBytes_) + (nul - bytes.data()) + 1;
+}
+
+void SourceCheck::DecideNoText() {
+    noTextDecided_ = true;
+    const long long pairs = std::min(offset_, kSampleBytes) / 2;
+    SourceFinding f;
+    if (!utf16_ && LooksUtf16(oddNuls_, evenNuls_, pairs)) {
+        f = SourceFinding::At(SourceFinding::Kind::Utf16WithoutBom, 1);
+    } else if (!utf16_ && LooksUtf16(evenNuls_, oddNuls_, pairs)) {
+        f = SourceFinding::At(SourceFinding::Kind::Utf16WithoutBom, 1);
+        f.bigEndian = true;
+    } else {
+        f = SourceFinding::At(SourceFinding::Kind::NulBytes, 1);
+        f.atLine = nulLine_;
+        f.position = nulPosition_;
+    }
+    Report(std::move(f));
+    noText_ = true;
+}
+
+void SourceCheck::KeepTail(std::string_view bytes) {
+    if (bytes.size() >= kBeforeBadByte) {
+        tail_.assign(bytes.substr(bytes.size() - kBeforeBadByte));
+        return;
+    }
+    tail_.append(bytes);
+    if (tail_.size() > kBeforeBadByte) tail_.erase(0, tail_.size() - kBeforeBadByte);
 }
 
 // UTF-8 validity across parts: a sequence cut by the end of a part waits in carry_ for the
-// bytes that complete it.
-void SourceCheck::ValidatePart(std::string_view bytes) {
+// bytes that complete it. `start` is the part's offset in the line.
+void SourceCheck::ValidatePart(std::string_view bytes, std::size_t start) {
+    std::string_view rest = bytes;
     if (!carry_.empty()) {
         const std::size_t need = SequenceBytes(carry_[0]) - carry_.size();
-        const std::size_t taken = std::min(need, bytes.size());
-        carry_.append(bytes.substr(0, taken));
-        bytes.remove_prefix(taken);
+        const std::size_t taken = std::min(need, rest.size());
+        const std::size_t carryStart = start - carry_.size();
+        carry_.append(rest.substr(0, taken));
+        rest.remove_prefix(taken);
         if (taken < need) return;
-        lineIsUtf8_ = IsValidUtf8(carry_);
+        const bool valid = IsValidUtf8(carry_);
         carry_.clear();
-        if (!lineIsUtf8_) return;
+        if (!valid) {
+            lineIsUtf8_ = false;
+            NoteBadByte(carryStart, bytes, start);
+            return;
+        }
     }
     std::size_t tail = 0;
-    for (std::size_t i = 1; i <= std::min<std::size_t>(3, bytes.size()); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[bytes.size() - i]);
+    for (std::size_t i = 1; i <= std::min<std::size_t>(3, rest.size()); ++i) {
+        const auto b = static_cast<unsigned char>(rest[rest.size() - i]);
         if ((b & 0xC0) == 0x80) continue;
-        if (b >= 0xC0 && SequenceBytes(bytes[bytes.size() - i]) > i) tail = i;
+        if (b >= 0xC0 && SequenceBytes(rest[rest.size() - i]) > i) tail = i;
         break;
     }
-    lineIsUtf8_ = IsValidUtf8(bytes.substr(0, bytes.size() - tail));
-    carry_.assign(bytes.substr(bytes.size() - tail));
+    const std::string_view whole = rest.substr(0, rest.size() - tail);
+    if (!IsValidUtf8(whole)) {
+        lineIsUtf8_ = false;
+        NoteBadByte(start + (bytes.size() - rest.size()) + FirstInvalidUtf8(whole), bytes, start);
+        return;
+    }
+    carry_.assign(rest.substr(rest.size() - tail));
+}
+
+void SourceCheck::NoteBadByte(std::size_t lineOffset, std::string_view part,
+                              std::size_t partStart) {
+    lineHasNonAscii_ = true;
+    badPosition_ = static_cast<long long>(lineOffset) + 1;
+    // Only lines that will be reported one by one gather the text around it.
+    const auto reported = perKind_[static_cast<std::size_t>(SourceFinding::Kind::NotUtf8)];
+    if (encoding_ != SourceEncoding::Utf8 || sawNul_ || reported >= kMaxPerKind) return;
+    std::string joined = tail_;
+    joined.append(part);
+    const std::size_t joinedStart = partStart - tail_.size();
+    const std::size_t at = lineOffset - joinedStart;
+    std::size_t from = at > kBeforeBadByte ? at - kBeforeBadByte : 0;
+    // Before the first bad byte the line is UTF-8: the quote starts on a whole character.
+    while (from < at && IsContinuation(joined[from]))
+        ++from;
+    const std::size_t wanted = at - from + kAfterBadByte + kWindowSlack;
+    badWindow_.assign(joined, from, wanted);
+    badInWindow_ = at - from;
+    windowWanted_ = wanted - badWindow_.size();
+    windowStart_ = joinedStart + from;
 }
 
 void SourceCheck::OnLineEnd() {
     ++lines_;
-    if (!carry_.empty()) lineIsUtf8_ = false;  // a sequence cut by the line end
+    if (!carry_.empty() && lineIsUtf8_) {
+        // A sequence cut by the line end.
+        lineIsUtf8_ = false;
+        NoteBadByte(lineBytes_ - carry_.size(), {}, lineBytes_);
+    }
+    ++offset_;  // the LF
+    if (sawNul_ && !noTextDecided_ && (offset_ >= kSampleBytes || utf16_)) DecideNoText();
     CheckEncoding();
     const std::string_view whole =
         lineBytes_ <= kMaxSeparatorBytes + 1
@@ -139,28 +264,33 @@ void SourceCheck::OnLineEnd() {
     if (position == 2) ClassifyEntry(whole, isShort);
     recentShort_[position] = isShort;
     if (isShort) recent_[position].assign(whole);
+    entryEmpty_ = (position == 0 || entryEmpty_) && lineOnlyCrs_;
     prefix_.clear();
     carry_.clear();
+    tail_.clear();
+    badWindow_.clear();
+    windowWanted_ = 0;
+    badPosition_ = 0;
     lineBytes_ = 0;
     lineIsUtf8_ = true;
     lineHasNonAscii_ = false;
     lineEndsInCr_ = false;
+    lineOnlyCrs_ = true;
 }
 
 void SourceCheck::CheckEncoding() {
     if (encoding_ == SourceEncoding::Utf8) {
+        if (lineHasNonAscii_) ++nonAsciiLines_;
         if (lineIsUtf8_) return;
+        if (notUtf8Lines_++ == 0) firstNotUtf8Line_ = lines_;
         if (linesNotUtf8_.size() < kRememberedLinesNotUtf8)
             linesNotUtf8_.push_back(lines_);
         else
             tooManyNotUtf8_ = true;
         auto f = SourceFinding::At(SourceFinding::Kind::NotUtf8, lines_);
-        // Only lines that will be reported are decoded for their quote.
-        if (perKind_[static_cast<std::size_t>(f.kind)] < kMaxPerKind) {
-            f.codePage = LooksCyrillic(prefix_) ? 1251 : ansiCodePage_;
-            f.quote = DecodedQuote(prefix_, f.codePage);
-        }
-        Report(std::move(f));
+        f.position = badPosition_;
+        if (!badWindow_.empty()) QuoteBadByte(f);
+        ReportOwn(std::move(f));
         return;
     }
     if (!lineHasNonAscii_) return;
@@ -181,20 +311,45 @@ void SourceCheck::CheckEncoding() {
     }
 }
 
+// The text around the first bad byte: as UTF-8 with the bad bytes shown by their codes, and,
+// unless it holds UTF-8 letters that another code page would garble, as that code page reads
+// it (windows-1251 when it looks Cyrillic, otherwise the ANSI one).
+void SourceCheck::QuoteBadByte(SourceFinding& f) {
+    std::size_t end = std::min(badWindow_.size(), badInWindow_ + kAfterBadByte);
+    while (end > badInWindow_ + 1 && end < badWindow_.size() && IsContinuation(badWindow_[end]))
+        --end;
+    std::string raw = badWindow_.substr(0, end);
+    std::erase(raw, '\r');
+    const std::string_view before = windowStart_ > 0 ? "…" : "";
+    const std::string_view after = end < badWindow_.size() ? "…" : "";
+    std::string shown;
+    AppendUtf8ShowingInvalidBytes(raw, shown);
+    f.quote = std::string(before) + VisibleControls(shown) + std::string(after);
+    f.codePage = LooksCyrillic(raw) ? 1251 : ansiCodePage_;
+    if (HasNonAscii(shown)) return;
+    std::string text;
+    DecodeIn(raw, f.codePage, text);
+    f.expected = std::string(before) + VisibleControls(text) + std::string(after);
+}
+
+void SourceCheck::DecodeIn(std::string_view bytes, int codePage, std::string& text) {
+    if (codePage == 0) {
+        AppendDecodedUtf8(bytes, text);
+        return;
+    }
+    if (!decoder_ || decoderCodePage_ != codePage) {
+        decoder_ = std::make_unique<AnsiDecoder>(codePage);
+        decoderCodePage_ = codePage;
+    }
+    decoder_->Append(bytes, text);
+}
+
 std::string SourceCheck::DecodedQuote(std::string_view bytes, int codePage) {
     std::string raw(bytes);
     std::erase(raw, '\r');
     std::string text;
-    if (codePage == 0) {
-        AppendDecodedUtf8(raw, text);
-    } else {
-        if (!decoder_ || decoderCodePage_ != codePage) {
-            decoder_ = std::make_unique<AnsiDecoder>(codePage);
-            decoderCodePage_ = codePage;
-        }
-        decoder_->Append(raw, text);
-    }
-    return logtext::Cut(text, kQuoteCharacters);
+    DecodeIn(raw, codePage, text);
+    return logtext::Quote(text, kQuoteCharacters);
 }
 
 void SourceCheck::LearnRepeat(std::string_view value) {
@@ -277,19 +432,20 @@ void SourceCheck::FinishShift() {
     f.expected = logtext::Cut(separator_, kShiftQuoteCharacters);
     // A shift that lasts to the end takes the incomplete last entry along.
     f.count = (best->lastShifted == complete ? Entries() : best->lastShifted) - best->suspect + 1;
-    Report(std::move(f));
+    ReportOwn(std::move(f));
 }
 
 void SourceCheck::Finish() {
+    if (sawNul_ && !noTextDecided_) DecideNoText();
     if (lines_ == 1 && firstLineHasInnerCr_)
-        Report(SourceFinding::At(SourceFinding::Kind::CrOnlyLineEnds, 1));
+        ReportOwn(SourceFinding::At(SourceFinding::Kind::CrOnlyLineEnds, 1));
     if (encoding_ == SourceEncoding::Ansi && utf8Lines_ > 0 && otherLines_ == 0) {
         auto f = SourceFinding::At(SourceFinding::Kind::LooksUtf8, firstUtf8Line_);
         f.quote = firstUtf8Quote_;
         f.count = utf8Lines_;
         f.codePage = ansiCodePage_;
         f.codePageNamed = codePageNamed_;
-        Report(std::move(f));
+        ReportOwn(std::move(f));
     }
     // Most lines beyond ASCII read as Cyrillic words in windows-1251: the locale is probably
     // not the source's.
@@ -299,7 +455,7 @@ void SourceCheck::Finish() {
         f.quote = firstCyrillicQuote_;
         f.count = cyrillicLines_;
         f.codePage = ansiCodePage_;
-        Report(std::move(f));
+        ReportOwn(std::move(f));
     }
     FinishShift();
     for (std::size_t kind = 0; kind < perKind_.size(); ++kind) {
@@ -308,6 +464,16 @@ void SourceCheck::Finish() {
         f.of = static_cast<SourceFinding::Kind>(kind);
         f.count = perKind_[kind] - kMaxPerKind;
         Publish(std::move(f));
+    }
+    // Another encoding has most of its lines beyond ASCII bad; a UTF-8 file with stray bytes
+    // only a few.
+    if (notUtf8Lines_ > 0) {
+        auto f = SourceFinding::At(SourceFinding::Kind::NotUtf8Summary, firstNotUtf8Line_);
+        f.note = true;
+        f.count = notUtf8Lines_;
+        f.total = nonAsciiLines_;
+        f.mostly = notUtf8Lines_ * 2 > nonAsciiLines_;
+        ReportOwn(std::move(f));
     }
 }
 

@@ -19,8 +19,19 @@ class AnsiDecoder;
 
 // Finds the usual mistakes of a source while it is read, from the lines alone: entries out of
 // step (a lost or extra line), lines that are not in the encoding used, a source that only
-// has CR line ends, and a byte-order mark that decided the decoding. It holds a few short
-// lines and a bounded number of candidates, never the source.
+// has CR line ends, a byte-order mark that decided the decoding, and a file that is no text
+// in a one-byte encoding at all (NUL bytes: a program or a document, or UTF-16 without its
+// byte-order mark). It holds a few short lines and a bounded number of candidates, never the
+// source.
+//
+// A file that is no such text gets that one finding, at line 1; what the check would say of
+// its lines after that is a consequence, not a fault of its own, and is not reported.
+//
+// A line that is not UTF-8 is reported with its first bad byte: its position in the line and
+// the text around it, read as UTF-8 with the bad bytes shown by their codes and, where that
+// reads better, in the code page it probably is in. Whether most lines beyond ASCII are like
+// it (a file in another encoding) or only a few (stray bytes) is only known at the end: then a
+// note says which, and what to do.
 //
 // Entries out of step: the third line of an entry is usually one separator ("", "-",
 // "***"). That separator is learnt as the short value that repeats three lines apart, at
@@ -62,6 +73,11 @@ class SourceCheck : public SourceLineObserver {
 
     // Findings reported so far and after Finish, all of them, notes excluded.
     long long WarningCount() const { return warnings_; }
+    // The file is no text that the lines can be read from (NulBytes, Utf16WithoutBom).
+    bool FoundNoText() const { return noText_; }
+    // After Finish: the source has more than one entry and its last entry has no text in any
+    // of its lines: the empty line(s) at the end of the file began it.
+    bool EndsInEmptyEntry() const { return Entries() > 1 && entryEmpty_; }
     long long Lines() const { return lines_; }
     long long Entries() const { return (lines_ + 2) / 3; }
     // Every line that is not UTF-8, when the check decoded by UTF-8 and there were few enough
@@ -90,8 +106,18 @@ class SourceCheck : public SourceLineObserver {
     };
 
   private:
-    void ValidatePart(std::string_view bytes);
+    void ValidatePart(std::string_view bytes, std::size_t start);
+    // The first byte that is not UTF-8 is at `lineOffset` (0-based) of the current line, in
+    // `joined`, which begins at `joinedStart` of the line.
+    void NoteBadByte(std::size_t lineOffset, std::string_view joined, std::size_t joinedStart);
+    void KeepTail(std::string_view bytes);
+    void SampleBytes(std::string_view bytes);
+    void FindNul(std::string_view bytes);
+    // Once the sample at the start shows whether the NULs are those of UTF-16.
+    void DecideNoText();
     void CheckEncoding();
+    void QuoteBadByte(SourceFinding& f);
+    void DecodeIn(std::string_view bytes, int codePage, std::string& text);
     void LearnRepeat(std::string_view value);
     void ClassifyEntry(std::string_view third, bool isShort);
     void FinishShift();
@@ -101,10 +127,16 @@ class SourceCheck : public SourceLineObserver {
     int QuoteCodePage() const { return encoding_ == SourceEncoding::Ansi ? ansiCodePage_ : 0; }
     // Hands a finding over to TakeFindings.
     void Publish(SourceFinding finding);
+    // A finding of the check's own about the lines: none once a NUL has shown that the file is
+    // no text (which of the two findings says so waits for the sample to be complete).
+    void ReportOwn(SourceFinding finding) {
+        if (!sawNul_) Report(std::move(finding));
+    }
 
     const SourceEncoding encoding_;  // what the lines are decoded by
     const int ansiCodePage_;
     const bool codePageNamed_;
+    const bool utf16_;  // read as UTF-16 by its byte-order mark: the lines are converted text
     long long lines_ = 0;
     // The current line: its first bytes (enough for a quote or a separator), its length, and
     // what streaming through its parts has shown.
@@ -114,6 +146,30 @@ class SourceCheck : public SourceLineObserver {
     std::string carry_;  // a UTF-8 sequence that continues in the next part
     bool lineHasNonAscii_ = false;
     bool lineEndsInCr_ = false;
+    bool lineOnlyCrs_ = true;  // no text: the reader drops every CR
+    bool entryEmpty_ = true;   // the current entry's lines so far have no text
+    // The current line's first byte that is not UTF-8: its 1-based position (0: none yet), and
+    // the bytes around it, gathered for a reported line only.
+    long long badPosition_ = 0;
+    std::string badWindow_;
+    std::size_t badInWindow_ = 0;
+    std::size_t windowWanted_ = 0;  // bytes still to come after the bad one
+    std::size_t windowStart_ = 0;   // the window's first byte in the line
+    std::string tail_;              // the line's last bytes before the current part
+    long long nonAsciiLines_ = 0;   // UTF-8: lines with a byte beyond ASCII
+    long long notUtf8Lines_ = 0;
+    long long firstNotUtf8Line_ = 0;
+    // NUL bytes, and the bytes at the start of the file by their parity: UTF-16 without a
+    // byte-order mark has its NULs all in odd (little-endian) or all in even places.
+    long long offset_ = 0;  // in the file, of the current part
+    long long sampled_ = 0;
+    long long evenNuls_ = 0;
+    long long oddNuls_ = 0;
+    bool sawNul_ = false;
+    long long nulLine_ = 0;
+    long long nulPosition_ = 0;
+    bool noTextDecided_ = false;
+    bool noText_ = false;
     // The entry's word and definition, and the last three lines, when short enough to be a
     // separator; longer lines are never compared.
     std::array<std::string, 3> recent_;
@@ -129,8 +185,8 @@ class SourceCheck : public SourceLineObserver {
     long long cyrillicLines_ = 0;  // ANSI by another code page: lines that look windows-1251
     long long firstCyrillicLine_ = 0;
     std::string firstCyrillicQuote_;
-    std::array<long long, 16> perKind_{};
-    std::array<long long, 16> firstUnreported_{};
+    std::array<long long, SourceFinding::kKinds> perKind_{};
+    std::array<long long, SourceFinding::kKinds> firstUnreported_{};
     long long warnings_ = 0;
     bool hasSeparator_ = false;
     std::string separator_;

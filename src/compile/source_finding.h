@@ -7,7 +7,7 @@
 namespace tolvek {
 
 // One thing wrong with a source, found while it is read, at a 1-based line of the source.
-// Quotes are decoded text, already cut short for a log line.
+// Quotes are decoded text, already cut short for a log line, their control characters visible.
 struct SourceFinding {
     enum class Kind {
         ShiftedEntries,     // the separator left the entries' third lines
@@ -20,21 +20,40 @@ struct SourceFinding {
         MediaWithoutName,   // "<5>" with nothing before its "</5>"
         MediaWithoutClose,  // "<5>" without a "</5>" after it
         MoreOfKind,         // how many more of `of` were found than were reported one by one
+        EmptyWord,          // the run's empty-word warning
+        EmptyDefinition,    // the run's empty-definition warning
+        NotUtf8Summary,     // after the lines that are not UTF-8: how many, and what to do
+        NulBytes,           // NUL bytes: not a text file, or one with stray NULs
+        Utf16WithoutBom,    // NUL in every other byte: UTF-16 without a byte-order mark
+        EmptySource,        // no line at all: a dictionary without words
+        EmptyLastEntry,     // the last entry is only the empty line(s) at the end of the file
+        MediaCloseBefore,   // "<5>" paired with a "</5>" that stands before it
+        MediaMissing,       // a media name that names no file
+        ValueTooLong,       // a word or definition longer than SQLite stores
     };
+    static constexpr int kKinds = 20;
+
     Kind kind = Kind::NotUtf8;
     long long line = 0;
     // A note tells without blaming the source (a UTF-8 byte-order mark in a UTF-8 source); it
     // is no warning and does not fail a check.
     bool note = false;
     std::string quote;       // the line as it probably reads, or what stands where it should not
-    std::string expected;    // ShiftedEntries: the separator
-    long long count = 0;     // ShiftedEntries: entries out of step; LooksUtf8: lines; MoreOfKind
+    std::string expected;    // ShiftedEntries: the separator; NotUtf8: the quote in `codePage`
+    long long count = 0;     // ShiftedEntries: entries out of step; LooksUtf8: lines; MoreOfKind;
+                             // NotUtf8Summary: lines not UTF-8; ValueTooLong: bytes to store;
+                             // EmptySource: 1 when a Ctrl-Z, not the file's end, came first
+    long long total = 0;     // NotUtf8Summary: lines beyond ASCII; ValueTooLong: SQLite's limit
+    long long atLine = 0;    // NulBytes: the line of the first NUL
+    long long position = 0;  // NotUtf8, NulBytes: the 1-based byte in its line
     int codePage = 0;        // NotUtf8: the code page the line may be in; LooksUtf8: the one used
-    bool bigEndian = false;  // Utf16Bom
+    bool bigEndian = false;  // Utf16Bom, Utf16WithoutBom
+    bool mostly = false;     // NotUtf8Summary: most lines beyond ASCII are not UTF-8
     SourceEncoding chosen = SourceEncoding::Utf8;  // Utf8Bom, Utf16Bom
     Kind of = Kind::NotUtf8;                       // MoreOfKind
     // LooksUtf8: the code page used was named by the user, not the locale's.
     bool codePageNamed = false;
+    std::string path;  // MediaMissing: where the file was looked for
 
     static SourceFinding At(Kind kind, long long line) {
         SourceFinding f;

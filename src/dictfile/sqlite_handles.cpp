@@ -23,6 +23,15 @@ int Exec(sqlite3* db, std::string_view sql) {
     return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) & 0xFF;
 }
 
+std::size_t LengthLimit() {
+    Connection db;
+    // SQLite's own default, for a library that cannot even open a database in memory.
+    constexpr std::size_t kDefault = 1'000'000'000;
+    if (Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db) != SQLITE_OK)
+        return kDefault;
+    return static_cast<std::size_t>(sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, -1));
+}
+
 int StepToEnd(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
     while (rc == SQLITE_ROW)

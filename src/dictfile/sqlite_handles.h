@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -49,6 +50,10 @@ inline int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 // Runs SQL text that returns no rows (one statement or a script); the primary result code.
 int Exec(sqlite3* db, std::string_view sql);
+
+// The longest text or blob that a new connection stores (its SQLITE_LIMIT_LENGTH): SQLite
+// refuses a longer value as too big.
+std::size_t LengthLimit();
 
 // Steps a statement that returns no rows and resets it for the next use. Returns SQLITE_OK
 // when it ran to completion, else the primary result code.

@@ -123,6 +123,36 @@ void AppendDecodedUtf8(std::string_view bytes, std::string& out) {
     }
 }
 
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return std::string_view::npos;
+    const auto begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto end = begin + bytes.size();
+    for (auto p = begin; p < end;) {
+        std::size_t bad = 0;
+        const std::size_t n = SequenceLength(p, end, bad);
+        if (n == 0) return static_cast<std::size_t>(p - begin);
+        p += n;
+    }
+    return std::string_view::npos;
+}
+
+void AppendUtf8ShowingInvalidBytes(std::string_view bytes, std::string& out) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto end = p + bytes.size();
+    while (p < end) {
+        std::size_t bad = 0;
+        const std::size_t n = SequenceLength(p, end, bad);
+        if (n > 0) {
+            out.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+            continue;
+        }
+        for (const auto* stop = p + bad; p < stop; ++p)
+            out.append("\\x").append(1, kHex[*p >> 4]).append(1, kHex[*p & 0xF]);
+    }
+}
+
 void AppendCodePoint(char32_t cp, std::string& out) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

@@ -20,6 +20,14 @@ inline std::string DecodeUtf8(std::string_view bytes) {
     return out;
 }
 
+// The offset of the first byte of the first ill-formed sequence (a sequence cut short by the
+// end counts), or npos when the bytes are well-formed UTF-8.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
+
+// Appends the bytes as AppendDecodedUtf8 does, but each byte of an ill-formed sequence as
+// "\xHH" (upper-case hex) instead of U+FFFD, so a message can show which bytes they were.
+void AppendUtf8ShowingInvalidBytes(std::string_view bytes, std::string& out);
+
 // Appends one code point as UTF-8.
 void AppendCodePoint(char32_t cp, std::string& out);
 

@@ -1,0 +1,117 @@
+#include "compile/source_inspection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "compile/log_texts.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+using K = SourceFinding::Kind;
+
+// kind@line for each finding shown, as --check would list them.
+std::vector<std::string> Shown(const Inspection& inspection) {
+    static const std::map<K, std::string> kNames = {
+        {K::EmptyWord, "empty-word"},
+        {K::EmptyDefinition, "empty-def"},
+        {K::EmptySource, "empty-file"},
+        {K::EmptyLastEntry, "empty-last"},
+        {K::ValueTooLong, "too-long"},
+        {K::NulBytes, "nul"},
+        {K::Utf8Bom, "utf8-bom"},
+        {K::MoreOfKind, "more"},
+        {K::Utf16WithoutBom, "utf16-no-bom"},
+    };
+    std::vector<std::string> shown;
+    for (const auto& f : inspection.findings) {
+        const auto name = kNames.find(f.kind);
+        std::string d = (name == kNames.end() ? "?" : name->second) + "@" + std::to_string(f.line);
+        if (f.kind == K::ValueTooLong || f.kind == K::EmptySource || f.kind == K::MoreOfKind)
+            d += " x" + std::to_string(f.count);
+        shown.push_back(d);
+    }
+    return shown;
+}
+
+Inspection Inspect(const std::string& bytes, std::size_t valueLimit = 0) {
+    test::TempDir dir;
+    test::WriteFile(dir / "s.txt", bytes);
+    return InspectSource({(dir / "s.txt").string(), SourceEncoding::Utf8, 0, false, valueLimit});
+}
+
+// What only the whole source shows, and the values that SQLite would refuse: here with a limit
+// of 12 bytes, as a compile meets 1,000,000,000.
+TEST(SourceInspection, WholeSourceFindingsAndRefusedValues) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> shown;
+        long long warnings;
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", "", {"empty-file@1 x0"}, 1},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", {"utf8-bom@1", "empty-file@1 x0"}, 1},
+        {"a Ctrl-Z first", "\x1Aw\nd\n-\n", {"empty-file@1 x1"}, 1},
+        {"one line end at the end: no empty entry", "w\nd\n-\n", {}, 0},
+        {"two blank lines at the end",
+         "w\nd\n-\n\n\n",
+         {"empty-word@4", "empty-last@4", "empty-def@5"},
+         2},
+        {"blank lines and a separator at the end",
+         "w\nd\n-\n\n\n-\n",
+         {"empty-word@4", "empty-def@5"},
+         2},
+        {"blank lines only: one empty entry, not a last one",
+         "\n\n\n",
+         {"empty-word@1", "empty-def@2"},
+         2},
+        {"a word and a definition too long to store",
+         "ABCDEFGHIJKLM\n\"\"\"\n-\nw\nd\n-\n",
+         {"too-long@1 x13", "too-long@2 x18"},
+         2},
+        {"eleven empty definitions: ten, then how many more",
+         [] {
+             std::string s;
+             for (int i = 0; i < 11; ++i)
+                 s.append("w").append(std::to_string(i)).append("\n\n-\n");
+             return s;
+         }(),
+         {"empty-def@2", "empty-def@5", "empty-def@8", "empty-def@11", "empty-def@14",
+          "empty-def@17", "empty-def@20", "empty-def@23", "empty-def@26", "empty-def@29",
+          "more@32 x1"},
+         11},
+        {"a NUL byte: that one finding, the rest counted",
+         std::string("\0\n\n-\n\n\n", 7),
+         {"nul@1"},
+         4},
+    };
+    for (const auto& c : cases) {
+        const Inspection inspection = Inspect(c.bytes, 12);
+        EXPECT_TRUE(inspection.readable) << c.name;
+        EXPECT_EQ(Shown(inspection), c.shown) << c.name;
+        EXPECT_EQ(inspection.warnings, c.warnings) << c.name;
+        const bool noText = !c.shown.empty() && c.shown[0].starts_with("nul");
+        EXPECT_EQ(inspection.notShown, noText ? c.warnings - 1 : 0) << c.name;
+    }
+}
+
+TEST(SourceInspection, TooLongSaysWhatTheCompileDoes) {
+    const Inspection inspection = Inspect("ABCDEFGHIJKLM\nd\n-\n", 12);
+    ASSERT_EQ(inspection.findings.size(), 1u);
+    EXPECT_EQ(logtext::FindingText(inspection.findings[0]),
+              "слово в линии 1 слишком длинное для SQLite: чтобы его сохранить, нужно 13 байт, а "
+              "SQLite сохраняет не больше 12. Компиляция сохранит на его месте пустой текст.");
+}
+
+TEST(SourceInspection, UnreadableSource) {
+    test::TempDir dir;
+    const Inspection inspection = InspectSource({(dir / "none.txt").string()});
+    EXPECT_FALSE(inspection.readable);
+    EXPECT_EQ(inspection.failedOperation, "Не удалось открыть исходный файл");
+}
+
+}  // namespace
+}  // namespace tolvek
