@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "test_support.h"
 
@@ -56,6 +57,12 @@ class CompilationRunTest : public testing::Test {
         test::RecordingSink sink;
         Compile(source, sink);
         return sink.updates;
+    }
+
+    // A run that did not finish leaves neither its file nor a journal.
+    void ExpectNoFileLeft() const {
+        EXPECT_FALSE(std::filesystem::exists(file()));
+        EXPECT_FALSE(std::filesystem::exists(file().string() + "-journal"));
     }
 
     test::TempDir dir_;
@@ -248,7 +255,7 @@ TEST_F(CompilationRunTest, RefusedRowWhoseEmptyTextIsRefusedTooEndsThePass) {
     EXPECT_EQ(sink.Logs().back(),
               Framed("Слова не сохранены: SQLite не принял и пустой текст на месте отклонённой "
                      "строки."));
-    EXPECT_EQ(test::Query(file(), "SELECT count(*) FROM words"), (Rows{{"0"}}));
+    ExpectNoFileLeft();
 }
 
 TEST_F(CompilationRunTest, SourceReplacedBetweenThePassesWithTheSameCountEndsTheRun) {
@@ -265,7 +272,7 @@ TEST_F(CompilationRunTest, SourceReplacedBetweenThePassesWithTheSameCountEndsThe
               Framed("Исходный файл изменился во время компиляции: записей столько же (2), но "
                      "это уже не тот файл (другие размер, время изменения или сам файл). "
                      "Определения не сохранены."));
-    EXPECT_EQ(test::Query(file(), "SELECT count(*) FROM descriptions"), (Rows{{"0"}}));
+    ExpectNoFileLeft();
 }
 
 TEST_F(CompilationRunTest, ByteOrderMarksAreReadAndStoredWithoutTheMark) {
@@ -384,10 +391,8 @@ TEST_F(CompilationRunTest, FailedCommitEndsWithErrorEntryAndButtonBack) {
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[1], Framed("Не удалось сохранить слова (COMMIT). Ошибка 5: database is locked"));
     EXPECT_EQ(sink.updates.back(), U::Button(true));
-    // The words were rolled back; the file holds its schema and passes the integrity check.
-    EXPECT_EQ(test::Query(file(), "SELECT count(*) FROM words"), (Rows{{"0"}}));
-    EXPECT_EQ(test::Query(file(), "PRAGMA integrity_check"), (Rows{{"ok"}}));
-    EXPECT_FALSE(std::filesystem::exists(file().string() + "-journal"));
+    // The words were rolled back and the unfinished file removed.
+    ExpectNoFileLeft();
 }
 
 TEST_F(CompilationRunTest, VanishedSourceEndsWithErrorEntryAndButtonBack) {
@@ -400,10 +405,10 @@ TEST_F(CompilationRunTest, VanishedSourceEndsWithErrorEntryAndButtonBack) {
     EXPECT_EQ(logs[1], Framed("Не удалось заново открыть исходный файл \"" +
                               (dir_ / "source.txt").string() + "\": No such file or directory"));
     EXPECT_EQ(sink.updates.back(), U::Button(true));
-    EXPECT_EQ(test::Query(file(), "SELECT word FROM words"), (Rows{{"A"}, {"B"}}));
+    ExpectNoFileLeft();
 }
 
-TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFileEndEarly) {
+TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFile) {
     // A source that cannot be opened.
     test::RecordingSink missing;
     request_.sourcePath = (dir_ / "none.txt").string();
@@ -411,15 +416,28 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFileEndEarly) {
     EXPECT_EQ(missing.Logs().back(), Framed("Не удалось открыть исходный файл \"" +
                                             request_.sourcePath + "\": No such file or directory"));
     EXPECT_EQ(missing.updates.back(), U::Button(true));
+    ExpectNoFileLeft();
 
-    // A second compile within the same second meets the first one's file and leaves it alone.
-    std::filesystem::remove(file());
+    // A second compile within the same second takes the next second's name...
     Compile("a\n1\n-\n");
     const std::string first = test::ReadFile(file());
-    EXPECT_EQ(
-        Compile("b\n2\n-\n"),
-        (std::vector<U>{U::Button(false), U::Log(Framed("Ошибка 1: table words already exists")),
-                        U::Button(true)}));
+    int calls = 0;
+    test::RecordingSink next;
+    const RunOutcome second = CompilationRun(next, [&] {
+                                  LocalDateTime t = kStart;
+                                  t.second += calls++ > 0 ? 1 : 0;
+                                  return t;
+                              }).Run(request_, {dictionaries(), {}});
+    EXPECT_TRUE(second.completed);
+    EXPECT_EQ(second.file, dictionaries() / "05032012090703.tolvek");
+    EXPECT_EQ(test::ReadFile(file()), first);
+    // ...and when that one is taken too (a clock that stands still here), it fails and leaves
+    // every file alone.
+    EXPECT_EQ(Compile("b\n2\n-\n"),
+              (std::vector<U>{U::Button(false),
+                              U::Log(Framed("Не удалось создать файл словаря \"" + file().string() +
+                                            "\": File exists")),
+                              U::Button(true)}));
     EXPECT_EQ(test::ReadFile(file()), first);
 
     // Without the dictionaries folder nothing is made anywhere.
@@ -429,6 +447,40 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFileEndEarly) {
         (std::vector<U>{U::Button(false), U::Log(Framed("Ошибка 14: unable to open database file")),
                         U::Button(true)}));
     EXPECT_FALSE(std::filesystem::exists(dictionaries()));
+}
+
+// A cancel request, from another thread, stops the run at the next entry of whichever pass
+// runs: no "Всё готово.", the button back, and no unfinished file left under the dictionary's
+// name.
+TEST_F(CompilationRunTest, CancelRequestStopsTheRunAndRemovesItsFile) {
+    struct Case {
+        const char* name;
+        std::function<bool(const U&)> when;
+    };
+    const std::vector<Case> cases = {
+        {"words pass", [](const U& u) { return u.kind == U::Kind::Counter && u.text == "2"; }},
+        {"definitions pass",
+         [](const U& u) { return u.kind == U::Kind::Counter && u.text == "2/3"; }},
+        {"multimedia pass", [](const U& u) { return IsLog(u, "Добавляем файлы мультимедиа."); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CancelRequest cancel;
+        HookSink sink(c.when, [&] { std::thread([&] { cancel.Request(); }).join(); });
+        test::WriteFile(dir_ / "source.txt", "a\n1\n-\nb\n2\n-\nc\n3\n-\n");
+        request_.sourcePath = (dir_ / "source.txt").string();
+        request_.multimedia = true;
+        CompilationRun run(sink, [] { return kStart; });
+        run.SetCancelRequest(&cancel);
+        const RunOutcome outcome = run.Run(request_, {dictionaries(), {}});
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_FALSE(outcome.errorLogged);
+        const auto logs = sink.Logs();
+        EXPECT_EQ(std::find(logs.begin(), logs.end(), "Всё готово."), logs.end());
+        EXPECT_EQ(sink.updates.back(), U::Button(true));
+        ExpectNoFileLeft();
+    }
 }
 
 TEST_F(CompilationRunTest, ExactOutputRefusesAnExistingFile) {

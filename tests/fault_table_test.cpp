@@ -84,35 +84,18 @@ void ExpectFailedRun(const RunOutcome& outcome, const RecordingSink& sink,
     EXPECT_EQ(sink.updates.back(), UiUpdate::Button(true));
 }
 
-// The file of a run that ended after committing its words: three words, no definitions and no
-// properties, the trace of an unfinished run.
-void ExpectWordsOnly(const fs::path& file) {
-    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file), kObjectsAfterWords);
-    EXPECT_EQ(RowCount(file, "words"), 3);
-    EXPECT_EQ(RowCount(file, "descriptions"), 0);
+// A run of the window's way that did not finish removes its file, journal included: no
+// unfinished file stays under a dictionary's name.
+void ExpectRemoved(const fs::path& file) {
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + "-journal"));
 }
 
 // tolvekc writing the way the window does: straight into a file of the folder named after the
-// compile's start, so a failure leaves that file as the run left it.
+// compile's start, removed when the run does not finish.
 std::vector<std::string> WindowWay(const Scene& s, std::vector<std::string> more = {}) {
     more.insert(more.begin(), {s.source.string(), "--dated-name", "-d", s.dictionaries.string()});
     return more;
-}
-
-// The one file a run of the window's way wrote into the folder.
-fs::path WrittenFile(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& name : FolderNames(folder))
-        if (!name.ends_with("-journal")) files.push_back(folder / name);
-    EXPECT_EQ(files.size(), 1u);
-    return files.empty() ? folder / "none" : files.front();
-}
-
-void ExpectSchemaOnly(const fs::path& file) {
-    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file), kScriptObjects);
-    EXPECT_EQ(RowCount(file, "words"), 0);
 }
 
 // Runs when the words pass has counted its third and last entry, before the source is reopened.
@@ -142,42 +125,42 @@ TEST(FaultTable, InProcessRows) {
         {"source vanished before the run opened it",
          [](Scene& s) { fs::remove(s.source); },
          {"Не удалось открыть исходный файл", "No such file or directory"},
-         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+         [](Scene& s) { ExpectRemoved(s.file); }},
         {"a folder given as the source",
          [](Scene& s) {
              fs::remove(s.source);
              fs::create_directory(s.source);
          },
          {"Не удалось открыть исходный файл", "Is a directory"},
-         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+         [](Scene& s) { ExpectRemoved(s.file); }},
         {"a FIFO that nobody writes to given as the source",
          [](Scene& s) {
              fs::remove(s.source);
              ASSERT_EQ(::mkfifo(s.source.c_str(), 0600), 0);
          },
          {"Не удалось открыть исходный файл", "это не обычный файл"},
-         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+         [](Scene& s) { ExpectRemoved(s.file); }},
         {"a device given as the source",
          [](Scene& s) { s.source = "/dev/zero"; },
          {"Не удалось открыть исходный файл \"/dev/zero\": это не обычный файл"},
-         [](Scene& s) { ExpectSchemaOnly(s.file); }},
+         [](Scene& s) { ExpectRemoved(s.file); }},
         {"source deleted between the passes",
          [](Scene& s) { s.sink.hook = AfterWordsPass([&s] { fs::remove(s.source); }); },
          {"Не удалось заново открыть исходный файл", "No such file or directory"},
-         [](Scene& s) { ExpectWordsOnly(s.file); }},
+         [](Scene& s) { ExpectRemoved(s.file); }},
         {"source shrunk between the passes",
          [](Scene& s) {
              s.sink.hook = BeforeDefinitionsPass([&s] { WriteFile(s.source, "cat\nкошка\n\n"); });
          },
          {"Исходный файл изменился во время компиляции: слов прочитано 3, определений 1."},
-         [](Scene& s) { ExpectWordsOnly(s.file); }},
+         [](Scene& s) { ExpectRemoved(s.file); }},
         {"source grown between the passes",
          [](Scene& s) {
              s.sink.hook = BeforeDefinitionsPass(
                  [&s] { WriteFile(s.source, kThreeEntries + "owl\nсова\n\nbee\nпчела\n"); });
          },
          {"Исходный файл изменился во время компиляции: слов прочитано 3, определений больше."},
-         [](Scene& s) { ExpectWordsOnly(s.file); }},
+         [](Scene& s) { ExpectRemoved(s.file); }},
         {"dictionaries folder missing",
          [](Scene& s) { fs::remove(s.dictionaries); },
          {"Ошибка 14: unable to open database file"},
@@ -191,14 +174,15 @@ TEST(FaultTable, InProcessRows) {
              ASSERT_TRUE(s.Compile(first).completed);
              WriteFile(s.tmp / "earlier", ReadFile(s.file));
          },
-         {"Ошибка 1: table words already exists"},
+         // The run waits for the next second; this clock stands still.
+         {"Не удалось создать файл словаря", "File exists"},
          [](Scene& s) {
              EXPECT_EQ(ReadFile(s.file), ReadFile(s.tmp / "earlier"));
              EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
          }},
         {"a file of the same name that is no database",
          [&](Scene& s) { WriteFile(s.file, earlierBytes); },
-         {"Ошибка 26: file is not a database"},
+         {"Не удалось создать файл словаря", "File exists"},
          [&](Scene& s) {
              EXPECT_EQ(ReadFile(s.file), earlierBytes);
              EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
@@ -281,7 +265,7 @@ TEST(FaultTable, ReadOnlyDictionariesFolder) {
     EXPECT_TRUE(FolderNames(s.dictionaries).empty());
 }
 
-// An empty file of the same name would be filled; one that cannot be written stays as it is.
+// A file of the same name is never opened, let alone filled, whatever its permissions.
 TEST(FaultTable, ReadOnlyFileOfTheSameName) {
     SKIP_UNLESS_PERMISSIONS_APPLY();
     Scene s;
@@ -297,15 +281,14 @@ TEST(FaultTable, ReadOnlyFileOfTheSameName) {
         return !outcome.completed && sink.updates.back() == UiUpdate::Button(true) ? 0 : 1;
     });
     EXPECT_EQ(child.Wait(), 0);
-    EXPECT_NE(ReadFile(logFile).find("Ошибка 8: attempt to write a readonly database"),
-              std::string::npos)
+    EXPECT_NE(ReadFile(logFile).find("Не удалось создать файл словаря"), std::string::npos)
         << ReadFile(logFile);
     EXPECT_EQ(fs::file_size(s.file), 0u);
     EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
 }
 
 // RLIMIT_FSIZE makes every write past the limit fail as on a full disk. The pass that hits it
-// must not be committed, not even in part: the file keeps its last committed state.
+// ends the run with one error entry, and the unfinished file is removed.
 TEST(FaultTable, DiskFullDuringAPass) {
     struct Row {
         const char* name;
@@ -313,17 +296,16 @@ TEST(FaultTable, DiskFullDuringAPass) {
         std::string word;
         std::string definition;
         std::string logged;
-        long long words;
     };
     const std::vector<Row> rows = {
         // Too big for SQLite's page cache of 2 MB: the pass writes into the file while it runs.
         {"middle of the definitions pass", 5000, "w", std::string(1000, 'd'),
-         "Определения не сохранены: SQLite отменил транзакцию после ошибки записи.", 5000},
+         "Определения не сохранены: SQLite отменил транзакцию после ошибки записи."},
         {"middle of the words pass", 30000, std::string(1000, 'w'), "d",
-         "Слова не сохранены: SQLite отменил транзакцию после ошибки записи.", 0},
+         "Слова не сохранены: SQLite отменил транзакцию после ошибки записи."},
         // Small enough for the cache: nothing reaches the file before the commit.
         {"commit of the definitions", 300, "w", std::string(1000, 'd'),
-         "Не удалось сохранить определения (COMMIT). Ошибка 10", 300},
+         "Не удалось сохранить определения (COMMIT). Ошибка 10"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -333,7 +315,6 @@ TEST(FaultTable, DiskFullDuringAPass) {
             text += row.word + std::to_string(i) + "\n" + row.definition + "\n\n";
         WriteFile(s.source, text);
         const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), WithFileSizeLimit(256 * 1024));
-        const fs::path file = WrittenFile(s.dictionaries);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find(row.logged), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos);
@@ -343,10 +324,7 @@ TEST(FaultTable, DiskFullDuringAPass) {
              at = r.err.find("Ошибка ", at + 1))
             ++errors;
         EXPECT_EQ(errors, 1u) << r.err;
-        EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-        EXPECT_EQ(SchemaObjects(file), row.words > 0 ? kObjectsAfterWords : kScriptObjects);
-        EXPECT_EQ(RowCount(file, "words"), row.words);
-        EXPECT_EQ(RowCount(file, "descriptions"), 0);
+        EXPECT_TRUE(FolderNames(s.dictionaries).empty());
     }
 }
 
@@ -368,12 +346,11 @@ TEST(FaultTable, FullTemporaryFolderWhileTheWordsIndexIsBuilt) {
     }
     ExpectFailedRun(outcome, sink,
                     {"Не удалось сохранить слова (COMMIT). Ошибка 13: database or disk is full"});
-    ExpectSchemaOnly(s.file);
-    EXPECT_EQ(RowCount(s.file, "descriptions"), 0);
+    ExpectRemoved(s.file);
 }
 
 // A line larger than the memory the program may have: the run ends with an error entry instead
-// of being killed, and the file keeps the words it had committed.
+// of being killed, and removes its unfinished file.
 TEST(FaultTable, NotEnoughMemoryForALine) {
     if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers' address space defeats a memory limit";
     Scene s;
@@ -387,17 +364,14 @@ TEST(FaultTable, NotEnoughMemoryForALine) {
     options.memoryLimit = 256 << 20;
     const ChildResult r = RunTolvekc(WindowWay(s), s.tmp.path(), options);
     fs::remove(s.source);
-    const fs::path file = WrittenFile(s.dictionaries);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Внутренняя ошибка: std::bad_alloc"), std::string::npos) << r.err;
-    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file), kObjectsAfterWords);
-    EXPECT_EQ(RowCount(file, "words"), 1);
-    EXPECT_EQ(RowCount(file, "descriptions"), 0);
+    EXPECT_TRUE(FolderNames(s.dictionaries).empty());
 }
 
-// Two programs started in the same second write to the same name at the same moment. At most
-// one may finish; the other reports an error, and the file holds one dictionary, not a mix.
+// Two programs started in the same second race for the same name. Creating it is one step, so
+// exactly one gets it and finishes; the other, whose clock here stands still, finds the next
+// second's name taken too (it is the same) and reports an error without touching the file.
 TEST(FaultTable, TwoRunsOfTheSameSecondAtOnce) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -426,21 +400,11 @@ TEST(FaultTable, TwoRunsOfTheSameSecondAtOnce) {
         }
         ::close(go[0]);
         ::close(go[1]);
-        EXPECT_LE(completed, 1);
+        EXPECT_EQ(completed, 1);
         EXPECT_EQ(RecoverAndCheckIntegrity(s.file), "ok");
-        // When each run's schema script met the other's lock, both end and the file keeps the
-        // part of the schema that was made, with no rows.
-        const std::string objects = SchemaObjects(s.file);
-        EXPECT_TRUE(kScriptObjects.starts_with(objects) || objects == kObjectsAfterWords ||
-                    objects == kObjectsAfterWords + " properties")
-            << objects;
-        const long long words = objects.empty() ? 0 : RowCount(s.file, "words");
-        EXPECT_TRUE(words == 0 || words == 3) << words;
-        if (completed == 1) {
-            EXPECT_EQ(words, 3);
-            EXPECT_EQ(RowCount(s.file, "descriptions"), 3);
-            EXPECT_EQ(RowCount(s.file, "properties"), 1);
-        }
+        EXPECT_EQ(RowCount(s.file, "words"), 3);
+        EXPECT_EQ(RowCount(s.file, "descriptions"), 3);
+        EXPECT_EQ(RowCount(s.file, "properties"), 1);
     }
 }
 
@@ -475,16 +439,6 @@ class WriteLockHolder {
     bool locked_ = false;
 };
 
-// A complete dictionary with its two entries, properties and `media` rows of `multimedia`.
-void ExpectCompleteWithMedia(const fs::path& file, const Rows& media) {
-    EXPECT_EQ(RecoverAndCheckIntegrity(file), "ok");
-    EXPECT_EQ(SchemaObjects(file), kMediaObjectsAfterWords + " properties");
-    EXPECT_EQ(RowCount(file, "words"), 2);
-    EXPECT_EQ(RowCount(file, "descriptions"), 2);
-    EXPECT_EQ(RowCount(file, "properties"), 1);
-    EXPECT_EQ(Query(file, "SELECT word_id, internal_name, mm_content FROM multimedia;"), media);
-}
-
 const std::string kMediaSource = "cat\n<5>a.png</5>\n\ndog\n<5>pics/b.png</5>\n\n";
 
 TEST(FaultTable, WriteLockDuringTheMultimediaPass) {
@@ -508,8 +462,7 @@ TEST(FaultTable, WriteLockDuringTheMultimediaPass) {
     ExpectFailedRun(
         outcome, s.sink,
         {"Не удалось сохранить файл мультимедиа \"a.png\". Ошибка 5: database is locked"});
-    ExpectCompleteWithMedia(s.file, {});
-    EXPECT_EQ(FolderNames(s.dictionaries), std::set<std::string>{kFileName});
+    EXPECT_TRUE(FolderNames(s.dictionaries).empty());
 }
 
 // Media rows are committed in batches. A full disk fails a batch: the batches committed before
@@ -573,13 +526,12 @@ TEST(FaultTable, MediaFileWithoutReadPermission) {
     WriteFile(s.tmp / "pics" / "b.png", "B");
     fs::permissions(s.tmp / "pics" / "b.png", fs::perms::none);
     const ChildResult r = RunTolvekc(WindowWay(s, {"-m"}), s.tmp.path(), AsNobodyIfRoot());
-    const fs::path file = WrittenFile(s.dictionaries);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Файл a.png добавлен успешно."), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Не удалось прочитать файл мультимедиа"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(logtext::kAllDone), std::string::npos);
-    ExpectCompleteWithMedia(file, {{"1", "a.png", "A"}});
+    EXPECT_TRUE(FolderNames(s.dictionaries).empty());
 }
 
 }  // namespace

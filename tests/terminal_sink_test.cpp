@@ -1,9 +1,7 @@
 // tolvekc's stderr: the progress line on a terminal and what quiet keeps.
 #include "cli/terminal_sink.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,32 +32,37 @@ void Wait(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The words pass reports only entries: the bar follows the part of the source read (here half
-// of it), and the rate has its unit. After "Всё готово." the run's reset of the bar to 0 draws
-// nothing.
+UiUpdate Started(std::string_view text, UiUpdate::Pass pass,
+                 std::shared_ptr<const ReadProgress> source = nullptr) {
+    return UiUpdate::PassStarted(std::string(text), pass, std::move(source));
+}
+
+UiUpdate Done() {
+    return UiUpdate::Log(std::string(logtext::kAllDone), UiUpdate::Meaning::Finished);
+}
+
+// The words pass reports only entries: the bar follows the part of the source the reader has
+// read (here half of it), and the rate has its unit. After "Всё готово." the run's reset of
+// the bar to 0 draws nothing.
 TEST(TerminalSink, ProgressLineOnATerminal) {
-    TempDir tmp;
-    WriteFile(tmp / "source.txt", std::string(1000, 'x'));
-    const int fd = ::open((tmp / "source.txt").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ::lseek(fd, 500, SEEK_SET);
+    auto read = std::make_shared<ReadProgress>();
+    read->fileSize = 1000;
+    read->bytesRead = 500;
     const std::string shown = Shown(false, true, [&](TerminalSink& sink) {
-        sink.WatchSource(tmp / "source.txt");
         sink.Send(UiUpdate::Button(false));
-        sink.Send(UiUpdate::Log(std::string(logtext::kAddingWords)));
+        sink.Send(Started(logtext::kAddingWords, UiUpdate::Pass::Words, read));
         Wait(250);
         sink.Send(UiUpdate::Counter("7"));
-        sink.Send(UiUpdate::Log(std::string(logtext::kAddingDefinitions)));
+        sink.Send(Started(logtext::kAddingDefinitions, UiUpdate::Pass::Definitions, read));
         Wait(250);
         sink.Send(UiUpdate::Progress(40));
         sink.Send(UiUpdate::Counter("3/7"));
         Wait(150);  // redrawn at most ten times a second
         sink.Send(UiUpdate::Progress(40));
-        sink.Send(UiUpdate::Log(std::string(logtext::kAllDone)));
+        sink.Send(Done());
         sink.Send(UiUpdate::Progress(0));
         sink.Send(UiUpdate::Button(true));
     });
-    ::close(fd);
     EXPECT_NE(shown.find("] 50 %  слова 7  "), std::string::npos) << shown;
     EXPECT_NE(shown.find("] 40 %  определения 3/7  "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" записей/с"), std::string::npos) << shown;
@@ -71,9 +74,9 @@ TEST(TerminalSink, ProgressLineOnATerminal) {
 // Not a terminal: the log alone, with the terminal's line ends.
 TEST(TerminalSink, LogOnlyWhenNotATerminal) {
     const std::string shown = Shown(false, false, [](TerminalSink& sink) {
-        sink.Send(UiUpdate::Log(std::string(logtext::kAddingWords)));
+        sink.Send(Started(logtext::kAddingWords, UiUpdate::Pass::Words));
         sink.Send(UiUpdate::Counter("1"));
-        sink.Send(UiUpdate::Log(logtext::Framed("warning")));
+        sink.Send(UiUpdate::Log(logtext::Framed("warning"), UiUpdate::Meaning::Warning, 1));
     });
     EXPECT_EQ(shown, "добавляем слова и их индексы.\n\n" + std::string(47, '-') + "\nwarning\n" +
                          std::string(47, '-') + "\n\n");
@@ -82,13 +85,14 @@ TEST(TerminalSink, LogOnlyWhenNotATerminal) {
 // Quiet keeps warnings, error entries and missing media files; nothing else.
 TEST(TerminalSink, QuietKeepsWarningsAndErrors) {
     const std::string shown = Shown(true, true, [](TerminalSink& sink) {
-        sink.Send(UiUpdate::Log(std::string(logtext::kAddingWords)));
+        sink.Send(Started(logtext::kAddingWords, UiUpdate::Pass::Words));
         Wait(150);
         sink.Send(UiUpdate::Counter("1"));
-        sink.Send(UiUpdate::Log(logtext::SqliteError(18, "string or blob too big")));
+        sink.Send(UiUpdate::Log(logtext::SqliteError(18, "string or blob too big"),
+                                UiUpdate::Meaning::Error));
         sink.Send(UiUpdate::Log(logtext::MediaStored("a.wav")));
-        sink.Send(UiUpdate::Log(logtext::MediaMissing("b.wav")));
-        sink.Send(UiUpdate::Log(std::string(logtext::kAllDone)));
+        sink.Send(UiUpdate::Log(logtext::MediaMissing("b.wav"), UiUpdate::Meaning::Warning));
+        sink.Send(Done());
     });
     EXPECT_NE(shown.find("Ошибка 18: string or blob too big"), std::string::npos) << shown;
     EXPECT_NE(shown.find("файл не существует: b.wav"), std::string::npos) << shown;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,3 +41,18 @@ using Rows = std::vector<std::vector<std::string>>;
 Rows Query(const std::filesystem::path& db, const std::string& sql);
 
 }  // namespace tolvek::test
+
+namespace tolvek {
+
+// Failed comparisons of updates show what a window would show.
+inline void PrintTo(const UiUpdate& update, std::ostream* os) {
+    static const char* const kKinds[] = {"Log", "Progress", "Counter", "Button"};
+    *os << kKinds[static_cast<int>(update.kind)] << "(";
+    if (update.kind == UiUpdate::Kind::Log || update.kind == UiUpdate::Kind::Counter)
+        *os << '"' << update.text << '"';
+    else
+        *os << update.value;
+    *os << ")";
+}
+
+}  // namespace tolvek

@@ -323,8 +323,10 @@ TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
               (Rows{{"CAT"}, {""}, {"DOG"}}));
 }
 
-// SIGINT or SIGTERM in each pass: the unfinished file is removed, the dictionary already under
-// the output name is left as it was, and the status says which signal it was.
+// An interrupt in each pass (Ctrl-C, SIGTERM, the terminal closed, the reader of the output
+// gone): the run stops at its next entry and its unfinished file is removed, the dictionary
+// already under the output name is left as it was, and the status says which signal it was.
+// Written the window's way (--dated-name), no file is left at all.
 TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
     TempDir tmp;
     constexpr int kEntries = 300000;
@@ -334,22 +336,31 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
     WriteFile(tmp / "big.txt", text);
     WriteFile(tmp / "m.bin", std::string(4096, 'm'));
     fs::create_directory(tmp / "out");
+    fs::create_directory(tmp / "dated");
     const fs::path output = tmp / "out" / "big.tolvek";
     CompileInto(output, "old\nold\n-\n", tmp.path());
     const std::string before = ReadFile(output);
     struct Case {
         std::string_view pass;
         int signal;
+        bool dated;
     };
-    for (const Case c :
-         {Case{logtext::kAddingWords, SIGINT}, Case{logtext::kAddingDefinitions, SIGTERM},
-          Case{logtext::kAddingMultimedia, SIGINT}}) {
-        SCOPED_TRACE(std::string(c.pass));
+    for (const Case c : {Case{logtext::kAddingWords, SIGINT, false},
+                         Case{logtext::kAddingDefinitions, SIGTERM, false},
+                         Case{logtext::kAddingMultimedia, SIGINT, false},
+                         Case{logtext::kAddingWords, SIGHUP, true},
+                         Case{logtext::kAddingDefinitions, SIGPIPE, true},
+                         Case{logtext::kAddingMultimedia, SIGINT, true}}) {
+        SCOPED_TRACE(std::string(c.pass) + " " + std::to_string(c.signal));
         ChildOptions options;
         options.stdoutFile = tmp / "stdout.txt";
         options.stderrFile = tmp / "stderr.txt";
-        Child child(options,
-                    ExecTolvekc({(tmp / "big.txt").string(), "-m", "-o", output.string()}));
+        std::vector<std::string> args = {(tmp / "big.txt").string(), "-m"};
+        if (c.dated)
+            args.insert(args.end(), {"--dated-name", "-d", (tmp / "dated").string()});
+        else
+            args.insert(args.end(), {"-o", output.string()});
+        Child child(options, ExecTolvekc(args));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (child.Running() && std::chrono::steady_clock::now() < deadline &&
                ReadFile(options.stderrFile).find(c.pass) == std::string::npos)
@@ -363,9 +374,11 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
         const std::string err = ReadFile(options.stderrFile);
         EXPECT_EQ(err.find(logtext::kAllDone), std::string::npos) << "signalled too late";
         EXPECT_NE(err.find("прервано"), std::string::npos) << err;
+        EXPECT_NE(err.find("незаконченный файл удалён"), std::string::npos) << err;
         EXPECT_EQ(ReadFile(options.stdoutFile), "");
         EXPECT_EQ(FolderNames(tmp / "out"), std::set<std::string>{"big.tolvek"});
         EXPECT_EQ(ReadFile(output), before);
+        EXPECT_TRUE(FolderNames(tmp / "dated").empty());
     }
 }
 

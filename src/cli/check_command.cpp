@@ -70,8 +70,7 @@ std::string EncodingUsed(const TSourceReader& reader) {
             break;
     }
     if (reader.Encoding() == SourceEncoding::Utf8) return "UTF-8";
-    const AnsiCodePageOrigin origin = SystemAnsiCodePageOrigin();
-    return "ANSI, " + logtext::AnsiCodePageOrigin(origin.codePage, origin.variable, origin.value);
+    return "ANSI, " + logtext::AnsiCodePageOrigin(SystemAnsiCodePageOrigin());
 }
 
 void PrintSummary(std::FILE* out, const SourceCheck& check, const TSourceReader& reader,

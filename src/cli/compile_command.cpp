@@ -1,7 +1,5 @@
 #include "cli/compile_command.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,7 +11,9 @@
 #include "compile/log_texts.h"
 #include "compile/source_reader.h"
 #include "dictfile/stored_values.h"
+#include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -38,8 +38,8 @@ std::string AsMemoText(std::string_view text) {
     return out;
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& out, std::string& reason) {
-    std::ifstream in(path, std::ios::binary);
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& reason) {
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (in) {
         std::ostringstream buffer;
         buffer << in.rdbuf();
@@ -67,7 +67,7 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     request.about = ReplaceQuotes(AsMemoText(request.about));
     request.encoding = *EncodingNamed(line.encoding);
     std::error_code ec;
-    request.sourcePath = fs::absolute(line.source, ec).string();
+    request.sourcePath = PathToUtf8(fs::absolute(PathFromUtf8(line.source), ec));
     // The source is looked at before anything is created: a missing or unreadable one leaves
     // nothing behind.
     TSourceReader source;
@@ -83,34 +83,41 @@ bool Succeeded(const RunOutcome& outcome, bool strict) {
     return outcome.completed && !outcome.errorLogged && !(strict && outcome.warningLogged);
 }
 
-RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarget& target) {
+// A run that an interrupt stops ends the process here, once the run has removed its file.
+RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarget& target,
+                   InterruptGuard& interrupts) {
+    CancelRequest cancel;
     CompilationRun run(sink);
     run.SetSourceCheck(!line.noSourceCheck);
-    return run.Run(line.request, target);
+    run.SetCancelRequest(&cancel);
+    interrupts.CancelOnInterrupt(&cancel);
+    const RunOutcome outcome = run.Run(line.request, target);
+    interrupts.CancelOnInterrupt(nullptr);
+    if (outcome.cancelled || interrupts.Interrupted()) interrupts.EndInterrupted(outcome.cancelled);
+    return outcome;
 }
 
 }  // namespace
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
-    TerminalSink sink(stderr, line.quiet, ::isatty(STDERR_FILENO) == 1);
+    TerminalSink sink(stderr, line.quiet, IsProgressTerminal(stderr));
     std::string error;
     OutputPlan plan;
     if (!PrepareRequest(line, error) || !PlanOutput(line, plan, error)) {
-        sink.Send(UiUpdate::Log(std::move(error)));
+        sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
         return 1;
     }
-    sink.WatchSource(line.request.sourcePath);
 
     if (plan.dated) {
-        const RunOutcome outcome = Compile(sink, line, {plan.folder, {}});
+        const RunOutcome outcome = Compile(sink, line, {plan.folder, {}}, interrupts);
         if (!Succeeded(outcome, line.strict)) return 1;
-        std::cout << outcome.file.string() << std::endl;
+        std::cout << PathToUtf8(outcome.file) << std::endl;
         return 0;
     }
 
     StagedOutput staged(plan.file);
     interrupts.RemoveOnInterrupt({staged.Temporary(), staged.TemporaryJournal()});
-    const RunOutcome outcome = Compile(sink, line, {{}, staged.Temporary()});
+    const RunOutcome outcome = Compile(sink, line, {{}, staged.Temporary()}, interrupts);
     bool placed = false;
     std::string reason;
     if (Succeeded(outcome, line.strict)) {
@@ -122,11 +129,11 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     if (!placed) {
         if (!reason.empty())
             error = logtext::FileFailure("Не удалось поставить файл словаря на место",
-                                         plan.file.string(), reason);
-        if (!error.empty()) sink.Send(UiUpdate::Log(std::move(error)));
+                                         PathToUtf8(plan.file), reason);
+        if (!error.empty()) sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
         return 1;
     }
-    std::cout << plan.file.string() << std::endl;
+    std::cout << PathToUtf8(plan.file) << std::endl;
     return 0;
 }
 

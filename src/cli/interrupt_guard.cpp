@@ -1,21 +1,27 @@
 #include "cli/interrupt_guard.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
+
+#include "platform/console.h"
+#include "platform/interrupts.h"
 
 namespace tolvek {
 namespace {
 
-// Shared with the waiting thread, which outlives main's objects: never destroyed.
+// How long an interrupted run has to stop at its next entry before the process ends without
+// it (a long COMMIT, a read that hangs).
+constexpr auto kRunStopTime = std::chrono::seconds(3);
+
+// Shared with the interrupt thread, which outlives main's objects: never destroyed.
 struct GuardState {
     std::mutex mutex;
     std::vector<std::filesystem::path> files;
+    CancelRequest* run = nullptr;
+    Interrupt interrupt{"", 0};
 };
 
 GuardState& State() {
@@ -23,37 +29,41 @@ GuardState& State() {
     return *state;
 }
 
-sigset_t InterruptSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
+// With the state's mutex held, and kept until the end: nothing is put in place after this.
+[[noreturn]] void EndNow(GuardState& state, bool runRemovedItsFile) {
+    bool removed = runRemovedItsFile;
+    for (const auto& file : state.files) {
+        std::error_code ec;
+        removed = std::filesystem::remove(file, ec) || removed;
+    }
+    // On a terminal the progress line gives way to the message.
+    std::fprintf(stderr, "%stolvekc: прервано (%s)%s\n",
+                 IsProgressTerminal(stderr) ? "\r\x1b[K" : "", state.interrupt.name,
+                 removed ? ", незаконченный файл удалён" : "");
+    std::fflush(stderr);
+    std::_Exit(state.interrupt.exitStatus);
 }
 
-[[noreturn]] void WaitForInterrupt() {
-    const sigset_t signals = InterruptSignals();
-    int signal = 0;
-    while (sigwait(&signals, &signal) != 0) {
-    }
+void OnInterrupt(const Interrupt& interrupt) {
     GuardState& state = State();
-    state.mutex.lock();  // held until the end: nothing is put in place after this
-    for (const auto& file : state.files)
-        ::unlink(file.c_str());
-    // On a terminal the progress line gives way to the message.
-    std::fprintf(stderr, "%stolvekc: прервано (%s)%s\n", ::isatty(STDERR_FILENO) ? "\r\x1b[K" : "",
-                 signal == SIGINT ? "SIGINT" : "SIGTERM",
-                 state.files.empty() ? "" : ", незаконченный файл удалён");
-    std::fflush(stderr);
-    std::_Exit(128 + signal);
+    std::unique_lock lock(state.mutex);
+    if (state.interrupt.exitStatus == 0) state.interrupt = interrupt;
+    if (state.run != nullptr) {
+        state.run->Request();
+        // The run's thread ends the process once the run has stopped; the mutex is free for
+        // it meanwhile.
+        std::condition_variable never;
+        const auto deadline = std::chrono::steady_clock::now() + kRunStopTime;
+        while (never.wait_until(lock, deadline) == std::cv_status::no_timeout) {
+        }
+    }
+    EndNow(state, false);
 }
 
 }  // namespace
 
 InterruptGuard::InterruptGuard() {
-    const sigset_t signals = InterruptSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread(WaitForInterrupt).detach();
+    HandleInterrupts(OnInterrupt);
 }
 
 void InterruptGuard::RemoveOnInterrupt(std::vector<std::filesystem::path> files) {
@@ -61,10 +71,27 @@ void InterruptGuard::RemoveOnInterrupt(std::vector<std::filesystem::path> files)
     State().files = std::move(files);
 }
 
+void InterruptGuard::CancelOnInterrupt(CancelRequest* run) {
+    const std::lock_guard lock(State().mutex);
+    State().run = run;
+}
+
+bool InterruptGuard::Interrupted() const {
+    const std::lock_guard lock(State().mutex);
+    return State().interrupt.exitStatus != 0;
+}
+
+void InterruptGuard::EndInterrupted(bool runRemovedItsFile) {
+    GuardState& state = State();
+    state.mutex.lock();
+    EndNow(state, runRemovedItsFile);
+}
+
 bool InterruptGuard::Finish(const std::function<bool()>& step) {
     const std::lock_guard lock(State().mutex);
     const bool done = step();
     State().files.clear();
+    State().run = nullptr;
     return done;
 }
 

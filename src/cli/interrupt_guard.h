@@ -4,13 +4,18 @@
 #include <functional>
 #include <vector>
 
+#include "compile/cancel_request.h"
+
 namespace tolvek {
 
-// SIGINT and SIGTERM, taken on a thread of their own instead of at whatever point the
-// process happens to be: the files registered for removal are removed (a compile's unfinished
-// file and its journal), a line on stderr says so, and the process ends with 128 + the
-// signal's number (130, 143). Construct it before any other thread starts, so that every
-// thread inherits the blocked signals.
+// Interrupts (Ctrl-C, SIGTERM, the terminal or console closed, a closed pipe on the output),
+// taken on a thread of their own instead of at whatever point the process happens to be.
+// While a compile runs, an interrupt asks it to stop at its next entry; the run then closes
+// its file, and EndInterrupted() removes the unfinished file and its journal, says so on
+// stderr and ends the process with the interrupt's status (130 for SIGINT, 143 for SIGTERM,
+// 129 for SIGHUP, 141 for SIGPIPE). A run that does not stop within a few seconds, or an
+// interrupt outside a compile, ends the process from the interrupt's thread the same way.
+// Construct it before any other thread starts.
 class InterruptGuard {
   public:
     InterruptGuard();
@@ -19,6 +24,12 @@ class InterruptGuard {
 
     // Replaces the files removed on an interrupt; an empty list removes nothing.
     void RemoveOnInterrupt(std::vector<std::filesystem::path> files);
+    // The run an interrupt asks to stop; nullptr when none runs.
+    void CancelOnInterrupt(CancelRequest* run);
+    // Whether an interrupt has come.
+    bool Interrupted() const;
+    // After an interrupt: removes the files, says so and ends the process.
+    [[noreturn]] void EndInterrupted(bool runRemovedItsFile);
     // Runs `step` (putting the finished file in place) with interrupts held off, so that it is
     // done whole or not at all, then forgets the files to remove. Returns what `step` returns.
     bool Finish(const std::function<bool()>& step);

@@ -1,9 +1,10 @@
 // tolvekc: compiles a source dictionary into a .tolvek file from the command line, with the
 // same run, the same file and the same log texts as the window; and reads a compiled
 // dictionary back.
-#include <clocale>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/check_command.h"
 #include "cli/command_line.h"
@@ -11,18 +12,26 @@
 #include "cli/interrupt_guard.h"
 #include "cli/read_back_commands.h"
 #include "cli/version_text.h"
+#include "platform/console.h"
+#include "platform/path_text.h"
 
 using namespace tolvek;
 
 int main(int argc, char** argv) {
     // The system's error texts follow the user's language; numbers keep their C form.
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
+    PrepareConsoleOutput();
     InterruptGuard interrupts;
     CLI::App app{"", "tolvekc"};
     CommandLine line;
     DefineOptions(app, line);
-    if (const auto status = ParseCommandLine(app, argc, argv)) return *status;
+    // UTF-8 whatever the system: on Windows from the UTF-16 command line.
+    std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    if (const auto status =
+            ParseCommandLine(app, static_cast<int>(pointers.size()), pointers.data()))
+        return *status;
     if (const auto status = CheckModes(app, line)) return *status;
 
     if (line.version) {
@@ -33,9 +42,9 @@ int main(int argc, char** argv) {
     if (!line.lookup.empty()) return LookupCommand(line.lookup[0], line.lookup[1]);
     if (line.check) {
         std::error_code ec;
-        const auto path = std::filesystem::absolute(line.source, ec);
+        const auto path = std::filesystem::absolute(PathFromUtf8(line.source), ec);
         return RunCheck(
-            {path.string(), line.source, *EncodingNamed(line.encoding), line.request.multimedia},
+            {PathToUtf8(path), line.source, *EncodingNamed(line.encoding), line.request.multimedia},
             stdout);
     }
     return CompileCommand(line, interrupts);

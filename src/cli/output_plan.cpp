@@ -1,13 +1,12 @@
 #include "cli/output_plan.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_reader.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 namespace tolvek {
 namespace {
@@ -18,13 +17,14 @@ constexpr std::string_view kNoFolder = "Нет папки для файла сл
 constexpr std::string_view kRefused = "Файл словаря не записан";
 
 bool FolderExists(const fs::path& folder, std::string& error) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        error = logtext::FileFailure(kNoFolder, folder.string(), SystemErrorText(errno));
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (ec) {
+        error = logtext::FileFailure(kNoFolder, PathToUtf8(folder), SystemErrorText(ec));
         return false;
     }
-    if (!S_ISDIR(info.st_mode)) {
-        error = logtext::FileFailure(kNoFolder, folder.string(), SystemErrorText(ENOTDIR));
+    if (!fs::is_directory(status)) {
+        error = logtext::FileFailure(kNoFolder, PathToUtf8(folder), SystemErrorText(ENOTDIR));
         return false;
     }
     return true;
@@ -37,16 +37,16 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
     const fs::file_status status = fs::status(file, ec);
     if (!fs::exists(status)) return true;
     if (fs::is_directory(status)) {
-        error = logtext::FileFailure(kRefused, file.string(), SystemErrorText(EISDIR));
+        error = logtext::FileFailure(kRefused, PathToUtf8(file), SystemErrorText(EISDIR));
         return false;
     }
-    if (fs::equivalent(file, line.source, ec)) {
-        error = logtext::FileFailure(kRefused, file.string(), "это исходный файл");
+    if (fs::equivalent(file, PathFromUtf8(line.source), ec)) {
+        error = logtext::FileFailure(kRefused, PathToUtf8(file), "это исходный файл");
         return false;
     }
     if (line.force || IsCompiledDictionary(file)) return true;
     error = logtext::FileFailure(
-        kRefused, file.string(),
+        kRefused, PathToUtf8(file),
         "файл существует и не является словарём .tolvek; заменить его: --force");
     return false;
 }
@@ -57,20 +57,21 @@ bool PlanOutput(const CommandLine& line, OutputPlan& plan, std::string& error) {
     if (line.datedName) {
         plan.dated = true;
         if (!line.outputDir.empty()) {
-            plan.folder = fs::absolute(line.outputDir, ec).lexically_normal();
+            plan.folder = fs::absolute(PathFromUtf8(line.outputDir), ec).lexically_normal();
             return FolderExists(plan.folder, error);
         }
         std::string reason;
         if (DictionariesFolder(plan.folder, reason)) return true;
-        error =
-            logtext::FileFailure("Не удалось создать папку словарей", plan.folder.string(), reason);
+        error = logtext::FileFailure("Не удалось создать папку словарей", PathToUtf8(plan.folder),
+                                     reason);
         return false;
     }
     if (!line.output.empty()) {
-        plan.file = fs::absolute(line.output, ec).lexically_normal();
+        plan.file = fs::absolute(PathFromUtf8(line.output), ec).lexically_normal();
     } else {
-        const fs::path folder = fs::absolute(line.outputDir.empty() ? "." : line.outputDir, ec);
-        plan.file = (folder / fs::path(line.source).stem()).lexically_normal();
+        const fs::path folder =
+            fs::absolute(PathFromUtf8(line.outputDir.empty() ? "." : line.outputDir), ec);
+        plan.file = (folder / PathFromUtf8(line.source).stem()).lexically_normal();
         plan.file += ".tolvek";
     }
     return FolderExists(plan.file.parent_path(), error) && MayReplace(plan.file, line, error);

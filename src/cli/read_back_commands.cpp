@@ -5,6 +5,7 @@
 
 #include "cli/terminal_text.h"
 #include "dictfile/dictionary_reader.h"
+#include "platform/path_text.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -25,7 +26,8 @@ int InfoCommand(const std::string& file) {
     std::vector<std::pair<std::string, std::string>> properties;
     DictionaryCounts counts;
     std::vector<std::string> integrity;
-    if (reader.Open(file) != SQLITE_OK || reader.IntegrityCheck(integrity) != SQLITE_OK ||
+    if (reader.Open(PathFromUtf8(file)) != SQLITE_OK ||
+        reader.IntegrityCheck(integrity) != SQLITE_OK ||
         reader.Properties(properties) != SQLITE_OK || reader.Counts(counts) != SQLITE_OK)
         return ReadFailed(file, reader);
 
@@ -55,7 +57,8 @@ int LookupCommand(const std::string& file, const std::string& word) {
     sqlite::Library library;
     DictionaryReader reader;
     std::vector<std::string> definitions;
-    if (reader.Open(file) != SQLITE_OK || reader.Lookup(DecodeUtf8(word), definitions) != SQLITE_OK)
+    if (reader.Open(PathFromUtf8(file)) != SQLITE_OK ||
+        reader.Lookup(DecodeUtf8(word), definitions) != SQLITE_OK)
         return ReadFailed(file, reader);
     for (const auto& definition : definitions)
         std::cout << WithTerminalLineEnds(definition) << "\n";

@@ -1,12 +1,9 @@
 #include "cli/staged_output.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <random>
 
-#include "platform/file_system.h"
+#include "platform/output_file.h"
+#include "platform/path_text.h"
 
 namespace tolvek {
 namespace {
@@ -23,34 +20,48 @@ std::string RandomSuffix() {
 }
 
 std::filesystem::path JournalOf(const std::filesystem::path& file) {
-    return file.string() + "-journal";
+    return PathFromUtf8(PathToUtf8(file) + "-journal");
 }
 
 }  // namespace
 
 StagedOutput::StagedOutput(std::filesystem::path output)
-    : output_(std::move(output)), temporary_(output_.string() + ".unfinished-" + RandomSuffix()) {}
+    : output_(std::move(output)),
+      temporary_(PathFromUtf8(PathToUtf8(output_) + ".unfinished-" + RandomSuffix())) {}
 
 std::filesystem::path StagedOutput::TemporaryJournal() const {
     return JournalOf(temporary_);
 }
 
 bool StagedOutput::Commit(std::string& reason) {
-    struct stat old {};
-    if (::stat(output_.c_str(), &old) == 0) ::chmod(temporary_.c_str(), old.st_mode & 07777);
-    ::unlink(JournalOf(output_).c_str());
-    if (::rename(temporary_.c_str(), output_.c_str()) != 0) {
-        reason = SystemErrorText(errno);
-        return false;
+    std::error_code ec;
+    std::filesystem::remove(JournalOf(output_), ec);
+    switch (ReplaceFile(temporary_, output_, reason)) {
+        case ReplaceResult::Replaced:
+            committed_ = true;
+            return true;
+        case ReplaceResult::TargetInUse:
+            // The finished dictionary is kept: the author closes the other program and
+            // renames it by hand instead of compiling again.
+            kept_ = true;
+            reason =
+                "файл открыт другой программой (например, читалкой словарей). Новый "
+                "словарь оставлен в файле \"" +
+                PathToUtf8(temporary_) +
+                "\": закройте словарь в той программе и переименуйте этот файл или "
+                "скомпилируйте снова";
+            return false;
+        case ReplaceResult::Failed:
+            return false;
     }
-    committed_ = true;
-    return true;
+    return false;
 }
 
 void StagedOutput::Discard() {
-    if (committed_) return;
-    ::unlink(TemporaryJournal().c_str());
-    ::unlink(temporary_.c_str());
+    if (committed_ || kept_) return;
+    std::error_code ec;
+    std::filesystem::remove(TemporaryJournal(), ec);
+    std::filesystem::remove(temporary_, ec);
 }
 
 }  // namespace tolvek

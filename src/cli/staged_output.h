@@ -20,9 +20,10 @@ class StagedOutput {
     const std::filesystem::path& Output() const { return output_; }
     const std::filesystem::path& Temporary() const { return temporary_; }
     std::filesystem::path TemporaryJournal() const;
-    // Gives the temporary file the permissions of the file it replaces, removes that file's
-    // stale journal (it would be rolled into the new file) and renames the temporary file over
-    // the output. False with the system's reason when the rename fails.
+    // Removes the replaced file's stale journal (it would be rolled into the new file) and puts
+    // the temporary file in the output's place with the old file's permissions. False with the
+    // reason when that fails; when another program holds the old file open (Windows refuses
+    // then) the finished temporary file is kept and the reason names it.
     bool Commit(std::string& reason);
     void Discard();
 
@@ -30,6 +31,7 @@ class StagedOutput {
     std::filesystem::path output_;
     std::filesystem::path temporary_;
     bool committed_ = false;
+    bool kept_ = false;
 };
 
 }  // namespace tolvek

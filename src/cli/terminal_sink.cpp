@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cli/terminal_text.h"
-#include "compile/log_texts.h"
 
 namespace tolvek {
 namespace {
@@ -11,10 +10,9 @@ namespace {
 constexpr int kBarWidth = 30;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
-// Warnings and error entries begin with CR LF and their rule; a missing media file is a line
-// of its own that the author must see too.
-bool IsWarningOrError(const std::string& text) {
-    return text.starts_with("\r\n-") || text.starts_with(logtext::MediaMissing(""));
+// What a quiet run still shows: the problems, a missing media file among them.
+bool IsWarningOrError(UiUpdate::Meaning meaning) {
+    return meaning == UiUpdate::Meaning::Warning || meaning == UiUpdate::Meaning::Error;
 }
 
 const char* PassName(int pass) {
@@ -31,26 +29,19 @@ TerminalSink::~TerminalSink() {
     ClearProgress();
 }
 
-void TerminalSink::WatchSource(const std::filesystem::path& source) {
-    source_.emplace(source);
-}
-
 void TerminalSink::Send(UiUpdate update) {
     switch (update.kind) {
         case UiUpdate::Kind::Log:
-            if (update.text == logtext::kAddingWords ||
-                update.text == logtext::kAddingDefinitions ||
-                update.text == logtext::kAddingMultimedia) {
-                pass_ = update.text == logtext::kAddingWords         ? Pass::Words
-                        : update.text == logtext::kAddingDefinitions ? Pass::Definitions
-                                                                     : Pass::Multimedia;
+            if (update.meaning == UiUpdate::Meaning::PassStarted) {
+                pass_ = update.pass;
+                source_ = update.source;
                 passStarted_ = std::chrono::steady_clock::now();
                 position_ = 0;
                 counter_.clear();
-            } else if (update.text == logtext::kAllDone) {
-                pass_ = Pass::Finished;
+            } else if (update.meaning == UiUpdate::Meaning::Finished) {
+                finished_ = true;
             }
-            if (!quiet_ || IsWarningOrError(update.text)) ShowLog(update.text);
+            if (!quiet_ || IsWarningOrError(update.meaning)) ShowLog(update.text);
             break;
         case UiUpdate::Kind::Progress:
             position_ = std::clamp(update.value, 0, 100);
@@ -76,11 +67,12 @@ void TerminalSink::ShowLog(const std::string& logText) {
 
 void TerminalSink::DrawProgress() {
     // After "Всё готово." the run only resets the bar: nothing more to show.
-    if (!interactive_ || pass_ == Pass::None || pass_ == Pass::Finished) return;
+    if (!interactive_ || pass_ == UiUpdate::Pass::None || finished_) return;
     const auto now = std::chrono::steady_clock::now();
     if (progressShown_ && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
-    if (pass_ == Pass::Words && source_) position_ = std::max(0, source_->Percent());
+    // The words pass counts no entries ahead: the bar follows the bytes the reader has read.
+    if (pass_ == UiUpdate::Pass::Words && source_) position_ = std::max(0, source_->Percent());
 
     const int filled = position_ * kBarWidth / 100;
     std::string line = "\r[";

@@ -2,11 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 
-#include "cli/source_read_position.h"
 #include "compile/ui_update.h"
 
 namespace tolvek {
@@ -20,13 +18,9 @@ class TerminalSink : public UiUpdateSink {
   public:
     TerminalSink(std::FILE* out, bool quiet, bool interactive);
     ~TerminalSink() override;
-    // The source whose read position moves the bar during the words pass.
-    void WatchSource(const std::filesystem::path& source);
     void Send(UiUpdate update) override;
 
   private:
-    enum class Pass { None, Words, Definitions, Multimedia, Finished };
-
     void ShowLog(const std::string& text);
     void DrawProgress();
     void ClearProgress();
@@ -34,11 +28,12 @@ class TerminalSink : public UiUpdateSink {
     std::FILE* out_;
     bool quiet_;
     bool interactive_;
-    Pass pass_ = Pass::None;
+    UiUpdate::Pass pass_ = UiUpdate::Pass::None;
+    bool finished_ = false;
     int position_ = 0;
     std::string counter_;
     bool progressShown_ = false;
-    std::optional<SourceReadPosition> source_;
+    std::shared_ptr<const ReadProgress> source_;
     std::chrono::steady_clock::time_point passStarted_;
     std::chrono::steady_clock::time_point lastDraw_;
 };

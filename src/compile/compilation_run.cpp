@@ -1,11 +1,9 @@
 #include "compile/compilation_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <exception>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "compile/entry_prefetcher.h"
@@ -19,30 +17,17 @@
 #include "dictfile/stored_values.h"
 #include "platform/ansi_code_page.h"
 #include "platform/file_system.h"
+#include "platform/output_file.h"
+#include "platform/path_text.h"
 
 namespace tolvek {
-namespace {
-
-// Creates `path` as an empty file, failing when anything already exists there, so an exact
-// output never touches an existing file.
-bool CreateNewFile(const std::filesystem::path& path, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        reason = SystemErrorText(errno);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
-}  // namespace
-
 CompilationRun::CompilationRun(UiUpdateSink& sink, Clock clock)
     : sink_(sink), clock_(std::move(clock)) {}
 
 RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget& target) {
     outcome_ = RunOutcome{};
     counter_ = total_ = 0;
+    created_ = false;
     sink_.Send(UiUpdate::Button(false));
     try {
         Execute(request, target);
@@ -51,13 +36,59 @@ RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget
         // are released on the way out like on any other failure.
         LogError(logtext::Framed(std::string("Внутренняя ошибка: ") + e.what()));
     }
+    if (created_ && !outcome_.completed) {
+        // Every connection is closed by now, so the files go as SQLite left them.
+        std::error_code ec;
+        std::filesystem::remove(PathFromUtf8(PathToUtf8(outcome_.file) + "-journal"), ec);
+        std::filesystem::remove(outcome_.file, ec);
+    }
     sink_.Send(UiUpdate::Button(true));
     return outcome_;
 }
 
+bool CompilationRun::Cancelled() {
+    if (cancel_ == nullptr || !cancel_->Requested()) return false;
+    outcome_.cancelled = true;
+    return true;
+}
+
+bool CompilationRun::CreateFile(const OutputTarget& target, LocalDateTime started) {
+    std::string reason;
+    if (!target.exactFile.empty()) {
+        outcome_.file = target.exactFile;
+        // The caller owns an exact file: it puts it in place or removes it.
+        if (CreateNewFile(outcome_.file, reason) == CreateResult::Created) return true;
+        LogError(logtext::FileFailure("Не удалось создать файл словаря", PathToUtf8(outcome_.file),
+                                      reason));
+        return false;
+    }
+    outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");
+    CreateResult created = CreateNewFile(outcome_.file, reason);
+    if (created == CreateResult::Exists) {
+        // A compile of the same second (a second press, another program) has the name: the
+        // next second's is this run's.
+        const std::string taken = DictionaryFileStem(started);
+        for (int wait = 0; wait < 30 && DictionaryFileStem(started) == taken; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            started = clock_();
+        }
+        outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");
+        created = CreateNewFile(outcome_.file, reason);
+        if (created == CreateResult::Exists) {
+            LogError(logtext::FileFailure("Не удалось создать файл словаря",
+                                          PathToUtf8(outcome_.file), reason));
+            return false;
+        }
+    }
+    // Any other failure (a missing folder, no permission) is the schema script's to report,
+    // when SQLite meets it too.
+    created_ = created == CreateResult::Created;
+    return true;
+}
+
 void CompilationRun::LogError(std::string entry) {
     outcome_.errorLogged = true;
-    Log(std::move(entry));
+    sink_.Send(UiUpdate::Log(std::move(entry), UiUpdate::Meaning::Error));
 }
 
 void CompilationRun::ErrorToLog(const TDictionaryFile& db) {
@@ -77,45 +108,34 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     // Declared in the order of acquisition, so an early return releases them in reverse: the
     // source, then the connection (rolling back an open transaction), then the library.
     sqlite::Library library;
-    const LocalDateTime started = clock_();
-    if (target.exactFile.empty()) {
-        outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");
-    } else {
-        outcome_.file = target.exactFile;
-        std::string reason;
-        if (!CreateNewFile(outcome_.file, reason)) {
-            LogError(logtext::FileFailure("Не удалось создать файл словаря", outcome_.file.string(),
-                                          reason));
-            return;
-        }
-    }
+    if (!CreateFile(target, clock_())) return;
 
     TDictionaryFile db;
-    db.Open(outcome_.file.string());  // a failed open shows as a failed schema script
+    db.Open(PathToUtf8(outcome_.file));  // a failed open shows as a failed schema script
     if (db.CreateSchema(request.multimedia) != SQLITE_OK) {
         ErrorToLog(db);
         return;
     }
-    Log(std::string(logtext::kAddingWords));
-
     TSourceReader reader;
+    sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
+                                     reader.Progress()));
     if (!reader.Open(request.sourcePath, request.encoding)) {
         SourceFailed(reader);
         return;
     }
     if (reader.Encoding() == SourceEncoding::Ansi) {
-        const AnsiCodePageOrigin origin = SystemAnsiCodePageOrigin();
-        Log(logtext::AnsiCodePageNote(origin.codePage, origin.variable, origin.value));
+        Log(logtext::AnsiCodePageNote(SystemAnsiCodePageOrigin()));
     }
-    if (!WordsPass(reader, db)) return;
+    if (!WordsPass(reader, db) || Cancelled()) return;
     total_ = counter_;
     counter_ = 0;
     if (!reader.Rewind()) {
         SourceFailed(reader);
         return;
     }
-    Log(std::string(logtext::kAddingDefinitions));
-    if (!DefinitionsPass(reader, db)) return;
+    sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingDefinitions),
+                                     UiUpdate::Pass::Definitions, reader.Progress()));
+    if (!DefinitionsPass(reader, db) || Cancelled()) return;
     reader.StopTrustingUtf8();  // the multimedia pass stores what it reads without a check
     if (!PropertiesStep(request, db)) return;
     db.Close();
@@ -123,7 +143,13 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     // The multimedia pass, when asked for, runs here on its own connection.
     if (request.multimedia) {
         std::string failure;
-        if (!MultimediaPass(sink_).Run(request, outcome_.file, total_, reader, failure)) {
+        MultimediaPass media(sink_);
+        media.SetCancelRequest(cancel_);
+        if (!media.Run(request, outcome_.file, total_, reader, failure)) {
+            if (media.Cancelled()) {
+                outcome_.cancelled = true;
+                return;
+            }
             LogError(std::move(failure));
             return;
         }
@@ -138,7 +164,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         SourceFailed(reader);
         return;
     }
-    Log(std::string(logtext::kAllDone));
+    sink_.Send(UiUpdate::Log(std::string(logtext::kAllDone), UiUpdate::Meaning::Finished));
     sink_.Send(UiUpdate::Progress(0));
     outcome_.completed = true;
 }
@@ -154,10 +180,12 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db) {
     if (sourceCheck_) reader.SetLineObserver(&check);
     EntryPrefetcher entries(reader, EntryPrefetcher::Lines::Word);
     while (entries.Next(word, definition) == EntryPrefetcher::Fetch::Entry) {
+        if (Cancelled()) return false;
         ++counter_;
         if (check.HasPending()) LogFindings(check, 3 * counter_);
         WithoutQuotes(word, unquoted);
-        if (unquoted.empty()) Warn(logtext::EmptyWordWarning(previous, 3 * counter_ - 2));
+        if (unquoted.empty())
+            Warn(logtext::EmptyWordWarning(previous, 3 * counter_ - 2), 3 * counter_ - 2);
         if (db.AddWord(word) != SQLITE_OK && !RowRefused(true, 3 * counter_ - 2, db)) return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
         previous.swap(unquoted);
@@ -188,10 +216,12 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
     for (;;) {
         const EntryPrefetcher::Fetch fetched = entries.Next(word, definition);
         if (fetched == EntryPrefetcher::Fetch::End) break;
+        if (Cancelled()) return false;
         sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
         ++counter_;
         if (fetched == EntryPrefetcher::Fetch::Failed) break;  // begun, but unreadable
-        if (definition.empty()) Warn(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1));
+        if (definition.empty())
+            Warn(logtext::EmptyDefinitionWarning(word, 3 * counter_ - 1), 3 * counter_ - 1);
         if (db.AddDescription(definition) != SQLITE_OK && !RowRefused(false, 3 * counter_ - 1, db))
             return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
@@ -244,9 +274,10 @@ void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
     check.TakeFindings(upToLine, findings);
     for (const SourceFinding& finding : findings) {
         if (finding.note)
-            Log(logtext::SourceFindingEntry(finding));
+            sink_.Send(UiUpdate::Log(logtext::SourceFindingEntry(finding), UiUpdate::Meaning::Note,
+                                     finding.line));
         else
-            Warn(logtext::SourceFindingEntry(finding));
+            Warn(logtext::SourceFindingEntry(finding), finding.line);
     }
 }
 

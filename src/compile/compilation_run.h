@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "compile/cancel_request.h"
 #include "compile/compile_request.h"
 #include "compile/ui_update.h"
 #include "platform/local_date_time.h"
@@ -15,8 +16,8 @@ class TDictionaryFile;
 class TSourceReader;
 
 // Where a run writes its file: either into `folder` under the name formed from the run's
-// start time (the window's way; an existing file of that name makes the schema fail), or
-// exactly `exactFile`, which must not exist yet.
+// start time (the window's way; when a file of that second exists, the next second's name),
+// or exactly `exactFile`, which must not exist yet. An existing file is never touched.
 struct OutputTarget {
     std::filesystem::path folder;
     std::filesystem::path exactFile;
@@ -24,6 +25,7 @@ struct OutputTarget {
 
 struct RunOutcome {
     bool completed = false;      // "Всё готово." was logged
+    bool cancelled = false;      // the run stopped at a cancel request
     bool errorLogged = false;    // at least one error entry was logged
     bool warningLogged = false;  // at least one warning ("Внимание: …") was logged
     std::filesystem::path file;
@@ -32,6 +34,9 @@ struct RunOutcome {
 // One compile: reads the source twice (words, then definitions) and a third time for the media
 // files when asked, writes the compiled file and reports everything through the sink. Every way out
 // of a run releases what it holds and ends with the update that enables the compile button again.
+// A run into a folder that does not finish (a failure that ends it, a cancel request) removes
+// the file it created, with its journal, so no unfinished file stays under a dictionary's
+// name; a kill leaves the last committed state.
 class CompilationRun {
   public:
     using Clock = std::function<LocalDateTime()>;
@@ -42,9 +47,14 @@ class CompilationRun {
 
     // Without the source check the words pass only reads the words; for measuring its cost.
     void SetSourceCheck(bool on) { sourceCheck_ = on; }
+    // Asked between entries and between steps; the request must outlive the run.
+    void SetCancelRequest(const CancelRequest* cancel) { cancel_ = cancel; }
 
   private:
     void Execute(const CompileRequest& request, const OutputTarget& target);
+    // Creates the run's file without touching any existing one; false after its error entry.
+    bool CreateFile(const OutputTarget& target, LocalDateTime started);
+    bool Cancelled();
     bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
     bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
@@ -55,9 +65,9 @@ class CompilationRun {
     void LogFindings(SourceCheck& check, long long upToLine);
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
-    void Warn(std::string entry) {
+    void Warn(std::string entry, long long line) {
         outcome_.warningLogged = true;
-        Log(std::move(entry));
+        sink_.Send(UiUpdate::Log(std::move(entry), UiUpdate::Meaning::Warning, line));
     }
     void LogError(std::string entry);
     // The error entry of a failed database step that the run survives or that ends it.
@@ -71,6 +81,8 @@ class CompilationRun {
     long long counter_ = 0;
     long long total_ = 0;
     bool sourceCheck_ = true;
+    const CancelRequest* cancel_ = nullptr;
+    bool created_ = false;  // the run named and created its file: an unfinished one is removed
 };
 
 }  // namespace tolvek

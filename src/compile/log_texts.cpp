@@ -134,16 +134,17 @@ std::string SourceFindingEntry(const SourceFinding& finding) {
     return Framed("Внимание: " + text);
 }
 
-std::string AnsiCodePageOrigin(int codePage, std::string_view variable, std::string_view value) {
-    std::string text = CodePageName(codePage);
-    if (variable.empty()) return text + " (LC_ALL, LC_CTYPE и LANG не заданы)";
-    text.append(" (по ").append(variable).append("=");
-    AppendDecodedUtf8(value, text);
+std::string AnsiCodePageOrigin(const tolvek::AnsiCodePageOrigin& origin) {
+    std::string text = CodePageName(origin.codePage);
+    if (origin.system) return text + " (кодовая страница ANSI системы)";
+    if (origin.variable.empty()) return text + " (LC_ALL, LC_CTYPE и LANG не заданы)";
+    text.append(" (по ").append(origin.variable).append("=");
+    AppendDecodedUtf8(origin.value, text);
     return text.append(")");
 }
 
-std::string AnsiCodePageNote(int codePage, std::string_view variable, std::string_view value) {
-    return "Кодировка ANSI: " + AnsiCodePageOrigin(codePage, variable, value) + ".";
+std::string AnsiCodePageNote(const tolvek::AnsiCodePageOrigin& origin) {
+    return "Кодировка ANSI: " + AnsiCodePageOrigin(origin) + ".";
 }
 
 std::string RefusedRow(int code, std::string_view message, std::string_view rowNoun,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "compile/source_finding.h"
+#include "platform/ansi_code_page.h"
 
 // The texts a run logs. Warnings and error entries share one frame: CR LF, a rule of 47
 // hyphen-minus, CR LF, the text, CR LF, the rule, CR LF.
@@ -51,11 +52,11 @@ std::string FindingText(const SourceFinding& finding);
 // The finding as the compile logs it: a framed "Внимание: " entry, or a note standing alone.
 std::string SourceFindingEntry(const SourceFinding& finding);
 
-// The ANSI code page and the locale variable it comes from (empty `variable` when none is
-// set): "windows-1251 (по LANG=ru_RU.UTF-8)".
-std::string AnsiCodePageOrigin(int codePage, std::string_view variable, std::string_view value);
+// The ANSI code page and where it comes from: "windows-1251 (по LANG=ru_RU.UTF-8)", or on
+// Windows "windows-1251 (кодовая страница ANSI системы)".
+std::string AnsiCodePageOrigin(const tolvek::AnsiCodePageOrigin& origin);
 // The line that tells which ANSI code page decodes the source and why.
-std::string AnsiCodePageNote(int codePage, std::string_view variable, std::string_view value);
+std::string AnsiCodePageNote(const tolvek::AnsiCodePageOrigin& origin);
 
 // A word or definition that SQLite refused, stored as empty text in its place: SQLite's
 // "Ошибка " code ": " message, then which line it was.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/path_text.h"
+
 namespace tolvek {
 namespace {
 constexpr std::string_view kOpen = "<5>";
@@ -32,12 +34,12 @@ std::string_view InternalName(std::string_view mediaName) {
 
 std::filesystem::path MediaPath(const std::filesystem::path& sourceFolder,
                                 std::string_view mediaName) {
-    std::string path = sourceFolder.empty() ? std::string(".") : sourceFolder.string();
+    std::string path = sourceFolder.empty() ? std::string(".") : PathToUtf8(sourceFolder);
     path.push_back('/');
     const std::size_t nameStart = path.size();
     path.append(mediaName);
     std::replace(path.begin() + static_cast<std::ptrdiff_t>(nameStart), path.end(), '\\', '/');
-    return path;
+    return PathFromUtf8(path);
 }
 
 }  // namespace tolvek

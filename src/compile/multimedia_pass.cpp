@@ -8,6 +8,7 @@
 #include "compile/source_reader.h"
 #include "dictfile/schema.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -95,7 +96,8 @@ void MultimediaPass::SaveBatch() {
 
 bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::path& file,
                           long long entryTotal, TSourceReader& reader, std::string& errorEntry) {
-    Log(std::string(logtext::kAddingMultimedia));
+    Send(UiUpdate::PassStarted(std::string(logtext::kAddingMultimedia), UiUpdate::Pass::Multimedia,
+                               reader.Progress()));
     if (!reader.Rewind()) {
         errorEntry = SourceFailure(reader);
         return false;
@@ -103,18 +105,23 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     long long entry = 0;
     // Without the create flag a compiled file that has vanished since the first passes is
     // reported, not made again empty.
-    const int rc = sqlite::Open(file.c_str(), SQLITE_OPEN_READWRITE, db_);
+    const int rc = sqlite::Open(PathToUtf8(file).c_str(), SQLITE_OPEN_READWRITE, db_);
     if (rc != SQLITE_OK) {
-        errorEntry = logtext::SqliteFailure(
-            "Не удалось открыть файл словаря \"" + DecodeUtf8(file.string()) + "\" для мультимедиа",
-            rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+        errorEntry =
+            logtext::SqliteFailure("Не удалось открыть файл словаря \"" +
+                                       DecodeUtf8(PathToUtf8(file)) + "\" для мультимедиа",
+                                   rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
         return false;
     }
-    sourceFolder_ = std::filesystem::path(request.sourcePath).parent_path();
+    sourceFolder_ = PathFromUtf8(request.sourcePath).parent_path();
 
     std::string definition, mediaName;
     while (!reader.AtEnd()) {
         if (entry == entryTotal) break;  // the source has grown since the words pass
+        if (cancel_ != nullptr && cancel_->Requested()) {
+            cancelled_ = true;
+            return false;
+        }
         Send(UiUpdate::Progress(entryTotal > 0 ? static_cast<int>(entry * 100 / entryTotal) : 0));
         ++entry;
         reader.SkipLine();
@@ -144,7 +151,7 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
     // No file name holds a NUL byte; the system would see only the part before it.
     if (mediaName.find('\0') != std::string::npos || !FileExists(path)) {
-        Log(logtext::MediaMissing(mediaName));
+        Send(UiUpdate::Log(logtext::MediaMissing(mediaName), UiUpdate::Meaning::Warning));
         return true;
     }
     // SQLite refuses a value above its length limit (1,000,000,000 bytes unless lowered), so
@@ -154,7 +161,7 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     switch (buffer_.Load(path, limit, reason)) {
         case MediaBuffer::Result::Failed:
             errorEntry = logtext::FileFailure("Не удалось прочитать файл мультимедиа",
-                                              path.string(), reason);
+                                              PathToUtf8(path), reason);
             return false;
         case MediaBuffer::Result::TooLarge:
             errorEntry = logtext::SqliteFailure(

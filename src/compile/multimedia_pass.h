@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compile/cancel_request.h"
 #include "compile/compile_request.h"
 #include "compile/ui_update.h"
 #include "dictfile/sqlite_handles.h"
@@ -50,6 +51,10 @@ class MultimediaPass {
     bool Run(const CompileRequest& request, const std::filesystem::path& file, long long entryTotal,
              TSourceReader& reader, std::string& errorEntry);
 
+    // Asked between entries; a cancelled pass returns false with no error entry.
+    void SetCancelRequest(const CancelRequest* cancel) { cancel_ = cancel; }
+    bool Cancelled() const { return cancelled_; }
+
   private:
     bool Scan(const CompileRequest& request, const std::filesystem::path& file,
               long long entryTotal, TSourceReader& reader, std::string& errorEntry);
@@ -68,6 +73,8 @@ class MultimediaPass {
 
     UiUpdateSink& sink_;
     const MediaBatchBounds bounds_;
+    const CancelRequest* cancel_ = nullptr;
+    bool cancelled_ = false;
     bool inBatch_ = false;
     std::size_t batchBytes_ = 0;
     std::chrono::steady_clock::time_point batchStarted_;

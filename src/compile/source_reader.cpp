@@ -1,9 +1,5 @@
 #include "compile/source_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,14 +24,23 @@ bool IsLowSurrogate(char16_t unit) {
 TSourceReader::TSourceReader(std::size_t bufferSize)
     : buffer_(std::max<std::size_t>(bufferSize, 1)) {}
 
-TSourceReader::~TSourceReader() {
-    if (fd_ >= 0) ::close(fd_);
-}
+TSourceReader::~TSourceReader() = default;
 
-void TSourceReader::Fail(const char* operation, int errorNumber) {
+void TSourceReader::Fail(const char* operation, std::string reason) {
     failed_ = true;
     failedOperation_ = operation;
-    errorReason_ = SystemErrorText(errorNumber);
+    errorReason_ = std::move(reason);
+}
+
+std::int64_t TSourceReader::ReadFile(char* into, std::size_t size) {
+    std::string reason;
+    const std::int64_t n = file_.Read(into, size, reason);
+    if (n < 0) {
+        Fail("Не удалось прочитать исходный файл", std::move(reason));
+        return -1;
+    }
+    progress_->bytesRead.fetch_add(n, std::memory_order_relaxed);
+    return n;
 }
 
 bool TSourceReader::Open(const std::string& path, SourceEncoding encoding) {
@@ -46,7 +51,7 @@ bool TSourceReader::Open(const std::string& path, SourceEncoding encoding) {
     failed_ = false;
     changed_ = false;
     StopTrustingUtf8();
-    opened_ = Identity{};
+    identityTaken_ = false;
     return OpenFile("Не удалось открыть исходный файл");
 }
 
@@ -57,46 +62,30 @@ bool TSourceReader::OpenFile(const char* failedOperation) {
     untrustedNext_ = 0;
     wideKept_ = 0;
     highSurrogate_ = 0;
-    // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for ever.
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
-        Fail(failedOperation, errno);
+    progress_->bytesRead.store(0, std::memory_order_relaxed);
+    std::string reason;
+    if (!file_.Open(path_, reason)) {
+        Fail(failedOperation, std::move(reason));
         return false;
     }
-    struct stat info {};
-    const int statError = ::fstat(fd_, &info) == 0 ? 0 : errno;
-    if (statError != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        if (statError != 0) {
-            Fail(failedOperation, statError);
-        } else if (S_ISDIR(info.st_mode)) {
-            Fail(failedOperation, EISDIR);
-        } else {
-            // Each pass must read the same bytes again: a pipe or a device cannot give them twice.
-            Fail(failedOperation, 0);
-            errorReason_ = "это не обычный файл";
-        }
-        return false;
-    }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    const Identity identity = Identity::Of(info);
-    if (opened_ == Identity{})
+    const FileIdentity& identity = file_.Identity();
+    progress_->fileSize.store(identity.size, std::memory_order_relaxed);
+    if (!identityTaken_) {
         opened_ = identity;
-    else if (identity != opened_)
+        identityTaken_ = true;
+    } else if (identity != opened_) {
         changed_ = true;
+    }
     return ReadByteOrderMark(failedOperation);
 }
 
 bool TSourceReader::ReadByteOrderMark(const char* failedOperation) {
     unsigned char head[3] = {};
-    ssize_t n;
-    do {
-        n = ::pread(fd_, head, sizeof head, 0);
-    } while (n < 0 && errno == EINTR);
+    std::string reason;
+    std::int64_t n = file_.ReadAt(head, sizeof head, 0, reason);
     // A file that cannot be read here fails at its first read, as any unreadable source does.
     if (n < 0) n = 0;
-    off_t skip = 0;
+    std::int64_t skip = 0;
     bom_ = ByteOrderMark::None;
     if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
         bom_ = ByteOrderMark::Utf8;
@@ -109,37 +98,35 @@ bool TSourceReader::ReadByteOrderMark(const char* failedOperation) {
         skip = 2;
     }
     encoding_ = bom_ == ByteOrderMark::None ? chosen_ : SourceEncoding::Utf8;
-    if (skip > 0 && ::lseek(fd_, skip, SEEK_SET) != skip) {
-        Fail(failedOperation, errno);
+    if (skip > 0 && !file_.Seek(skip, reason)) {
+        Fail(failedOperation, std::move(reason));
         return false;
     }
+    progress_->bytesRead.store(skip, std::memory_order_relaxed);
     return true;
 }
 
 bool TSourceReader::SameFileAsOpened() {
     if (changed_) return false;
-    struct stat info {};
-    if (::stat(path_.c_str(), &info) != 0) return false;
-    return Identity::Of(info) == opened_;
+    FileIdentity now;
+    return IdentityOf(path_, now) && now == opened_;
 }
 
 bool TSourceReader::Rewind() {
     if (failed_) return false;
-    if (fd_ >= 0 && ::close(fd_) != 0) {
-        fd_ = -1;
-        Fail("Не удалось закрыть исходный файл", errno);
+    std::string reason;
+    if (!file_.Close(reason)) {
+        Fail("Не удалось закрыть исходный файл", std::move(reason));
         return false;
     }
-    fd_ = -1;
     return OpenFile("Не удалось заново открыть исходный файл");
 }
 
 bool TSourceReader::Close() {
-    if (fd_ < 0) return !failed_;
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    if (rc != 0 && !failed_) {
-        Fail("Не удалось закрыть исходный файл", errno);
+    if (!file_.IsOpen()) return !failed_;
+    std::string reason;
+    if (!file_.Close(reason) && !failed_) {
+        Fail("Не удалось закрыть исходный файл", std::move(reason));
         return false;
     }
     return !failed_;
@@ -147,22 +134,15 @@ bool TSourceReader::Close() {
 
 bool TSourceReader::Fill() {
     pos_ = end_ = 0;
-    if (eof_ || ended_ || failed_ || fd_ < 0) return false;
+    if (eof_ || ended_ || failed_ || !file_.IsOpen()) return false;
     if (bom_ == ByteOrderMark::Utf16Le || bom_ == ByteOrderMark::Utf16Be) return FillUtf16();
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-        if (n > 0) {
-            end_ = static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n == 0) {
-            eof_ = true;
-            return false;
-        }
-        if (errno == EINTR) continue;
-        Fail("Не удалось прочитать исходный файл", errno);
-        return false;
+    const std::int64_t n = ReadFile(buffer_.data(), buffer_.size());
+    if (n > 0) {
+        end_ = static_cast<std::size_t>(n);
+        return true;
     }
+    if (n == 0) eof_ = true;
+    return false;
 }
 
 // UTF-16 becomes UTF-8 as it is read, so lines, Ctrl-Z and the decoding follow the same rules:
@@ -174,12 +154,8 @@ bool TSourceReader::FillUtf16() {
     wide_.resize(want + 1);
     std::string utf8;
     for (;;) {
-        const ssize_t n = ::read(fd_, wide_.data() + wideKept_, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("Не удалось прочитать исходный файл", errno);
-            return false;
-        }
+        const std::int64_t n = ReadFile(wide_.data() + wideKept_, want);
+        if (n < 0) return false;
         const std::size_t total = wideKept_ + static_cast<std::size_t>(n);
         std::size_t i = 0;
         for (; i + 1 < total; i += 2) {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compile/compile_request.h"
+#include "compile/read_progress.h"
+#include "platform/read_only_file.h"
 
 namespace tolvek {
 
@@ -32,7 +32,7 @@ class SourceLineObserver {
 // (a CR before the LF belongs to the line end, any other CR is dropped), and the first Ctrl-Z
 // ends both the line and the source. Only the current line is held, whatever the file's size.
 //
-// The file's identity (device, inode, size, modification time) is taken at the first
+// The file's identity (volume, file number, size, last write time) is taken at the first
 // opening and compared at every reopening and by SameFileAsOpened(), so a pass can tell that
 // it read another file than the words pass even when the entry counts agree.
 //
@@ -78,20 +78,11 @@ class TSourceReader {
     const std::string& ErrorReason() const { return errorReason_; }
     const std::string& Path() const { return path_; }
 
-  private:
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        long long modifiedSeconds = 0;
-        long long modifiedNanoseconds = 0;
-        bool operator==(const Identity&) const = default;
-        static Identity Of(const struct stat& info) {
-            return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
-                    info.st_mtim.tv_nsec};
-        }
-    };
+    // The bytes read since the last opening and the file's size then, published for showing
+    // the progress on another thread while this one reads; it outlives the reader.
+    std::shared_ptr<const ReadProgress> Progress() const { return progress_; }
 
+  private:
     bool OpenFile(const char* failedOperation);
     bool ReadByteOrderMark(const char* failedOperation);
     bool Fill();
@@ -99,15 +90,18 @@ class TSourceReader {
     // False when the source had no line left to consume.
     template <bool Keep>
     bool ConsumeLine();
-    void Fail(const char* operation, int errorNumber);
+    void Fail(const char* operation, std::string reason);
+    // Reads into `into` from the file, counting what it gives; -1 after a failure.
+    std::int64_t ReadFile(char* into, std::size_t size);
     bool KnownValidUtf8();
 
-    int fd_ = -1;
+    ReadOnlyFile file_;
     std::string path_;
     SourceEncoding chosen_ = SourceEncoding::Utf8;
     SourceEncoding encoding_ = SourceEncoding::Utf8;
     ByteOrderMark bom_ = ByteOrderMark::None;
-    Identity opened_;
+    FileIdentity opened_;
+    bool identityTaken_ = false;
     bool changed_ = false;      // a reopening met another identity
     long long lineNumber_ = 0;  // lines consumed since the last opening
     bool trustUtf8_ = false;
@@ -127,6 +121,7 @@ class TSourceReader {
     std::string failedOperation_;
     std::string errorReason_;
     std::string raw_;  // the current line's bytes
+    std::shared_ptr<ReadProgress> progress_ = std::make_shared<ReadProgress>();
 };
 
 }  // namespace tolvek

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "compile/read_progress.h"
 
 namespace tolvek {
 
@@ -13,16 +16,56 @@ struct UiUpdate {
         Counter,   // set the entry counter's caption to `text`
         Button,    // enable (`value` 1) or disable (0) the compile button
     };
+    // What a log text is, so that a front end can sort the texts (show only the problems,
+    // follow the passes) without recognising any of them.
+    enum class Meaning {
+        Info,         // the run's own lines
+        PassStarted,  // `pass` begins; `source` follows its reading of the source
+        Note,         // something about the source worth knowing, not a problem
+        Warning,      // a problem in the source; `line` is its line when it has one
+        Error,        // an error entry
+        Finished,     // "Всё готово."
+    };
+    enum class Pass { None, Words, Definitions, Multimedia };
+
     Kind kind = Kind::Log;
     std::string text;
     int value = 0;
+    Meaning meaning = Meaning::Info;
+    Pass pass = Pass::None;
+    long long line = 0;
+    std::shared_ptr<const ReadProgress> source;
 
-    static UiUpdate Log(std::string text) { return {Kind::Log, std::move(text), 0}; }
-    static UiUpdate Progress(int position) { return {Kind::Progress, {}, position}; }
-    static UiUpdate Counter(std::string caption) { return {Kind::Counter, std::move(caption), 0}; }
-    static UiUpdate Button(bool enabled) { return {Kind::Button, {}, enabled ? 1 : 0}; }
+    static UiUpdate Of(Kind kind, std::string text, int value) {
+        UiUpdate update;
+        update.kind = kind;
+        update.text = std::move(text);
+        update.value = value;
+        return update;
+    }
+    static UiUpdate Log(std::string text, Meaning meaning = Meaning::Info, long long line = 0) {
+        UiUpdate update = Of(Kind::Log, std::move(text), 0);
+        update.meaning = meaning;
+        update.line = line;
+        return update;
+    }
+    static UiUpdate PassStarted(std::string text, Pass pass,
+                                std::shared_ptr<const ReadProgress> source) {
+        UiUpdate update = Log(std::move(text), Meaning::PassStarted);
+        update.pass = pass;
+        update.source = std::move(source);
+        return update;
+    }
+    static UiUpdate Progress(int position) { return Of(Kind::Progress, {}, position); }
+    static UiUpdate Counter(std::string caption) {
+        return Of(Kind::Counter, std::move(caption), 0);
+    }
+    static UiUpdate Button(bool enabled) { return Of(Kind::Button, {}, enabled ? 1 : 0); }
 
-    bool operator==(const UiUpdate&) const = default;
+    // Equal when a window shows them alike: what they mean to a front end is not compared.
+    bool operator==(const UiUpdate& other) const {
+        return kind == other.kind && text == other.text && value == other.value;
+    }
 };
 
 // Where a run sends its updates: the window, the command line and the tests each have one.

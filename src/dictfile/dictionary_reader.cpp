@@ -1,6 +1,7 @@
 #include "dictfile/dictionary_reader.h"
 
 #include "dictfile/stored_values.h"
+#include "platform/path_text.h"
 
 namespace tolvek {
 namespace {
@@ -22,13 +23,21 @@ int DictionaryReader::Record(int rc) {
 }
 
 int DictionaryReader::Open(const std::filesystem::path& path) {
-    return Record(sqlite::Open(path.c_str(), SQLITE_OPEN_READONLY, db_));
+    return Record(sqlite::Open(PathToUtf8(path).c_str(), SQLITE_OPEN_READONLY, db_));
 }
 
 int DictionaryReader::OpenAsItStands(const std::filesystem::path& path) {
-    // A URI names the file: every byte but unreserved ones and '/' percent-encoded.
+    // A URI names the file: every byte but unreserved ones and '/' percent-encoded. An
+    // absolute path whose first folder comes with a drive letter ("C:/…") gets a leading '/',
+    // as file URIs write it.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) absolute = path;
+    const std::u8string generic = absolute.generic_u8string();
+    std::string name(reinterpret_cast<const char*>(generic.data()), generic.size());
+    if (!name.starts_with('/')) name.insert(0, 1, '/');
     std::string uri = "file:";
-    for (const unsigned char c : path.string()) {
+    for (const unsigned char c : name) {
         const bool alnum =
             (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (alnum || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {

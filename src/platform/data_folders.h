@@ -14,9 +14,14 @@ inline constexpr const char* kPackageName = "tolvek-compiler";
 std::filesystem::path ProgramDataFile(const std::filesystem::path& relative);
 
 // The folder the window writes its dictionaries into: `dictionaries` beside the executable
-// when that folder exists, otherwise $XDG_DATA_HOME/tolvek/dictionaries (by default
-// ~/.local/share/tolvek/dictionaries), created when missing. False, with the system's reason
+// when that folder exists, otherwise UserDictionariesFolder(), created when missing. False,
+// with the system's reason
 // in `error`, when it cannot be created.
 bool DictionariesFolder(std::filesystem::path& folder, std::string& error);
+
+// The user's own dictionaries folder, whether it exists or not: on Windows
+// %LOCALAPPDATA%\tolvek\dictionaries, elsewhere $XDG_DATA_HOME/tolvek/dictionaries (an
+// XDG_DATA_HOME that is not an absolute path is ignored, as XDG says).
+std::filesystem::path UserDictionariesFolder();
 
 }  // namespace tolvek

@@ -1,30 +1,17 @@
 #include "platform/file_system.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <system_error>
-
 namespace tolvek {
 
-std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec);
-    return exe.parent_path();
-}
-
 bool FileExists(const std::filesystem::path& path) {
-    if (path.empty()) return false;
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 bool ChangeCurrentDirectory(const std::filesystem::path& folder, std::string& error) {
-    if (::chdir(folder.c_str()) == 0) return true;
-    error = SystemErrorText(errno);
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    if (!ec) return true;
+    error = SystemErrorText(ec);
     return false;
 }
 

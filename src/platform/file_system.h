@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace tolvek {
 
-// The folder that holds the running executable (/proc/self/exe on Linux).
+// The reason given for a source or media file that is neither a regular file nor a folder.
+inline constexpr const char* kNotARegularFile = "это не обычный файл";
+
+// The folder that holds the running executable.
 std::filesystem::path ProgramFolder();
 
 // True only for an existing regular file (or a link to one); folders and missing paths say no.
@@ -17,5 +21,8 @@ bool ChangeCurrentDirectory(const std::filesystem::path& folder, std::string& er
 
 // The system's text for an errno value.
 std::string SystemErrorText(int errorNumber);
+// The system's text for an error the standard library reports (on Windows in the user's
+// language, as UTF-8).
+std::string SystemErrorText(const std::error_code& error);
 
 }  // namespace tolvek

@@ -1,7 +1,5 @@
 #include "platform/upper_case.h"
 
-#include <unicode/uchar.h>
-
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -36,7 +34,7 @@ void AppendUpperCase(std::string_view utf8, std::string& out) {
         }
         for (int i = 1; i < n; ++i)
             cp = (cp << 6) | (p[i] & 0x3F);
-        AppendCodePoint(static_cast<char32_t>(u_toupper(static_cast<UChar32>(cp))), out);
+        AppendCodePoint(UpperCaseOf(cp), out);
         p += n;
     }
 }

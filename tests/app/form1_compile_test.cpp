@@ -206,7 +206,7 @@ void Form1CompileTest::memoLineBreaksReachTheRunAsCrLf() {
 }
 
 // Files that are no database, under the names that compiles started in the next seconds
-// would take: the run's schema script fails on whichever it meets.
+// would take: the run takes neither its second's name nor the next one's, and touches none.
 void Form1CompileTest::failedRunShowsItsErrorAndGivesTheButtonBack() {
     TempDir dir;
     WriteSource(dir / "source.txt", 3);
@@ -230,7 +230,8 @@ void Form1CompileTest::failedRunShowsItsErrorAndGivesTheButtonBack() {
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
     const QString log = form.Logs->toPlainText();
-    QVERIFY2(log.startsWith("\n" + QString(47, '-') + "\nОшибка 26: "), qPrintable(log));
+    QVERIFY2(log.startsWith("\n" + QString(47, '-') + "\nНе удалось создать файл словаря \""),
+             qPrintable(log));
     QVERIFY(!log.contains("Всё готово."));
     QVERIFY(!log.contains("добавляем слова"));
     QCOMPARE(form.Label1->text(), QString("    "));

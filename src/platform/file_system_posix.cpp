@@ -1,0 +1,16 @@
+#include "platform/file_system.h"
+
+namespace tolvek {
+
+std::filesystem::path ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path(ec);
+    return exe.parent_path();
+}
+
+std::string SystemErrorText(const std::error_code& error) {
+    return error.message();
+}
+
+}  // namespace tolvek

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+namespace tolvek {
+
+// One way the user or the system ends a console program before its time: Ctrl-C, a request
+// to terminate, the terminal or console closed, the reader of its output gone.
+struct Interrupt {
+    const char* name;  // "SIGINT", "Ctrl-C", ...
+    int exitStatus;    // the status to end with: 128 + the signal's number, as shells report
+};
+
+// From now on every interrupt calls `handler` on a thread of its own (never in the middle of
+// whatever the program is doing), one after the other, instead of ending the program. Call it
+// before any other thread starts, so that every thread leaves the interrupts to that one.
+void HandleInterrupts(std::function<void(const Interrupt&)> handler);
+
+}  // namespace tolvek
