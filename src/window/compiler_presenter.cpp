@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "window/update_queue.h"
 
 namespace tolvek::window {
@@ -38,7 +39,7 @@ CompileRequest RequestFrom(const std::string& sourcePath, const WindowFields& fi
 // system's reason.
 std::string ThreadStartFailure(const std::system_error& error) {
     std::string text = "Не удалось создать поток компиляции.";
-    const std::string reason = error.code().message();
+    const std::string reason = SystemErrorText(error.code());
     if (!reason.empty()) text += "\n" + reason;
     return text;
 }
@@ -58,7 +59,7 @@ void CompilerPresenter::SourceChosen(const std::string& path) {
 }
 
 bool CompilerPresenter::CanDrop(const std::vector<std::string>& paths) {
-    return paths.size() == 1 && FileExists(paths.front());
+    return paths.size() == 1 && FileExists(PathFromUtf8(paths.front()));
 }
 
 bool CompilerPresenter::Drop(const std::vector<std::string>& paths) {
@@ -68,7 +69,7 @@ bool CompilerPresenter::Drop(const std::vector<std::string>& paths) {
 }
 
 void CompilerPresenter::CompileClicked() {
-    if (closed_ || !FileExists(sourcePath_)) return;
+    if (closed_ || !FileExists(PathFromUtf8(sourcePath_))) return;
     WindowFields fields = view_.ReadFields();
     std::string& about = fields.properties.about;
     if (about.find('"') != std::string::npos) {

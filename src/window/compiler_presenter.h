@@ -34,7 +34,8 @@ class CompilerPresenter {
     CompilerPresenter(const CompilerPresenter&) = delete;
     CompilerPresenter& operator=(const CompilerPresenter&) = delete;
 
-    // A file confirmed in the open-file dialog becomes the source of the next compile.
+    // A file confirmed in the open-file dialog becomes the source of the next compile. Paths
+    // are UTF-8 text.
     void SourceChosen(const std::string& path);
     const std::string& SourcePath() const { return sourcePath_; }
 

@@ -7,6 +7,7 @@
 #include "compile/log_texts.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 namespace tolvek::window {
 namespace {
@@ -89,7 +90,7 @@ void myThread::Execute(Shared& shared) {
         std::string reason;
         if (!ChangeCurrentDirectory(folder, reason)) {
             GiveUp(out, logtext::FileFailure("Не удалось сделать папку программы текущей",
-                                             folder.string(), reason));
+                                             PathToUtf8(folder), reason));
             return;
         }
         // Beside the program in the build tree and a portable copy; an installed program
@@ -97,7 +98,7 @@ void myThread::Execute(Shared& shared) {
         std::filesystem::path dictionaries;
         if (!DictionariesFolder(dictionaries, reason)) {
             GiveUp(out, logtext::FileFailure("Не удалось создать папку словарей",
-                                             dictionaries.string(), reason));
+                                             PathToUtf8(dictionaries), reason));
             return;
         }
         if (shared.stopRequested) return;
@@ -107,7 +108,7 @@ void myThread::Execute(Shared& shared) {
         const RunOutcome outcome =
             CompilationRun(sink, shared.clock).Run(shared.request, {dictionaries, {}});
         if (outcome.completed)
-            out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + outcome.file.string()));
+            out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + PathToUtf8(outcome.file)));
         sink.Release();
     } catch (...) {
         // Only memory exhaustion while queueing an update gets here. Letting it escape would

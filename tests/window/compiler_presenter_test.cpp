@@ -19,6 +19,7 @@
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_file_name.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "recording_view.h"
 #include "test_support.h"
 
@@ -97,7 +98,7 @@ TEST_P(NothingStarts, WithoutAnExistingFile) {
     const std::string choice = GetParam().choice;
     if (!choice.empty()) {
         WriteSource(dir_ / "gone.txt", 2);
-        presenter.SourceChosen((dir_ / "gone.txt").string());
+        presenter.SourceChosen(PathToUtf8(dir_ / "gone.txt"));
         fs::remove(dir_ / "gone.txt");
         if (choice == "folder") fs::create_directory(dir_ / "gone.txt");
     }
@@ -122,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Choices, NothingStarts,
 TEST_F(CompilerPresenterTest, CompileShowsTheRunAndWritesTheFile) {
     WriteSource(dir_ / "three.txt", 3);
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "three.txt").string());
-    EXPECT_EQ(view_.calls, std::vector<std::string>{"ShowSource " + (dir_ / "three.txt").string()});
+    presenter.SourceChosen(PathToUtf8(dir_ / "three.txt"));
+    EXPECT_EQ(view_.calls,
+              std::vector<std::string>{"ShowSource " + PathToUtf8(dir_ / "three.txt")});
     view_.fields.properties = {"Автор", "Полное", "Короткое", "абв", "abc", "Я", "о словаре"};
 
     std::string expectedLog;
@@ -138,7 +140,7 @@ TEST_F(CompilerPresenterTest, CompileShowsTheRunAndWritesTheFile) {
 
         using namespace logtext;
         expectedLog += LogOf({std::string(kAddingWords), std::string(kAddingDefinitions),
-                              std::string(kAllDone), "Файл словаря: " + file.string()});
+                              std::string(kAllDone), "Файл словаря: " + PathToUtf8(file)});
         EXPECT_EQ(view_.log, expectedLog);
         EXPECT_EQ(view_.counter, "3/3");
         EXPECT_EQ(view_.progress, 0);
@@ -161,7 +163,7 @@ TEST_F(CompilerPresenterTest, CompileShowsTheRunAndWritesTheFile) {
 TEST_F(CompilerPresenterTest, EncodingAndMultimediaReachTheRun) {
     WriteFile(dir_ / "ansi.txt", "\xC0\ndefinition\n\n");
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "ansi.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "ansi.txt"));
     view_.fields.encodingIndex = 1;
     view_.fields.multimedia = true;
     const fs::path file = NextFile();
@@ -192,7 +194,7 @@ class AboutText : public CompilerPresenterTest, public ::testing::WithParamInter
 TEST_P(AboutText, QuotesAreReplacedInTheMemoAndTheFile) {
     WriteSource(dir_ / "one.txt", 1);
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "one.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "one.txt"));
     view_.fields.properties.about = GetParam().typed;
     const fs::path file = NextFile();
     presenter.CompileClicked();
@@ -218,22 +220,25 @@ INSTANTIATE_TEST_SUITE_P(
                       AboutCase{"Empty", "", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Files that are no database under the name the run takes: its schema fails, the log shows
-// the error entry and no file line, and the button comes back.
+// Files under the name the run takes, and under the next second's, which the clock never
+// reaches: the run takes neither, logs its failure and no file line, and the button comes
+// back; the files are left as they were.
 TEST_F(CompilerPresenterTest, FailedRunShowsItsErrorAndGivesTheButtonBack) {
     WriteSource(dir_ / "source.txt", 3);
     const std::string blocker(4096, 'x');
     WriteFile(NextFile(), blocker);
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "source.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
     presenter.CompileClicked();
     ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
-    EXPECT_TRUE(view_.log.starts_with("\r\n" + std::string(47, '-') + "\r\nОшибка 26: "))
+    EXPECT_TRUE(view_.log.starts_with("\r\n" + std::string(47, '-') +
+                                      "\r\nНе удалось создать файл словаря \""))
         << view_.log;
     EXPECT_EQ(view_.log.find("Всё готово."), std::string::npos);
     EXPECT_EQ(view_.log.find("Файл словаря"), std::string::npos);
     EXPECT_TRUE(view_.compileEnabled);
     EXPECT_EQ(ReadFile(NextFile()), blocker);
+    EXPECT_FALSE(presenter.CompileRunning());
 }
 
 // A run that logs a warning for every entry: the log arrives whole and in order, in appends
@@ -246,18 +251,18 @@ TEST_F(CompilerPresenterTest, ManyLogTextsArriveWholeAndInOrder) {
     RecordingSink direct;
     {
         CompileRequest request;
-        request.sourcePath = (dir_ / "warnings.txt").string();
+        request.sourcePath = PathToUtf8(dir_ / "warnings.txt");
         fs::create_directory(dir_ / "out");
         CompilationRun(direct).Run(request, {dir_ / "out", {}});
     }
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "warnings.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "warnings.txt"));
     const fs::path file = NextFile();
     presenter.CompileClicked();
     ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
 
     std::vector<std::string> texts = direct.Logs();
-    texts.push_back("Файл словаря: " + file.string());
+    texts.push_back("Файл словаря: " + PathToUtf8(file));
     EXPECT_EQ(view_.log, LogOf(texts));
     EXPECT_GT(view_.appends.size(), 1u);
     std::size_t longestText = 0;
@@ -280,7 +285,7 @@ TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
         throw std::system_error(EAGAIN, std::generic_category());
     };
     CompilerPresenter presenter(view_, services);
-    presenter.SourceChosen((dir_ / "source.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
     view_.calls.clear();
     presenter.CompileClicked();
     const std::string error = "ShowError Не удалось создать поток компиляции.\n" +
@@ -313,13 +318,13 @@ TEST_P(Dropping, OneExistingFileBecomesTheSource) {
     fs::create_directory(dir_ / "folder");
     std::vector<std::string> paths;
     for (const std::string& name : GetParam().dropped)
-        paths.push_back(name.empty() ? std::string() : (dir_ / name).string());
+        paths.push_back(name.empty() ? std::string() : PathToUtf8(dir_ / name));
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "earlier.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "earlier.txt"));
     view_.calls.clear();
     EXPECT_EQ(CompilerPresenter::CanDrop(paths), GetParam().taken);
     EXPECT_EQ(presenter.Drop(paths), GetParam().taken);
-    const std::string expected = (dir_ / (GetParam().taken ? "a.txt" : "earlier.txt")).string();
+    const std::string expected = PathToUtf8(dir_ / (GetParam().taken ? "a.txt" : "earlier.txt"));
     EXPECT_EQ(presenter.SourcePath(), expected);
     EXPECT_EQ(view_.calls, GetParam().taken ? std::vector<std::string>{"ShowSource " + expected}
                                             : std::vector<std::string>{});
@@ -339,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, Dropping,
 TEST_F(CompilerPresenterTest, ClosedWindowHearsNothingMore) {
     WriteSource(dir_ / "large.txt", 200000);
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "large.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "large.txt"));
     presenter.CompileClicked();
     ASSERT_TRUE(
         view_.RunDrainsUntil(presenter, kRunTimeoutMs, [this] { return !view_.counter.empty(); }));
@@ -360,7 +365,7 @@ TEST_F(CompilerPresenterTest, ClosedWindowHearsNothingMore) {
 TEST_F(CompilerPresenterTest, DISABLED_ClosingDuringACompileLeavesNoFile) {
     WriteSource(dir_ / "large.txt", 200000);
     CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen((dir_ / "large.txt").string());
+    presenter.SourceChosen(PathToUtf8(dir_ / "large.txt"));
     presenter.CompileClicked();
     ASSERT_TRUE(
         view_.RunDrainsUntil(presenter, kRunTimeoutMs, [this] { return !view_.counter.empty(); }));
@@ -370,7 +375,7 @@ TEST_F(CompilerPresenterTest, DISABLED_ClosingDuringACompileLeavesNoFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(presenter.CompileRunning());
     EXPECT_FALSE(fs::exists(NextFile()));
-    EXPECT_FALSE(fs::exists(NextFile().string() + "-journal"));
+    EXPECT_FALSE(fs::exists(fs::path(NextFile()) += "-journal"));
 }
 
 }  // namespace
