@@ -80,12 +80,16 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-// The presenter lets a worker that is still running go on by itself; the program itself never
-// gets here with one running, it ends the process instead (see RunProgram).
+// The presenter lets a worker that is still running go on by itself; the program itself waits
+// for it first, or ends the process (see RunProgram).
 TForm1::~TForm1() = default;
 
 bool TForm1::CompileRunning() const {
     return presenter_.CompileRunning();
+}
+
+bool TForm1::AwaitCompileEnd(std::chrono::milliseconds limit) const {
+    return presenter_.AwaitWorkers(limit);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <string>
 
 #include "window/compiler_presenter.h"
@@ -32,6 +33,9 @@ class TForm1 : public QWidget, private window::CompilerView {
 
     // True while a worker's thread has not finished, even after the window was closed.
     bool CompileRunning() const;
+    // Once the window is closed: waits up to `limit` for a compile under way to stop; false
+    // when it still runs.
+    bool AwaitCompileEnd(std::chrono::milliseconds limit) const;
 
     // What a counter update shows: `caption` in Label1, which fits itself to it.
     void SetCounterCaption(const QString& caption);

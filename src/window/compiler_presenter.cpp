@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -159,11 +160,19 @@ void CompilerPresenter::Close() {
     closed_ = true;
     updates_->Close();
     backlog_.clear();
-    // This is where a run under way is told that the window is gone. Today only a run that
-    // has not yet begun stops; one under way goes on to its end, unseen, unless the end of
-    // the process cuts it short first.
+    // A run under way is told that the window is gone: it stops at its next entry and leaves
+    // no unfinished file under a dictionary's name.
     for (const auto& worker : workers_)
         worker->RequestStop();
+}
+
+bool CompilerPresenter::AwaitWorkers(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (CompileRunning()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 bool CompilerPresenter::CompileRunning() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -50,11 +51,16 @@ class CompilerPresenter {
     // The view's scheduled call: shows what the worker has sent, a time-boxed part of it.
     void Drain();
 
-    // The window closes: from now on nothing reaches the view, whatever a worker still does.
+    // The window closes: from now on nothing reaches the view, and a compile under way is
+    // asked to stop.
     void Close();
 
     // True while a worker's thread has not finished, even after Close.
     bool CompileRunning() const;
+
+    // After Close, before the program ends: waits up to `limit` for the workers to stop (a run
+    // stops at its next entry, then removes its file). False when one still runs.
+    bool AwaitWorkers(std::chrono::milliseconds limit) const;
 
     // How often the window takes in what the worker has sent, and how long one turn of the
     // window's event loop may spend showing it (in pieces of about kLogChunkBytes of log

@@ -47,7 +47,7 @@ struct myThread::Shared {
     const CompileRequest request;
     const std::shared_ptr<UiUpdateSink> sink;
     const CompilationRun::Clock clock;
-    std::atomic<bool> stopRequested{false};
+    CancelRequest cancel;
     std::atomic<bool> finished{false};
 };
 
@@ -77,7 +77,7 @@ bool myThread::Finished() const {
 }
 
 void myThread::RequestStop() {
-    shared_->stopRequested = true;
+    shared_->cancel.Request();
 }
 
 void myThread::Execute(Shared& shared) {
@@ -101,12 +101,13 @@ void myThread::Execute(Shared& shared) {
                                              PathToUtf8(dictionaries), reason));
             return;
         }
-        if (shared.stopRequested) return;
+        if (shared.cancel.Requested()) return;
         // That folder may be far from the program: after "Всё готово." the log says where the
         // file went.
         ButtonHoldingSink sink(out);
-        const RunOutcome outcome =
-            CompilationRun(sink, shared.clock).Run(shared.request, {dictionaries, {}});
+        CompilationRun run(sink, shared.clock);
+        run.SetCancelRequest(&shared.cancel);
+        const RunOutcome outcome = run.Run(shared.request, {dictionaries, {}});
         if (outcome.completed)
             out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + PathToUtf8(outcome.file)));
         sink.Release();

@@ -32,7 +32,8 @@ class myThread {
     // True once the run has sent its last update and the thread is about to end.
     bool Finished() const;
 
-    // The window is closing: a run not yet begun never begins.
+    // The window is closing: a run not yet begun never begins, one under way stops at its next
+    // entry and removes its unfinished file. Returns at once; Finished() tells when it is over.
     void RequestStop();
 
     // The log line after "Всё готово.": where the compiled file went.

@@ -357,7 +357,7 @@ void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
     QVERIFY(ticks >= ms / 100);
 }
 
-// Closed during a compile, the window shows nothing more, though the worker runs on.
+// Closed during a compile, the window shows nothing more; the run stops and leaves no file.
 void Form1CompileTest::closedWindowReceivesNothing() {
     TempDir dir;
     WriteSource(dir / "large.txt", 200000);
@@ -368,17 +368,18 @@ void Form1CompileTest::closedWindowReceivesNothing() {
     WaitForFreshSecond();
     form.Button2->click();
     QTRY_VERIFY_WITH_TIMEOUT(form.Label1->text() != "    ", 60000);
+    QVERIFY(!made.Added().empty());
     form.close();
     const QString log = form.Logs->toPlainText();
     const QString counter = form.Label1->text();
     const int position = form.ProgressBar1->value();
-    QVERIFY(form.CompileRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.CompileRunning(), 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.CompileRunning(), 60000);
     QTest::qWait(3 * tolvek::window::CompilerPresenter::kDrainIntervalMs);
     QCOMPARE(form.Logs->toPlainText(), log);
     QCOMPARE(form.Label1->text(), counter);
     QCOMPARE(form.ProgressBar1->value(), position);
     QVERIFY(!form.Button2->isEnabled());
+    QVERIFY(made.Added().empty());
 }
 
 QTEST_MAIN(Form1CompileTest)

@@ -339,41 +339,24 @@ INSTANTIATE_TEST_SUITE_P(Drags, Dropping,
                                            DropCase{"Nothing", {}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A compile under way when the window closes: the view hears nothing more, however long the
-// worker goes on, and no drain is asked for.
-TEST_F(CompilerPresenterTest, ClosedWindowHearsNothingMore) {
+// A compile under way when the window closes: the view hears nothing more, the run stops at
+// its next entry, and neither the unfinished file nor its journal is left.
+TEST_F(CompilerPresenterTest, ClosingDuringACompileStopsItQuietlyAndLeavesNoFile) {
     WriteSource(dir_ / "large.txt", 200000);
     CompilerPresenter presenter(view_, Services());
     presenter.SourceChosen(PathToUtf8(dir_ / "large.txt"));
     presenter.CompileClicked();
     ASSERT_TRUE(
         view_.RunDrainsUntil(presenter, kRunTimeoutMs, [this] { return !view_.counter.empty(); }));
+    ASSERT_TRUE(fs::exists(NextFile()));
     presenter.Close();
     const std::vector<std::string> calls = view_.calls;
     view_.drainDelayMs.reset();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (presenter.CompileRunning() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(presenter.AwaitWorkers(std::chrono::minutes(1)));
     EXPECT_FALSE(presenter.CompileRunning());
     presenter.Drain();
     EXPECT_EQ(view_.calls, calls);
     EXPECT_FALSE(view_.drainDelayMs);
-}
-
-// Once the run can be stopped between entries, closing the window during a compile stops it
-// and leaves no unfinished file behind.
-TEST_F(CompilerPresenterTest, DISABLED_ClosingDuringACompileLeavesNoFile) {
-    WriteSource(dir_ / "large.txt", 200000);
-    CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen(PathToUtf8(dir_ / "large.txt"));
-    presenter.CompileClicked();
-    ASSERT_TRUE(
-        view_.RunDrainsUntil(presenter, kRunTimeoutMs, [this] { return !view_.counter.empty(); }));
-    presenter.Close();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (presenter.CompileRunning() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(presenter.CompileRunning());
     EXPECT_FALSE(fs::exists(NextFile()));
     EXPECT_FALSE(fs::exists(fs::path(NextFile()) += "-journal"));
 }
