@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/ansi_code_page.h"
+#include "platform/path_text.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -94,7 +96,7 @@ bool IsLog(const U& u, std::string_view text) {
 
 void Exec(const std::filesystem::path& db, const char* sql) {
     sqlite3* h = nullptr;
-    sqlite3_open(db.c_str(), &h);
+    sqlite3_open(PathToUtf8(db).c_str(), &h);
     EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
     sqlite3_close(h);
 }
@@ -175,11 +177,17 @@ TEST_F(CompilationRunTest, WrittenFileHoldsEveryEntryInOrder) {
 }
 
 TEST_F(CompilationRunTest, AnsiAndUtf8GiveTheSameFileForTheSameText) {
-    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
     test::RecordingSink ansiSink;
-    Compile("\xEA\xEE\xF2\n\n", ansiSink, SourceEncoding::Ansi);
-    ::unsetenv("LC_ALL");
+    {
+        test::ScopedEnvironment env({{"LC_ALL", "ru_RU.UTF-8"}});
+        if (SystemAnsiCodePage() != 1251) GTEST_SKIP() << "the system's ANSI code page is not 1251";
+        Compile("\xEA\xEE\xF2\n\n", ansiSink, SourceEncoding::Ansi);
+    }
+#ifdef _WIN32
+    EXPECT_EQ(ansiSink.Logs()[1], "Кодировка ANSI: windows-1251 (кодовая страница ANSI системы).");
+#else
     EXPECT_EQ(ansiSink.Logs()[1], "Кодировка ANSI: windows-1251 (по LC_ALL=ru_RU.UTF-8).");
+#endif
     EXPECT_EQ(ansiSink.Logs()[3], DefinitionWarning("кот", 2));
     EXPECT_EQ(test::Query(file(), "SELECT word FROM words"), (Rows{{"КОТ"}}));
 }
@@ -259,6 +267,7 @@ TEST_F(CompilationRunTest, RefusedRowWhoseEmptyTextIsRefusedTooEndsThePass) {
 }
 
 TEST_F(CompilationRunTest, SourceReplacedBetweenThePassesWithTheSameCountEndsTheRun) {
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
     HookSink sink([](const U& u) { return IsLog(u, "добавляем определения слов."); },
                   [this] {
                       const auto path = dir_ / "source.txt";
@@ -369,7 +378,7 @@ TEST_F(CompilationRunTest, FailedCommitEndsWithErrorEntryAndButtonBack) {
     sqlite3* reader = nullptr;
     HookSink sink([](const U& u) { return IsLog(u, "добавляем слова и их индексы."); },
                   [&] {
-                      sqlite3_open(file().c_str(), &reader);
+                      sqlite3_open(PathToUtf8(file()).c_str(), &reader);
                       sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM words;", nullptr, nullptr,
                                    nullptr);
                   });
@@ -396,6 +405,7 @@ TEST_F(CompilationRunTest, FailedCommitEndsWithErrorEntryAndButtonBack) {
 }
 
 TEST_F(CompilationRunTest, VanishedSourceEndsWithErrorEntryAndButtonBack) {
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
     HookSink sink([](const U& u) { return u.kind == U::Kind::Counter && u.text == "2"; },
                   [this] { std::filesystem::remove(dir_ / "source.txt"); });
     const auto outcome = Compile("a\n1\n-\nb\n2\n-\n", sink);
@@ -403,7 +413,7 @@ TEST_F(CompilationRunTest, VanishedSourceEndsWithErrorEntryAndButtonBack) {
     const auto logs = sink.Logs();
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[1], Framed("Не удалось заново открыть исходный файл \"" +
-                              (dir_ / "source.txt").string() + "\": No such file or directory"));
+                              (dir_ / "source.txt").string() + "\": " + test::NoSuchFileText()));
     EXPECT_EQ(sink.updates.back(), U::Button(true));
     ExpectNoFileLeft();
 }
@@ -414,7 +424,7 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFile) {
     request_.sourcePath = (dir_ / "none.txt").string();
     CompilationRun(missing, [] { return kStart; }).Run(request_, {dictionaries(), {}});
     EXPECT_EQ(missing.Logs().back(), Framed("Не удалось открыть исходный файл \"" +
-                                            request_.sourcePath + "\": No such file or directory"));
+                                            request_.sourcePath + "\": " + test::NoSuchFileText()));
     EXPECT_EQ(missing.updates.back(), U::Button(true));
     ExpectNoFileLeft();
 
@@ -436,7 +446,7 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFile) {
     EXPECT_EQ(Compile("b\n2\n-\n"),
               (std::vector<U>{U::Button(false),
                               U::Log(Framed("Не удалось создать файл словаря \"" + file().string() +
-                                            "\": File exists")),
+                                            "\": " + test::FileExistsText())),
                               U::Button(true)}));
     EXPECT_EQ(test::ReadFile(file()), first);
 
@@ -490,10 +500,9 @@ TEST_F(CompilationRunTest, ExactOutputRefusesAnExistingFile) {
     test::RecordingSink sink;
     const auto outcome = CompilationRun(sink).Run(request_, {{}, dir_ / "out.tolvek"});
     EXPECT_FALSE(outcome.completed);
-    EXPECT_EQ(
-        sink.Logs(),
-        (std::vector<std::string>{Framed("Не удалось создать файл словаря \"" +
-                                         (dir_ / "out.tolvek").string() + "\": File exists")}));
+    EXPECT_EQ(sink.Logs(), (std::vector<std::string>{Framed("Не удалось создать файл словаря \"" +
+                                                            (dir_ / "out.tolvek").string() +
+                                                            "\": " + test::FileExistsText())}));
     EXPECT_EQ(test::ReadFile(dir_ / "out.tolvek"), "keep me");
 }
 

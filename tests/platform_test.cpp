@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdlib>
 
@@ -80,29 +83,37 @@ TEST(AnsiCodePage, LocaleLanguageGivesTheWindowsCodePage) {
 }
 
 TEST(AnsiCodePage, EnvironmentOrderIsLcAllThenLcCtypeThenLang) {
-    const char* saved[3] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
-    std::string keep[3];
-    for (int i = 0; i < 3; ++i)
-        keep[i] = saved[i] ? saved[i] : "";
-    ::setenv("LC_ALL", "", 1);
-    ::setenv("LC_CTYPE", "el_GR.UTF-8", 1);
-    ::setenv("LANG", "ru_RU.UTF-8", 1);
-    EXPECT_EQ(SystemAnsiCodePage(), 1253);
-    ::setenv("LC_ALL", "pl_PL", 1);
-    EXPECT_EQ(SystemAnsiCodePage(), 1250);
-    ::unsetenv("LC_ALL");
-    ::unsetenv("LC_CTYPE");
-    EXPECT_EQ(SystemAnsiCodePage(), 1251);
-    ::unsetenv("LANG");
-    EXPECT_EQ(SystemAnsiCodePage(), 1252);
-    const char* names[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    for (int i = 0; i < 3; ++i) {
-        if (saved[i])
-            ::setenv(names[i], keep[i].c_str(), 1);
-        else
-            ::unsetenv(names[i]);
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the ANSI code page is the system's own, whatever the variables";
+#endif
+    {
+        test::ScopedEnvironment env(
+            {{"LC_ALL", ""}, {"LC_CTYPE", "el_GR.UTF-8"}, {"LANG", "ru_RU.UTF-8"}});
+        EXPECT_EQ(SystemAnsiCodePage(), 1253);
     }
+    {
+        test::ScopedEnvironment env(
+            {{"LC_ALL", "pl_PL"}, {"LC_CTYPE", "el_GR.UTF-8"}, {"LANG", "ru_RU.UTF-8"}});
+        EXPECT_EQ(SystemAnsiCodePage(), 1250);
+    }
+    {
+        test::ScopedEnvironment env(
+            {{"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANG", "ru_RU"}});
+        EXPECT_EQ(SystemAnsiCodePage(), 1251);
+    }
+    test::ScopedEnvironment env({{"LC_ALL", nullptr}, {"LC_CTYPE", nullptr}, {"LANG", nullptr}});
+    EXPECT_EQ(SystemAnsiCodePage(), 1252);
+    EXPECT_FALSE(SystemAnsiCodePageOrigin().system);
 }
+
+#ifdef _WIN32
+// Windows: the system's own code page (GetACP), said to be the system's.
+TEST(AnsiCodePage, TheSystemsOwnOnWindows) {
+    const AnsiCodePageOrigin origin = SystemAnsiCodePageOrigin();
+    EXPECT_TRUE(origin.system);
+    EXPECT_EQ(origin.codePage, static_cast<int>(::GetACP()));
+}
+#endif
 
 TEST(AnsiCodePage, EveryListedCodePageDecodes) {
     struct Case {
@@ -145,7 +156,11 @@ TEST(FileSystem, FileExistsSaysNoForFoldersAndMissingPaths) {
     EXPECT_FALSE(FileExists(dir.path()));
     EXPECT_FALSE(FileExists(dir / "missing"));
     EXPECT_FALSE(FileExists(""));
+#ifdef _WIN32
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "core_tests.exe"));
+#else
     EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "core_tests"));
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/ansi_code_page.h"
+#include "platform/path_text.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -94,10 +96,9 @@ TEST(SourceReader, LineAndEntryRules) {
     }
 }
 
-TEST(SourceReader, AnsiUsesTheLocaleCodePage) {
-    const char* saved = std::getenv("LC_ALL");
-    const std::string keep = saved ? saved : "";
-    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+TEST(SourceReader, AnsiUsesTheSystemsCodePage) {
+    test::ScopedEnvironment env({{"LC_ALL", "ru_RU.UTF-8"}});
+    if (SystemAnsiCodePage() != 1251) GTEST_SKIP() << "the system's ANSI code page is not 1251";
     test::TempDir dir;
     test::WriteFile(dir / "cp1251.txt",
                     "\xEA\xEE\xF8\xEA\xE0\n\xE6\xE8\xE2\xEE\xF2\xED\xEE\xE5\n-\n");
@@ -106,10 +107,6 @@ TEST(SourceReader, AnsiUsesTheLocaleCodePage) {
     // A UTF-8 byte-order mark says the file is UTF-8, whatever was chosen.
     test::WriteFile(dir / "bom.txt", "\xEF\xBB\xBF\xD0\xBA\n");
     EXPECT_EQ(ReadEntries(dir / "bom.txt", SourceEncoding::Ansi), (std::vector<Entry>{{"к", ""}}));
-    if (saved)
-        ::setenv("LC_ALL", keep.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
 }
 
 TEST(SourceReader, LongLineIsReadWhole) {
@@ -124,6 +121,7 @@ TEST(SourceReader, LongLineIsReadWhole) {
 }
 
 TEST(SourceReader, RewindSeesTheFileAsItIsNow) {
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
     test::TempDir dir;
     test::WriteFile(dir / "s.txt", "a\nb\n");
     TSourceReader reader;
@@ -141,6 +139,7 @@ TEST(SourceReader, RewindSeesTheFileAsItIsNow) {
 }
 
 TEST(SourceReader, KnowsWhetherItStillReadsTheFileFirstOpened) {
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
     test::TempDir dir;
     const auto path = dir / "s.txt";
     const auto moveTime = [&](int seconds) {
@@ -184,6 +183,7 @@ TEST(SourceReader, KnowsWhetherItStillReadsTheFileFirstOpened) {
 }
 
 TEST(SourceReader, TrustedLinesSkipValidationOnlyForTheFileChecked) {
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
     test::TempDir dir;
     const auto path = dir / "s.txt";
     test::WriteFile(path,
@@ -223,12 +223,13 @@ TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {
     EXPECT_FALSE(missing.Open((dir / "none.txt").string(), SourceEncoding::Utf8));
     EXPECT_TRUE(missing.Failed());
     EXPECT_EQ(missing.FailedOperation(), "Не удалось открыть исходный файл");
-    EXPECT_EQ(missing.ErrorReason(), "No such file or directory");
+    EXPECT_EQ(missing.ErrorReason(), test::NoSuchFileText());
 
     TSourceReader folder;
     EXPECT_FALSE(folder.Open(dir.path().string(), SourceEncoding::Utf8));
     EXPECT_EQ(folder.ErrorReason(), "Is a directory");
 
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
     test::WriteFile(dir / "s.txt", "a\n");
     TSourceReader vanished;
     ASSERT_TRUE(vanished.Open((dir / "s.txt").string(), SourceEncoding::Utf8));
@@ -236,6 +237,27 @@ TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {
     EXPECT_FALSE(vanished.Rewind());
     EXPECT_EQ(vanished.FailedOperation(), "Не удалось заново открыть исходный файл");
     EXPECT_TRUE(vanished.AtEnd());
+}
+
+// A name outside the system's narrow code page reaches the system whole; and while a source is
+// read, Windows lets other programs read it but not write, rename or remove it.
+TEST(SourceReader, CyrillicNameAndOtherWritersWhileASourceIsRead) {
+    test::TempDir dir;
+    const std::filesystem::path source = dir.path() / PathFromUtf8("словарь ё.txt");
+    test::WriteFile(source, "a\n1\n-\n");
+    TSourceReader reader;
+    ASSERT_TRUE(reader.Open(PathToUtf8(source), SourceEncoding::Utf8)) << reader.ErrorReason();
+    EXPECT_EQ(test::ReadFile(source), "a\n1\n-\n");
+#ifdef _WIN32
+    EXPECT_THROW(test::WriteFile(source, "b\n"), std::runtime_error);
+    std::error_code ec;
+    std::filesystem::remove(source, ec);
+    EXPECT_TRUE(ec);
+    std::filesystem::rename(source, dir / "other.txt", ec);
+    EXPECT_TRUE(ec);
+#endif
+    EXPECT_TRUE(reader.Close());
+    test::WriteFile(source, "b\n");
 }
 
 }  // namespace

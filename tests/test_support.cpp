@@ -2,17 +2,37 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
+
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_text_win.h"
+#endif
 
 namespace tolvek::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    // create_directory says whether it made the folder: a name taken by another test is
+    // never shared.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "tolvek-test-";
+        for (int i = 0; i < 8; ++i)
+            name.push_back(kLetters[pick(random)]);
+        path_ = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("no temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -25,6 +45,51 @@ TempDir::~TempDir() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+void SetVariable(const std::string& name, const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+        ::setenv(name.c_str(), value, 1);
+    else
+        ::unsetenv(name.c_str());
+#endif
+}
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(
+    std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+        const char* was = std::getenv(name);
+        saved_.push_back({name, was != nullptr, was != nullptr ? was : ""});
+        SetVariable(name, value);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+        SetVariable(it->name, it->was ? it->value.c_str() : nullptr);
+}
+
+std::string NoSuchFileText() {
+#ifdef _WIN32
+    return win::ErrorText(ERROR_FILE_NOT_FOUND);
+#else
+    return SystemErrorText(ENOENT);
+#endif
+}
+
+std::string FileExistsText() {
+#ifdef _WIN32
+    return win::ErrorText(ERROR_FILE_EXISTS);
+#else
+    return SystemErrorText(EEXIST);
+#endif
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -50,7 +115,8 @@ std::vector<std::string> RecordingSink::Logs() const {
 Rows Query(const std::filesystem::path& db, const std::string& sql) {
     Rows rows;
     sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(PathToUtf8(db).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         ADD_FAILURE() << "cannot open " << db << ": " << sqlite3_errmsg(handle);
         sqlite3_close(handle);
         return rows;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compile/ui_update.h"
@@ -24,6 +26,24 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Sets (or with nullptr removes) environment variables for its lifetime, then puts back what
+// was there.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    struct Saved {
+        std::string name;
+        bool was = false;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
@@ -34,6 +54,21 @@ class RecordingSink : public UiUpdateSink {
     std::vector<std::string> Logs() const;
     std::vector<UiUpdate> updates;
 };
+
+// The system's reasons for a missing file and for a name already taken, as the program reports
+// them: strerror's on Linux, Windows' own (in the user's language) there.
+std::string NoSuchFileText();
+std::string FileExistsText();
+
+// Windows opens a source shared for reading only: while it is read no other program may write,
+// rename or remove it. A test that changes a source under a reader cannot run there;
+// SourceReader.WindowsRefusesWritersWhileASourceIsRead checks the refusal instead.
+#ifdef _WIN32
+#define SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED() \
+    GTEST_SKIP() << "Windows refuses to change a source while it is read"
+#else
+#define SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED()
+#endif
 
 // Reads a compiled file back with SQLite itself: every row of `sql`, each value as text, with
 // NULL shown as "<NULL>".

@@ -36,7 +36,7 @@ std::filesystem::path StagedOutput::TemporaryJournal() const {
 bool StagedOutput::Commit(std::string& reason) {
     std::error_code ec;
     std::filesystem::remove(JournalOf(output_), ec);
-    switch (ReplaceFile(temporary_, output_, reason)) {
+    switch (PutFileInPlace(temporary_, output_, reason)) {
         case ReplaceResult::Replaced:
             committed_ = true;
             return true;

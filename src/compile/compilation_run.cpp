@@ -52,7 +52,7 @@ bool CompilationRun::Cancelled() {
     return true;
 }
 
-bool CompilationRun::CreateFile(const OutputTarget& target, LocalDateTime started) {
+bool CompilationRun::CreateRunFile(const OutputTarget& target, LocalDateTime started) {
     std::string reason;
     if (!target.exactFile.empty()) {
         outcome_.file = target.exactFile;
@@ -108,7 +108,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     // Declared in the order of acquisition, so an early return releases them in reverse: the
     // source, then the connection (rolling back an open transaction), then the library.
     sqlite::Library library;
-    if (!CreateFile(target, clock_())) return;
+    if (!CreateRunFile(target, clock_())) return;
 
     TDictionaryFile db;
     db.Open(PathToUtf8(outcome_.file));  // a failed open shows as a failed schema script

@@ -53,7 +53,7 @@ class CompilationRun {
   private:
     void Execute(const CompileRequest& request, const OutputTarget& target);
     // Creates the run's file without touching any existing one; false after its error entry.
-    bool CreateFile(const OutputTarget& target, LocalDateTime started);
+    bool CreateRunFile(const OutputTarget& target, LocalDateTime started);
     bool Cancelled();
     bool WordsPass(TSourceReader& reader, TDictionaryFile& db);
     bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);

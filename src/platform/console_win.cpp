@@ -1,5 +1,6 @@
-#include <shellapi.h>
 #include <windows.h>
+// Needs windows.h first.
+#include <shellapi.h>
 
 #include <io.h>
 

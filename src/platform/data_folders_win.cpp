@@ -1,7 +1,8 @@
 #include "platform/data_folders.h"
 
-#include <shlobj.h>
 #include <windows.h>
+// Needs windows.h first.
+#include <shlobj.h>
 
 namespace tolvek {
 namespace {

@@ -24,7 +24,7 @@ enum class ReplaceResult {
 // Puts the finished file `from` in the place of `to` in one step, written through to the
 // disk. The new file gets the old one's permissions, so a replaced dictionary stays as
 // private as it was. Unless Replaced, both files stay as they were.
-ReplaceResult ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                          std::string& reason);
+ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                             std::string& reason);
 
 }  // namespace tolvek

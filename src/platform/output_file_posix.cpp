@@ -20,8 +20,8 @@ CreateResult CreateNewFile(const std::filesystem::path& path, std::string& reaso
     return CreateResult::Created;
 }
 
-ReplaceResult ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                          std::string& reason) {
+ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                             std::string& reason) {
     struct stat old {};
     if (::stat(to.c_str(), &old) == 0) ::chmod(from.c_str(), old.st_mode & 07777);
     if (::rename(from.c_str(), to.c_str()) == 0) return ReplaceResult::Replaced;

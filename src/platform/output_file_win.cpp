@@ -19,8 +19,8 @@ CreateResult CreateNewFile(const std::filesystem::path& path, std::string& reaso
     return CreateResult::Created;
 }
 
-ReplaceResult ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                          std::string& reason) {
+ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
+                             std::string& reason) {
     if (::MoveFileExW(from.c_str(), to.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return ReplaceResult::Replaced;

@@ -1,0 +1,22 @@
+# SQLite for the Windows build, where Debian has no package of it: a static library compiled
+# from the amalgamation that scripts/fetch-sqlite.sh builds from Debian's own source package,
+# at the version the Linux build links and with Debian's compile options (its
+# compile-definitions.txt), so that both programs store and read the same way.
+# Defines tolvek_sqlite, also as tolvek::sqlite, and TOLVEK_SQLITE_TARGET naming it.
+set(TOLVEK_SQLITE_AMALGAMATION "" CACHE PATH
+    "Folder with sqlite3.c, sqlite3.h and compile-definitions.txt (scripts/fetch-sqlite.sh prints it)")
+foreach(file sqlite3.c sqlite3.h compile-definitions.txt)
+  if(NOT EXISTS "${TOLVEK_SQLITE_AMALGAMATION}/${file}")
+    message(FATAL_ERROR "No ${file} in TOLVEK_SQLITE_AMALGAMATION (\"${TOLVEK_SQLITE_AMALGAMATION}\"): "
+                        "pass -DTOLVEK_SQLITE_AMALGAMATION=\"$(scripts/fetch-sqlite.sh)\"")
+  endif()
+endforeach()
+
+file(STRINGS ${TOLVEK_SQLITE_AMALGAMATION}/compile-definitions.txt sqlite_definitions)
+add_library(tolvek_sqlite STATIC ${TOLVEK_SQLITE_AMALGAMATION}/sqlite3.c)
+target_include_directories(tolvek_sqlite SYSTEM PUBLIC ${TOLVEK_SQLITE_AMALGAMATION})
+target_compile_definitions(tolvek_sqlite PRIVATE ${sqlite_definitions})
+# As Debian compiles it; the project's warnings are for the project's own code.
+target_compile_options(tolvek_sqlite PRIVATE -fno-strict-aliasing -w)
+add_library(tolvek::sqlite ALIAS tolvek_sqlite)
+set(TOLVEK_SQLITE_TARGET tolvek::sqlite)

@@ -1,0 +1,114 @@
+// tolvekc.exe as a Windows user runs it: names outside the system's code page, the system's own
+// ANSI code page, and a dictionary that another program (the reader) holds open.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/path_text.h"
+#include "test_support.h"
+#include "windows_process.h"
+
+namespace tolvek {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+ProcessResult Tolvekc(const std::vector<std::string>& args, const fs::path& folder,
+                      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    return RunProgram(PathFromUtf8(TOLVEKC_PATH), args, folder, environment);
+}
+
+std::string Utf8(const fs::path& path) {
+    return PathToUtf8(path);
+}
+
+TEST(TolvekcOnWindows, CyrillicNamesAndTheSystemsCaseTables) {
+    TempDir tmp;
+    const fs::path folder = tmp.path() / PathFromUtf8("словари");
+    fs::create_directory(folder);
+    const fs::path source = folder / PathFromUtf8("кот и пёс.txt");
+    WriteFile(source,
+              "кот\nдомашнее \"животное\"\n-\nΣοφία\nGreek\n-\nStraße ǆ\nLatin\n-\n"
+              "ёлка\nдерево\n-\n");
+    const fs::path output = folder / PathFromUtf8("итог.tolvek");
+    const ProcessResult r =
+        Tolvekc({Utf8(source), "-o", Utf8(output), "--author", "Автор «А»"}, tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, Utf8(output) + "\r\n");
+    EXPECT_NE(r.err.find("Всё готово."), std::string::npos) << r.err;
+    EXPECT_EQ(Query(output, "SELECT word FROM words ORDER BY rowid"),
+              (Rows{{"КОТ"}, {"ΣΟΦΊΑ"}, {"STRAßE Ǆ"}, {"ЁЛКА"}}));
+    EXPECT_EQ(Query(output, "SELECT description FROM descriptions ORDER BY rowid"),
+              (Rows{{"домашнее &quot;животное&quot;"}, {"Greek"}, {"Latin"}, {"дерево"}}));
+    EXPECT_EQ(Query(output, "SELECT author_name, words_amount FROM properties"),
+              (Rows{{"Автор «А»", "4"}}));
+}
+
+// The system's ANSI code page decodes an ANSI source, and the log says which it is and that it
+// is the system's. Registered twice: under wine a Russian user's locale gives 1251, an English
+// one's 1252.
+TEST(TolvekcOnWindows, AnsiSourceInTheSystemsCodePage) {
+    const unsigned codePage = ::GetACP();
+    if (codePage != 1251 && codePage != 1252) GTEST_SKIP() << "code page " << codePage;
+    TempDir tmp;
+    WriteFile(tmp / "ansi.txt", "\xEA\xEE\xF2\n\xE6\n-\n");
+    const ProcessResult r = Tolvekc({"ansi.txt", "-e", "ansi", "-o", "ansi.tolvek"}, tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_NE(r.err.find("Кодировка ANSI: windows-" + std::to_string(codePage) +
+                         " (кодовая страница ANSI системы)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Query(tmp / "ansi.tolvek", "SELECT word FROM words"),
+              (Rows{{codePage == 1251 ? "КОТ" : "ÊÎÒ"}}));
+}
+
+// The reader keeps the dictionary it shows open, and Windows then refuses to replace it: the
+// old file stays whole, the new one is kept under its temporary name, and the message says so.
+TEST(TolvekcOnWindows, DictionaryHeldOpenByAnotherProgramIsNotReplaced) {
+    TempDir tmp;
+    WriteFile(tmp / "s.txt", "cat\nкошка\n-\n");
+    ASSERT_EQ(Tolvekc({"s.txt", "-o", "d.tolvek"}, tmp.path()).exitCode, 0u);
+    WriteFile(tmp / "s.txt", "dog\nсобака\n-\n");
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(Utf8(tmp / "d.tolvek").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM words", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const ProcessResult r = Tolvekc({"s.txt", "-o", "d.tolvek"}, tmp.path());
+    sqlite3_close(reader);
+    EXPECT_EQ(r.exitCode, 1u) << r.err;
+    EXPECT_NE(r.err.find("Не удалось поставить файл словаря на место"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("открыт другой программой"), std::string::npos) << r.err;
+    EXPECT_EQ(Query(tmp / "d.tolvek", "SELECT word FROM words"), (Rows{{"CAT"}}));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(tmp.path()))
+        if (entry.path().filename().string().find(".unfinished-") != std::string::npos)
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(r.err.find(Utf8(kept[0])), std::string::npos) << r.err;
+    EXPECT_EQ(Query(kept[0], "SELECT word FROM words"), (Rows{{"DOG"}}));
+}
+
+// The read-back commands and the check, as on Linux.
+TEST(TolvekcOnWindows, InfoLookupAndCheck) {
+    TempDir tmp;
+    WriteFile(tmp / "s.txt", "кот\nзверь\n-\nпёс\xC3\x28\nне UTF-8\n-\n");
+    ASSERT_EQ(Tolvekc({"s.txt", "-o", "d.tolvek", "-q"}, tmp.path()).exitCode, 0u);
+    const ProcessResult info = Tolvekc({"--info", "d.tolvek"}, tmp.path());
+    EXPECT_EQ(info.exitCode, 0u) << info.err;
+    EXPECT_NE(info.out.find("ok"), std::string::npos) << info.out;
+    const ProcessResult lookup = Tolvekc({"--lookup", "d.tolvek", "Кот"}, tmp.path());
+    EXPECT_EQ(lookup.exitCode, 0u) << lookup.err;
+    EXPECT_EQ(lookup.out, "зверь\r\n");
+    const ProcessResult check = Tolvekc({"--check", "s.txt"}, tmp.path());
+    EXPECT_EQ(check.exitCode, 1u) << check.out << check.err;
+    EXPECT_NE(check.out.find("s.txt:4: "), std::string::npos) << check.out;
+}
+
+}  // namespace
+}  // namespace tolvek
