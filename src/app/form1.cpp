@@ -7,10 +7,8 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,19 +22,15 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QWindow>
-#include <algorithm>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app_icon.h"
 #include "app/caption_fit.h"
 #include "app/form_font.h"
 #include "app/help_opener.h"
 #include "app/help_page.h"
-#include "app/my_thread.h"
-#include "app/thread_start_failure.h"
-#include "app/update_queue.h"
 #include "app/window_centring.h"
-#include "platform/file_system.h"
 
 namespace tolvek::app {
 namespace {
@@ -44,35 +38,27 @@ namespace {
 constexpr int kClientWidth = 910;
 constexpr int kClientHeight = 653;
 
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // A memo's whole text with its lines joined by CR LF and no line break after the last line.
 // Raw text keeps what was typed (no-break spaces included); Shift+Enter's line separator is a
 // line break like any other.
-QString MemoText(const QPlainTextEdit& memo) {
+std::string MemoText(const QPlainTextEdit& memo) {
     QString text = memo.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return text;
+    return text.toStdString();
 }
 
-// A log text as the log shows it: CR LF inside it starts a new line, and it ends its own line.
-void AppendLogText(QString& joined, const std::string& text) {
-    QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    joined += line;
-    joined += QLatin1Char('\n');
-}
-
-// The one local file that a drag carries, or nothing when it carries no file, several, or a
-// folder.
-QString DroppedSource(const QMimeData& data) {
-    const QList<QUrl> urls = data.urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-    const QString path = urls.front().toLocalFile();
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+// The paths a drag carries, one per item: a local file's path, or empty for anything else.
+std::vector<std::string> DraggedPaths(const QMimeData& data) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : data.urls())
+        paths.push_back(url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString()
+                                          : std::string());
+    return paths;
 }
 
 }  // namespace
@@ -80,7 +66,7 @@ std::string LocalPath(const QString& path) {
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      updates_(std::make_shared<UpdateQueue>()) {
+      presenter_(static_cast<window::CompilerView&>(*this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(".tolvek compiler"));
     setWindowIcon(AppIcon());
@@ -89,29 +75,21 @@ TForm1::TForm1(QWidget* parent)
     setAcceptDrops(true);
     CreateControls();
     SetTabOrder();
-    connect(&drainTimer_, &QTimer::timeout, this, &TForm1::DrainUpdates);
+    drainTimer_.setSingleShot(true);
+    connect(&drainTimer_, &QTimer::timeout, this, [this] { presenter_.Drain(); });
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    updates_->Close();
-    for (myThread* worker : workers_) {
-        if (worker->isFinished()) {
-            worker->wait();
-            delete worker;
-        } else {
-            // Destroying a running QThread aborts the process, and waiting would hold the
-            // caller for the rest of the run: the worker is left to delete itself when its
-            // run ends. The program itself never gets here with a worker running; it ends
-            // the process instead (see RunProgram).
-            connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-        }
-    }
-}
+// The presenter lets a worker that is still running go on by itself; the program itself waits
+// for it first, or ends the process (see RunProgram).
+TForm1::~TForm1() = default;
 
 bool TForm1::CompileRunning() const {
-    return std::any_of(workers_.begin(), workers_.end(),
-                       [](const myThread* worker) { return !worker->isFinished(); });
+    return presenter_.CompileRunning();
+}
+
+bool TForm1::AwaitCompileEnd(std::chrono::milliseconds limit) const {
+    return presenter_.AwaitWorkers(limit);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -150,9 +128,7 @@ void TForm1::CentreAcrossScreen() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // From here on nothing the worker sends reaches the window, whatever it still does.
-    updates_->Close();
-    backlog_.clear();
+    presenter_.Close();
     drainTimer_.stop();
     QWidget::closeEvent(event);
 }
@@ -165,32 +141,11 @@ void TForm1::Button1Click() {
         if (!popup->close()) break;
     if (result != QDialog::Accepted) return;
     const QStringList chosen = OpenDialog1->selectedFiles();
-    if (!chosen.isEmpty()) ChooseSource(chosen.front());
-}
-
-void TForm1::ChooseSource(const QString& path) {
-    sourcePath_ = path;
-    Edit1->setText(QDir::toNativeSeparators(sourcePath_));
+    if (!chosen.isEmpty()) presenter_.SourceChosen(QFile::encodeName(chosen.front()).toStdString());
 }
 
 void TForm1::Button2Click() {
-    if (!FileExists(LocalPath(sourcePath_))) return;
-    ReplaceQuotesInMemo1();
-    const CompileRequest request = TakeRequest();
-    const bool startedFromButton2 = focusWidget() == Button2;
-    Button2->setEnabled(false);
-    // Disabling the focused button moves the focus on (to Button3); unless the user moves it
-    // elsewhere meanwhile, it comes back when the button does, so Space compiles again.
-    focusBackToButton2_ = startedFromButton2;
-    focusWhileCompiling_ = focusWidget();
-    if (!StartWorker(request)) SetButton2Enabled(true);
-}
-
-void TForm1::SetButton2Enabled(bool enabled) {
-    Button2->setEnabled(enabled);
-    if (!enabled || !focusBackToButton2_) return;
-    focusBackToButton2_ = false;
-    if (focusWidget() == focusWhileCompiling_.data()) Button2->setFocus();
+    presenter_.CompileClicked();
 }
 
 void TForm1::Button3Click() {
@@ -198,122 +153,75 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedSource(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (window::CompilerPresenter::CanDrop(DraggedPaths(*event->mimeData())))
+        event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QString path = DroppedSource(*event->mimeData());
-    if (path.isEmpty()) return;
-    ChooseSource(path);
-    event->acceptProposedAction();
+    if (presenter_.Drop(DraggedPaths(*event->mimeData()))) event->acceptProposedAction();
 }
 
-void TForm1::ReplaceQuotesInMemo1() {
-    const QString text = Memo1->document()->toRawText();
-    if (!text.contains(QLatin1Char('"'))) return;
-    QString replaced = text;
-    replaced.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    replaced.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    Memo1->setPlainText(replaced);
+window::WindowFields TForm1::ReadFields() {
+    window::WindowFields fields;
+    fields.properties.author = Edit2->text().toStdString();
+    fields.properties.fullName = Edit3->text().toStdString();
+    fields.properties.shortName = Edit4->text().toStdString();
+    fields.properties.inputSymbols = Edit5->text().toStdString();
+    fields.properties.outputSymbols = Edit6->text().toStdString();
+    fields.properties.compiledBy = Edit7->text().toStdString();
+    fields.properties.about = MemoText(*Memo1);
+    fields.encodingIndex = ComboBox1->currentIndex();
+    fields.multimedia = CheckBox1->isChecked();
+    return fields;
 }
 
-CompileRequest TForm1::TakeRequest() const {
-    CompileRequest request;
-    request.sourcePath = LocalPath(sourcePath_);
-    request.encoding = ComboBox1->currentIndex() == 1 ? SourceEncoding::Ansi : SourceEncoding::Utf8;
-    request.multimedia = CheckBox1->isChecked();
-    request.author = Edit2->text().toStdString();
-    request.fullName = Edit3->text().toStdString();
-    request.shortName = Edit4->text().toStdString();
-    request.inputSymbols = Edit5->text().toStdString();
-    request.outputSymbols = Edit6->text().toStdString();
-    request.compiledBy = Edit7->text().toStdString();
-    request.about = MemoText(*Memo1).toStdString();
-    return request;
+void TForm1::ShowAbout(const std::string& about) {
+    Memo1->setPlainText(FromUtf8(about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-myThread* TForm1::NewWorker(const CompileRequest& request, std::shared_ptr<UiUpdateSink> sink) {
-    return new myThread(request, std::move(sink));
+void TForm1::ShowSource(const std::string& path) {
+    Edit1->setText(QDir::toNativeSeparators(QFile::decodeName(path.c_str())));
 }
 
-bool TForm1::StartWorker(const CompileRequest& request) {
-    myThread* worker = NewWorker(request, updates_);
-    // Queued: `finished` is emitted on the worker's thread, and the window handles it on its
-    // own, after every update of the run is in the queue.
-    connect(worker, &QThread::finished, this, [this, worker] { WorkerFinished(worker); });
-    QString failure;
-    {
-        ThreadStartFailure watch;
-        worker->start();
-        if (!worker->isRunning() && !worker->isFinished()) failure = watch.Text();
+void TForm1::EnableCompile(bool enabled) {
+    if (enabled == Button2->isEnabled()) return;
+    if (!enabled) {
+        // Disabling the focused button moves the focus on (to Button3); unless the user moves
+        // it elsewhere meanwhile, it comes back when the button does, so Space or Enter
+        // compiles again.
+        focusBackToButton2_ = focusWidget() == Button2;
+        Button2->setEnabled(false);
+        focusWhileCompiling_ = focusWidget();
+        return;
     }
-    if (!failure.isNull()) {
-        delete worker;
-        QMessageBox::critical(this, windowTitle(), failure);
-        return false;
-    }
-    workers_.push_back(worker);
-    drainTimer_.start(kDrainIntervalMs);
-    return true;
+    Button2->setEnabled(true);
+    if (!focusBackToButton2_) return;
+    focusBackToButton2_ = false;
+    if (focusWidget() == focusWhileCompiling_.data()) Button2->setFocus();
 }
 
-void TForm1::WorkerFinished(myThread* worker) {
-    workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
-    worker->wait();
-    delete worker;
-    DrainUpdates();
+void TForm1::AppendLog(const std::string& lines) {
+    QString text = FromUtf8(lines);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Logs->moveCursor(QTextCursor::End);
+    Logs->insertPlainText(text);
+    Logs->ensureCursorVisible();
 }
 
-void TForm1::DrainUpdates() {
-    for (UiUpdate& update : updates_->Take())
-        backlog_.push_back(std::move(update));
-    // Showing is bounded per turn of the event loop: a run that logs a warning for every entry
-    // can queue far more text than the log takes in a few milliseconds, and the window must
-    // keep answering meanwhile. What is left waits for the next turn, which comes at once.
-    QElapsedTimer spent;
-    spent.start();
-    while (!backlog_.empty() && spent.elapsed() < kDrainBudgetMs)
-        ShowSomeUpdates();
-    if (!backlog_.empty())
-        drainTimer_.start(0);
-    else if (workers_.empty())
-        drainTimer_.stop();
-    else
-        drainTimer_.start(kDrainIntervalMs);
+void TForm1::SetProgress(int position) {
+    ProgressBar1->setValue(position);
 }
 
-void TForm1::ShowSomeUpdates() {
-    // Shown at once, in order: log texts as one append, of counter and progress updates only
-    // the last of each (only that would be seen), button states as they come.
-    QString logText;
-    std::optional<int> progress;
-    std::optional<std::string> counter;
-    while (!backlog_.empty() && logText.size() < kLogChunkChars) {
-        UiUpdate& update = backlog_.front();
-        switch (update.kind) {
-            case UiUpdate::Kind::Log:
-                AppendLogText(logText, update.text);
-                break;
-            case UiUpdate::Kind::Counter:
-                counter = std::move(update.text);
-                break;
-            case UiUpdate::Kind::Progress:
-                progress = update.value;
-                break;
-            case UiUpdate::Kind::Button:
-                SetButton2Enabled(update.value != 0);
-                break;
-        }
-        backlog_.pop_front();
-    }
-    if (!logText.isEmpty()) {
-        Logs->moveCursor(QTextCursor::End);
-        Logs->insertPlainText(logText);
-        Logs->ensureCursorVisible();
-    }
-    // A position above the range shows as a full bar rather than being ignored.
-    if (progress) ProgressBar1->setValue(std::clamp(*progress, 0, 100));
-    if (counter) SetCounterCaption(QString::fromStdString(*counter));
+void TForm1::SetCounter(const std::string& caption) {
+    SetCounterCaption(FromUtf8(caption));
+}
+
+void TForm1::ScheduleDrain(int delayMs) {
+    drainTimer_.start(delayMs);
+}
+
+void TForm1::ShowError(const std::string& text) {
+    QMessageBox::critical(this, windowTitle(), FromUtf8(text));
 }
 
 void TForm1::SetCounterCaption(const QString& caption) {

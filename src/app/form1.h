@@ -4,12 +4,11 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <deque>
-#include <memory>
-#include <vector>
+#include <chrono>
+#include <string>
 
-#include "compile/compile_request.h"
-#include "compile/ui_update.h"
+#include "window/compiler_presenter.h"
+#include "window/compiler_view.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,12 +22,10 @@ class QPushButton;
 
 namespace tolvek::app {
 
-class UpdateQueue;
-class myThread;
-
 // The compiler's only window: the dictionary's properties on the left, the compile's log,
-// counter and progress on the right. Every control carries its name as its object name.
-class TForm1 : public QWidget {
+// counter and progress on the right. Every control carries its name as its object name. What
+// the window does lives in its presenter; the window shows and reads the controls for it.
+class TForm1 : public QWidget, private window::CompilerView {
     Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -36,15 +33,13 @@ class TForm1 : public QWidget {
 
     // True while a worker's thread has not finished, even after the window was closed.
     bool CompileRunning() const;
+    // Once the window is closed: waits up to `limit` for a compile under way to stop; false
+    // when it still runs.
+    bool AwaitCompileEnd(std::chrono::milliseconds limit) const;
 
     // What a counter update shows: `caption` in Label1, which fits itself to it.
     void SetCounterCaption(const QString& caption);
 
-    // How often the window applies what the worker has queued, and how long one turn of the
-    // event loop may spend on it (in pieces of about kLogChunkChars of log text).
-    static constexpr int kDrainIntervalMs = 30;
-    static constexpr int kDrainBudgetMs = 15;
-    static constexpr int kLogChunkChars = 64 * 1024;
     // The entry counter's character height.
     static constexpr int kCounterPixelSize = 19;
 
@@ -54,10 +49,6 @@ class TForm1 : public QWidget {
     void Button3Click();
 
   protected:
-    // The worker for one compile, not yet started. A test makes one whose thread cannot be
-    // created, to see the window's one dialog.
-    virtual myThread* NewWorker(const CompileRequest& request, std::shared_ptr<UiUpdateSink> sink);
-
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -69,14 +60,17 @@ class TForm1 : public QWidget {
     void SetTabOrder();
     void FormCreate();
     void CentreAcrossScreen();
-    void ChooseSource(const QString& path);
-    void SetButton2Enabled(bool enabled);
-    CompileRequest TakeRequest() const;
-    void ReplaceQuotesInMemo1();
-    bool StartWorker(const CompileRequest& request);
-    void WorkerFinished(myThread* worker);
-    void DrainUpdates();
-    void ShowSomeUpdates();
+
+    // The controls as the presenter reads and sets them.
+    window::WindowFields ReadFields() override;
+    void ShowAbout(const std::string& about) override;
+    void ShowSource(const std::string& path) override;
+    void EnableCompile(bool enabled) override;
+    void AppendLog(const std::string& lines) override;
+    void SetProgress(int position) override;
+    void SetCounter(const std::string& caption) override;
+    void ScheduleDrain(int delayMs) override;
+    void ShowError(const std::string& text) override;
 
   public:
     // The controls, under the names the window's users and tests know them by.
@@ -110,13 +104,8 @@ class TForm1 : public QWidget {
     QFileDialog* OpenDialog1 = nullptr;
 
   private:
-    QString sourcePath_;  // the path last confirmed in OpenDialog1; empty until then
-    std::shared_ptr<UpdateQueue> updates_;
+    window::CompilerPresenter presenter_;
     QTimer drainTimer_;
-    std::deque<UiUpdate> backlog_;  // taken from the queue, not yet shown
-    // Workers whose thread may still run; normally one, briefly two when a compile starts
-    // while the previous worker is returning from its last update.
-    std::vector<myThread*> workers_;
     bool framed_ = false;  // the window has been shown in the system's frame
     bool focusBackToButton2_ = false;
     QPointer<QWidget> focusWhileCompiling_;

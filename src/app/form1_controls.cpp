@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "app/caption_fit.h"
+#include "app/enter_clicks_button.h"
 #include "app/form1.h"
 #include "app/form_font.h"
 #include "app/memo_frame.h"
@@ -159,6 +160,8 @@ void TForm1::CreateControls() {
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 
+    for (QPushButton* button : {Button1, Button2, Button3})
+        ClickOnEnter(button);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,12 @@
 #include "app/qt_translations.h"
 
 namespace tolvek::app {
+namespace {
+
+// How long a closed window's compile may take to stop before the process ends without it.
+constexpr std::chrono::seconds kCompileStopLimit{5};
+
+}  // namespace
 
 int RunProgram(int& argc, char** argv, const std::function<void(TForm1&)>& afterShow) {
     // The run works on the worker's thread, whose malloc arena would otherwise hand freed
@@ -26,7 +33,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(TForm1&)>& after
     form.show();
     if (afterShow) afterShow(form);
     const int code = QApplication::exec();
-    if (form.CompileRunning()) {
+    if (!form.AwaitCompileEnd(kCompileStopLimit)) {
         std::fflush(nullptr);
         std::quick_exit(code);
     }

@@ -6,6 +6,29 @@
 #include <QTranslator>
 
 namespace tolvek::app {
+namespace {
+
+// Qt 6 names a file's kind ("Folder", "Drive", "Shortcut", …) under a context of its own,
+// QAbstractFileIconProvider, that its translations do not carry yet; the file dialog would
+// show those words in English. They are the same words the translation has under their
+// former context, QFileDialog, and are taken from there.
+class FileKindTranslator : public QTranslator {
+  public:
+    FileKindTranslator(const QTranslator& qtbase, QObject* parent)
+        : QTranslator(parent), qtbase_(qtbase) {}
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        return qtbase_.translate("QFileDialog", sourceText, disambiguation, n);
+    }
+    bool isEmpty() const override { return false; }
+
+  private:
+    const QTranslator& qtbase_;
+};
+
+}  // namespace
 
 bool InstallQtTranslations(QCoreApplication& application) {
     auto* translator = new QTranslator(&application);
@@ -15,6 +38,7 @@ bool InstallQtTranslations(QCoreApplication& application) {
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new FileKindTranslator(*translator, translator));
     return true;
 }
 

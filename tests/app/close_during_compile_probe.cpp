@@ -1,6 +1,6 @@
 // The real program, driven like a person would: choose the source given as the argument,
 // compile, and close the window as soon as the words pass is under way. The program must then
-// end at once, without the run's end.
+// end without the run's end.
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>

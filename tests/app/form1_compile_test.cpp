@@ -1,5 +1,6 @@
 // Compiling through the window: what starts a compile and what does not, what the window shows
 // while and after a run, and that the window stays responsive and quiet once closed.
+#include <pthread.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -11,15 +12,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
 #include <cerrno>
 #include <cstring>
 
 #include "app/form1.h"
-#include "app/my_thread.h"
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_file_name.h"
 #include "platform/local_date_time.h"
 #include "test_support.h"
+#include "window/compiler_presenter.h"
 #include "window_test_support.h"
 
 namespace fs = std::filesystem;
@@ -78,7 +80,7 @@ void Form1CompileTest::nothingStartsWithoutAnExistingFile() {
     const QString edit1 = form.Edit1->text();
     form.Memo1->setPlainText("a \"quoted\" text");
     form.Button2->click();
-    QTest::qWait(3 * TForm1::kDrainIntervalMs);
+    QTest::qWait(3 * tolvek::window::CompilerPresenter::kDrainIntervalMs);
     QVERIFY(form.Button2->isEnabled());
     QVERIFY(!form.CompileRunning());
     QCOMPARE(form.Memo1->toPlainText(), QString("a \"quoted\" text"));
@@ -239,15 +241,31 @@ void Form1CompileTest::failedRunShowsItsErrorAndGivesTheButtonBack() {
 
 namespace {
 
-// A window whose workers ask for a stack too small to be allowed, so no thread is created.
-class FormWithoutThreads : public TForm1 {
-  protected:
-    tolvek::app::myThread* NewWorker(const tolvek::CompileRequest& request,
-                                     std::shared_ptr<tolvek::UiUpdateSink> sink) override {
-        tolvek::app::myThread* worker = TForm1::NewWorker(request, std::move(sink));
-        worker->setStackSize(1);
-        return worker;
+// While it lives, the system refuses every new thread that takes the default attributes: their
+// stack would be larger than the whole address space.
+class ThreadsRefused {
+  public:
+    ThreadsRefused() {
+        pthread_getattr_default_np(&saved_);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
     }
+    ~ThreadsRefused() { Restore(); }
+    ThreadsRefused(const ThreadsRefused&) = delete;
+    ThreadsRefused& operator=(const ThreadsRefused&) = delete;
+    void Restore() {
+        if (restored_) return;
+        restored_ = true;
+        pthread_setattr_default_np(&saved_);
+        pthread_attr_destroy(&saved_);
+    }
+
+  private:
+    pthread_attr_t saved_;
+    bool restored_ = false;
 };
 
 }  // namespace
@@ -256,12 +274,14 @@ void Form1CompileTest::threadThatCannotBeCreatedShowsTheErrorBox() {
     TempDir dir;
     WriteSource(dir / "source.txt", 3);
     NewDictionaries made;
-    FormWithoutThreads form;
+    TForm1 form;
     form.show();
     ChooseInDialog(form, Q(dir / "source.txt"));
     QString shown;
     bool disabledMeanwhile = false;
+    ThreadsRefused refused;
     QTimer::singleShot(0, &form, [&] {
+        refused.Restore();
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box != nullptr);
         QCOMPARE(box->icon(), QMessageBox::Critical);
@@ -272,7 +292,7 @@ void Form1CompileTest::threadThatCannotBeCreatedShowsTheErrorBox() {
     form.Button2->click();
     QVERIFY2(shown.startsWith("Не удалось создать поток компиляции.\n"), qPrintable(shown));
     // The system's reason for the refusal, as strerror gives it.
-    QVERIFY2(shown.endsWith(QString::fromLocal8Bit(std::strerror(EINVAL))), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QString::fromLocal8Bit(std::strerror(EAGAIN))), qPrintable(shown));
     QVERIFY(disabledMeanwhile);
     QVERIFY(form.Button2->isEnabled());
     QVERIFY(!form.CompileRunning());
@@ -337,7 +357,7 @@ void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
     QVERIFY(ticks >= ms / 100);
 }
 
-// Closed during a compile, the window shows nothing more, though the worker runs on.
+// Closed during a compile, the window shows nothing more; the run stops and leaves no file.
 void Form1CompileTest::closedWindowReceivesNothing() {
     TempDir dir;
     WriteSource(dir / "large.txt", 200000);
@@ -348,17 +368,18 @@ void Form1CompileTest::closedWindowReceivesNothing() {
     WaitForFreshSecond();
     form.Button2->click();
     QTRY_VERIFY_WITH_TIMEOUT(form.Label1->text() != "    ", 60000);
+    QVERIFY(!made.Added().empty());
     form.close();
     const QString log = form.Logs->toPlainText();
     const QString counter = form.Label1->text();
     const int position = form.ProgressBar1->value();
-    QVERIFY(form.CompileRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.CompileRunning(), 600000);
-    QTest::qWait(3 * TForm1::kDrainIntervalMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.CompileRunning(), 60000);
+    QTest::qWait(3 * tolvek::window::CompilerPresenter::kDrainIntervalMs);
     QCOMPARE(form.Logs->toPlainText(), log);
     QCOMPARE(form.Label1->text(), counter);
     QCOMPARE(form.ProgressBar1->value(), position);
     QVERIFY(!form.Button2->isEnabled());
+    QVERIFY(made.Added().empty());
 }
 
 QTEST_MAIN(Form1CompileTest)

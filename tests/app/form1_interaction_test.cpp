@@ -2,20 +2,26 @@
 // from the keyboard, typing a path into the open-file dialog, asking for help, and reading
 // Qt's own dialogs and menus in their language.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <fstream>
 
@@ -37,10 +43,12 @@ class Form1InteractionTest : public QObject {
     void editsLeaveDropsToTheWindow();
     void focusReturnsToTheCompileButton_data();
     void focusReturnsToTheCompileButton();
+    void enterClicksOnlyTheFocusedButton();
     void typedPathAndEnterLeaveNoPopup();
     void helpAlwaysOpens_data();
     void helpAlwaysOpens();
     void qtSpeaksTheLocalesLanguage();
+    void fileDialogShowsNoEnglish();
 };
 
 namespace {
@@ -112,15 +120,26 @@ void Form1InteractionTest::editsLeaveDropsToTheWindow() {
 }
 
 void Form1InteractionTest::focusReturnsToTheCompileButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
     QTest::addColumn<bool>("userMovesFocus");
-    QTest::newRow("focus left alone") << false;
-    QTest::newRow("focus moved to Edit2 meanwhile") << true;
+    QTest::newRow("Space, focus left alone") << int(Qt::Key_Space) << false << false;
+    QTest::newRow("Enter, focus left alone") << int(Qt::Key_Return) << false << false;
+    QTest::newRow("keypad Enter, focus left alone") << int(Qt::Key_Enter) << true << false;
+    QTest::newRow("Space, focus moved to Edit2 meanwhile") << int(Qt::Key_Space) << false << true;
 }
 
-// Space on the focused compile button compiles; disabling it moves the focus on, and it comes
-// back with the button, unless the user put it somewhere else meanwhile.
+// Space or Enter on the focused compile button compiles (Enter as on Windows); disabling it
+// moves the focus on, and it comes back with the button, unless the user put it somewhere
+// else meanwhile.
 void Form1InteractionTest::focusReturnsToTheCompileButton() {
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
     QFETCH(bool, userMovesFocus);
+    const auto press = [&](QWidget* on) {
+        QTest::keyClick(on, static_cast<Qt::Key>(key),
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    };
     TempDir dir;
     WriteSource(dir / "source.txt", userMovesFocus ? 100000 : 3);
     NewDictionaries made;
@@ -130,7 +149,7 @@ void Form1InteractionTest::focusReturnsToTheCompileButton() {
     ChooseInDialog(form, Q(dir / "source.txt"));
     form.Button2->setFocus();
     WaitForFreshSecond();
-    QTest::keyClick(form.Button2, Qt::Key_Space);
+    press(form.Button2);
     QVERIFY(!form.Button2->isEnabled());
     QVERIFY(form.focusWidget() != form.Button2);
     if (userMovesFocus) form.Edit2->setFocus();
@@ -139,11 +158,39 @@ void Form1InteractionTest::focusReturnsToTheCompileButton() {
     QCOMPARE(form.focusWidget(), userMovesFocus ? static_cast<QWidget*>(form.Edit2)
                                                 : static_cast<QWidget*>(form.Button2));
     if (userMovesFocus) return;
-    // And the next Space compiles again.
+    // And the next press compiles again.
     WaitForFreshSecond();
-    QTest::keyClick(form.Button2, Qt::Key_Space);
+    press(form.Button2);
     QVERIFY(WaitForCompileEnd(form, 30000));
     QCOMPARE(made.Added().size(), std::size_t{2});
+}
+
+// Enter clicks whichever button has the focus, and only a button: in a field it does nothing,
+// for no button is the window's default.
+void Form1InteractionTest::enterClicksOnlyTheFocusedButton() {
+    TempDir dir;
+    WriteSource(dir / "source.txt", 3);
+    NewDictionaries made;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ChooseInDialog(form, Q(dir / "source.txt"));
+    for (QWidget* field : std::initializer_list<QWidget*>{form.Edit2, form.CheckBox1, form.Logs}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY2(form.Button2->isEnabled(), qPrintable(field->objectName()));
+    }
+    QVERIFY(made.Added().empty());
+    // Enter on the file button opens the dialog.
+    bool dialogOpened = false;
+    QTimer::singleShot(0, form.OpenDialog1, [&] {
+        dialogOpened = form.OpenDialog1->isVisible();
+        form.OpenDialog1->reject();
+    });
+    form.Button1->setFocus();
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    QVERIFY(dialogOpened);
+    QCOMPARE(form.Edit1->text(), Q(dir / "source.txt"));
 }
 
 // A path typed into the dialog's file name field and confirmed with Enter while its completion
@@ -213,16 +260,16 @@ void Form1InteractionTest::helpAlwaysOpens() {
     form.show();
     form.Button3->click();
     const QString page = tolvek::app::HelpPagePath();
-    if (!opener.isEmpty()) {
-        QTRY_VERIFY(fs::exists(dir / "asked"));
-        QCOMPARE(QString::fromStdString(ReadFile(dir / "asked")), page);
-    }
+    // The opener writes the page it was asked for after creating the file: what counts is the
+    // written content, which the file may not hold yet when it first appears.
+    if (!opener.isEmpty()) QTRY_COMPARE(QString::fromStdString(ReadFile(dir / "asked")), page);
     auto shown = [&form] {
         auto* browser = form.findChild<QTextBrowser*>("HelpWindow");
         return browser != nullptr && browser->isVisible() ? browser : nullptr;
     };
     if (!ownWindow) {
-        QTest::qWait(500);
+        // Once the desktop's opener has ended and the window has heard of it.
+        QTRY_VERIFY(form.findChildren<QProcess*>().isEmpty());
         QVERIFY(shown() == nullptr);
         return;
     }
@@ -251,6 +298,84 @@ void Form1InteractionTest::qtSpeaksTheLocalesLanguage() {
     QVERIFY2(texts.contains("&Копировать\tCtrl+C") || texts.join(' ').contains("Копировать"),
              qPrintable(texts.join(" | ")));
     QVERIFY2(!texts.join(' ').contains("Copy"), qPrintable(texts.join(" | ")));
+}
+
+namespace {
+
+// Every text the open-file dialog shows of its own: captions, hints, the file types, the
+// menus' entries, the columns' titles and the kind of each file listed (not the files' names,
+// sizes and dates, nor the folders' paths), each with where it stands.
+QStringList DialogTexts(QFileDialog& dialog) {
+    QStringList texts;
+    const auto add = [&texts](const QObject* where, const QString& text) {
+        if (!text.isEmpty()) texts << where->objectName() + ": " + text;
+    };
+    add(&dialog, dialog.windowTitle());
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        add(widget, widget->toolTip());
+        add(widget, widget->accessibleName());
+        if (auto* label = qobject_cast<QLabel*>(widget)) add(widget, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) add(widget, button->text());
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) add(widget, edit->placeholderText());
+        if (auto* combo = qobject_cast<QComboBox*>(widget);
+            combo && combo->objectName() != "lookInCombo")
+            for (int i = 0; i < combo->count(); ++i)
+                add(widget, combo->itemText(i));
+    }
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        add(action, action->text());
+        add(action, action->toolTip());
+    }
+    auto* files = dialog.findChild<QTreeView*>("treeView");
+    if (files == nullptr) return texts << "no list of files";
+    const QAbstractItemModel* model = files->model();
+    for (int column = 0; column < model->columnCount(files->rootIndex()); ++column)
+        add(files, model->headerData(column, Qt::Horizontal).toString());
+    for (int row = 0; row < model->rowCount(files->rootIndex()); ++row)
+        add(files, model->index(row, 2, files->rootIndex()).data().toString());
+    return texts;
+}
+
+}  // namespace
+
+// Under a Russian locale nothing the open-file dialog says of its own is English: not its
+// captions, hints and menus, nor the kind it gives a folder or a file. (Dates and sizes take
+// the system's locale.)
+void Form1InteractionTest::fileDialogShowsNoEnglish() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QVERIFY(tolvek::app::InstallQtTranslations(*qApp));
+    TempDir dir;
+    fs::create_directory(dir / "folder");
+    WriteSource(dir / "source.txt", 1);
+    TForm1 form;
+    form.show();
+    QStringList texts;
+    bool filled = false;
+    QTimer::singleShot(0, form.OpenDialog1, [&] {
+        form.OpenDialog1->setDirectory(Q(dir.path()));
+        form.OpenDialog1->setViewMode(QFileDialog::Detail);
+        auto* files = form.OpenDialog1->findChild<QTreeView*>("treeView");
+        // The list fills in the background, the kinds after the names.
+        const auto listed = [&] {
+            const QAbstractItemModel* model = files->model();
+            if (model->rowCount(files->rootIndex()) < 2) return false;
+            for (int row = 0; row < model->rowCount(files->rootIndex()); ++row)
+                if (model->index(row, 2, files->rootIndex()).data().toString().isEmpty())
+                    return false;
+            return true;
+        };
+        filled = files != nullptr && QTest::qWaitFor(listed, 10000);
+        texts = DialogTexts(*form.OpenDialog1);
+        form.OpenDialog1->reject();
+    });
+    form.Button1->click();
+    QVERIFY(filled);
+    QStringList english;
+    for (const QString& text : texts)
+        if (text.section(": ", 1).contains(QRegularExpression("[A-Za-z]"))) english << text;
+    QVERIFY2(english.isEmpty(), qPrintable(english.join('\n')));
+    QVERIFY2(texts.size() > 20, qPrintable(texts.join('\n')));
+    QVERIFY2(texts.contains("treeView: Папка"), qPrintable(texts.join('\n')));
 }
 
 QTEST_MAIN(Form1InteractionTest)

@@ -1,5 +1,5 @@
-// Closing the window during a compile ends the real program at once: no abort for a running
-// thread, no waiting for the run, and the compiled file keeps what the run last committed.
+// Closing the window during a compile ends the real program: the run stops at its next entry,
+// no abort for a running thread, and no unfinished file is left under a dictionary's name.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -13,10 +13,10 @@ using namespace tolvek::test;
 class ProgramCloseTest : public QObject {
     Q_OBJECT
   private slots:
-    void closingDuringACompileEndsTheProgramAtOnce();
+    void closingDuringACompileEndsTheProgramAndLeavesNoFile();
 };
 
-void ProgramCloseTest::closingDuringACompileEndsTheProgramAtOnce() {
+void ProgramCloseTest::closingDuringACompileEndsTheProgramAndLeavesNoFile() {
     constexpr long long kEntries = 300000;
     TempDir dir;
     WriteSource(dir / "large.txt", kEntries);
@@ -45,18 +45,8 @@ void ProgramCloseTest::closingDuringACompileEndsTheProgramAtOnce() {
     QCOMPARE(probe.exitCode(), 0);
     QVERIFY2(!err.contains("QThread"), err.constData());
 
-    // The run was cut off in its words pass: its transaction never committed, so the file
-    // holds the schema and no rows, and no properties row was written.
-    std::set<fs::path> files;
-    for (const fs::path& f : made.Added())
-        if (f.extension() == ".tolvek") files.insert(f);
-    QCOMPARE(files.size(), std::size_t{1});
-    const fs::path file = *files.begin();
-    QCOMPARE(Query(file, "PRAGMA integrity_check"), (Rows{{"ok"}}));
-    const Rows words = Query(file, "SELECT count(*) FROM words");
-    QVERIFY(words == (Rows{{"0"}}) || words == (Rows{{std::to_string(kEntries)}}));
-    QCOMPARE(Query(file, "SELECT count(*) FROM sqlite_master WHERE name = 'properties'"),
-             (Rows{{"0"}}));
+    // The run was stopped in its words pass: it removed its file and the file's journal.
+    QVERIFY(made.Added().empty());
 }
 
 QTEST_GUILESS_MAIN(ProgramCloseTest)

@@ -4,13 +4,15 @@
 # measured (client size at the scale, centred frame) and photographed, the photograph checked
 # for text where none belongs; then form1_display_test checks every caption against its
 # control from the widgets' geometry and their fonts' metrics.
+# At 96 dpi a compile is also driven from the keyboard alone, as a person without a mouse does
+# it: Enter on the focused buttons, the path typed into the open-file dialog.
 # Usage: x_server_test.sh PROGRAM DISPLAY_TEST. Exits 77 (skipped) without an X server.
 # TOLVEK_SCREENSHOTS=DIR keeps the photographs there.
 set -uo pipefail
 program=$1
 display_test=$2
 
-for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
+for tool in Xvfb openbox xdotool xwininfo xprop import convert sqlite3; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
     exit 77
@@ -67,6 +69,45 @@ plain() {
   [ "$colours" = 1 ]
 }
 
+# The window has the focus on «выбрать файл» when it starts: Enter opens the dialog, the path
+# typed there and Enter choose the source, Shift+Tab twice (past «???») reaches «компилировать»,
+# and Enter compiles. The new file in dictionaries/ beside the program holds the three words.
+compile_by_keyboard() {
+  local window=$1 dpi=$2
+  local folder
+  folder="$(dirname "$program")/dictionaries"
+  printf 'один\nпервое\n\nдва\nвторое\n\nтри\nтретье\n\n' >"$work/source.txt"
+  ls "$folder" >"$work/before" 2>/dev/null
+  xdotool windowactivate --sync "$window"
+  xdotool key Return
+  sleep 1
+  xdotool type --delay 10 "$work/source.txt"
+  xdotool key Return
+  sleep 1
+  xdotool key shift+Tab shift+Tab
+  sleep 0.3
+  xdotool key Return
+  local made=""
+  for _ in $(seq 100); do
+    made=$(ls "$folder" 2>/dev/null | grep -vxF -f "$work/before" | grep '\.tolvek$' | head -n1)
+    [ -n "$made" ] && [ ! -e "$folder/$made-journal" ] &&
+      [ "$(sqlite3 "$folder/$made" 'SELECT count(*) FROM properties' 2>/dev/null)" = 1 ] && break
+    sleep 0.2
+  done
+  if [ -z "$made" ]; then
+    fail "$dpi dpi: Enter on the buttons compiled nothing"
+    return
+  fi
+  sleep 0.5
+  local shot="$work/compiled-$dpi.png"
+  import -window root "$shot"
+  [ -n "${TOLVEK_SCREENSHOTS:-}" ] && cp "$shot" "$TOLVEK_SCREENSHOTS/"
+  local words
+  words=$(sqlite3 "$folder/$made" 'SELECT group_concat(word, " ") FROM words' 2>&1)
+  [ "$words" = "ОДИН ДВА ТРИ" ] || fail "$dpi dpi: the compiled file holds \"$words\""
+  rm -f "$folder/$made"
+}
+
 check_program() {
   local dpi=$1 scale=$2 screen_width=$3
   LANG=ru_RU.UTF-8 LANGUAGE=ru QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
@@ -120,6 +161,8 @@ check_program() {
   # Nothing right of the labels and Button1 (GroupBox1's 493 to 525) above the check box.
   plain "$shot" "$(size 30)" "$(size 380)" "$(at 510 "$x")" "$(at 28 "$y")" ||
     fail "$dpi dpi: something is drawn right of the labels"
+
+  [ "$dpi" = 96 ] && compile_by_keyboard "$window" "$dpi"
 
   # Closed as a person closes it; the program ends by itself.
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4

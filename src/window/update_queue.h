@@ -6,7 +6,7 @@
 
 #include "compile/ui_update.h"
 
-namespace tolvek::app {
+namespace tolvek::window {
 
 // Carries a run's updates from the worker's thread to the window's thread. The worker only
 // appends under a short lock and never waits for the window; the window takes everything
@@ -37,4 +37,4 @@ class UpdateQueue : public UiUpdateSink {
     bool closed_ = false;
 };
 
-}  // namespace tolvek::app
+}  // namespace tolvek::window

@@ -1,25 +1,18 @@
 // The queue between the worker and the window: nothing lost or reordered that the window
 // shows, stretches of counter and progress updates merged, nothing kept once closed.
-#include <QTest>
+#include "window/update_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/update_queue.h"
+namespace tolvek::window {
+namespace {
 
-using tolvek::UiUpdate;
-using tolvek::app::UpdateQueue;
-
-class UpdateQueueTest : public QObject {
-    Q_OBJECT
-  private slots:
-    void mergesCounterAndProgressBetweenLogsAndButtons();
-    void takeStartsAFreshStretch();
-    void closedQueueKeepsNothing();
-    void workerAndWindowConcurrently();
-};
-
-void UpdateQueueTest::mergesCounterAndProgressBetweenLogsAndButtons() {
+TEST(UpdateQueueTest, MergesCounterAndProgressBetweenLogsAndButtons) {
     UpdateQueue queue;
     for (const UiUpdate& u :
          {UiUpdate::Button(false), UiUpdate::Counter("1"), UiUpdate::Counter("2"),
@@ -31,31 +24,31 @@ void UpdateQueueTest::mergesCounterAndProgressBetweenLogsAndButtons() {
         UiUpdate::Button(false),      UiUpdate::Counter("3"), UiUpdate::Progress(0),
         UiUpdate::Log("warning"),     UiUpdate::Progress(6),  UiUpdate::Counter("4/9"),
         UiUpdate::Log("Всё готово."), UiUpdate::Progress(0),  UiUpdate::Button(true)};
-    QVERIFY(queue.Take() == expected);
-    QVERIFY(queue.Take().empty());
+    EXPECT_EQ(queue.Take(), expected);
+    EXPECT_TRUE(queue.Take().empty());
 }
 
-void UpdateQueueTest::takeStartsAFreshStretch() {
+TEST(UpdateQueueTest, TakeStartsAFreshStretch) {
     UpdateQueue queue;
     queue.Send(UiUpdate::Counter("1"));
-    QVERIFY(queue.Take() == std::vector{UiUpdate::Counter("1")});
+    EXPECT_EQ(queue.Take(), std::vector{UiUpdate::Counter("1")});
     queue.Send(UiUpdate::Counter("2"));
     queue.Send(UiUpdate::Counter("3"));
-    QVERIFY(queue.Take() == std::vector{UiUpdate::Counter("3")});
+    EXPECT_EQ(queue.Take(), std::vector{UiUpdate::Counter("3")});
 }
 
-void UpdateQueueTest::closedQueueKeepsNothing() {
+TEST(UpdateQueueTest, ClosedQueueKeepsNothing) {
     UpdateQueue queue;
     queue.Send(UiUpdate::Log("before"));
     queue.Close();
     queue.Send(UiUpdate::Log("after"));
     queue.Send(UiUpdate::Button(true));
-    QVERIFY(queue.Take().empty());
+    EXPECT_TRUE(queue.Take().empty());
 }
 
 // A worker sending as fast as it can while the window takes batches: every log arrives once
 // and in order, the last caption arrives, and the queue never holds more than the logs.
-void UpdateQueueTest::workerAndWindowConcurrently() {
+TEST(UpdateQueueTest, WorkerAndWindowConcurrently) {
     constexpr int kEntries = 300000;
     UpdateQueue queue;
     std::thread worker([&queue] {
@@ -81,13 +74,13 @@ void UpdateQueueTest::workerAndWindowConcurrently() {
         std::this_thread::yield();
     }
     worker.join();
-    QCOMPARE(static_cast<int>(logs.size()), kEntries / 1000);
+    ASSERT_EQ(logs.size(), std::size_t{kEntries / 1000});
     for (std::size_t i = 0; i < logs.size(); ++i)
-        QCOMPARE(logs[i], std::to_string((i + 1) * 1000));
-    QCOMPARE(lastCounter, std::to_string(kEntries));
+        EXPECT_EQ(logs[i], std::to_string((i + 1) * 1000));
+    EXPECT_EQ(lastCounter, std::to_string(kEntries));
     // Each log closes a stretch holding at most one counter and one progress update.
-    QVERIFY2(largestBatch <= 3 * (kEntries / 1000) + 3, qPrintable(QString::number(largestBatch)));
+    EXPECT_LE(largestBatch, std::size_t{3 * (kEntries / 1000) + 3});
 }
 
-QTEST_GUILESS_MAIN(UpdateQueueTest)
-#include "update_queue_test.moc"
+}  // namespace
+}  // namespace tolvek::window

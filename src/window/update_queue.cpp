@@ -1,8 +1,8 @@
-#include "app/update_queue.h"
+#include "window/update_queue.h"
 
 #include <utility>
 
-namespace tolvek::app {
+namespace tolvek::window {
 
 void UpdateQueue::Send(UiUpdate update) {
     std::lock_guard lock(mutex_);
@@ -47,4 +47,4 @@ void UpdateQueue::Close() {
     }
 }
 
-}  // namespace tolvek::app
+}  // namespace tolvek::window

@@ -1,0 +1,183 @@
+#include "window/compiler_presenter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "window/update_queue.h"
+
+namespace tolvek::window {
+namespace {
+
+// What the user sees of an about text with double quotes: each one as "&quot;". An earlier
+// replacement's ampersands are left alone, so a second compile changes nothing more.
+std::string QuotesReplaced(const std::string& text) {
+    std::string replaced;
+    replaced.reserve(text.size());
+    for (char c : text) {
+        if (c == '"')
+            replaced += "&quot;";
+        else
+            replaced += c;
+    }
+    return replaced;
+}
+
+CompileRequest RequestFrom(const std::string& sourcePath, const WindowFields& fields) {
+    CompileRequest request;
+    static_cast<DictionaryProperties&>(request) = fields.properties;
+    request.sourcePath = sourcePath;
+    request.encoding = fields.encodingIndex == 1 ? SourceEncoding::Ansi : SourceEncoding::Utf8;
+    request.multimedia = fields.multimedia;
+    return request;
+}
+
+// The error box's text when the system refuses the worker's thread: what failed and the
+// system's reason.
+std::string ThreadStartFailure(const std::system_error& error) {
+    std::string text = "Не удалось создать поток компиляции.";
+    const std::string reason = SystemErrorText(error.code());
+    if (!reason.empty()) text += "\n" + reason;
+    return text;
+}
+
+}  // namespace
+
+CompilerPresenter::CompilerPresenter(CompilerView& view, Services services)
+    : view_(view), services_(std::move(services)), updates_(std::make_shared<UpdateQueue>()) {}
+
+CompilerPresenter::~CompilerPresenter() {
+    Close();
+}
+
+void CompilerPresenter::SourceChosen(const std::string& path) {
+    sourcePath_ = path;
+    view_.ShowSource(sourcePath_);
+}
+
+bool CompilerPresenter::CanDrop(const std::vector<std::string>& paths) {
+    return paths.size() == 1 && FileExists(PathFromUtf8(paths.front()));
+}
+
+bool CompilerPresenter::Drop(const std::vector<std::string>& paths) {
+    if (!CanDrop(paths)) return false;
+    SourceChosen(paths.front());
+    return true;
+}
+
+void CompilerPresenter::CompileClicked() {
+    if (closed_ || !FileExists(PathFromUtf8(sourcePath_))) return;
+    WindowFields fields = view_.ReadFields();
+    std::string& about = fields.properties.about;
+    if (about.find('"') != std::string::npos) {
+        about = QuotesReplaced(about);
+        view_.ShowAbout(about);
+    }
+    const CompileRequest request = RequestFrom(sourcePath_, fields);
+    view_.EnableCompile(false);
+    try {
+        workers_.push_back(
+            std::make_unique<myThread>(request, updates_, services_.clock, services_.startThread));
+    } catch (const std::system_error& error) {
+        view_.ShowError(ThreadStartFailure(error));
+        view_.EnableCompile(true);
+        return;
+    }
+    view_.ScheduleDrain(kDrainIntervalMs);
+}
+
+void CompilerPresenter::Drain() {
+    if (closed_) return;
+    // Before taking: everything a finished worker sent is then in the queue.
+    ReapFinishedWorkers();
+    for (UiUpdate& update : updates_->Take())
+        backlog_.push_back(std::move(update));
+    // Showing is bounded per turn of the event loop: a run that logs a warning for every entry
+    // can queue far more text than the log takes in a few milliseconds, and the window must
+    // keep answering meanwhile. What is left waits for the next turn, which comes at once.
+    const auto start = std::chrono::steady_clock::now();
+    while (!backlog_.empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kDrainBudgetMs))
+        ShowSomeUpdates();
+    if (!backlog_.empty())
+        view_.ScheduleDrain(0);
+    else if (!workers_.empty())
+        view_.ScheduleDrain(kDrainIntervalMs);
+}
+
+void CompilerPresenter::ShowSomeUpdates() {
+    // Shown in order: log texts joined into one append, of counter and progress updates only
+    // the last of each (only that would be seen); a button state after what came before it.
+    std::string log;
+    std::string counter;
+    int progress = 0;
+    bool counterSet = false;
+    bool progressSet = false;
+    const auto show = [&] {
+        if (!log.empty()) view_.AppendLog(log);
+        // A position above the range shows as a full bar rather than being ignored.
+        if (progressSet) view_.SetProgress(std::clamp(progress, 0, 100));
+        if (counterSet) view_.SetCounter(counter);
+        log.clear();
+        counterSet = progressSet = false;
+    };
+    while (!backlog_.empty() && log.size() < kLogChunkBytes) {
+        UiUpdate& update = backlog_.front();
+        switch (update.kind) {
+            case UiUpdate::Kind::Log:
+                log += update.text;
+                log += "\r\n";
+                break;
+            case UiUpdate::Kind::Counter:
+                counter = std::move(update.text);
+                counterSet = true;
+                break;
+            case UiUpdate::Kind::Progress:
+                progress = update.value;
+                progressSet = true;
+                break;
+            case UiUpdate::Kind::Button:
+                show();
+                view_.EnableCompile(update.value != 0);
+                break;
+        }
+        backlog_.pop_front();
+    }
+    show();
+}
+
+void CompilerPresenter::ReapFinishedWorkers() {
+    std::erase_if(workers_,
+                  [](const std::unique_ptr<myThread>& worker) { return worker->Finished(); });
+}
+
+void CompilerPresenter::Close() {
+    if (closed_) return;
+    closed_ = true;
+    updates_->Close();
+    backlog_.clear();
+    // A run under way is told that the window is gone: it stops at its next entry and leaves
+    // no unfinished file under a dictionary's name.
+    for (const auto& worker : workers_)
+        worker->RequestStop();
+}
+
+bool CompilerPresenter::AwaitWorkers(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (CompileRunning()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool CompilerPresenter::CompileRunning() const {
+    return std::any_of(workers_.begin(), workers_.end(),
+                       [](const std::unique_ptr<myThread>& worker) { return !worker->Finished(); });
+}
+
+}  // namespace tolvek::window

@@ -1,0 +1,120 @@
+#include "window/my_thread.h"
+
+#include <atomic>
+#include <string>
+#include <utility>
+
+#include "compile/log_texts.h"
+#include "platform/data_folders.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+
+namespace tolvek::window {
+namespace {
+
+// Passes a run's updates on but holds its last one, the compile button back, so that the
+// worker can add a line of its own to the run's log first.
+class ButtonHoldingSink : public UiUpdateSink {
+  public:
+    explicit ButtonHoldingSink(UiUpdateSink& to) : to_(to) {}
+    void Send(UiUpdate update) override {
+        if (update == UiUpdate::Button(true))
+            held_ = true;
+        else
+            to_.Send(std::move(update));
+    }
+    void Release() {
+        if (held_) to_.Send(UiUpdate::Button(true));
+        held_ = false;
+    }
+
+  private:
+    UiUpdateSink& to_;
+    bool held_ = false;
+};
+
+// A failure before the run: its entry, and the compile button back.
+void GiveUp(UiUpdateSink& sink, std::string entry) {
+    sink.Send(UiUpdate::Log(std::move(entry)));
+    sink.Send(UiUpdate::Button(true));
+}
+
+}  // namespace
+
+struct myThread::Shared {
+    Shared(CompileRequest r, std::shared_ptr<UiUpdateSink> s, CompilationRun::Clock c)
+        : request(std::move(r)), sink(std::move(s)), clock(std::move(c)) {}
+    const CompileRequest request;
+    const std::shared_ptr<UiUpdateSink> sink;
+    const CompilationRun::Clock clock;
+    CancelRequest cancel;
+    std::atomic<bool> finished{false};
+};
+
+std::thread StartSystemThread(std::function<void()> body) {
+    return std::thread(std::move(body));
+}
+
+myThread::myThread(CompileRequest request, std::shared_ptr<UiUpdateSink> sink,
+                   CompilationRun::Clock clock, const ThreadStarter& start)
+    : shared_(std::make_shared<Shared>(std::move(request), std::move(sink), std::move(clock))) {
+    thread_ = start([shared = shared_] {
+        Execute(*shared);
+        shared->finished = true;
+    });
+}
+
+myThread::~myThread() {
+    if (!thread_.joinable()) return;
+    if (Finished())
+        thread_.join();
+    else
+        thread_.detach();
+}
+
+bool myThread::Finished() const {
+    return shared_->finished;
+}
+
+void myThread::RequestStop() {
+    shared_->cancel.Request();
+}
+
+void myThread::Execute(Shared& shared) {
+    try {
+        UiUpdateSink& out = *shared.sink;
+        // The compiled file's path is absolute, so the run does not depend on the current
+        // directory; it is still made the program's folder, as every compile leaves it. A
+        // failure is reported like any other and gives the compile button back.
+        const auto folder = ProgramFolder();
+        std::string reason;
+        if (!ChangeCurrentDirectory(folder, reason)) {
+            GiveUp(out, logtext::FileFailure("Не удалось сделать папку программы текущей",
+                                             PathToUtf8(folder), reason));
+            return;
+        }
+        // Beside the program in the build tree and a portable copy; an installed program
+        // writes into the user's data folder.
+        std::filesystem::path dictionaries;
+        if (!DictionariesFolder(dictionaries, reason)) {
+            GiveUp(out, logtext::FileFailure("Не удалось создать папку словарей",
+                                             PathToUtf8(dictionaries), reason));
+            return;
+        }
+        if (shared.cancel.Requested()) return;
+        // That folder may be far from the program: after "Всё готово." the log says where the
+        // file went.
+        ButtonHoldingSink sink(out);
+        CompilationRun run(sink, shared.clock);
+        run.SetCancelRequest(&shared.cancel);
+        const RunOutcome outcome = run.Run(shared.request, {dictionaries, {}});
+        if (outcome.completed)
+            out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + PathToUtf8(outcome.file)));
+        sink.Release();
+    } catch (...) {
+        // Only memory exhaustion while queueing an update gets here. Letting it escape would
+        // end the whole program; the compile simply stops, as a stalled run does.
+    }
+}
+
+}  // namespace tolvek::window

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "compile/compilation_run.h"
+#include "compile/compile_request.h"
+#include "compile/ui_update.h"
+
+namespace tolvek::window {
+
+// Starts a thread for `body`; throws std::system_error when the system refuses one.
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+// The system's own threads.
+std::thread StartSystemThread(std::function<void()> body);
+
+// The worker of one compile: created running, it runs the whole compilation once on its own
+// thread and reports only through `sink`. What the run uses is shared with the thread, so a
+// worker may be let go while its run goes on (the window closed during a compile).
+class myThread {
+  public:
+    // Throws std::system_error when the thread cannot be created; no run happens then.
+    myThread(CompileRequest request, std::shared_ptr<UiUpdateSink> sink,
+             CompilationRun::Clock clock, const ThreadStarter& start = StartSystemThread);
+    // Waits for a finished thread; one still running is let go to finish on its own.
+    ~myThread();
+    myThread(const myThread&) = delete;
+    myThread& operator=(const myThread&) = delete;
+
+    // True once the run has sent its last update and the thread is about to end.
+    bool Finished() const;
+
+    // The window is closing: a run not yet begun never begins, one under way stops at its next
+    // entry and removes its unfinished file. Returns at once; Finished() tells when it is over.
+    void RequestStop();
+
+    // The log line after "Всё готово.": where the compiled file went.
+    static constexpr const char* kDictionaryFileLine = "Файл словаря: ";
+
+  private:
+    struct Shared;
+    static void Execute(Shared& shared);
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};
+
+}  // namespace tolvek::window

@@ -1,0 +1,365 @@
+// The compiler window's behaviour, without a toolkit: what starts a compile and what does
+// not, the request it takes, what the view shows of a run and in which order, the worker's
+// thread refused, dropped files, and closing.
+#include "window/compiler_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "compile/compilation_run.h"
+#include "compile/log_texts.h"
+#include "dictfile/dictionary_file_name.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "recording_view.h"
+#include "test_support.h"
+
+namespace tolvek::test {
+namespace {
+
+namespace fs = std::filesystem;
+using window::CompilerPresenter;
+
+// Where every compile through the presenter writes: dictionaries/ beside the executable.
+fs::path Dictionaries() {
+    return ProgramFolder() / "dictionaries";
+}
+
+// Compiles write under a date no real compile has (1 January 2001), one second apart, so a
+// test never meets another compile's file; those files go before and after each test.
+class CompilerPresenterTest : public ::testing::Test {
+  protected:
+    void SetUp() override { RemoveTestFiles(); }
+    void TearDown() override { RemoveTestFiles(); }
+
+    CompilerPresenter::Services Services() {
+        CompilerPresenter::Services services;
+        services.clock = [this] { return Now(); };
+        return services;
+    }
+    LocalDateTime Now() const { return {2001, 1, 1, 0, second_ / 60, second_ % 60}; }
+    // The file the next compile writes.
+    fs::path NextFile() const { return Dictionaries() / (DictionaryFileStem(Now()) + ".tolvek"); }
+    // Only between compiles.
+    void NextSecond() { ++second_; }
+
+    static void WriteSource(const fs::path& path, int entries, bool emptyDefinitions = false) {
+        std::string source;
+        for (int k = 1; k <= entries; ++k)
+            source += "word" + std::to_string(k) + "\n" +
+                      (emptyDefinitions ? "" : "definition of word" + std::to_string(k)) + "\n\n";
+        WriteFile(path, source);
+    }
+
+    TempDir dir_;
+    RecordingView view_;
+
+  private:
+    static void RemoveTestFiles() {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(Dictionaries(), ec))
+            if (entry.path().filename().string().starts_with("01012001")) fs::remove(entry, ec);
+    }
+    std::atomic<int> second_{0};
+};
+
+constexpr int kRunTimeoutMs = 120000;
+
+// What the log shows for these texts: each one whole, ending its own line.
+std::string LogOf(const std::vector<std::string>& texts) {
+    std::string log;
+    for (const std::string& text : texts)
+        log += text + "\r\n";
+    return log;
+}
+
+struct NoStartCase {
+    const char* name;
+    const char* choice;  // "" none, "deleted", "folder"
+};
+void PrintTo(const NoStartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NothingStarts : public CompilerPresenterTest,
+                      public ::testing::WithParamInterface<NoStartCase> {};
+
+TEST_P(NothingStarts, WithoutAnExistingFile) {
+    CompilerPresenter presenter(view_, Services());
+    const std::string choice = GetParam().choice;
+    if (!choice.empty()) {
+        WriteSource(dir_ / "gone.txt", 2);
+        presenter.SourceChosen(PathToUtf8(dir_ / "gone.txt"));
+        fs::remove(dir_ / "gone.txt");
+        if (choice == "folder") fs::create_directory(dir_ / "gone.txt");
+    }
+    view_.calls.clear();
+    view_.fields.properties.about = "a \"quoted\" text";
+    presenter.CompileClicked();
+    EXPECT_TRUE(view_.calls.empty());
+    EXPECT_FALSE(view_.drainDelayMs);
+    EXPECT_FALSE(presenter.CompileRunning());
+    EXPECT_FALSE(fs::exists(NextFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, NothingStarts,
+                         ::testing::Values(NoStartCase{"NoFileChosen", ""},
+                                           NoStartCase{"ChosenFileDeleted", "deleted"},
+                                           NoStartCase{"ChosenFileReplacedByAFolder", "folder"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The whole of a compile as the window sees it, twice: the button off first and back last,
+// the log's lines in order with the file's path after "Всё готово.", the counter and the bar
+// where the run left them; the file holds what the fields held.
+TEST_F(CompilerPresenterTest, CompileShowsTheRunAndWritesTheFile) {
+    WriteSource(dir_ / "three.txt", 3);
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "three.txt"));
+    EXPECT_EQ(view_.calls,
+              std::vector<std::string>{"ShowSource " + PathToUtf8(dir_ / "three.txt")});
+    view_.fields.properties = {"Автор", "Полное", "Короткое", "абв", "abc", "Я", "о словаре"};
+
+    std::string expectedLog;
+    for (int compile = 1; compile <= 2; ++compile) {
+        const fs::path file = NextFile();
+        view_.calls.clear();
+        presenter.CompileClicked();
+        ASSERT_EQ(view_.calls, (std::vector<std::string>{"ReadFields", "EnableCompile 0"}));
+        EXPECT_EQ(view_.drainDelayMs, CompilerPresenter::kDrainIntervalMs);
+        ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+        EXPECT_FALSE(presenter.CompileRunning());
+
+        using namespace logtext;
+        expectedLog += LogOf({std::string(kAddingWords), std::string(kAddingDefinitions),
+                              std::string(kAllDone), "Файл словаря: " + PathToUtf8(file)});
+        EXPECT_EQ(view_.log, expectedLog);
+        EXPECT_EQ(view_.counter, "3/3");
+        EXPECT_EQ(view_.progress, 0);
+        EXPECT_EQ(view_.calls.back(), "EnableCompile 1");
+        EXPECT_TRUE(view_.compileEnabled);
+        EXPECT_EQ(Query(file, "SELECT word FROM words ORDER BY rowid"),
+                  (Rows{{"WORD1"}, {"WORD2"}, {"WORD3"}}));
+        EXPECT_EQ(
+            Query(file,
+                  "SELECT author_name, full_caption, short_caption, symbols_input, "
+                  "symbols_output, who_made_it, dictionary_about, words_amount, "
+                  "contains_multimedia FROM properties"),
+            (Rows{{"Автор", "Полное", "Короткое", "абв", "abc", "Я", "о словаре", "3", "0"}}));
+        NextSecond();
+    }
+}
+
+// The encoding and the multimedia box reach the run: 0xC0 is no UTF-8 but a letter in every
+// single-byte ANSI code page.
+TEST_F(CompilerPresenterTest, EncodingAndMultimediaReachTheRun) {
+    WriteFile(dir_ / "ansi.txt", "\xC0\ndefinition\n\n");
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "ansi.txt"));
+    view_.fields.encodingIndex = 1;
+    view_.fields.multimedia = true;
+    const fs::path file = NextFile();
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    const Rows words = Query(file, "SELECT word FROM words");
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_NE(words[0][0], "\xEF\xBF\xBD");
+    EXPECT_EQ(Query(file, "SELECT contains_multimedia FROM properties"), (Rows{{"1"}}));
+    EXPECT_EQ(Query(file, "SELECT count(*) FROM sqlite_master WHERE name = 'multimedia'"),
+              (Rows{{"1"}}));
+}
+
+struct AboutCase {
+    const char* name;
+    const char* typed;
+    const char* stored;
+    bool shownAgain;  // the memo shows the replaced text
+};
+void PrintTo(const AboutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AboutText : public CompilerPresenterTest, public ::testing::WithParamInterface<AboutCase> {};
+
+// Double quotes in the about text become "&quot;" in the memo and in the file; a text without
+// one is left alone, and an earlier replacement is not replaced again.
+TEST_P(AboutText, QuotesAreReplacedInTheMemoAndTheFile) {
+    WriteSource(dir_ / "one.txt", 1);
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "one.txt"));
+    view_.fields.properties.about = GetParam().typed;
+    const fs::path file = NextFile();
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    const bool shown =
+        std::find(view_.calls.begin(), view_.calls.end(),
+                  std::string("ShowAbout ") + GetParam().stored) != view_.calls.end();
+    EXPECT_EQ(shown, GetParam().shownAgain);
+    EXPECT_EQ(std::count_if(view_.calls.begin(), view_.calls.end(),
+                            [](const std::string& c) { return c.starts_with("ShowAbout"); }),
+              GetParam().shownAgain ? 1 : 0);
+    EXPECT_EQ(Query(file, "SELECT dictionary_about FROM properties"), (Rows{{GetParam().stored}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AboutText,
+    ::testing::Values(AboutCase{"TwoQuotesOnTwoLines", "say \"hi\"\r\nline two",
+                                "say &quot;hi&quot;\r\nline two", true},
+                      AboutCase{"AQuoteAlone", "\"", "&quot;", true},
+                      AboutCase{"AnEarlierReplacement", "&quot;", "&quot;", false},
+                      AboutCase{"NoQuotesAndEmptyLines", "no quotes\r\n\r\n", "no quotes\r\n\r\n",
+                                false},
+                      AboutCase{"Empty", "", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files under the name the run takes, and under the next second's, which the clock never
+// reaches: the run takes neither, logs its failure and no file line, and the button comes
+// back; the files are left as they were.
+TEST_F(CompilerPresenterTest, FailedRunShowsItsErrorAndGivesTheButtonBack) {
+    WriteSource(dir_ / "source.txt", 3);
+    const std::string blocker(4096, 'x');
+    WriteFile(NextFile(), blocker);
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    EXPECT_TRUE(view_.log.starts_with("\r\n" + std::string(47, '-') +
+                                      "\r\nНе удалось создать файл словаря \""))
+        << view_.log;
+    EXPECT_EQ(view_.log.find("Всё готово."), std::string::npos);
+    EXPECT_EQ(view_.log.find("Файл словаря"), std::string::npos);
+    EXPECT_TRUE(view_.compileEnabled);
+    EXPECT_EQ(ReadFile(NextFile()), blocker);
+    EXPECT_FALSE(presenter.CompileRunning());
+}
+
+// A run that logs a warning for every entry: the log arrives whole and in order, in appends
+// of whole lines, several of them, none much larger than the bound, and the last counter
+// and position arrive.
+TEST_F(CompilerPresenterTest, ManyLogTextsArriveWholeAndInOrder) {
+    constexpr int kEntries = 20000;
+    WriteSource(dir_ / "warnings.txt", kEntries, true);
+    // What the run logs, straight from the run itself.
+    RecordingSink direct;
+    {
+        CompileRequest request;
+        request.sourcePath = PathToUtf8(dir_ / "warnings.txt");
+        fs::create_directory(dir_ / "out");
+        CompilationRun(direct).Run(request, {dir_ / "out", {}});
+    }
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "warnings.txt"));
+    const fs::path file = NextFile();
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+
+    std::vector<std::string> texts = direct.Logs();
+    texts.push_back("Файл словаря: " + PathToUtf8(file));
+    EXPECT_EQ(view_.log, LogOf(texts));
+    EXPECT_GT(view_.appends.size(), 1u);
+    std::size_t longestText = 0;
+    for (const std::string& text : texts)
+        longestText = std::max(longestText, text.size() + 2);
+    for (const std::string& lines : view_.appends) {
+        EXPECT_TRUE(lines.ends_with("\r\n"));
+        EXPECT_LT(lines.size(), CompilerPresenter::kLogChunkBytes + longestText);
+    }
+    EXPECT_EQ(view_.counter, std::to_string(kEntries) + "/" + std::to_string(kEntries));
+    EXPECT_EQ(view_.progress, 0);
+}
+
+// The system refuses the worker's thread: the error box with the system's reason, shown while
+// the button is off; then the button is back and nothing runs.
+TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
+    WriteSource(dir_ / "source.txt", 3);
+    CompilerPresenter::Services services = Services();
+    services.startThread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(EAGAIN, std::generic_category());
+    };
+    CompilerPresenter presenter(view_, services);
+    presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
+    view_.calls.clear();
+    presenter.CompileClicked();
+    const std::string error = "ShowError Не удалось создать поток компиляции.\n" +
+                              std::generic_category().message(EAGAIN);
+    EXPECT_EQ(view_.calls, (std::vector<std::string>{"ReadFields", "EnableCompile 0", error,
+                                                     "EnableCompile 1"}));
+    EXPECT_FALSE(view_.compileEnabledAtError);
+    EXPECT_FALSE(view_.drainDelayMs);
+    EXPECT_FALSE(presenter.CompileRunning());
+    EXPECT_FALSE(fs::exists(NextFile()));
+}
+
+struct DropCase {
+    const char* name;
+    std::vector<std::string> dropped;  // names in the test's folder; "" for no local file
+    bool taken;
+};
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Dropping : public CompilerPresenterTest, public ::testing::WithParamInterface<DropCase> {};
+
+// A drag is taken when it carries one existing file, which becomes the source; anything else
+// leaves the earlier choice.
+TEST_P(Dropping, OneExistingFileBecomesTheSource) {
+    WriteSource(dir_ / "a.txt", 3);
+    WriteSource(dir_ / "b.txt", 3);
+    WriteSource(dir_ / "earlier.txt", 3);
+    fs::create_directory(dir_ / "folder");
+    std::vector<std::string> paths;
+    for (const std::string& name : GetParam().dropped)
+        paths.push_back(name.empty() ? std::string() : PathToUtf8(dir_ / name));
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "earlier.txt"));
+    view_.calls.clear();
+    EXPECT_EQ(CompilerPresenter::CanDrop(paths), GetParam().taken);
+    EXPECT_EQ(presenter.Drop(paths), GetParam().taken);
+    const std::string expected = PathToUtf8(dir_ / (GetParam().taken ? "a.txt" : "earlier.txt"));
+    EXPECT_EQ(presenter.SourcePath(), expected);
+    EXPECT_EQ(view_.calls, GetParam().taken ? std::vector<std::string>{"ShowSource " + expected}
+                                            : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, Dropping,
+                         ::testing::Values(DropCase{"OneFile", {"a.txt"}, true},
+                                           DropCase{"AFolder", {"folder"}, false},
+                                           DropCase{"TwoFiles", {"a.txt", "b.txt"}, false},
+                                           DropCase{"AFileThatIsGone", {"gone.txt"}, false},
+                                           DropCase{"AWebAddress", {""}, false},
+                                           DropCase{"Nothing", {}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A compile under way when the window closes: the view hears nothing more, the run stops at
+// its next entry, and neither the unfinished file nor its journal is left.
+TEST_F(CompilerPresenterTest, ClosingDuringACompileStopsItQuietlyAndLeavesNoFile) {
+    WriteSource(dir_ / "large.txt", 200000);
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "large.txt"));
+    presenter.CompileClicked();
+    ASSERT_TRUE(
+        view_.RunDrainsUntil(presenter, kRunTimeoutMs, [this] { return !view_.counter.empty(); }));
+    ASSERT_TRUE(fs::exists(NextFile()));
+    presenter.Close();
+    const std::vector<std::string> calls = view_.calls;
+    view_.drainDelayMs.reset();
+    EXPECT_TRUE(presenter.AwaitWorkers(std::chrono::minutes(1)));
+    EXPECT_FALSE(presenter.CompileRunning());
+    presenter.Drain();
+    EXPECT_EQ(view_.calls, calls);
+    EXPECT_FALSE(view_.drainDelayMs);
+    EXPECT_FALSE(fs::exists(NextFile()));
+    EXPECT_FALSE(fs::exists(fs::path(NextFile()) += "-journal"));
+}
+
+}  // namespace
+}  // namespace tolvek::test
