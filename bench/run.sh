@@ -5,7 +5,7 @@
 # median of the per-run ratios. Every run's files are checked to hold the same rows.
 #
 #   bench/run.sh [--sizes "100000 1000000"] [--runs 3] [--work DIR] [--window] [--multimedia]
-#                [--ten-million] [--check-cost]
+#                [--ten-million] [--check-cost] [--wine]
 #
 # --window also compiles the largest random source through the window (offscreen), alternating
 # with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file with
@@ -15,7 +15,9 @@
 # compiled file's size with dd and fsync. Needs about 1.5 GB in the work folder (default
 # build-bench/data) for the default sizes, and about 11 GB more with --ten-million.
 # --check-cost compiles the largest random source with and without the source check
-# (tolvekc --no-source-check) to show what the check costs.
+# (tolvekc --no-source-check) to show what the check costs. --wine compiles the largest random
+# source with the Windows build's tolvekc.exe under wine (scripts/build-windows.sh builds it),
+# alternating with tolvekc: what running on Windows' layer costs, wine included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +28,7 @@ window=0
 multimedia=0
 ten_million=0
 check_cost=0
+wine=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -35,7 +38,8 @@ while [ $# -gt 0 ]; do
     --multimedia) multimedia=1; shift ;;
     --ten-million) ten_million=1; shift ;;
     --check-cost) check_cost=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million] [--check-cost]" >&2
+    --wine) wine=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million] [--check-cost] [--wine]" >&2
        exit 2 ;;
   esac
 done
@@ -55,6 +59,13 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_BUILD_GUI=$gui \
   -DTOLVEK_BUILD_TESTS=$gui -DTOLVEK_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j 2 --target "${targets[@]}" >/dev/null
 bin=$(pwd)/$build/bin
+if [ "$wine" = 1 ]; then
+  [ -x build-windows/bin/tolvekc.exe ] || scripts/build-windows.sh >/dev/null
+  windows_exe=$(pwd)/build-windows/bin/tolvekc.exe
+  # A warm wine server for the whole run, stopped at the end.
+  # shellcheck source=scripts/wine-env.sh
+  . scripts/wine-env.sh build-windows
+fi
 mkdir -p "$work"
 work=$(cd "$work" && pwd) # the window makes its own folder the current one
 
@@ -126,13 +137,14 @@ label_of() {
     window) echo "window (offscreen)" ;;
     tolvekc_m) echo "tolvekc -m" ;;
     unchecked) echo "tolvekc --no-source-check" ;;
+    windows_exe) echo "tolvekc.exe under wine" ;;
     cat_media) echo "cat (the media files)" ;;
     cat_source) echo "floor: cat (the source)" ;;
     dd_output) echo "floor: dd, fsync (the output's size)" ;;
   esac
 }
 # Whether the program writes a dictionary whose rows compare() checks.
-checked() { case "$1" in tolvekc | reference | deferred | window | unchecked) return 0 ;; *) return 1 ;; esac; }
+checked() { case "$1" in tolvekc | reference | deferred | window | unchecked | windows_exe) return 0 ;; *) return 1 ;; esac; }
 run_program() {
   local output="$work/$1.tolvek"
   rm -f "$output"
@@ -152,6 +164,7 @@ run_program() {
       ;;
     tolvekc_m) timed "$bin/tolvekc" -m -o "$output" "$source" ;;
     unchecked) timed "$bin/tolvekc" --no-source-check -o "$output" "$source" ;;
+    windows_exe) timed wine "$windows_exe" -o "$output" "$source" ;;
     cat_media) timed sh -c 'cat "$0"/* >/dev/null' "$(dirname "$source")/media" ;;
     cat_source) timed cat "$source" ;;
     dd_output)
@@ -246,6 +259,13 @@ if [ "$window" = 1 ]; then
   rm -f "$work/window.tolvek"
 fi
 
+# tolvekc.exe under wine against tolvekc on the largest random source, in the same run.
+if [ "$wine" = 1 ] && [ -n "$largest" ]; then
+  source=$(generated "$largest" random)
+  compare random "$largest" windows_exe tolvekc
+  rm -f "$work/windows_exe.tolvek"
+fi
+
 # What the source check costs: tolvekc with and without it on the largest random source.
 if [ "$check_cost" = 1 ] && [ -n "$largest" ]; then
   source=$(generated "$largest" random)
@@ -274,7 +294,7 @@ fi
 
 echo
 echo "Median of $runs alternating runs; peak RSS is the largest of the runs. Ratio: the time of the"
-echo "first program of each group (tolvekc, the window, tolvekc -m) divided by this row's program's,"
+echo "first program of each group (tolvekc, the window, tolvekc.exe, tolvekc -m) divided by this row's program's,"
 echo "median of the runs. Source MiB for media: the source with its media files."
 echo
 echo "| order | entries | source MiB | program | wall s | entries/s | MiB/s | peak RSS MiB | ratio |"
