@@ -108,8 +108,13 @@ void myThread::Execute(Shared& shared) {
         CompilationRun run(sink, shared.clock);
         run.SetCancelRequest(&shared.cancel);
         const RunOutcome outcome = run.Run(shared.request, {dictionaries, {}});
-        if (outcome.completed)
+        if (outcome.completed) {
             out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + PathToUtf8(outcome.file)));
+            // The warnings may have scrolled far away: their count closes the compile's lines.
+            if (outcome.warnings + outcome.missingMedia > 0)
+                out.Send(UiUpdate::Log(
+                    logtext::WarningsSummary(outcome.warnings, outcome.missingMedia)));
+        }
         sink.Release();
     } catch (...) {
         // Only memory exhaustion while queueing an update gets here. Letting it escape would

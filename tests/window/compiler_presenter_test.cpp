@@ -249,11 +249,12 @@ TEST_F(CompilerPresenterTest, ManyLogTextsArriveWholeAndInOrder) {
     WriteSource(dir_ / "warnings.txt", kEntries, true);
     // What the run logs, straight from the run itself.
     RecordingSink direct;
+    RunOutcome outcome;
     {
         CompileRequest request;
         request.sourcePath = PathToUtf8(dir_ / "warnings.txt");
         fs::create_directory(dir_ / "out");
-        CompilationRun(direct).Run(request, {dir_ / "out", {}});
+        outcome = CompilationRun(direct).Run(request, {dir_ / "out", {}});
     }
     CompilerPresenter presenter(view_, Services());
     presenter.SourceChosen(PathToUtf8(dir_ / "warnings.txt"));
@@ -263,6 +264,8 @@ TEST_F(CompilerPresenterTest, ManyLogTextsArriveWholeAndInOrder) {
 
     std::vector<std::string> texts = direct.Logs();
     texts.push_back("Файл словаря: " + PathToUtf8(file));
+    // After the file's path, how many warnings there were: they have long scrolled away.
+    texts.push_back("Предупреждений: " + std::to_string(outcome.warnings) + ".");
     EXPECT_EQ(view_.log, LogOf(texts));
     EXPECT_GT(view_.appends.size(), 1u);
     std::size_t longestText = 0;
