@@ -92,6 +92,9 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
     app.description(kDescription);
     app.footer(kFooter);
     app.formatter(std::make_shared<RussianFormatter>());
+    // The same options everywhere: "/x" is a path (wine hands Unix paths over as they are),
+    // never an option, Windows or not.
+    app.allow_windows_style_options(false);
     app.set_help_flag("-h,--help", "эта справка")->group(kGeneralGroup);
     app.add_option("ИСТОЧНИК", line.source, "исходный словарь");
 

@@ -105,6 +105,13 @@ TEST(TolvekcOnWindows, InfoLookupAndCheck) {
     const ProcessResult lookup = Tolvekc({"--lookup", "d.tolvek", "Кот"}, tmp.path());
     EXPECT_EQ(lookup.exitCode, 0u) << lookup.err;
     EXPECT_EQ(lookup.out, "зверь\r\n");
+    // A path that begins with "/" is a path, as on Linux, not a Windows-style option (wine
+    // passes Unix paths so; it also reads them as Unix paths, so this one is not found).
+    const ProcessResult slashes =
+        Tolvekc({"/no/such/folder/s.txt", "-o", "slashes.tolvek"}, tmp.path());
+    EXPECT_EQ(slashes.exitCode, 1u);
+    EXPECT_NE(slashes.err.find("Не удалось открыть исходный файл"), std::string::npos)
+        << slashes.err;
     const ProcessResult check = Tolvekc({"--check", "s.txt"}, tmp.path());
     EXPECT_EQ(check.exitCode, 1u) << check.out << check.err;
     EXPECT_NE(check.out.find("s.txt:4: "), std::string::npos) << check.out;
