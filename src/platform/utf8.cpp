@@ -102,25 +102,41 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// Walks the bytes one sequence at a time: `valid(p, n)` for each well-formed sequence,
+// `invalid(p, n)` for each maximal ill-formed subpart.
+template <class Valid, class Invalid>
+void EachSequence(std::string_view bytes, Valid valid, Invalid invalid) {
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto end = p + bytes.size();
+    while (p < end) {
+        std::size_t bad = 0;
+        const std::size_t n = SequenceLength(p, end, bad);
+        if (n > 0) {
+            valid(p, n);
+            p += n;
+        } else {
+            invalid(p, bad);
+            p += bad;
+        }
+    }
+}
+
+}  // namespace
+
 void AppendDecodedUtf8(std::string_view bytes, std::string& out) {
     if (IsValidUtf8(bytes)) {
         out.append(bytes);
         return;
     }
-    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto end = p + bytes.size();
     out.reserve(out.size() + bytes.size() + 8);
-    while (p < end) {
-        std::size_t bad = 0;
-        const std::size_t n = SequenceLength(p, end, bad);
-        if (n > 0) {
+    EachSequence(
+        bytes,
+        [&](const unsigned char* p, std::size_t n) {
             out.append(reinterpret_cast<const char*>(p), n);
-            p += n;
-        } else {
-            out.append(kReplacement);
-            p += bad;
-        }
-    }
+        },
+        [&](const unsigned char*, std::size_t) { out.append(kReplacement); });
 }
 
 std::size_t FirstInvalidUtf8(std::string_view bytes) {
@@ -138,19 +154,15 @@ std::size_t FirstInvalidUtf8(std::string_view bytes) {
 
 void AppendUtf8ShowingInvalidBytes(std::string_view bytes, std::string& out) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto end = p + bytes.size();
-    while (p < end) {
-        std::size_t bad = 0;
-        const std::size_t n = SequenceLength(p, end, bad);
-        if (n > 0) {
+    EachSequence(
+        bytes,
+        [&](const unsigned char* p, std::size_t n) {
             out.append(reinterpret_cast<const char*>(p), n);
-            p += n;
-            continue;
-        }
-        for (const auto* stop = p + bad; p < stop; ++p)
-            out.append("\\x").append(1, kHex[*p >> 4]).append(1, kHex[*p & 0xF]);
-    }
+        },
+        [&](const unsigned char* p, std::size_t n) {
+            for (const auto* stop = p + n; p < stop; ++p)
+                out.append("\\x").append(1, kHex[*p >> 4]).append(1, kHex[*p & 0xF]);
+        });
 }
 
 void AppendCodePoint(char32_t cp, std::string& out) {
