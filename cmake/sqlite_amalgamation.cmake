@@ -16,6 +16,11 @@ file(STRINGS ${TOLVEK_SQLITE_AMALGAMATION}/compile-definitions.txt sqlite_defini
 add_library(tolvek_sqlite STATIC ${TOLVEK_SQLITE_AMALGAMATION}/sqlite3.c)
 target_include_directories(tolvek_sqlite SYSTEM PUBLIC ${TOLVEK_SQLITE_AMALGAMATION})
 target_compile_definitions(tolvek_sqlite PRIVATE ${sqlite_definitions})
+# Reads and writes at an offset set first rather than given in an OVERLAPPED: the same calls on
+# Windows, but under wine an OVERLAPPED makes every page read and write a round trip to the wine
+# server (a compile of a million entries took 2.4 times as long as on Linux). It changes no
+# option that the library reports.
+target_compile_definitions(tolvek_sqlite PRIVATE SQLITE_WIN32_NO_OVERLAPPED)
 # As Debian compiles it; the project's warnings are for the project's own code.
 target_compile_options(tolvek_sqlite PRIVATE -fno-strict-aliasing -w)
 add_library(tolvek::sqlite ALIAS tolvek_sqlite)
