@@ -382,6 +382,8 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
             args.insert(args.end(), {"--dated-name", "-d", (tmp / "dated").string()});
         else
             args.insert(args.end(), {"-o", output.string()});
+        // The last case's log must not answer for this one's before the child has begun.
+        fs::remove(options.stderrFile);
         Child child(options, ExecTolvekc(args));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (child.Running() && std::chrono::steady_clock::now() < deadline &&
