@@ -65,6 +65,7 @@ if [ "$wine" = 1 ]; then
   # A warm wine server for the whole run, stopped at the end.
   # shellcheck source=scripts/wine-env.sh
   . scripts/wine-env.sh build-windows
+  export LC_NUMERIC=C # its LANG is Russian: time's and awk's numbers keep their points
 fi
 mkdir -p "$work"
 work=$(cd "$work" && pwd) # the window makes its own folder the current one
