@@ -6,6 +6,9 @@ set(TOLVEK_BUILD_GUI OFF)
 set(TOLVEK_BUILD_BENCH OFF)
 set(TOLVEK_BUILD_FUZZ OFF)
 
+# The window's icon, version and manifest.
+enable_language(RC)
+
 include(${CMAKE_CURRENT_LIST_DIR}/sqlite_amalgamation.cmake)
 
 # GoogleTest from Debian's googletest sources, with Windows' own threads rather than

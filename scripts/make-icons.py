@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's icon at 16, 32 and 48 pixels into src/app/icons/ (standard library only).
+"""Draws the program's icon at 16, 32 and 48 pixels into src/app/icons/ (standard library only):
+one PNG per size for the Qt window, and tolvek-compiler.ico with the three sizes as 32-bit
+bitmaps with alpha for the Windows program's resources.
 
 A blue rounded square holding a white page of text lines and an orange drum, the compiled
 database. Each size is drawn at 8x and averaged down, so edges are anti-aliased in the alpha
@@ -43,10 +45,11 @@ def colour_at(u, v):
 
 
 def render(size):
+    """The pixels of one size, top row first, as rows of (r, g, b, a)."""
     n = size * SCALE
     rows = []
     for y in range(size):
-        row = bytearray([0])  # filter type: none
+        row = []
         for x in range(size):
             acc = [0, 0, 0, 0]
             for sy in range(SCALE):
@@ -58,12 +61,13 @@ def render(size):
                     acc[3] += a
             alpha = acc[3] / (SCALE * SCALE)
             rgb = [round(c / acc[3]) if acc[3] else 0 for c in acc[:3]]
-            row += bytes(rgb + [round(alpha)])
-        rows.append(bytes(row))
-    return png(size, b"".join(rows))
+            row.append(tuple(rgb + [round(alpha)]))
+        rows.append(row)
+    return rows
 
 
-def png(size, raw):
+def png(size, pixels):
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
@@ -73,11 +77,37 @@ def png(size, raw):
             + chunk(b"IEND", b""))
 
 
+def ico(images):
+    """An icon file of classic entries: 32-bit BGRA bitmaps, bottom row first, with their AND
+    masks (all transparent pixels set), which every Windows version reads."""
+    entries, bodies = b"", b""
+    offset = 6 + 16 * len(images)
+    for size, pixels in images:
+        mask_stride = ((size + 31) // 32) * 4
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        colour = b"".join(bytes((b, g, r, a)) for row in reversed(pixels) for r, g, b, a in row)
+        mask = bytearray()
+        for row in reversed(pixels):
+            bits = bytearray(mask_stride)
+            for x, (_, _, _, a) in enumerate(row):
+                if a == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bits
+        body = header + colour + bytes(mask)
+        entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(body), offset)
+        bodies += body
+        offset += len(body)
+    return struct.pack("<HHH", 0, 1, len(images)) + entries + bodies
+
+
 def main():
     out = os.path.join(os.path.dirname(__file__), "..", "src", "app", "icons")
-    for size in (16, 32, 48):
+    images = [(size, render(size)) for size in (16, 32, 48)]
+    for size, pixels in images:
         with open(os.path.join(out, f"tolvek-compiler-{size}.png"), "wb") as f:
-            f.write(render(size))
+            f.write(png(size, pixels))
+    with open(os.path.join(out, "tolvek-compiler.ico"), "wb") as f:
+        f.write(ico(images))
 
 
 if __name__ == "__main__":

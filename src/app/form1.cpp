@@ -30,7 +30,7 @@
 #include "app/form_font.h"
 #include "app/help_opener.h"
 #include "app/help_page.h"
-#include "app/window_centring.h"
+#include "window/window_centring.h"
 
 namespace tolvek::app {
 namespace {
@@ -123,7 +123,7 @@ void TForm1::CentreAcrossScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect frame = frameGeometry();
-    const int left = CenteredLeft(screen->geometry().width(), frame.width());
+    const int left = window::CenteredLeft(screen->geometry().width(), frame.width());
     if (left != frame.x()) move(left, frame.y());
 }
 

@@ -16,11 +16,11 @@
 
 #include "app/form1.h"
 #include "app/form_font.h"
-#include "app/window_centring.h"
+#include "window/window_centring.h"
 #include "window_test_support.h"
 
-using tolvek::app::CenteredLeft;
 using tolvek::app::TForm1;
+using tolvek::window::CenteredLeft;
 
 class Form1DisplayTest : public QObject {
     Q_OBJECT

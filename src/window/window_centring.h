@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tolvek::app {
+namespace tolvek::window {
 
 // The left edge that centres a window of outer width `windowWidth` (frame included) across a
 // screen `screenWidth` pixels wide. The division truncates toward zero and nothing bounds the
@@ -9,4 +9,4 @@ constexpr int CenteredLeft(int screenWidth, int windowWidth) {
     return (screenWidth - windowWidth) / 2;
 }
 
-}  // namespace tolvek::app
+}  // namespace tolvek::window

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The Win32 window under wine on a real X server (Xvfb with openbox), as a person sees it:
+# form1_tests at 96 and at 144 dpi, then tolvek-compiler.exe itself, its source chosen in the
+# system's open-file dialog by mouse and keyboard, compiled by a click and closed with Alt+F4.
+# Screenshots go to BUILD/screenshots/. Its own wine prefix, BUILD/wine-prefix-x11: a wine
+# server's desktop belongs to one X server, and this one ends with the test.
+# Usage: form1_x_server_test.sh BIN_DIR BUILD_DIR
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+for tool in Xvfb openbox xdotool import wine wineserver sqlite3; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+
+export WINEPREFIX="$build/wine-prefix-x11" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ru_RU.UTF-8
+unset LC_ALL
+shots="$build/screenshots"
+mkdir -p "$shots"
+work=$(mktemp -d)
+
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+export DISPLAY=":$display"
+Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+# shellcheck disable=SC2317  # called by the EXIT trap
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "${openbox:-}" ] && kill "$openbox" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+openbox=$!
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  wineboot --init </dev/null >/dev/null 2>&1
+  wineserver -w
+fi
+# The prefix finds fonts-wine's Tahoma only in its own fonts folder.
+cp -n /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    </dev/null >/dev/null 2>&1
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+}
+
+status=0
+# The program's window, found by its caption once it shows.
+start_program() {
+  (cd "$work" && exec wine "$bin/tolvek-compiler.exe" </dev/null >/dev/null 2>&1) &
+  program=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^\.tolvek compiler$' | head -1)
+  sleep 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+}
+
+# Alt+F4 ends the program, whatever it is doing, at once.
+close_program() {
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool key alt+F4
+  # Left held, the keys would close every later window at once.
+  xdotool keyup alt F4 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program" 2>/dev/null; then
+    echo "FAIL: the program still runs after Alt+F4"
+    status=1
+  fi
+}
+
+# The dictionary a compile started after "$work/before" wrote, once finished, in $compiled.
+await_dictionary() {
+  compiled=""
+  for _ in $(seq 300); do
+    compiled=$(find "$bin/dictionaries" -name '*.tolvek' -newer "$work/before" | head -1)
+    if [ -n "$compiled" ] && [ ! -e "$compiled-journal" ]; then return; fi
+    sleep 0.2
+  done
+}
+
+for dpi in ${TOLVEK_TEST_DPIS:-144 96}; do
+  echo "== form1_tests at $dpi dpi"
+  set_dpi "$dpi"
+  if ! timeout 240 wine "$bin/form1_tests.exe" </dev/null; then status=1; fi
+  if [ "$dpi" != 96 ]; then
+    start_program
+    import -window root "$shots/win32-window-${dpi}dpi.png"
+    close_program
+  fi
+done
+
+echo "== tolvek-compiler.exe by mouse and keyboard"
+source="$work/animals.txt"
+printf 'cat\na small cat\n-\ndog\na dog\n-\n' >"$source"
+touch "$work/before"
+start_program
+import -window root "$shots/win32-window-96dpi.png"
+# Button1 in GroupBox1 at (16, 8): the dialog opens over the window.
+xdotool mousemove --window "$window" $((16 + 338 + 77)) $((8 + 22 + 12)) click 1
+sleep 3
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
+import -window root "$shots/win32-open-dialog.png"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 20 "Z:${source//\//\\}"
+xdotool key Return
+sleep 2
+# Button2, a child of the window itself.
+xdotool mousemove --window "$window" $((362 + 80)) $((472 + 20)) click 1
+await_dictionary
+sleep 1
+# The hint, with the pointer resting on Button3.
+xdotool mousemove --window "$window" $((807 + 47)) $((599 + 20))
+sleep 2
+import -window root "$shots/win32-window-compiled.png"
+if [ -z "$compiled" ]; then
+  echo "FAIL: no dictionary in $bin/dictionaries after the compile button"
+  status=1
+else
+  words=$(sqlite3 "$compiled" 'SELECT group_concat(word) FROM words')
+  [ "$words" = "CAT,DOG" ] || { echo "FAIL: words '$words' in $compiled"; status=1; }
+  rm -f "$compiled"
+fi
+
+echo "== the same by keyboard alone"
+touch "$work/before"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+# From Button2, which the click left focused, back to Button1: Logs, Memo1, Edit7 to Edit1,
+# ComboBox1, CheckBox1, Button1. Enter clicks the focused button.
+xdotool key --delay 50 $(printf 'shift+Tab %.0s' $(seq 12)) Return
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 20 "Z:${source//\//\\}"
+xdotool key Return
+sleep 2
+xdotool key --delay 50 $(printf 'Tab %.0s' $(seq 12)) Return
+await_dictionary
+if [ -z "$compiled" ]; then
+  echo "FAIL: no dictionary after Tab and Enter"
+  import -window root "$shots/win32-keyboard-failed.png"
+  status=1
+else
+  rm -f "$compiled"
+fi
+close_program
+exit "$status"
