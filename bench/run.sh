@@ -17,7 +17,8 @@
 # --check-cost compiles the largest random source with and without the source check
 # (tolvekc --no-source-check) to show what the check costs. --wine compiles the largest random
 # source with the Windows build's tolvekc.exe under wine (scripts/build-windows.sh builds it),
-# alternating with tolvekc: what running on Windows' layer costs, wine included.
+# alternating with tolvekc: what running on Windows' layer costs, wine included; and through
+# the Win32 window, alternating with tolvekc.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,8 +61,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_BUILD_GUI=$gui \
 cmake --build "$build" -j 2 --target "${targets[@]}" >/dev/null
 bin=$(pwd)/$build/bin
 if [ "$wine" = 1 ]; then
-  [ -x build-windows/bin/tolvekc.exe ] || scripts/build-windows.sh >/dev/null
+  [ -x build-windows/bin/win32_compile_timer.exe ] || scripts/build-windows.sh >/dev/null
   windows_exe=$(pwd)/build-windows/bin/tolvekc.exe
+  windows_timer=$(pwd)/build-windows/bin/win32_compile_timer.exe
   # A warm wine server for the whole run, stopped at the end.
   # shellcheck source=scripts/wine-env.sh
   . scripts/wine-env.sh build-windows
@@ -139,13 +141,14 @@ label_of() {
     tolvekc_m) echo "tolvekc -m" ;;
     unchecked) echo "tolvekc --no-source-check" ;;
     windows_exe) echo "tolvekc.exe under wine" ;;
+    window_exe) echo "the Win32 window under wine" ;;
     cat_media) echo "cat (the media files)" ;;
     cat_source) echo "floor: cat (the source)" ;;
     dd_output) echo "floor: dd, fsync (the output's size)" ;;
   esac
 }
 # Whether the program writes a dictionary whose rows compare() checks.
-checked() { case "$1" in tolvekc | reference | deferred | window | unchecked | windows_exe) return 0 ;; *) return 1 ;; esac; }
+checked() { case "$1" in tolvekc | reference | deferred | window | unchecked | windows_exe | window_exe) return 0 ;; *) return 1 ;; esac; }
 run_program() {
   local output="$work/$1.tolvek"
   rm -f "$output"
@@ -166,6 +169,15 @@ run_program() {
     tolvekc_m) timed "$bin/tolvekc" -m -o "$output" "$source" ;;
     unchecked) timed "$bin/tolvekc" --no-source-check -o "$output" "$source" ;;
     windows_exe) timed wine "$windows_exe" -o "$output" "$source" ;;
+    window_exe)
+      # The same for the Win32 window: its dictionaries/ is build-windows/bin/'s.
+      local before made
+      before=$(mktemp -p "$work")
+      timed_out="$work/window_exe.out" timed timeout 1800 wine "$windows_timer" "$source"
+      made=$(find "$(dirname "$windows_timer")/dictionaries" -name '*.tolvek' -newer "$before" | head -1)
+      rm -f "$before"
+      [ -n "$made" ] && mv "$made" "$output"
+      ;;
     cat_media) timed sh -c 'cat "$0"/* >/dev/null' "$(dirname "$source")/media" ;;
     cat_source) timed cat "$source" ;;
     dd_output)
@@ -264,7 +276,10 @@ fi
 if [ "$wine" = 1 ] && [ -n "$largest" ]; then
   source=$(generated "$largest" random)
   compare random "$largest" windows_exe tolvekc
-  rm -f "$work/windows_exe.tolvek"
+  # The Win32 window (wine's display-less driver) against tolvekc.exe: what the window's
+  # updates cost on top of the compile.
+  compare random "$largest" window_exe windows_exe
+  rm -f "$work/windows_exe.tolvek" "$work/window_exe.tolvek"
 fi
 
 # What the source check costs: tolvekc with and without it on the largest random source.
@@ -295,7 +310,7 @@ fi
 
 echo
 echo "Median of $runs alternating runs; peak RSS is the largest of the runs. Ratio: the time of the"
-echo "first program of each group (tolvekc, the window, tolvekc.exe, tolvekc -m) divided by this row's program's,"
+echo "first program of each group (tolvekc, the window, tolvekc.exe, the Win32 window, tolvekc -m) divided by this row's program's,"
 echo "median of the runs. Source MiB for media: the source with its media files."
 echo
 echo "| order | entries | source MiB | program | wall s | entries/s | MiB/s | peak RSS MiB | ratio |"

@@ -27,6 +27,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Creating the wine prefix $WINEPREFIX" >&2
   mkdir -p "$WINEPREFIX"
   wineboot --init </dev/null >/dev/null 2>&1
+  # No display: windows are drawn by wine's display-less driver, so a program that opens one
+  # (the window's timing program) runs headless too. The window's own tests use a prefix of
+  # their own on an X server.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f \
+    </dev/null >/dev/null 2>&1
   wineserver -w
 fi
 # wine does not find fonts-wine's Tahoma by itself; the window's layout is measured in it.

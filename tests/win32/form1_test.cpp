@@ -5,7 +5,6 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <shlobj.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "platform/file_system.h"
 #include "platform/wide_text_win.h"
+#include "shell_drop.h"
 #include "test_support.h"
 #include "win32/form1.h"
 #include "window/window_centring.h"
@@ -106,19 +106,6 @@ bool PumpUntil(TForm1& form, Done done, std::chrono::seconds limit = std::chrono
         Sleep(5);
     }
     return true;
-}
-
-// A file dropped from the shell: the message Explorer sends.
-void DropFile(HWND window, const std::wstring& path) {
-    const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GHND, bytes);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
-    std::copy(path.begin(), path.end(), names);
-    GlobalUnlock(memory);
-    PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
 }
 
 class Win32Window : public ::testing::Test {

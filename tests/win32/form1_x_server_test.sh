@@ -29,7 +29,7 @@ xvfb=$!
 # shellcheck disable=SC2317  # called by the EXIT trap
 cleanup() {
   wineserver -k 2>/dev/null || true
-  [ -n "${openbox:-}" ] && kill "$openbox" 2>/dev/null || true
+  if [ -n "${openbox:-}" ]; then kill "$openbox" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -134,13 +134,17 @@ touch "$work/before"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 # From Button2, which the click left focused, back to Button1: Logs, Memo1, Edit7 to Edit1,
 # ComboBox1, CheckBox1, Button1. Enter clicks the focused button.
-xdotool key --delay 50 $(printf 'shift+Tab %.0s' $(seq 12)) Return
+backwards=()
+for _ in $(seq 12); do backwards+=(shift+Tab); done
+xdotool key --delay 50 "${backwards[@]}" Return
 dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 20 "Z:${source//\//\\}"
 xdotool key Return
 sleep 2
-xdotool key --delay 50 $(printf 'Tab %.0s' $(seq 12)) Return
+forwards=()
+for _ in $(seq 12); do forwards+=(Tab); done
+xdotool key --delay 50 "${forwards[@]}" Return
 await_dictionary
 if [ -z "$compiled" ]; then
   echo "FAIL: no dictionary after Tab and Enter"
