@@ -16,6 +16,8 @@
 #include "compile/source_reader.h"
 #include "file_checks.h"
 #include "full_disk_vfs.h"
+#include "platform/data_folders.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -263,6 +265,31 @@ TEST(FaultTable, ReadOnlyDictionariesFolder) {
     EXPECT_EQ(staged.exitCode, 1) << staged.err;
     EXPECT_NE(staged.err.find("Не удалось создать файл словаря"), std::string::npos) << staged.err;
     EXPECT_TRUE(FolderNames(s.dictionaries).empty());
+}
+
+// A portable copy unpacked where its user may not write: the window's dictionaries go to the
+// user's own folder instead of failing in the program's.
+TEST(FaultTable, ProgramsDictionariesFolderThatTheUserMayNotWriteTo) {
+    if (!RunningAsRoot() || !NobodyAvailable())
+        GTEST_SKIP() << "needs root, to run as nobody beside the build's own dictionaries folder";
+    Scene s;
+    OpenToEveryone(s.tmp.path());
+    const ScopedEnvironment data({{"XDG_DATA_HOME", s.tmp.path().c_str()}});
+    Child child(AsNobodyIfRoot(), [&] {
+        fs::path folder;
+        std::string error;
+        return DictionariesFolder(folder, error) && folder == s.tmp / "tolvek" / "dictionaries" &&
+                       fs::is_directory(folder)
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(child.Wait(), 0);
+    fs::path folder;
+    std::string error;
+    ASSERT_TRUE(DictionariesFolder(folder, error)) << error;
+    EXPECT_EQ(folder, ProgramFolder() / "dictionaries");
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().rfind(".write-check-", 0), std::string::npos);
 }
 
 // A file of the same name is never opened, let alone filled, whatever its permissions.

@@ -14,9 +14,9 @@ inline constexpr const char* kPackageName = "tolvek-compiler";
 std::filesystem::path ProgramDataFile(const std::filesystem::path& relative);
 
 // The folder the window writes its dictionaries into: `dictionaries` beside the executable
-// when that folder exists, otherwise UserDictionariesFolder(), created when missing. False,
-// with the system's reason
-// in `error`, when it cannot be created.
+// when that folder exists and this user may create files in it (a portable copy), otherwise
+// UserDictionariesFolder(), created when missing. False, with the system's reason in `error`,
+// when it cannot be created.
 bool DictionariesFolder(std::filesystem::path& folder, std::string& error);
 
 // The user's own dictionaries folder, whether it exists or not: on Windows

@@ -29,6 +29,7 @@ xvfb=$!
 # shellcheck disable=SC2317  # called by the EXIT trap
 cleanup() {
   wineserver -k 2>/dev/null || true
+  if [ -d "$work/help-aside" ]; then mv "$work/help-aside" "$bin/help"; fi
   if [ -n "${openbox:-}" ]; then kill "$openbox" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
@@ -152,6 +153,26 @@ if [ -z "$compiled" ]; then
   status=1
 else
   rm -f "$compiled"
+fi
+
+echo "== the help button without its page"
+mv "$bin/help" "$work/help-aside"
+xdotool mousemove --window "$window" $((807 + 47)) $((599 + 20)) click 1
+box=""
+for _ in $(seq 100); do
+  box=$(xdotool search --onlyvisible --name '^\.tolvek compiler$' | grep -vx "$window" | head -1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+mv "$work/help-aside" "$bin/help"
+if [ -z "$box" ]; then
+  echo "FAIL: no message when the help page is missing"
+  status=1
+else
+  sleep 0.5
+  import -window root "$shots/win32-help-missing.png"
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key Return
 fi
 close_program
 exit "$status"
