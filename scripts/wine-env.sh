@@ -16,8 +16,9 @@ case "$tolvek_build" in /*) ;; *) tolvek_build="$tolvek_repo/$tolvek_build" ;; e
 export WINEPREFIX="$tolvek_build/wine-prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
-# No Mono or Gecko: the programs need neither, and wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: the programs need neither, and wine would offer to download them. No
+# winemenubuilder: the installer's Start menu entry stays in the prefix, out of the desktop's menu.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # The system's ANSI code page comes from the locale: ru_RU.UTF-8 gives 1251, as on a Russian
 # Windows. LC_ALL would override it, also for a test that sets LANG for a child.
 export LANG=ru_RU.UTF-8
