@@ -226,10 +226,7 @@ void TForm1::Layout() {
     buttonFont_ = TahomaFont(Scaled(SpecOf(ControlId::Button2).fontPixels));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
 
-    RECT outer{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
-    AdjustWindowRectExForDpi(&outer, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi_));
-    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientSize(Scaled(kClientWidth), Scaled(kClientHeight));
 
     for (const ControlSpec& spec : kControls) {
         HWND control = Control(spec.id);
@@ -253,6 +250,24 @@ void TForm1::Layout() {
     }
     SetCounter(Utf8TextOf(Control(ControlId::Label1)));
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// The outer size for the resolution's frame; where the frame drawn differs from the one
+// computed (a window manager's, under wine), corrected by what the client area came out as.
+void TForm1::SetClientSize(int width, int height) {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectExForDpi(&outer, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi_));
+    int outerWidth = outer.right - outer.left;
+    int outerHeight = outer.bottom - outer.top;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, outerWidth, outerHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        if (client.right == width && client.bottom == height) return;
+        outerWidth += width - client.right;
+        outerHeight += height - client.bottom;
+    }
 }
 
 // A caption that the font draws wider than its place widens its control, away from the edge
@@ -296,10 +311,10 @@ LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     }
     auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (form == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return form->Handle(message, wParam, lParam);
+    return form->OnMessage(message, wParam, lParam);
 }
 
-LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (lParam != 0) CommandFrom(static_cast<ControlId>(LOWORD(wParam)), HIWORD(wParam));
@@ -406,7 +421,8 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     // The page beside the program, wherever the program was started from.
-    const std::filesystem::path page = ProgramDataFile("help/help.html");
+    std::filesystem::path page = ProgramDataFile("help/help.html");
+    page.make_preferred();
     std::error_code error;
     if (!std::filesystem::is_regular_file(page, error)) {
         ShowError("Страница справки не найдена: " + win::Utf8(page.wstring()));

@@ -45,9 +45,10 @@ class TForm1 : private window::CompilerView {
 
   private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout();
+    void SetClientSize(int width, int height);
     void FitCaption(const ControlSpec& spec);
     void FormCreate();
     void CommandFrom(ControlId id, int code);

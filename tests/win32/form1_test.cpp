@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -174,6 +175,28 @@ TEST_F(Win32Window, EveryControlStandsWhereTheLayoutPutsItWithItsCaptionAndFont)
     // The labels' right edges line up with Button1's.
     EXPECT_EQ(RectInParent(form.Control(ControlId::StaticText1)).right,
               RectInParent(form.Control(ControlId::Button1)).right);
+}
+
+// Moved to a monitor of another resolution, the window lays itself out again for it.
+TEST_F(Win32Window, AnotherResolutionScalesTheWholeLayout) {
+    const int to = form.Dpi() == 96 ? 144 : 96;
+    RECT outer{};
+    GetWindowRect(form.Handle(), &outer);
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                 reinterpret_cast<LPARAM>(&outer));
+    ASSERT_EQ(form.Dpi(), to);
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, Scaled(910));
+    EXPECT_EQ(client.bottom, Scaled(653));
+    for (const ControlId id : {ControlId::Button2, ControlId::Memo1, ControlId::Logs}) {
+        const Expected& e = *std::find_if(std::begin(kLayout), std::end(kLayout),
+                                          [id](const Expected& x) { return x.id == id; });
+        const RECT rect = RectInParent(form.Control(id));
+        EXPECT_EQ(rect.left, Scaled(e.left));
+        EXPECT_EQ(rect.bottom - rect.top, Scaled(e.height));
+        EXPECT_EQ(-FontOf(form.Control(id)).lfHeight, Scaled(e.fontPixels));
+    }
 }
 
 TEST_F(Win32Window, ControlsBehaveAsTheirKindsSay) {

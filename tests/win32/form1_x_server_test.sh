@@ -155,6 +155,30 @@ else
   rm -f "$compiled"
 fi
 
+echo "== closing the window during a compile"
+large="$work/large.txt"
+awk 'BEGIN { for (i = 0; i < 400000; i++) printf "word%d\nthe definition of word %d, long enough to take a while\n-\n", i, i }' >"$large"
+touch "$work/before"
+xdotool mousemove --window "$window" $((16 + 338 + 77)) $((8 + 22 + 12)) click 1
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 20 "Z:${large//\//\\}"
+xdotool key Return
+sleep 2
+xdotool mousemove --window "$window" $((362 + 80)) $((472 + 20)) click 1
+for _ in $(seq 50); do
+  [ -n "$(find "$bin/dictionaries" -name '*.tolvek' -newer "$work/before")" ] && break
+  sleep 0.1
+done
+close_program
+left=$(find "$bin/dictionaries" -newer "$work/before" -type f)
+if [ -n "$left" ]; then
+  echo "FAIL: closing during the compile left $left"
+  find "$bin/dictionaries" -newer "$work/before" -type f -delete
+  status=1
+fi
+start_program
+
 echo "== the help button without its page"
 mv "$bin/help" "$work/help-aside"
 xdotool mousemove --window "$window" $((807 + 47)) $((599 + 20)) click 1

@@ -3,7 +3,7 @@
 # help, the readme and an empty dictionaries\ into %LOCALAPPDATA%\Programs\tolvek-compiler and
 # registers the uninstaller for the user; the installed tolvekc.exe compiles a source into that
 # dictionaries\ as the window would (--dated-name), and sqlite3 reads the dictionary back; the
-# installed window starts (where the prefix draws on an X display); uninstall.exe /S removes
+# installed window starts; uninstall.exe /S removes
 # all of it but dictionaries\ and the dictionary in it. Whatever an earlier run left is removed
 # first and last, so the test runs again and again.
 # Usage: installer_test.sh SETUP_EXE VERSION SOURCE WINDOW (ON when the package has the window)
@@ -116,24 +116,21 @@ if [ -n "$compiled" ]; then
   echo "ok compiled $(basename "$compiled"): $entries words"
 fi
 
-# The installed window starts: its X window appears (it runs under the wine process that
-# started it). Only with an X display, xdotool and a prefix that draws its windows there (not
-# wine's display-less driver); the window's own tests show it on an X server of their own.
+# The installed window starts and keeps running: with its manifest, resources and controls
+# it gets as far as its message loop (the test prefix draws with wine's display-less driver;
+# the window's own tests show it on an X server). A window that cannot be made ends the
+# program with a message at once.
 if [ "$window" = ON ]; then
-  graphics=$(win reg query 'HKCU\Software\Wine\Drivers' /v Graphics 2>/dev/null || true)
-  if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || grep -qiw null <<<"$graphics"; then
-    echo "no X display, no xdotool or no drawn windows in this prefix: the window is not started"
+  "$repo/scripts/wine-run" "$dir/tolvek-compiler.exe" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  sleep 3
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "ok the installed window started"
   else
-    "$repo/scripts/wine-run" "$dir/tolvek-compiler.exe" </dev/null >/dev/null 2>&1 &
-    pid=$!
-    if timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1; then
-      echo "ok the installed window started"
-    else
-      fail "the installed tolvek-compiler.exe showed no window"
-    fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    fail "the installed tolvek-compiler.exe ended at once"
   fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 fi
 
 # Uninstalling. uninstall.exe returns at once and does the work in a copy of itself, started
