@@ -77,6 +77,18 @@ close_program() {
   fi
 }
 
+# In the open-file dialog, once it shows: the Unix path as wine's Z: drive's, then Enter.
+# SHOT, when given, photographs the dialog first.
+choose_in_dialog() {
+  local dialog
+  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
+  if [ -n "${2:-}" ]; then import -window root "$2"; fi
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  xdotool type --delay 20 "Z:${1//\//\\}"
+  xdotool key Return
+  sleep 2
+}
+
 # The dictionary a compile started after "$work/before" wrote, once finished, in $compiled.
 await_dictionary() {
   compiled=""
@@ -107,12 +119,7 @@ import -window root "$shots/win32-window-96dpi.png"
 # Button1 in GroupBox1 at (16, 8): the dialog opens over the window.
 xdotool mousemove --window "$window" $((16 + 338 + 77)) $((8 + 22 + 12)) click 1
 sleep 3
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
-import -window root "$shots/win32-open-dialog.png"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 20 "Z:${source//\//\\}"
-xdotool key Return
-sleep 2
+choose_in_dialog "$source" "$shots/win32-open-dialog.png"
 # Button2, a child of the window itself.
 xdotool mousemove --window "$window" $((362 + 80)) $((472 + 20)) click 1
 await_dictionary
@@ -138,11 +145,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null || true
 backwards=()
 for _ in $(seq 12); do backwards+=(shift+Tab); done
 xdotool key --delay 50 "${backwards[@]}" Return
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 20 "Z:${source//\//\\}"
-xdotool key Return
-sleep 2
+choose_in_dialog "$source"
 forwards=()
 for _ in $(seq 12); do forwards+=(Tab); done
 xdotool key --delay 50 "${forwards[@]}" Return
@@ -160,11 +163,7 @@ large="$work/large.txt"
 awk 'BEGIN { for (i = 0; i < 400000; i++) printf "word%d\nthe definition of word %d, long enough to take a while\n-\n", i, i }' >"$large"
 touch "$work/before"
 xdotool mousemove --window "$window" $((16 + 338 + 77)) $((8 + 22 + 12)) click 1
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-xdotool type --delay 20 "Z:${large//\//\\}"
-xdotool key Return
-sleep 2
+choose_in_dialog "$large"
 xdotool mousemove --window "$window" $((362 + 80)) $((472 + 20)) click 1
 for _ in $(seq 50); do
   [ -n "$(find "$bin/dictionaries" -name '*.tolvek' -newer "$work/before")" ] && break
