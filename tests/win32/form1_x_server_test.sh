@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Win32 window under wine on a real X server (Xvfb with openbox), as a person sees it:
-# form1_tests at 96 and at 144 dpi, then tolvek-compiler.exe itself, its source chosen in the
+# form1_tests at 120, 144, 192 and 96 dpi, then tolvek-compiler.exe itself, its source chosen in the
 # system's open-file dialog by mouse and keyboard, compiled by a click and closed with Alt+F4.
 # Screenshots go to BUILD/screenshots/. Its own wine prefix, BUILD/wine-prefix-x11: a wine
 # server's desktop belongs to one X server, and this one ends with the test.
@@ -24,7 +24,7 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
   display=$((display + 1))
 done
 export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 # shellcheck disable=SC2317  # called by the EXIT trap
 cleanup() {
@@ -99,7 +99,7 @@ await_dictionary() {
   done
 }
 
-for dpi in ${TOLVEK_TEST_DPIS:-144 96}; do
+for dpi in ${TOLVEK_TEST_DPIS:-120 144 192 96}; do
   echo "== form1_tests at $dpi dpi"
   set_dpi "$dpi"
   if ! timeout 240 wine "$bin/form1_tests.exe" </dev/null; then status=1; fi
