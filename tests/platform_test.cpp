@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ansi_code_page.h"
+#include "platform/byte_search.h"
 #include "platform/code_page_names.h"
 #include "platform/file_system.h"
 #include "platform/upper_case.h"
@@ -53,6 +54,36 @@ TEST(Utf8, DecodesEveryIllFormedSequenceToReplacement) {
             EXPECT_EQ(IsValidUtf8(text), c.in == c.out) << c.name << " at " << at;
         }
     }
+}
+
+// The first of the bytes, wherever it falls against the sixteen-byte steps, high bytes too.
+TEST(ByteSearch, FindsTheFirstOccurrenceOrNothing) {
+    struct Case {
+        std::string text;
+        char byte;
+        long long at;  // -1: not there
+    };
+    const std::string long_(40, 'a');
+    const Case cases[] = {
+        {"", '\n', -1},
+        {"\n", '\n', 0},
+        {"abc", '\n', -1},
+        {long_ + "\n" + long_ + "\n", '\n', 40},
+        {std::string(15, 'a') + "\n", '\n', 15},
+        {std::string(16, 'a') + "\n", '\n', 16},
+        {std::string(31, 'a') + "\r", '\r', 31},
+        {long_, 'b', -1},
+        {std::string("a\0b", 3), '\0', 1},
+        {"слово\xFF", '\xFF', 10},
+        {long_ + "\x1A", '\x1A', 40},
+    };
+    for (const Case& c : cases) {
+        const char* found = FindByte(c.text.data(), c.text.size(), c.byte);
+        EXPECT_EQ(found == nullptr ? -1 : found - c.text.data(), c.at) << c.text.size();
+    }
+    // Only `size` bytes are looked at.
+    const std::string text = long_ + "\n";
+    EXPECT_EQ(FindByte(text.data(), 40, '\n'), nullptr);
 }
 
 TEST(UpperCase, SimpleMappingKeepsLengthAndIgnoresTheCLocale) {

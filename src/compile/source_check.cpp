@@ -7,6 +7,7 @@
 #include "compile/log_texts.h"
 #include "compile/visible_text.h"
 #include "platform/ansi_code_page.h"
+#include "platform/byte_search.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -153,7 +154,7 @@ void SourceCheck::SampleBytes(std::string_view bytes) {
 }
 
 void SourceCheck::FindNul(std::string_view bytes) {
-    const auto* nul = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
+    const char* nul = FindByte(bytes.data(), bytes.size(), '\0');
     if (nul == nullptr) return;
     sawNul_ = true;
     nulLine_ = lines_ + 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/ansi_code_page.h"
+#include "platform/byte_search.h"
 #include "platform/file_system.h"
 #include "platform/utf8.h"
 
@@ -215,9 +216,9 @@ bool TSourceReader::ConsumeLine() {
         if (pos_ == end_ && !Fill()) return begun;  // the end of the file ends the line
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+        const char* lf = FindByte(start, available, '\n');
         const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - start) : available;
-        if (const auto* z = static_cast<const char*>(std::memchr(start, kCtrlZ, length))) {
+        if (const char* z = FindByte(start, length, kCtrlZ)) {
             const auto taken = static_cast<std::size_t>(z - start);
             if constexpr (Keep)
                 raw_.append(start, taken);
@@ -248,7 +249,7 @@ void TSourceReader::ReadLine(std::string& text) {
             observer_->OnLineEnd();
         }
     }
-    if (raw_.find('\r') != std::string::npos) std::erase(raw_, '\r');
+    if (FindByte(raw_.data(), raw_.size(), '\r') != nullptr) std::erase(raw_, '\r');
     text.clear();
     if (encoding_ == SourceEncoding::Ansi) {
         ansi_->Append(raw_, text);
