@@ -219,8 +219,8 @@ void TForm1::CreateControls() {
 // Places every control for the window's resolution: positions, sizes and fonts scaled from
 // 96 dpi, and the client area 910 x 653 scaled.
 void TForm1::Layout() {
-    for (HFONT font : {formFont_, counterFont_, buttonFont_})
-        if (font != nullptr) DeleteObject(font);
+    // The old fonts go once the controls have the new ones.
+    const HFONT oldFonts[] = {formFont_, counterFont_, buttonFont_};
     formFont_ = TahomaFont(Scaled(kFontPixels));
     counterFont_ = TahomaFont(Scaled(SpecOf(ControlId::Label1).fontPixels));
     buttonFont_ = TahomaFont(Scaled(SpecOf(ControlId::Button2).fontPixels));
@@ -249,6 +249,8 @@ void TForm1::Layout() {
         FitCaption(spec);
     }
     SetCounter(Utf8TextOf(Control(ControlId::Label1)));
+    for (HFONT font : oldFonts)
+        if (font != nullptr) DeleteObject(font);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
