@@ -81,7 +81,12 @@ close_program() {
 # SHOT, when given, photographs the dialog first.
 choose_in_dialog() {
   local dialog
-  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1)
+  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1 || true)
+  if [ -z "$dialog" ]; then
+    import -window root "$shots/win32-no-dialog.png"
+    echo "FAIL: the open-file dialog did not show"
+    exit 1
+  fi
   if [ -n "${2:-}" ]; then import -window root "$2"; fi
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 20 "Z:${1//\//\\}"
@@ -111,6 +116,8 @@ for dpi in ${TOLVEK_TEST_DPIS:-120 144 192 96}; do
 done
 
 echo "== tolvek-compiler.exe by mouse and keyboard"
+# At 96 dpi the table's pixels are the screen's.
+set_dpi 96
 source="$work/animals.txt"
 printf 'cat\na small cat\n-\ndog\na dog\n-\n' >"$source"
 touch "$work/before"
