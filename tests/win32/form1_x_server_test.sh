@@ -91,7 +91,12 @@ choose_in_dialog() {
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   xdotool type --delay 20 "Z:${1//\//\\}"
   xdotool key Return
-  sleep 2
+  # The window has the keyboard again once the dialog is gone.
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^(Открыть|Open)$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  sleep 0.5
 }
 
 # The dictionary a compile started after "$work/before" wrote, once finished, in $compiled.
