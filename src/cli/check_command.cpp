@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "compile/log_texts.h"
-#include "compile/source_inspection.h"
+#include "compile/source_survey.h"
 #include "compile/visible_text.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
@@ -16,8 +16,8 @@ void Print(std::FILE* out, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-std::string EncodingUsed(const Inspection& inspection) {
-    switch (inspection.bom) {
+std::string EncodingUsed(const SourceSurvey& survey) {
+    switch (survey.bom) {
         case ByteOrderMark::Utf8:
             return "UTF-8 (по метке порядка байтов)";
         case ByteOrderMark::Utf16Le:
@@ -27,55 +27,55 @@ std::string EncodingUsed(const Inspection& inspection) {
         case ByteOrderMark::None:
             break;
     }
-    if (inspection.encoding == SourceEncoding::Utf8) return "UTF-8";
-    if (inspection.codePage != 0) return logtext::NamedCodePage(inspection.codePage);
+    if (survey.encoding == SourceEncoding::Utf8) return "UTF-8";
+    if (survey.codePage != 0) return logtext::NamedCodePage(survey.codePage);
     return "ANSI, " + logtext::AnsiCodePageOrigin(SystemAnsiCodePageOrigin());
 }
 
-void PrintSummary(std::FILE* out, const Inspection& inspection) {
-    Print(out, "Записей: " + std::to_string(inspection.entries) +
-                   ", строк: " + std::to_string(inspection.lines) + ".\n");
-    if (inspection.hasSeparator)
-        Print(out, "Разделитель: \"" + inspection.separator + "\".\n");
+void PrintSummary(std::FILE* out, const SourceSurvey& survey) {
+    Print(out, "Записей: " + std::to_string(survey.entries) +
+                   ", строк: " + std::to_string(survey.lines) + ".\n");
+    if (survey.hasSeparator)
+        Print(out, "Разделитель: \"" + survey.separator + "\".\n");
     else
         Print(out, "Разделитель: общего нет (третьи строки разные или записей мало).\n");
-    Print(out, "Кодировка: " + EncodingUsed(inspection) + ".\n");
-    if (inspection.duplicates > 0) {
+    Print(out, "Кодировка: " + EncodingUsed(survey) + ".\n");
+    if (survey.duplicates > 0) {
         std::string examples;
-        for (const auto& word : inspection.duplicateExamples)
+        for (const auto& word : survey.duplicateExamples)
             examples.append(examples.empty() ? "" : ", ").append("\"" + word + "\"");
-        Print(out, "Повторяющихся слов: " + std::to_string(inspection.duplicates) +
+        Print(out, "Повторяющихся слов: " + std::to_string(survey.duplicates) +
                        " (омонимы — не ошибка), например: " + examples + ".\n");
     }
-    if (inspection.notShown > 0)
+    if (survey.notShown > 0)
         Print(out, "Не показано предупреждений, вызванных тем же: " +
-                       std::to_string(inspection.notShown) + ".\n");
-    if (inspection.warnings == 0)
+                       std::to_string(survey.notShown) + ".\n");
+    if (survey.warnings == 0)
         Print(out, "Ничего не найдено.\n");
     else
-        Print(out, "Предупреждений: " + std::to_string(inspection.warnings) + ".\n");
+        Print(out, "Предупреждений: " + std::to_string(survey.warnings) + ".\n");
 }
 
 }  // namespace
 
 int RunCheck(const CheckRequest& request, std::FILE* out) {
-    const Inspection inspection =
-        InspectSource({request.sourcePath, request.encoding, request.codePage, request.multimedia});
+    const SourceSurvey survey =
+        SurveySource({request.sourcePath, request.encoding, request.codePage, request.multimedia});
     const std::string shown = VisibleControls(DecodeUtf8(request.shownPath));
-    if (!inspection.readable) {
-        std::string text = inspection.failedOperation + ": ";
-        AppendVisibleControls(DecodeUtf8(inspection.errorReason), text);
+    if (!survey.readable) {
+        std::string text = survey.failedOperation + ": ";
+        AppendVisibleControls(DecodeUtf8(survey.errorReason), text);
         Print(out, shown + ": ошибка: " + text + "\n");
         std::fflush(out);
         return 1;
     }
-    for (const auto& f : inspection.findings)
+    for (const auto& f : survey.findings)
         Print(out, shown + ":" + std::to_string(f.line) + ": " +
                        (f.note ? "примечание" : "предупреждение") + ": " + logtext::FindingText(f) +
                        "\n");
-    PrintSummary(out, inspection);
+    PrintSummary(out, survey);
     std::fflush(out);
-    return inspection.warnings == 0 ? 0 : 1;
+    return survey.warnings == 0 ? 0 : 1;
 }
 
 }  // namespace tolvek

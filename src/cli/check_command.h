@@ -16,7 +16,7 @@ struct CheckRequest {
 };
 
 // tolvekc --check: reads the source once, writes nothing, and prints every finding of
-// InspectSource (all a compile would warn about, and what only the whole source shows) to `out`
+// SurveySource (all a compile would warn about, and what only the whole source shows) to `out`
 // as "SOURCE:LINE: предупреждение: text" (the form editors and build tools jump from), an
 // unreadable source as "SOURCE: ошибка: text", then a short summary. Returns the exit status:
 // 0 when nothing was found (notes do not count), 1 when anything was.

@@ -23,9 +23,9 @@ constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMI
 // Painted double-buffered, the window and all its controls.
 constexpr DWORD kFormExStyle = WS_EX_COMPOSITED;
 
-const ControlSpec& SpecOf(ControlId id) {
+const ControlRow& RowOf(ControlId id) {
     return *std::find_if(kControls.begin(), kControls.end(),
-                         [id](const ControlSpec& spec) { return spec.id == id; });
+                         [id](const ControlRow& row) { return row.id == id; });
 }
 
 std::size_t IndexOf(ControlId id) {
@@ -175,19 +175,19 @@ int TForm1::Scaled(int pixels) const {
 
 void TForm1::CreateControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (const ControlSpec& spec : kControls) {
-        const Kind kind = KindOf(spec.kind);
-        HWND parent = spec.parent == kForm1 ? hwnd_ : Control(spec.parent);
+    for (const ControlRow& row : kControls) {
+        const Kind kind = KindOf(row.kind);
+        HWND parent = row.parent == kForm1 ? hwnd_ : Control(row.parent);
         // A label that keeps its right edge with its neighbours' draws its text against it,
         // whatever the font's width.
-        const DWORD align = spec.widen == Widen::ToTheLeft ? SS_RIGHT : 0;
+        const DWORD align = row.widen == Widen::ToTheLeft ? SS_RIGHT : 0;
         HWND control = CreateWindowExW(
-            kind.exStyle, kind.windowClass, spec.text, WS_CHILD | WS_VISIBLE | kind.style | align,
-            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance,
+            kind.exStyle, kind.windowClass, row.text, WS_CHILD | WS_VISIBLE | kind.style | align, 0,
+            0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance,
             nullptr);
         if (control == nullptr) throw std::runtime_error(win::LastErrorText());
-        controls_[IndexOf(spec.id)] = control;
-        if (spec.kind == ControlKind::GroupBox)
+        controls_[IndexOf(row.id)] = control;
+        if (row.kind == ControlKind::GroupBox)
             SetWindowSubclass(control, ForwardToForm, 0, reinterpret_cast<DWORD_PTR>(hwnd_));
     }
     HWND combo = Control(ControlId::ComboBox1);
@@ -222,31 +222,31 @@ void TForm1::Layout() {
     // The old fonts go once the controls have the new ones.
     const HFONT oldFonts[] = {formFont_, counterFont_, buttonFont_};
     formFont_ = TahomaFont(Scaled(kFontPixels));
-    counterFont_ = TahomaFont(Scaled(SpecOf(ControlId::Label1).fontPixels));
-    buttonFont_ = TahomaFont(Scaled(SpecOf(ControlId::Button2).fontPixels));
+    counterFont_ = TahomaFont(Scaled(RowOf(ControlId::Label1).fontPixels));
+    buttonFont_ = TahomaFont(Scaled(RowOf(ControlId::Button2).fontPixels));
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
 
     SetClientSize(Scaled(kClientWidth), Scaled(kClientHeight));
 
-    for (const ControlSpec& spec : kControls) {
-        HWND control = Control(spec.id);
-        HFONT font = spec.id == ControlId::Label1    ? counterFont_
-                     : spec.id == ControlId::Button2 ? buttonFont_
-                                                     : formFont_;
+    for (const ControlRow& row : kControls) {
+        HWND control = Control(row.id);
+        HFONT font = row.id == ControlId::Label1    ? counterFont_
+                     : row.id == ControlId::Button2 ? buttonFont_
+                                                    : formFont_;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        int height = Scaled(spec.height);
+        int height = Scaled(row.height);
         // A drop-down list's height is its list's; the closed box is as high as its items.
-        if (spec.kind == ControlKind::DropDownList) height = Scaled(spec.height + 100);
-        SetWindowPos(control, nullptr, Scaled(spec.left), Scaled(spec.top), Scaled(spec.width),
-                     height, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (spec.kind == ControlKind::DropDownList) {
+        if (row.kind == ControlKind::DropDownList) height = Scaled(row.height + 100);
+        SetWindowPos(control, nullptr, Scaled(row.left), Scaled(row.top), Scaled(row.width), height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (row.kind == ControlKind::DropDownList) {
             // The closed box's height is its selection field's plus the frame, 3 pixels each
             // side at any resolution.
             const int frame = GetSystemMetricsForDpi(SM_CYEDGE, static_cast<UINT>(dpi_)) + 1;
             SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                         Scaled(spec.height) - 2 * frame);
+                         Scaled(row.height) - 2 * frame);
         }
-        FitCaption(spec);
+        FitCaption(row);
     }
     SetCounter(Utf8TextOf(Control(ControlId::Label1)));
     for (HFONT font : oldFonts)
@@ -274,23 +274,23 @@ void TForm1::SetClientSize(int width, int height) {
 
 // A caption that the font draws wider than its place widens its control, away from the edge
 // its neighbours line up with, as far as the layout allows.
-void TForm1::FitCaption(const ControlSpec& spec) {
-    if (spec.widen == Widen::No) return;
-    HWND control = Control(spec.id);
-    int needed = TextWidth(control, formFont_, spec.text);
-    if (spec.kind == ControlKind::CheckBox)
+void TForm1::FitCaption(const ControlRow& row) {
+    if (row.widen == Widen::No) return;
+    HWND control = Control(row.id);
+    int needed = TextWidth(control, formFont_, row.text);
+    if (row.kind == ControlKind::CheckBox)
         needed += GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi_)) + Scaled(6);
-    const int width = Scaled(spec.width);
+    const int width = Scaled(row.width);
     if (needed <= width) return;
-    const int right = Scaled(spec.left + spec.width);
-    if (spec.widen == Widen::ToTheLeft) {
-        const int left = std::max(right - needed, Scaled(spec.widenLimit));
-        SetWindowPos(control, nullptr, left, Scaled(spec.top), right - left, Scaled(spec.height),
+    const int right = Scaled(row.left + row.width);
+    if (row.widen == Widen::ToTheLeft) {
+        const int left = std::max(right - needed, Scaled(row.widenLimit));
+        SetWindowPos(control, nullptr, left, Scaled(row.top), right - left, Scaled(row.height),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        const int left = Scaled(spec.left);
-        const int newRight = std::min(left + needed, Scaled(spec.widenLimit));
-        SetWindowPos(control, nullptr, left, Scaled(spec.top), newRight - left, Scaled(spec.height),
+        const int left = Scaled(row.left);
+        const int newRight = std::min(left + needed, Scaled(row.widenLimit));
+        SetWindowPos(control, nullptr, left, Scaled(row.top), newRight - left, Scaled(row.height),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
@@ -530,9 +530,9 @@ void TForm1::SetCounter(const std::string& caption) {
     HWND label = Control(ControlId::Label1);
     const std::wstring text = win::Wide(caption);
     SetWindowTextW(label, text.c_str());
-    const ControlSpec& spec = SpecOf(ControlId::Label1);
-    SetWindowPos(label, nullptr, Scaled(spec.left), Scaled(spec.top),
-                 TextWidth(label, counterFont_, text), Scaled(spec.height),
+    const ControlRow& row = RowOf(ControlId::Label1);
+    SetWindowPos(label, nullptr, Scaled(row.left), Scaled(row.top),
+                 TextWidth(label, counterFont_, text), Scaled(row.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

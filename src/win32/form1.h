@@ -49,7 +49,7 @@ class TForm1 : private window::CompilerView {
     void CreateControls();
     void Layout();
     void SetClientSize(int width, int height);
-    void FitCaption(const ControlSpec& spec);
+    void FitCaption(const ControlRow& row);
     void FormCreate();
     void CommandFrom(ControlId id, int code);
     void DropFiles(HDROP drop);

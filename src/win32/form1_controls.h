@@ -57,7 +57,7 @@ enum class Widen { No, ToTheLeft, ToTheRight };
 
 // One control as the layout places it: position and size in pixels at 96 dpi, relative to
 // the parent's client area; `fontPixels` the character height of its font at 96 dpi.
-struct ControlSpec {
+struct ControlRow {
     ControlId id;
     ControlKind kind;
     ControlId parent;  // Form1 for the window itself
@@ -80,7 +80,7 @@ inline constexpr const wchar_t* kButton3Hint = L"что всё это значи
 // In creation order, which is the order Tab visits the focusable ones among their siblings.
 // The labels of GroupBox1 keep their right edge at 492, with Button1's, and stay clear of the
 // fields, which end at 324.
-inline constexpr std::array<ControlSpec, 27> kControls{{
+inline constexpr std::array<ControlRow, 27> kControls{{
     {ControlId::GroupBox1, ControlKind::GroupBox, kForm1, 16, 8, 529, 578, L"свойства словаря",
      kFontPixels, Widen::No, 0},
     {ControlId::Button1, ControlKind::PushButton, ControlId::GroupBox1, 338, 22, 154, 25,

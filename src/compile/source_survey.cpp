@@ -1,4 +1,4 @@
-#include "compile/source_inspection.h"
+#include "compile/source_survey.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -137,8 +137,8 @@ SourceFinding NoEntry(const std::string& path, ByteOrderMark bom) {
 
 }  // namespace
 
-Inspection InspectSource(const InspectionRequest& request) {
-    Inspection result;
+SourceSurvey SurveySource(const SurveyRequest& request) {
+    SourceSurvey result;
     TSourceReader reader;
     const auto failed = [&] {
         result.readable = false;

@@ -1,4 +1,4 @@
-#include "compile/source_inspection.h"
+#include "compile/source_survey.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 using K = SourceFinding::Kind;
 
 // kind@line for each finding shown, as --check would list them.
-std::vector<std::string> Shown(const Inspection& inspection) {
+std::vector<std::string> Shown(const SourceSurvey& survey) {
     static const std::map<K, std::string> kNames = {
         {K::EmptyWord, "empty-word"},
         {K::EmptyDefinition, "empty-def"},
@@ -26,7 +26,7 @@ std::vector<std::string> Shown(const Inspection& inspection) {
         {K::Utf16WithoutBom, "utf16-no-bom"},
     };
     std::vector<std::string> shown;
-    for (const auto& f : inspection.findings) {
+    for (const auto& f : survey.findings) {
         const auto name = kNames.find(f.kind);
         std::string d = (name == kNames.end() ? "?" : name->second) + "@" + std::to_string(f.line);
         if (f.kind == K::ValueTooLong || f.kind == K::EmptySource || f.kind == K::MoreOfKind)
@@ -36,15 +36,15 @@ std::vector<std::string> Shown(const Inspection& inspection) {
     return shown;
 }
 
-Inspection Inspect(const std::string& bytes, std::size_t valueLimit = 0) {
+SourceSurvey Survey(const std::string& bytes, std::size_t valueLimit = 0) {
     test::TempDir dir;
     test::WriteFile(dir / "s.txt", bytes);
-    return InspectSource({(dir / "s.txt").string(), SourceEncoding::Utf8, 0, false, valueLimit});
+    return SurveySource({(dir / "s.txt").string(), SourceEncoding::Utf8, 0, false, valueLimit});
 }
 
 // What only the whole source shows, and the values that SQLite would refuse: here with a limit
 // of 12 bytes, as a compile meets 1,000,000,000.
-TEST(SourceInspection, WholeSourceFindingsAndRefusedValues) {
+TEST(SourceSurvey, WholeSourceFindingsAndRefusedValues) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -89,28 +89,28 @@ TEST(SourceInspection, WholeSourceFindingsAndRefusedValues) {
          4},
     };
     for (const auto& c : cases) {
-        const Inspection inspection = Inspect(c.bytes, 12);
-        EXPECT_TRUE(inspection.readable) << c.name;
-        EXPECT_EQ(Shown(inspection), c.shown) << c.name;
-        EXPECT_EQ(inspection.warnings, c.warnings) << c.name;
+        const SourceSurvey survey = Survey(c.bytes, 12);
+        EXPECT_TRUE(survey.readable) << c.name;
+        EXPECT_EQ(Shown(survey), c.shown) << c.name;
+        EXPECT_EQ(survey.warnings, c.warnings) << c.name;
         const bool noText = !c.shown.empty() && c.shown[0].starts_with("nul");
-        EXPECT_EQ(inspection.notShown, noText ? c.warnings - 1 : 0) << c.name;
+        EXPECT_EQ(survey.notShown, noText ? c.warnings - 1 : 0) << c.name;
     }
 }
 
-TEST(SourceInspection, TooLongSaysWhatTheCompileDoes) {
-    const Inspection inspection = Inspect("ABCDEFGHIJKLM\nd\n-\n", 12);
-    ASSERT_EQ(inspection.findings.size(), 1u);
-    EXPECT_EQ(logtext::FindingText(inspection.findings[0]),
+TEST(SourceSurvey, TooLongSaysWhatTheCompileDoes) {
+    const SourceSurvey survey = Survey("ABCDEFGHIJKLM\nd\n-\n", 12);
+    ASSERT_EQ(survey.findings.size(), 1u);
+    EXPECT_EQ(logtext::FindingText(survey.findings[0]),
               "слово в линии 1 слишком длинное для SQLite: чтобы его сохранить, нужно 13 байт, а "
               "SQLite сохраняет не больше 12. Компиляция сохранит на его месте пустой текст.");
 }
 
-TEST(SourceInspection, UnreadableSource) {
+TEST(SourceSurvey, UnreadableSource) {
     test::TempDir dir;
-    const Inspection inspection = InspectSource({(dir / "none.txt").string()});
-    EXPECT_FALSE(inspection.readable);
-    EXPECT_EQ(inspection.failedOperation, "Не удалось открыть исходный файл");
+    const SourceSurvey survey = SurveySource({(dir / "none.txt").string()});
+    EXPECT_FALSE(survey.readable);
+    EXPECT_EQ(survey.failedOperation, "Не удалось открыть исходный файл");
 }
 
 }  // namespace

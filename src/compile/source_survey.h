@@ -10,7 +10,7 @@
 
 namespace tolvek {
 
-struct InspectionRequest {
+struct SurveyRequest {
     std::string sourcePath;
     SourceEncoding encoding = SourceEncoding::Utf8;
     int codePage = 0;         // with Ansi: the one named; 0, the system's ANSI code page
@@ -20,7 +20,7 @@ struct InspectionRequest {
 };
 
 // What a source would draw from a compile, found in one reading without writing anything.
-struct Inspection {
+struct SourceSurvey {
     bool readable = true;
     std::string failedOperation;  // when not readable: what failed, and the system's reason
     std::string errorReason;
@@ -50,6 +50,6 @@ struct Inspection {
 // pass's rule, looked up where the pass looks). Besides, it says what only the whole source
 // shows: that it has no entry at all, or that its last entry is only the empty line(s) at its
 // end.
-Inspection InspectSource(const InspectionRequest& request);
+SourceSurvey SurveySource(const SurveyRequest& request);
 
 }  // namespace tolvek
