@@ -95,9 +95,11 @@ LRESULT CALLBACK ForwardToForm(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-int TextWidth(HWND control, HFONT font, const std::wstring& text) {
+// How wide `text` is in the control's own font.
+int TextWidth(HWND control, const std::wstring& text) {
     HDC dc = GetDC(control);
-    const HGDIOBJ old = SelectObject(dc, font);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
@@ -109,14 +111,6 @@ HFONT TahomaFont(int pixels) {
     return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-}
-
-bool IsPushButton(HWND hwnd) {
-    wchar_t name[16] = {};
-    GetClassNameW(hwnd, name, 16);
-    if (lstrcmpiW(name, WC_BUTTONW) != 0) return false;
-    const auto type = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 }  // namespace
@@ -161,8 +155,8 @@ TForm1::~TForm1() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
-    for (HFONT font : {formFont_, counterFont_, buttonFont_})
-        if (font != nullptr) DeleteObject(font);
+    for (const auto& [pixels, font] : fonts_)
+        DeleteObject(font);
 }
 
 HWND TForm1::Control(ControlId id) const {
@@ -220,20 +214,19 @@ void TForm1::CreateControls() {
 // 96 dpi, and the client area 910 x 653 scaled.
 void TForm1::Layout() {
     // The old fonts go once the controls have the new ones.
-    const HFONT oldFonts[] = {formFont_, counterFont_, buttonFont_};
-    formFont_ = TahomaFont(Scaled(kFontPixels));
-    counterFont_ = TahomaFont(Scaled(RowOf(ControlId::Label1).fontPixels));
-    buttonFont_ = TahomaFont(Scaled(RowOf(ControlId::Button2).fontPixels));
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
+    std::map<int, HFONT> oldFonts;
+    oldFonts.swap(fonts_);
+    for (const ControlRow& row : kControls)
+        if (!fonts_.contains(row.fontPixels))
+            fonts_[row.fontPixels] = TahomaFont(Scaled(row.fontPixels));
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.at(kFontPixels)), FALSE);
 
     SetClientSize(Scaled(kClientWidth), Scaled(kClientHeight));
 
     for (const ControlRow& row : kControls) {
         HWND control = Control(row.id);
-        HFONT font = row.id == ControlId::Label1    ? counterFont_
-                     : row.id == ControlId::Button2 ? buttonFont_
-                                                    : formFont_;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.at(row.fontPixels)),
+                     FALSE);
         int height = Scaled(row.height);
         // A drop-down list's height is its list's; the closed box is as high as its items.
         if (row.kind == ControlKind::DropDownList) height = Scaled(row.height + 100);
@@ -248,9 +241,9 @@ void TForm1::Layout() {
         }
         FitCaption(row);
     }
-    SetCounter(Utf8TextOf(Control(ControlId::Label1)));
-    for (HFONT font : oldFonts)
-        if (font != nullptr) DeleteObject(font);
+    FitCounter(TextOf(Control(ControlId::Label1)));
+    for (const auto& [pixels, font] : oldFonts)
+        DeleteObject(font);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -277,22 +270,19 @@ void TForm1::SetClientSize(int width, int height) {
 void TForm1::FitCaption(const ControlRow& row) {
     if (row.widen == Widen::No) return;
     HWND control = Control(row.id);
-    int needed = TextWidth(control, formFont_, row.text);
+    int needed = TextWidth(control, row.text);
     if (row.kind == ControlKind::CheckBox)
         needed += GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi_)) + Scaled(6);
-    const int width = Scaled(row.width);
-    if (needed <= width) return;
-    const int right = Scaled(row.left + row.width);
-    if (row.widen == Widen::ToTheLeft) {
-        const int left = std::max(right - needed, Scaled(row.widenLimit));
-        SetWindowPos(control, nullptr, left, Scaled(row.top), right - left, Scaled(row.height),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    } else {
-        const int left = Scaled(row.left);
-        const int newRight = std::min(left + needed, Scaled(row.widenLimit));
-        SetWindowPos(control, nullptr, left, Scaled(row.top), newRight - left, Scaled(row.height),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    // Where Layout put it.
+    int left = Scaled(row.left);
+    int right = left + Scaled(row.width);
+    if (needed <= right - left) return;
+    if (row.widen == Widen::ToTheLeft)
+        left = std::max(right - needed, Scaled(row.widenLimit));
+    else
+        right = std::min(left + needed, Scaled(row.widenLimit));
+    SetWindowPos(control, nullptr, left, Scaled(row.top), right - left, Scaled(row.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Before the first show: the window's left edge centres its outer width across the primary
@@ -395,11 +385,18 @@ bool TForm1::PreTranslate(MSG& message) {
     if (hwnd_ == nullptr) return false;
     // Enter on a focused button clicks it, like Space; no button is the default.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
-        IsChild(hwnd_, message.hwnd) && IsPushButton(message.hwnd)) {
+        IsPushButton(message.hwnd)) {
         SendMessageW(message.hwnd, BM_CLICK, 0, 0);
         return true;
     }
     return IsDialogMessageW(hwnd_, &message) != FALSE;
+}
+
+// One of the window's own push buttons, which Enter clicks when it has the focus.
+bool TForm1::IsPushButton(HWND hwnd) const {
+    return std::any_of(kControls.begin(), kControls.end(), [&](const ControlRow& row) {
+        return row.kind == ControlKind::PushButton && Control(row.id) == hwnd;
+    });
 }
 
 void TForm1::Button1Click() {
@@ -525,15 +522,18 @@ void TForm1::SetProgress(int position) {
     SendMessageW(Control(ControlId::ProgressBar1), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-// Label1 fits its caption: its left edge stays, its width follows the text.
 void TForm1::SetCounter(const std::string& caption) {
-    HWND label = Control(ControlId::Label1);
     const std::wstring text = win::Wide(caption);
-    SetWindowTextW(label, text.c_str());
+    SetWindowTextW(Control(ControlId::Label1), text.c_str());
+    FitCounter(text);
+}
+
+// Label1 fits its caption: its left edge stays, its width follows the text.
+void TForm1::FitCounter(const std::wstring& caption) {
     const ControlRow& row = RowOf(ControlId::Label1);
-    SetWindowPos(label, nullptr, Scaled(row.left), Scaled(row.top),
-                 TextWidth(label, counterFont_, text), Scaled(row.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND label = Control(ControlId::Label1);
+    SetWindowPos(label, nullptr, Scaled(row.left), Scaled(row.top), TextWidth(label, caption),
+                 Scaled(row.height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::ScheduleDrain(int delayMs) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "win32/form1_controls.h"
@@ -50,6 +51,8 @@ class TForm1 : private window::CompilerView {
     void Layout();
     void SetClientSize(int width, int height);
     void FitCaption(const ControlRow& row);
+    void FitCounter(const std::wstring& caption);
+    bool IsPushButton(HWND hwnd) const;
     void FormCreate();
     void CommandFrom(ControlId id, int code);
     void DropFiles(HDROP drop);
@@ -70,9 +73,8 @@ class TForm1 : private window::CompilerView {
     HWND tooltip_ = nullptr;
     int dpi_ = 96;
     std::array<HWND, kControls.size()> controls_{};
-    HFONT formFont_ = nullptr;
-    HFONT counterFont_ = nullptr;
-    HFONT buttonFont_ = nullptr;
+    // Tahoma at each character height the rows ask for (at 96 dpi), for the resolution now.
+    std::map<int, HFONT> fonts_;
     std::wstring openFileName_;  // the dialog's file name: empty until a choice is confirmed
     bool focusBackToButton2_ = false;
     HWND focusWhileCompiling_ = nullptr;
