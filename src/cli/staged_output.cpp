@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "dictfile/dictionary_file_name.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"
 
@@ -19,10 +20,6 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-std::filesystem::path JournalOf(const std::filesystem::path& file) {
-    return PathFromUtf8(PathToUtf8(file) + "-journal");
-}
-
 }  // namespace
 
 StagedOutput::StagedOutput(std::filesystem::path output)
@@ -30,12 +27,12 @@ StagedOutput::StagedOutput(std::filesystem::path output)
       temporary_(PathFromUtf8(PathToUtf8(output_) + ".unfinished-" + RandomSuffix())) {}
 
 std::filesystem::path StagedOutput::TemporaryJournal() const {
-    return JournalOf(temporary_);
+    return JournalPath(temporary_);
 }
 
 bool StagedOutput::Commit(std::string& reason) {
     std::error_code ec;
-    std::filesystem::remove(JournalOf(output_), ec);
+    std::filesystem::remove(JournalPath(output_), ec);
     switch (PutFileInPlace(temporary_, output_, reason)) {
         case ReplaceResult::Replaced:
             committed_ = true;

@@ -39,7 +39,7 @@ RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget
     if (created_ && !outcome_.completed) {
         // Every connection is closed by now, so the files go as SQLite left them.
         std::error_code ec;
-        std::filesystem::remove(PathFromUtf8(PathToUtf8(outcome_.file) + "-journal"), ec);
+        std::filesystem::remove(JournalPath(outcome_.file), ec);
         std::filesystem::remove(outcome_.file, ec);
     }
     sink_.Send(UiUpdate::Button(true));
@@ -58,32 +58,30 @@ bool CompilationRun::CreateRunFile(const OutputTarget& target, LocalDateTime sta
         outcome_.file = target.exactFile;
         // The caller owns an exact file: it puts it in place or removes it.
         if (CreateNewFile(outcome_.file, reason) == CreateResult::Created) return true;
-        LogError(logtext::FileFailure("Не удалось создать файл словаря", PathToUtf8(outcome_.file),
-                                      reason));
-        return false;
-    }
-    outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");
-    CreateResult created = CreateNewFile(outcome_.file, reason);
-    if (created == CreateResult::Exists) {
-        // A compile of the same second (a second press, another program) has the name: the
-        // next second's is this run's.
-        const std::string taken = DictionaryFileStem(started);
-        for (int wait = 0; wait < 30 && DictionaryFileStem(started) == taken; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            started = clock_();
-        }
+    } else {
         outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");
-        created = CreateNewFile(outcome_.file, reason);
+        CreateResult created = CreateNewFile(outcome_.file, reason);
         if (created == CreateResult::Exists) {
-            LogError(logtext::FileFailure("Не удалось создать файл словаря",
-                                          PathToUtf8(outcome_.file), reason));
-            return false;
+            // A compile of the same second (a second press, another program) has the name:
+            // the next second's is this run's.
+            const std::string taken = DictionaryFileStem(started);
+            for (int wait = 0; wait < 30 && DictionaryFileStem(started) == taken; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                started = clock_();
+            }
+            outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");
+            created = CreateNewFile(outcome_.file, reason);
+        }
+        // Any other failure (a missing folder, no permission) is the schema script's to
+        // report, when SQLite meets it too.
+        if (created != CreateResult::Exists) {
+            created_ = created == CreateResult::Created;
+            return true;
         }
     }
-    // Any other failure (a missing folder, no permission) is the schema script's to report,
-    // when SQLite meets it too.
-    created_ = created == CreateResult::Created;
-    return true;
+    LogError(
+        logtext::FileFailure("Не удалось создать файл словаря", PathToUtf8(outcome_.file), reason));
+    return false;
 }
 
 void CompilationRun::LogError(std::string entry) {

@@ -26,4 +26,10 @@ std::string CompilationDateTimeText(const LocalDateTime& t) {
     return buffer;
 }
 
+std::filesystem::path JournalPath(const std::filesystem::path& file) {
+    std::filesystem::path journal = file;
+    journal += "-journal";
+    return journal;
+}
+
 }  // namespace tolvek

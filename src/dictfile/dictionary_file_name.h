@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/local_date_time.h"
@@ -12,6 +13,11 @@ std::string DictionaryFileStem(const LocalDateTime& t);
 // The compiled file's path relative to the program's folder:
 // "dictionaries/" + stem + ".tolvek".
 std::string DictionaryFileName(const LocalDateTime& t);
+
+// The rollback journal SQLite keeps beside `file` while a transaction writes it: a file that
+// is removed or replaced takes its journal along, or SQLite would roll the journal into
+// whatever next has the name.
+std::filesystem::path JournalPath(const std::filesystem::path& file);
 
 // DD-MM-YYYY HH-NN-SS, or the date alone when the time is exactly midnight (milliseconds are
 // not looked at). Independent of regional settings.
