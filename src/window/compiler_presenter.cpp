@@ -6,26 +6,13 @@
 #include <thread>
 #include <utility>
 
+#include "dictfile/stored_values.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "window/update_queue.h"
 
 namespace tolvek::window {
 namespace {
-
-// What the user sees of an about text with double quotes: each one as "&quot;". An earlier
-// replacement's ampersands are left alone, so a second compile changes nothing more.
-std::string QuotesReplaced(const std::string& text) {
-    std::string replaced;
-    replaced.reserve(text.size());
-    for (char c : text) {
-        if (c == '"')
-            replaced += "&quot;";
-        else
-            replaced += c;
-    }
-    return replaced;
-}
 
 CompileRequest RequestFrom(const std::string& sourcePath, const WindowFields& fields) {
     CompileRequest request;
@@ -74,7 +61,9 @@ void CompilerPresenter::CompileClicked() {
     WindowFields fields = view_.ReadFields();
     std::string& about = fields.properties.about;
     if (about.find('"') != std::string::npos) {
-        about = QuotesReplaced(about);
+        // Each quote as "&quot;", as the file stores a definition's; an earlier replacement's
+        // ampersands are left alone, so a second compile changes nothing more.
+        about = ReplaceQuotes(about);
         view_.ShowAbout(about);
     }
     const CompileRequest request = RequestFrom(sourcePath_, fields);
