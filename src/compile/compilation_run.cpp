@@ -178,8 +178,7 @@ bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db, int c
     std::string_view word, definition;
     // The check sees every line on the prefetcher's thread; its findings are logged here, at
     // the entry of their line, and the ones only the whole source shows after the last entry.
-    SourceCheck check(reader.ChosenEncoding(), reader.Bom(),
-                      codePage != 0 ? codePage : SystemAnsiCodePage(), codePage != 0);
+    SourceCheck check(reader, codePage);
     if (sourceCheck_) reader.SetLineObserver(&check);
     EntryPrefetcher entries(reader, EntryPrefetcher::Lines::Word);
     while (entries.Next(word, definition) == EntryPrefetcher::Fetch::Entry) {

@@ -113,6 +113,10 @@ SourceCheck::SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodeP
     }
 }
 
+SourceCheck::SourceCheck(const TSourceReader& reader, int namedCodePage)
+    : SourceCheck(reader.ChosenEncoding(), reader.Bom(),
+                  namedCodePage != 0 ? namedCodePage : SystemAnsiCodePage(), namedCodePage != 0) {}
+
 SourceCheck::~SourceCheck() = default;
 
 void SourceCheck::OnLinePart(std::string_view bytes) {

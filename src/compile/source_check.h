@@ -56,6 +56,9 @@ class SourceCheck : public SourceLineObserver {
     // rather than the locale giving it: the locale is then no suspect.
     SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodePage,
                 bool codePageNamed = false);
+    // For the source `reader` has open, as its encoding was chosen: `namedCodePage` the one
+    // the user named, or 0 for the system's ANSI code page.
+    SourceCheck(const TSourceReader& reader, int namedCodePage);
     ~SourceCheck() override;
     SourceCheck(const SourceCheck&) = delete;
     SourceCheck& operator=(const SourceCheck&) = delete;

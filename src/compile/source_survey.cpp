@@ -14,7 +14,6 @@
 #include "compile/visible_text.h"
 #include "dictfile/sqlite_handles.h"
 #include "dictfile/stored_values.h"
-#include "platform/ansi_code_page.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 
@@ -149,9 +148,7 @@ SourceSurvey SurveySource(const SurveyRequest& request) {
     if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) return failed();
     const std::size_t limit = request.valueLimit != 0 ? request.valueLimit : sqlite::LengthLimit();
     const fs::path sourceFolder = PathFromUtf8(request.sourcePath).parent_path();
-    SourceCheck check(reader.ChosenEncoding(), reader.Bom(),
-                      request.codePage != 0 ? request.codePage : SystemAnsiCodePage(),
-                      request.codePage != 0);
+    SourceCheck check(reader, request.codePage);
     reader.SetLineObserver(&check);
     EntryWarnings warnings;
     SourceFinding warning;
