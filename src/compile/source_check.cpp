@@ -114,8 +114,8 @@ SourceCheck::SourceCheck(SourceEncoding chosen, ByteOrderMark bom, int ansiCodeP
 }
 
 SourceCheck::SourceCheck(const TSourceReader& reader, int namedCodePage)
-    : SourceCheck(reader.ChosenEncoding(), reader.Bom(),
-                  namedCodePage != 0 ? namedCodePage : SystemAnsiCodePage(), namedCodePage != 0) {}
+    : SourceCheck(reader.ChosenEncoding(), reader.Bom(), NamedOrSystemAnsiCodePage(namedCodePage),
+                  namedCodePage != 0) {}
 
 SourceCheck::~SourceCheck() = default;
 

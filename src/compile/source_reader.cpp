@@ -48,7 +48,7 @@ bool TSourceReader::Open(const std::string& path, SourceEncoding encoding, int a
     path_ = path;
     chosen_ = encoding;
     if (chosen_ == SourceEncoding::Ansi) {
-        const int codePage = ansiCodePage != 0 ? ansiCodePage : SystemAnsiCodePage();
+        const int codePage = NamedOrSystemAnsiCodePage(ansiCodePage);
         if (!ansi_ || ansiCodePage_ != codePage) ansi_ = std::make_unique<AnsiDecoder>(codePage);
         ansiCodePage_ = codePage;
     }

@@ -39,6 +39,10 @@ int SystemAnsiCodePage() {
     return SystemAnsiCodePageOrigin().codePage;
 }
 
+int NamedOrSystemAnsiCodePage(int named) {
+    return named != 0 ? named : SystemAnsiCodePage();
+}
+
 void AnsiDecoder::Append(std::string_view bytes, std::string& out) {
     if (!singleByte_) {
         AppendMultiByte(bytes, out);

@@ -13,6 +13,9 @@ namespace tolvek {
 // give 1252.
 int SystemAnsiCodePage();
 
+// The code page the user named for an ANSI source, or with none (0) the system's.
+int NamedOrSystemAnsiCodePage(int named);
+
 // The same, with where it came from, so a log can show why: the system's own setting, or the
 // variable and its value (`variable` empty when none of the three is set).
 struct AnsiCodePageOrigin {
