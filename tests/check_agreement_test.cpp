@@ -346,7 +346,7 @@ TEST(CheckAgreesWithCompile, BrokenSources) {
         std::string shown;
         for (const auto& text : sink.Logs())
             shown.append(WithTerminalLineEnds(text)).append("\n");
-        if (outcome.warnings + outcome.missingMedia > 0)
+        if (outcome.Warned())
             shown.append(logtext::WarningsSummary(outcome.warnings, outcome.missingMedia))
                 .append("\n");
         EXPECT_EQ(compiled.err, shown);

@@ -5,8 +5,7 @@
 namespace tolvek {
 
 bool StrictFailure(const RunOutcome& outcome, bool strict) {
-    return strict && outcome.completed && !outcome.errorLogged &&
-           outcome.warnings + outcome.missingMedia > 0;
+    return strict && outcome.completed && !outcome.errorLogged && outcome.Warned();
 }
 
 bool Succeeded(const RunOutcome& outcome, bool strict) {
@@ -14,7 +13,7 @@ bool Succeeded(const RunOutcome& outcome, bool strict) {
 }
 
 void SayHowItWent(UiUpdateSink& sink, const RunOutcome& outcome, bool strict) {
-    if (!outcome.completed || outcome.warnings + outcome.missingMedia == 0) return;
+    if (!outcome.completed || !outcome.Warned()) return;
     if (StrictFailure(outcome, strict))
         sink.Send(UiUpdate::Log(
             logtext::Framed("Файл словаря не записан: " +

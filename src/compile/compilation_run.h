@@ -33,6 +33,9 @@ struct RunOutcome {
     // Media files that definitions name and that do not exist ("файл не существует: ").
     long long missingMedia = 0;
     std::filesystem::path file;
+
+    // Whether anything was warned about, a missing media file included.
+    bool Warned() const { return warnings + missingMedia > 0; }
 };
 
 // One compile: reads the source twice (words, then definitions) and a third time for the media

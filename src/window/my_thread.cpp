@@ -111,7 +111,7 @@ void myThread::Execute(Shared& shared) {
         if (outcome.completed) {
             out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + PathToUtf8(outcome.file)));
             // The warnings may have scrolled far away: their count closes the compile's lines.
-            if (outcome.warnings + outcome.missingMedia > 0)
+            if (outcome.Warned())
                 out.Send(UiUpdate::Log(
                     logtext::WarningsSummary(outcome.warnings, outcome.missingMedia)));
         }
