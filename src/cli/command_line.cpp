@@ -111,6 +111,13 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--about-file", line.aboutFile, "о словаре, из файла в UTF-8")
         ->type_name("ФАЙЛ")
         ->group(kPropertiesGroup);
+    app.add_option("--properties", line.propertiesFile,
+                   "свойства из файла ключ=значение в UTF-8, как его пишет\n"
+                   "--export (ключи author, full-name, short-name,\n"
+                   "input-symbols, output-symbols, compiled-by, about;\n"
+                   "\\n — перевод строки). Параметры выше важнее файла")
+        ->type_name("ФАЙЛ")
+        ->group(kPropertiesGroup);
 
     app.add_option("-e,--encoding", line.encoding,
                    "кодировка источника: utf-8 (по умолчанию), ansi — кодовая\n"
@@ -158,6 +165,16 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
         ->type_name("ФАЙЛ.tolvek СЛОВО")
         ->expected(2)
         ->group(kModesGroup);
+    app.add_option("--export", line.exportFile,
+                   "выгрузить словарь в исходный файл -o ФАЙЛ.txt (UTF-8):\n"
+                   "слова (как хранятся: без кавычек, прописными) и определения\n"
+                   "(&quot; снова как \"); файлы мультимедиа — в папку ФАЙЛА.txt\n"
+                   "по путям из определений; свойства — в ФАЙЛ.properties\n"
+                   "(для --properties). Существующие файлы заменяются только\n"
+                   "с --force. Код возврата 1, если что-то не записано или\n"
+                   "скомпилируется не в то же самое (об этом сказано в stderr)")
+        ->type_name("ФАЙЛ.tolvek")
+        ->group(kModesGroup);
     app.add_flag("--version", line.version, "версия программы и библиотек")->group(kModesGroup);
 
     app.add_flag("-q,--quiet", line.quiet,
@@ -193,6 +210,15 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
     }
     if (modes.size() > 1)
         return UsageError(modes[0]->get_name() + " и " + modes[1]->get_name() + " не сочетаются");
+    if (modes.size() == 1 && modes[0]->get_name() == "--export") {
+        // Writing a source takes an output and may replace it; nothing else of a compile.
+        for (const CLI::Option* option : compileOptions)
+            if (option->get_name() != "--output" && option->get_name() != "--force")
+                return UsageError(option->get_name() + " не сочетается с --export");
+        if (!line.source.empty()) return UsageError("лишний аргумент: " + line.source);
+        if (line.output.empty()) return UsageError("для --export нужен -o ФАЙЛ.txt");
+        return std::nullopt;
+    }
     if (modes.size() == 1) {
         if (!compileOptions.empty())
             return UsageError(compileOptions[0]->get_name() + " не сочетается с " +

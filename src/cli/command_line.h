@@ -26,6 +26,8 @@ struct CommandLine {
     bool noSourceCheck = false;  // hidden: bench/run.sh measures what the check costs
     bool version = false;
     std::string infoFile;
+    std::string exportFile;           // --export: the compiled dictionary to write back as a source
+    std::string propertiesFile;       // --properties: property values for the compile
     std::vector<std::string> lookup;  // FILE WORD
 };
 
@@ -47,6 +49,7 @@ inline constexpr UsageLine kUsageLines[] = {
     {"--check [параметры] ИСТОЧНИК", "только проверить источник"},
     {"--info ФАЙЛ.tolvek", "свойства словаря и его проверка"},
     {"--lookup ФАЙЛ.tolvek СЛОВО", "определения слова в словаре"},
+    {"--export ФАЙЛ.tolvek -o ФАЙЛ.txt", "выгрузить словарь обратно в исходный файл"},
     {"--version", "версия программы и библиотек"},
     {"--help", "эта справка"},
 };

@@ -1,15 +1,15 @@
 #include "cli/compile_command.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
+#include "cli/about_text.h"
 #include "cli/compile_end.h"
 #include "cli/output_plan.h"
 #include "cli/staged_output.h"
 #include "cli/terminal_sink.h"
+#include "cli/whole_file.h"
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
 #include "compile/source_reader.h"
@@ -23,35 +23,6 @@ namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The about text as the window's memo gives it: lines joined by CR LF, no line break after
-// the last line.
-std::string AsMemoText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (c == '\n')
-            out.append("\r\n");
-        else
-            out.push_back(c);
-    }
-    if (out.ends_with("\r\n")) out.resize(out.size() - 2);
-    return out;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& reason) {
-    std::ifstream in(PathFromUtf8(path), std::ios::binary);
-    if (in) {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        out = buffer.str();
-        if (!in.bad()) return true;
-    }
-    reason = SystemErrorText(errno);
-    return false;
-}
 
 // The 1-based number of the first line that is not UTF-8; 0 when every line is.
 long long FirstLineNotUtf8(std::string_view text) {

@@ -9,7 +9,9 @@
 #include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/compile_command.h"
+#include "cli/export_command.h"
 #include "cli/interrupt_guard.h"
+#include "cli/properties_option.h"
 #include "cli/read_back_commands.h"
 #include "cli/version_text.h"
 #include "platform/console.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     }
     if (!line.infoFile.empty()) return InfoCommand(line.infoFile);
     if (!line.lookup.empty()) return LookupCommand(line.lookup[0], line.lookup[1]);
+    if (!line.exportFile.empty()) return ExportCommand(line, interrupts);
+    if (const auto status = ApplyPropertiesFile(app, line)) return *status;
     if (line.check) {
         std::error_code ec;
         const auto path = std::filesystem::absolute(PathFromUtf8(line.source), ec);

@@ -1,5 +1,7 @@
 #include "dictfile/dictionary_reader.h"
 
+#include <algorithm>
+
 #include "dictfile/stored_values.h"
 #include "platform/path_text.h"
 
@@ -114,6 +116,114 @@ int DictionaryReader::Lookup(std::string_view word, std::vector<std::string>& de
         "SELECT d.description FROM words w INDEXED BY Word_index "
         "JOIN descriptions d ON d.rowid = w.rowid WHERE w.word = ?1 ORDER BY w.rowid;",
         stored, [&](sqlite3_stmt* row) { definitions.push_back(ColumnText(row, 0)); });
+}
+
+int DictionaryReader::Entries(const EntryHandler& onEntry) {
+    if (!db_) return Record(SQLITE_MISUSE);
+    sqlite::Statement stmt;
+    int rc = sqlite::Prepare(db_.get(),
+                             "SELECT w.rowid, w.word, d.description, d.rowid IS NOT NULL "
+                             "FROM words w LEFT JOIN descriptions d ON d.rowid = w.rowid "
+                             "ORDER BY w.rowid;",
+                             stmt);
+    if (rc != SQLITE_OK) return Record(rc);
+    sqlite3_stmt* s = stmt.get();
+    StoredEntry entry;
+    const auto view = [s](int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return text != nullptr ? std::string_view(text, sqlite3_column_bytes(s, column))
+                               : std::string_view();
+    };
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        entry.rowid = sqlite3_column_int64(s, 0);
+        entry.word = view(1);
+        entry.description = view(2);
+        entry.hasDescription = sqlite3_column_int(s, 3) != 0;
+        if (!onEntry(entry)) return Record(SQLITE_OK);
+    }
+    return Record(rc == SQLITE_DONE ? SQLITE_OK : rc);
+}
+
+int DictionaryReader::UnpairedDescriptions(long long& count) {
+    count = 0;
+    return ForEachRow(
+        "SELECT COUNT(*) FROM descriptions d WHERE NOT EXISTS "
+        "(SELECT 1 FROM words w WHERE w.rowid = d.rowid);",
+        {}, [&](sqlite3_stmt* row) { count = sqlite3_column_int64(row, 0); });
+}
+
+namespace {
+
+MediaRow MediaRowFrom(sqlite3_stmt* row) {
+    MediaRow media;
+    media.rowid = sqlite3_column_int64(row, 0);
+    media.wordId = sqlite3_column_int64(row, 1);
+    media.internalName = ColumnText(row, 2);
+    media.hasContent = ColumnText(row, 3) != "null";
+    media.size = sqlite3_column_int64(row, 4);
+    return media;
+}
+
+// typeof() and length() of a column are answered from the record's header: the content
+// itself is not read.
+constexpr std::string_view kMediaColumns =
+    "SELECT rowid, word_id, internal_name, typeof(mm_content), length(mm_content) "
+    "FROM multimedia ";
+
+}  // namespace
+
+int DictionaryReader::MediaRowsOf(long long wordId, std::vector<MediaRow>& rows) {
+    rows.clear();
+    if (!db_) return Record(SQLITE_MISUSE);
+    if (!mediaTableChecked_) {
+        hasMediaTable_ = HasTable("multimedia");
+        mediaTableChecked_ = true;
+    }
+    if (!hasMediaTable_) return Record(SQLITE_OK);
+    if (!mediaOfEntry_) {
+        const int rc = sqlite::Prepare(
+            db_.get(), std::string(kMediaColumns) + "WHERE word_id = ?1 ORDER BY rowid;",
+            mediaOfEntry_);
+        if (rc != SQLITE_OK) return Record(rc);
+    }
+    sqlite3_stmt* s = mediaOfEntry_.get();
+    int rc = sqlite3_bind_int64(s, 1, wordId);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            rows.push_back(MediaRowFrom(s));
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) rc = Record(rc);
+    sqlite3_reset(s);
+    return rc == SQLITE_OK ? Record(SQLITE_OK) : rc;
+}
+
+int DictionaryReader::AllMediaRows(const std::function<void(const MediaRow&)>& onRow) {
+    if (!HasTable("multimedia")) return Record(SQLITE_OK);
+    return ForEachRow(std::string(kMediaColumns) + "ORDER BY rowid;", {},
+                      [&](sqlite3_stmt* row) { onRow(MediaRowFrom(row)); });
+}
+
+int DictionaryReader::ReadMedia(const MediaRow& row, const BytesHandler& onBytes,
+                                std::size_t chunk) {
+    if (!db_) return Record(SQLITE_MISUSE);
+    if (!row.hasContent) return Record(SQLITE_OK);
+    sqlite3_blob* raw = nullptr;
+    const int rc =
+        sqlite3_blob_open(db_.get(), "main", "multimedia", "mm_content", row.rowid, 0, &raw);
+    sqlite::Blob blob(raw);
+    if (rc != SQLITE_OK) return Record(rc);
+    const int size = sqlite3_blob_bytes(blob.get());
+    std::vector<char> buffer(std::min<std::size_t>(chunk, static_cast<std::size_t>(size)));
+    for (int offset = 0; offset < size;) {
+        const int n = static_cast<int>(
+            std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(size - offset)));
+        const int read = sqlite3_blob_read(blob.get(), buffer.data(), n, offset);
+        if (read != SQLITE_OK) return Record(read);
+        if (!onBytes(buffer.data(), static_cast<std::size_t>(n))) return SQLITE_ABORT;
+        offset += n;
+    }
+    return Record(SQLITE_OK);
 }
 
 bool IsCompiledDictionary(const std::filesystem::path& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,23 @@ struct DictionaryCounts {
     bool hasMultimedia = false;  // the multimedia table exists
     long long mediaFiles = 0;
     long long mediaBytes = 0;
+};
+
+// One entry as stored: words and descriptions pair by row number.
+struct StoredEntry {
+    long long rowid = 0;
+    std::string_view word;
+    std::string_view description;
+    bool hasDescription = false;  // a descriptions row of the same number exists
+};
+
+// One multimedia row without its bytes.
+struct MediaRow {
+    long long rowid = 0;
+    long long wordId = 0;
+    std::string internalName;
+    long long size = 0;       // the content's bytes; 0 for NULL
+    bool hasContent = false;  // not NULL (an empty file is stored as NULL)
 };
 
 // A compiled dictionary opened read-only, to read it back as the dictionary reader would.
@@ -39,6 +57,22 @@ class DictionaryReader {
     // The definitions stored for `word` as a reader finds them: the query becomes a stored
     // word (quotes removed, upper-cased) and is looked up through Word_index.
     int Lookup(std::string_view word, std::vector<std::string>& definitions);
+    // Every word in row order with the description of its row number. The views live until
+    // the handler returns. `onEntry` may run other reads of this reader; returning false stops.
+    using EntryHandler = std::function<bool(const StoredEntry&)>;
+    int Entries(const EntryHandler& onEntry);
+    // The descriptions whose row number no word has.
+    int UnpairedDescriptions(long long& count);
+    // The multimedia rows of one entry, in the order they were stored; none without the table.
+    int MediaRowsOf(long long wordId, std::vector<MediaRow>& rows);
+    // Every multimedia row, in the order they were stored.
+    int AllMediaRows(const std::function<void(const MediaRow&)>& onRow);
+    // A multimedia row's content, streamed in pieces of at most `chunk` bytes, so a large file
+    // is never held whole. Nothing for NULL. Returning false from `onBytes` stops with
+    // SQLITE_ABORT.
+    using BytesHandler = std::function<bool(const void* bytes, std::size_t size)>;
+    int ReadMedia(const MediaRow& row, const BytesHandler& onBytes,
+                  std::size_t chunk = std::size_t{1} << 20);
     const std::string& ErrorMessage() const { return errorMessage_; }
 
   private:
@@ -47,6 +81,9 @@ class DictionaryReader {
     int Record(int rc);
 
     sqlite::Connection db_;
+    sqlite::Statement mediaOfEntry_;  // after db_: finalised before the connection closes
+    bool mediaTableChecked_ = false;
+    bool hasMediaTable_ = false;
     std::string errorMessage_;
 };
 

@@ -34,6 +34,11 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+struct BlobCloser {
+    void operator()(sqlite3_blob* blob) const { sqlite3_blob_close(blob); }
+};
+using Blob = std::unique_ptr<sqlite3_blob, BlobCloser>;
+
 // Opens a connection with explicit flags. The handle is returned even when the open failed,
 // so its error code and message can be read; the result code says which it was.
 int Open(const char* path, int flags, Connection& out);

@@ -1,0 +1,380 @@
+#include "cli/export_command.h"
+
+#include <iostream>
+#include <random>
+#include <unordered_set>
+
+#include "cli/about_text.h"
+#include "cli/media_folder_writer.h"
+#include "cli/media_name_check.h"
+#include "cli/properties_file.h"
+#include "compile/log_texts.h"
+#include "compile/media_reference.h"
+#include "dictfile/dictionary_reader.h"
+#include "dictfile/stored_values.h"
+#include "platform/file_system.h"
+#include "platform/new_file.h"
+#include "platform/output_file.h"
+#include "platform/path_text.h"
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSeparator = "-";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// More than this many notes are counted, not shown.
+constexpr long long kNotesShown = 50;
+
+// Everything said about the export on stderr; any note makes the status 1.
+class Notes {
+  public:
+    void Say(const std::string& text) {
+        if (++count_ <= kNotesShown) std::cerr << "tolvekc: " << text << "\n";
+    }
+    long long Count() const { return count_; }
+    void SayHidden() const {
+        if (count_ > kNotesShown)
+            std::cerr << "tolvekc: и ещё замечаний: " << count_ - kNotesShown << "\n";
+    }
+
+  private:
+    long long count_ = 0;
+};
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + DecodeUtf8(PathToUtf8(path)) + "\"";
+}
+
+std::string RandomSuffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix)
+        c = kLetters[pick(random)];
+    return suffix;
+}
+
+// A text file written under a temporary name beside its own and put in place whole.
+class StagedText {
+  public:
+    explicit StagedText(fs::path path)
+        : path_(std::move(path)),
+          temporary_(PathFromUtf8(PathToUtf8(path_) + ".unfinished-" + RandomSuffix())) {}
+    ~StagedText() {
+        file_.Close();
+        if (!placed_) {
+            std::error_code ec;
+            fs::remove(temporary_, ec);
+        }
+    }
+    const fs::path& Temporary() const { return temporary_; }
+    bool Open(std::string& reason) {
+        if (file_.Create(temporary_, reason) == CreateResult::Created) return true;
+        reason = FailureAt(temporary_, reason);
+        return false;
+    }
+    // Buffered: the system is asked once a megabyte.
+    bool Append(std::string_view text, std::string& reason) {
+        buffer_.append(text);
+        return buffer_.size() < (std::size_t{1} << 20) || Flush(reason);
+    }
+    bool Place(std::string& reason) {
+        if (!Flush(reason) || !file_.Close(reason)) return false;
+        if (PutFileInPlace(temporary_, path_, reason) != ReplaceResult::Replaced) {
+            reason = FailureAt(path_, reason);
+            return false;
+        }
+        placed_ = true;
+        return true;
+    }
+
+  private:
+    static std::string FailureAt(const fs::path& path, std::string_view reason) {
+        return "не удалось записать файл " + Quoted(path) + ": " + std::string(reason);
+    }
+    bool Flush(std::string& reason) {
+        const bool done = file_.Write(buffer_.data(), buffer_.size(), reason);
+        buffer_.clear();
+        if (!done) reason = FailureAt(temporary_, reason);
+        return done;
+    }
+
+    fs::path path_;
+    fs::path temporary_;
+    NewFile file_;
+    std::string buffer_;
+    bool placed_ = false;
+};
+
+// The text as one line of a source. A line feed would split the line, a CR would be dropped
+// and a Ctrl-Z would end the source: they become spaces. Bytes that are not UTF-8 become U+FFFD,
+// as a compile would read them. `changed` says whether anything was replaced.
+void AsSourceLine(std::string_view text, std::string& out, bool& changed) {
+    out.clear();
+    AppendDecodedUtf8(text, out);
+    changed = out.size() != text.size() || out != text;
+    for (char& c : out) {
+        if (c == '\n' || c == '\r' || c == '\x1A') {
+            c = ' ';
+            changed = true;
+        }
+    }
+}
+
+// A stored description as its author wrote it: the compile writes every double quote as
+// "&quot;", so each "&quot;" becomes a double quote again.
+std::string WithQuotesBack(std::string_view stored) {
+    std::string out;
+    out.reserve(stored.size());
+    std::size_t start = 0;
+    for (std::size_t q = stored.find("&quot;"); q != std::string_view::npos;
+         q = stored.find("&quot;", start)) {
+        out.append(stored.substr(start, q - start)).push_back('"');
+        start = q + 6;
+    }
+    out.append(stored.substr(start));
+    return out;
+}
+
+std::string EntryQuote(long long entry, std::string_view word) {
+    return "запись " + std::to_string(entry) + " (" + logtext::Quote(DecodeUtf8(word)) + ")";
+}
+
+class Exporter {
+  public:
+    Exporter(const CommandLine& line, InterruptGuard& interrupts, const fs::path& folder)
+        : interrupts_(interrupts), media_(folder, line.force) {}
+
+    int Run(const fs::path& dictionary, const fs::path& output, const fs::path& propertiesFile);
+
+  private:
+    bool OpenDictionary(const fs::path& dictionary);
+    bool WriteProperties(StagedText& file, std::string& reason);
+    bool WriteEntries(StagedText& file, std::string& reason);
+    void WriteMedia(long long entry, std::string_view word, std::string_view definition);
+    void ReportUnplacedMedia();
+
+    InterruptGuard& interrupts_;
+    MediaFolderWriter media_;
+    DictionaryReader reader_;
+    Notes notes_;
+    bool hasMedia_ = false;
+    long long mediaRows_ = 0;
+    std::unordered_set<long long> mediaHandled_;  // multimedia rowids placed or reported
+};
+
+bool Exporter::OpenDictionary(const fs::path& dictionary) {
+    if (reader_.Open(dictionary) == SQLITE_OK && reader_.HasTable("words") &&
+        reader_.HasTable("descriptions")) {
+        DictionaryCounts counts;
+        if (reader_.Counts(counts) == SQLITE_OK) {
+            hasMedia_ = counts.hasMultimedia;
+            mediaRows_ = counts.mediaFiles;
+            return true;
+        }
+    }
+    const std::string reason = !reader_.ErrorMessage().empty()
+                                   ? reader_.ErrorMessage()
+                                   : "это не словарь .tolvek: нет таблиц words и descriptions";
+    std::cerr << "tolvekc: не удалось прочитать словарь " << Quoted(dictionary) << ": " << reason
+              << "\n";
+    return false;
+}
+
+bool Exporter::WriteProperties(StagedText& file, std::string& reason) {
+    std::vector<std::pair<std::string, std::string>> columns;
+    if (reader_.Properties(columns) != SQLITE_OK) {
+        reason = "не удалось прочитать свойства словаря: " + reader_.ErrorMessage();
+        return false;
+    }
+    if (columns.empty()) notes_.Say("в словаре нет строки свойств: все свойства в файле пусты");
+    DictionaryProperties properties;
+    for (const PropertyKey& key : kPropertyKeys) {
+        for (const auto& [column, value] : columns) {
+            if (column != key.column) continue;
+            std::string& text = properties.*key.field;
+            AppendDecodedUtf8(value, text);
+            bool exact = text == value;
+            if (key.field == &DictionaryProperties::about) {
+                // The compile stores the about text with CR LF line ends and its quotes as
+                // "&quot;"; written back as an author writes it, with "\n" and '"'.
+                text = WithQuotesBack(text);
+                for (std::size_t crlf = text.find("\r\n"); crlf != std::string::npos;
+                     crlf = text.find("\r\n", crlf))
+                    text.erase(crlf, 1);
+                exact = exact && ReplaceQuotes(AsMemoText(text)) == value;
+            }
+            if (!exact)
+                notes_.Say("свойство " + std::string(key.key) +
+                           " после компиляции будет другим (байты не UTF-8, двойная кавычка или "
+                           "перевод строки в конце)");
+        }
+    }
+    const std::string comment =
+        hasMedia_ ? "# Словарь скомпилирован с файлами мультимедиа: компилируйте его с -m.\n" : "";
+    return file.Append(PropertiesFileText(properties, comment), reason);
+}
+
+void Exporter::WriteMedia(long long entry, std::string_view word, std::string_view definition) {
+    std::vector<std::string> names;
+    std::string workingCopy(definition), name;
+    while (TakeMediaReference(workingCopy, name))
+        names.push_back(name);
+    if (names.empty()) return;
+    std::vector<MediaRow> rows;
+    if (reader_.MediaRowsOf(entry, rows) != SQLITE_OK) {
+        notes_.Say(EntryQuote(entry, word) +
+                   ": не удалось прочитать её файлы мультимедиа: " + reader_.ErrorMessage());
+        return;
+    }
+    // The compile stored one row per name whose file it found, in the names' order, under the
+    // name's last part: each row belongs to the next name with that last part.
+    std::size_t next = 0;
+    for (const MediaRow& row : rows) {
+        mediaHandled_.insert(row.rowid);
+        std::size_t i = next;
+        while (i < names.size() && (names[i].empty() || InternalName(names[i]) != row.internalName))
+            ++i;
+        const std::string shown = "Файл мультимедиа \"" +
+                                  ShownMediaName(i < names.size() ? names[i] : row.internalName) +
+                                  "\" (" + EntryQuote(entry, word) + ") не записан: ";
+        if (i == names.size()) {
+            notes_.Say(shown + "определение записи не называет его");
+            continue;
+        }
+        next = i + 1;
+        std::string reason = RefusedMediaName(names[i]);
+        if (reason.empty() && media_.Write(names[i], row, reader_, reason)) continue;
+        notes_.Say(shown + reason);
+    }
+}
+
+void Exporter::ReportUnplacedMedia() {
+    if (!hasMedia_ || static_cast<long long>(mediaHandled_.size()) >= mediaRows_) return;
+    reader_.AllMediaRows([&](const MediaRow& row) {
+        if (mediaHandled_.contains(row.rowid)) return;
+        notes_.Say("Файл мультимедиа \"" + ShownMediaName(row.internalName) + "\" записи " +
+                   std::to_string(row.wordId) +
+                   " не записан: ни одно определение этой записи не называет его");
+    });
+}
+
+bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
+    long long entry = 0;
+    bool numberingSaid = false, written = true;
+    std::string word, definition, stored, text;
+    const int rc = reader_.Entries([&](const StoredEntry& e) {
+        if (interrupts_.Interrupted()) interrupts_.EndInterrupted(false);
+        ++entry;
+        if (e.rowid != entry && !numberingSaid) {
+            numberingSaid = true;
+            notes_.Say("строки слов пронумерованы не подряд (запись " + std::to_string(entry) +
+                       " — строка " + std::to_string(e.rowid) +
+                       "): компиляция пронумерует их заново");
+        }
+        bool changed = false;
+        AsSourceLine(e.word, word, changed);
+        StoredWord(word, stored);
+        if (changed || stored != e.word)
+            notes_.Say(EntryQuote(entry, e.word) +
+                       ": компиляция изменит слово (строчные буквы, кавычки, перевод строки, CR, "
+                       "Ctrl-Z или байты не UTF-8)");
+        AsSourceLine(WithQuotesBack(e.description), definition, changed);
+        StoredDescription(definition, stored);
+        if (!e.hasDescription)
+            notes_.Say(EntryQuote(entry, e.word) + ": у слова нет определения, записано пустое");
+        else if (changed || stored != e.description)
+            notes_.Say(EntryQuote(entry, e.word) +
+                       ": компиляция изменит определение (двойная кавычка, перевод строки, CR, "
+                       "Ctrl-Z или байты не UTF-8)");
+        text.clear();
+        // A first word that begins with U+FEFF would be read as a byte-order mark: one before
+        // it keeps it.
+        if (entry == 1 && word.starts_with(kUtf8Bom)) text.append(kUtf8Bom);
+        text.append(word).append("\n").append(definition).append("\n");
+        text.append(kSeparator).append("\n");
+        if (!file.Append(text, reason)) return written = false;
+        if (hasMedia_) WriteMedia(entry, e.word, definition);
+        return true;
+    });
+    if (!written) return false;
+    if (rc != SQLITE_OK) {
+        reason = "не удалось прочитать слова словаря: " + reader_.ErrorMessage();
+        return false;
+    }
+    long long unpaired = 0;
+    if (reader_.UnpairedDescriptions(unpaired) == SQLITE_OK && unpaired > 0)
+        notes_.Say("определений без слова с тем же номером строки: " + std::to_string(unpaired) +
+                   "; они не выгружены");
+    ReportUnplacedMedia();
+    return true;
+}
+
+int Exporter::Run(const fs::path& dictionary, const fs::path& output,
+                  const fs::path& propertiesFile) {
+    sqlite::Library library;
+    if (!OpenDictionary(dictionary)) return 1;
+    StagedText text(output), properties(propertiesFile);
+    std::string reason;
+    bool done = text.Open(reason) && properties.Open(reason);
+    if (done) {
+        interrupts_.RemoveOnInterrupt({text.Temporary(), properties.Temporary()});
+        done = WriteEntries(text, reason) && WriteProperties(properties, reason) &&
+               interrupts_.Finish([&] { return properties.Place(reason) && text.Place(reason); });
+    }
+    notes_.SayHidden();
+    if (!done) {
+        std::cerr << "tolvekc: " << reason << "\n";
+        return 1;
+    }
+    std::cout << PathToUtf8(output) << std::endl;
+    return notes_.Count() == 0 ? 0 : 1;
+}
+
+// Why `file` may not be written: a folder, the dictionary itself, or (without --force) any
+// existing file. Empty when it may.
+std::string MayWrite(const fs::path& file, const fs::path& dictionary, bool force) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (!fs::exists(status)) return {};
+    if (fs::is_directory(status))
+        return SystemErrorText(std::make_error_code(std::errc::is_a_directory));
+    if (fs::equivalent(file, dictionary, ec)) return "это выгружаемый словарь";
+    if (!force) return "файл существует; заменить его: --force";
+    return {};
+}
+
+}  // namespace
+
+int ExportCommand(const CommandLine& line, InterruptGuard& interrupts) {
+    std::error_code ec;
+    const fs::path dictionary = fs::absolute(PathFromUtf8(line.exportFile), ec);
+    const fs::path output = fs::absolute(PathFromUtf8(line.output), ec).lexically_normal();
+    fs::path propertiesFile = output;
+    propertiesFile.replace_extension(".properties");
+    if (propertiesFile == output)
+        return UsageError(
+            "файл -o для --export не может иметь расширение .properties: под этим "
+            "именем пишутся свойства словаря");
+    const fs::path folder = fs::canonical(output.parent_path(), ec);
+    if (ec || !fs::is_directory(folder)) {
+        const std::error_code why = ec ? ec : std::make_error_code(std::errc::not_a_directory);
+        std::cerr << "tolvekc: нет папки для выгрузки " << Quoted(output.parent_path()) << ": "
+                  << SystemErrorText(why) << "\n";
+        return 1;
+    }
+    for (const fs::path& file : {output, propertiesFile}) {
+        const std::string refusal = MayWrite(file, dictionary, line.force);
+        if (refusal.empty()) continue;
+        std::cerr << "tolvekc: файл " << Quoted(file) << " не записан: " << refusal << "\n";
+        return 1;
+    }
+    Exporter exporter(line, interrupts, folder);
+    return exporter.Run(dictionary, output, propertiesFile);
+}
+
+}  // namespace tolvek

@@ -1,0 +1,159 @@
+#include "cli/media_folder_writer.h"
+
+#include <algorithm>
+
+#include "cli/media_name_check.h"
+#include "platform/file_system.h"
+#include "platform/new_file.h"
+#include "platform/path_text.h"
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+// FNV-1a: only to tell whether two rows named alike hold the same bytes.
+void Mix(std::uint64_t& hash, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 0x100000001b3ULL;
+    }
+}
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+
+std::string Quoted(const fs::path& path) {
+    std::string text(1, '"');
+    AppendDecodedUtf8(PathToUtf8(path), text);
+    return text.append(1, '"');
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end();
+}
+
+std::string ReadFailure(const DictionaryReader& reader) {
+    return "не удалось прочитать его из словаря: " + reader.ErrorMessage();
+}
+
+}  // namespace
+
+MediaFolderWriter::MediaFolderWriter(fs::path folder, bool force)
+    : folder_(std::move(folder)), force_(force) {}
+
+fs::path MediaFolderWriter::FolderFor(std::string_view mediaName, std::string& reason) {
+    const auto parts = MediaNameParts(mediaName);
+    fs::path folder = folder_;
+    std::error_code ec;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        folder /= PathFromUtf8(parts[i]);
+        const fs::file_status status = fs::symlink_status(folder, ec);
+        if (fs::is_symlink(status)) {
+            reason = Quoted(folder) + " — ссылка, а файлы пишутся только в папки";
+            return {};
+        }
+        if (fs::is_directory(status)) continue;
+        if (fs::exists(status)) {
+            reason = Quoted(folder) + " — не папка";
+            return {};
+        }
+        if (!fs::create_directory(folder, ec) && ec) {
+            reason = "не удалось создать папку " + Quoted(folder) + ": " + SystemErrorText(ec);
+            return {};
+        }
+    }
+    // Whatever the system resolves the folder to (a junction, a link made meanwhile) must still
+    // be inside.
+    const fs::path resolved = fs::canonical(folder, ec);
+    if (ec || !Inside(resolved, folder_)) {
+        reason = "папка " + Quoted(folder) + " оказалась вне папки выгрузки";
+        return {};
+    }
+    return resolved;
+}
+
+bool MediaFolderWriter::WriteNew(const fs::path& file, const MediaRow& row,
+                                 DictionaryReader& reader, Fingerprint& fingerprint,
+                                 std::string& reason) {
+    NewFile out;
+    switch (out.Create(file, reason)) {
+        case CreateResult::Created:
+            break;
+        case CreateResult::Exists:
+            reason = "файл уже есть";
+            return false;
+        case CreateResult::Failed:
+            reason = "не удалось создать файл: " + reason;
+            return false;
+    }
+    fingerprint = {0, kHashStart};
+    std::string writeReason;
+    const int rc = reader.ReadMedia(row, [&](const void* bytes, std::size_t size) {
+        Mix(fingerprint.hash, bytes, size);
+        fingerprint.size += static_cast<long long>(size);
+        return out.Write(bytes, size, writeReason);
+    });
+    bool done = rc == SQLITE_OK && out.Close(writeReason);
+    if (!done) {
+        reason =
+            !writeReason.empty() ? "не удалось записать файл: " + writeReason : ReadFailure(reader);
+        out.Close();
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
+    return done;
+}
+
+bool MediaFolderWriter::Write(std::string_view mediaName, const MediaRow& row,
+                              DictionaryReader& reader, std::string& reason) {
+    std::string key;
+    for (const std::string_view part : MediaNameParts(mediaName))
+        key.append(key.empty() ? "" : "/").append(part);
+    if (const auto found = written_.find(key); found != written_.end()) {
+        Fingerprint fingerprint{0, kHashStart};
+        const int rc = reader.ReadMedia(row, [&](const void* bytes, std::size_t size) {
+            Mix(fingerprint.hash, bytes, size);
+            fingerprint.size += static_cast<long long>(size);
+            return true;
+        });
+        if (rc != SQLITE_OK) {
+            reason = ReadFailure(reader);
+            return false;
+        }
+        if (fingerprint == found->second) return true;
+        reason = "под этим именем уже записан файл с другим содержимым";
+        return false;
+    }
+
+    const fs::path folder = FolderFor(mediaName, reason);
+    if (folder.empty()) return false;
+    const fs::path file = folder / PathFromUtf8(MediaNameParts(mediaName).back());
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (fs::is_symlink(status)) {
+        reason = "на его месте ссылка, а через ссылки файлы не пишутся";
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        reason = "на его месте папка";
+        return false;
+    }
+    if (fs::exists(status)) {
+        if (!force_) {
+            reason = "файл уже есть; заменить: --force";
+            return false;
+        }
+        if (!fs::remove(file, ec)) {
+            reason = "не удалось заменить файл: " + SystemErrorText(ec);
+            return false;
+        }
+    }
+    Fingerprint fingerprint;
+    if (!WriteNew(file, row, reader, fingerprint, reason)) return false;
+    written_.emplace(std::move(key), fingerprint);
+    return true;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,116 @@
+#include "cli/properties_file.h"
+
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+constexpr std::string_view kExplanation =
+    "# Свойства словаря tolvek: ключ=значение, по одному в строке, в UTF-8.\n"
+    "# Значение — всё после первого \"=\", пробелы сохраняются; \\n — перевод строки,\n"
+    "# \\r — возврат каретки, \\\\ — обратная косая черта. Строки с # в начале — комментарии.\n"
+    "# Для компиляции: tolvekc --properties ЭТОТ_ФАЙЛ ИСТОЧНИК; параметры командной строки\n"
+    "# (--author и другие) важнее значений из файла.\n";
+
+void AppendEscaped(std::string_view value, std::string& out) {
+    for (const char c : value) {
+        if (c == '\\')
+            out.append("\\\\");
+        else if (c == '\n')
+            out.append("\\n");
+        else if (c == '\r')
+            out.append("\\r");
+        else
+            out.push_back(c);
+    }
+}
+
+bool Unescaped(std::string_view value, std::string& out, std::string& reason) {
+    out.clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out.push_back(value[i]);
+            continue;
+        }
+        if (++i == value.size()) {
+            reason = "\\ в конце строки (сама обратная косая черта пишется \\\\)";
+            return false;
+        }
+        switch (value[i]) {
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            default:
+                reason = std::string("неизвестная последовательность \\") + value[i] +
+                         " (допустимы \\n, \\r и \\\\)";
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::string PropertiesFileText(const DictionaryProperties& properties, std::string_view comment) {
+    std::string text(kExplanation);
+    text.append(comment);
+    for (const PropertyKey& key : kPropertyKeys) {
+        text.append(key.key).push_back('=');
+        AppendEscaped(properties.*key.field, text);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+bool ParsePropertiesFile(std::string_view text, PropertiesFileValues& out, std::string& error) {
+    out = PropertiesFileValues{};
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    long long number = 0;
+    std::string reason;
+    for (std::size_t start = 0; start < text.size();) {
+        ++number;
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const auto fail = [&](const std::string& why) {
+            error = "строка " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (!IsValidUtf8(line)) return fail("не в кодировке UTF-8");
+        if (Trimmed(line).empty() || line.starts_with('#')) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return fail("нет знака \"=\" между ключом и значением");
+        const std::string_view key = Trimmed(line.substr(0, equals));
+        std::size_t index = 0;
+        while (index < kPropertyKeys.size() && kPropertyKeys[index].key != key)
+            ++index;
+        if (index == kPropertyKeys.size()) {
+            std::string known;
+            for (const PropertyKey& k : kPropertyKeys)
+                known.append(known.empty() ? "" : ", ").append(k.key);
+            return fail("неизвестный ключ \"" + std::string(key) + "\" (известны: " + known + ")");
+        }
+        if (out.given[index]) return fail("ключ \"" + std::string(key) + "\" уже был");
+        if (!Unescaped(line.substr(equals + 1), out.values.*kPropertyKeys[index].field, reason))
+            return fail(reason);
+        out.given[index] = true;
+    }
+    return true;
+}
+
+}  // namespace tolvek
