@@ -141,7 +141,7 @@ std::string WithQuotesBack(std::string_view stored) {
 }
 
 std::string EntryQuote(long long entry, std::string_view word) {
-    return "запись " + std::to_string(entry) + " (" + logtext::Quote(DecodeUtf8(word)) + ")";
+    return "запись " + std::to_string(entry) + " \"" + logtext::Quote(DecodeUtf8(word)) + "\"";
 }
 
 class Exporter {
