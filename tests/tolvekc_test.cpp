@@ -560,6 +560,12 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
         {{"--info", "x", "-m"}, "не сочетается с --info"},
         {{"--info", "x", src}, "лишний аргумент"},
         {{"--info", "x", "--version"}, "не сочетаются"},
+        {{"--export", "x.tolvek"}, "для --export нужен -o ФАЙЛ.txt"},
+        {{"--export", "x.tolvek", "-o", "y.txt", "-m"}, "--multimedia не сочетается с --export"},
+        {{"--export", "x.tolvek", "-o", "y.txt", src}, "лишний аргумент"},
+        {{"--export", "x.tolvek", "-o", "y.properties"},
+         "файл -o для --export не может иметь расширение .properties"},
+        {{"--properties", "p", "--info", "x"}, "--properties не сочетается с --info"},
         // A property text that is not UTF-8 would be stored as U+FFFD.
         {{"--author", "a\xC3(b", src}, "текст параметра --author не в кодировке UTF-8"},
         {{src, "--about", "x\xE2\x82"}, "текст параметра --about не в кодировке UTF-8"},
@@ -584,7 +590,8 @@ TEST(Tolvekc, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text :
          {"Использование:", "Исходный файл:", "Файл словаря:", "Код возврата:", "--dated-name",
-          "--lookup ФАЙЛ.tolvek СЛОВО", "\n  tolvekc --check [параметры] ИСТОЧНИК  "})
+          "--lookup ФАЙЛ.tolvek СЛОВО", "\n  tolvekc --check [параметры] ИСТОЧНИК  ",
+          "\n  tolvekc --export ФАЙЛ.tolvek -o ФАЙЛ  ", "--properties ФАЙЛ"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     for (const char* english : {"Usage", "Options", "REQUIRED", "Positionals", "TEXT"})
         EXPECT_EQ(help.out.find(english), std::string::npos) << english;
