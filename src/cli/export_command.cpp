@@ -268,7 +268,6 @@ bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
     bool numberingSaid = false, written = true;
     std::string word, definition, stored, text;
     const int rc = reader_.Entries([&](const StoredEntry& e) {
-        if (interrupts_.Interrupted()) interrupts_.EndInterrupted(false);
         ++entry;
         if (e.rowid != entry && !numberingSaid) {
             numberingSaid = true;
@@ -316,7 +315,6 @@ bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
 
 int Exporter::Run(const fs::path& dictionary, const fs::path& output,
                   const fs::path& propertiesFile) {
-    sqlite::Library library;
     if (!OpenDictionary(dictionary)) return 1;
     StagedText text(output), properties(propertiesFile);
     std::string reason;
@@ -373,6 +371,7 @@ int ExportCommand(const CommandLine& line, InterruptGuard& interrupts) {
         std::cerr << "tolvekc: файл " << Quoted(file) << " не записан: " << refusal << "\n";
         return 1;
     }
+    sqlite::Library library;  // before the exporter's connection, ended after it
     Exporter exporter(line, interrupts, folder);
     return exporter.Run(dictionary, output, propertiesFile);
 }

@@ -117,5 +117,46 @@ TEST(TolvekcOnWindows, InfoLookupAndCheck) {
     EXPECT_NE(check.out.find("s.txt:4: "), std::string::npos) << check.out;
 }
 
+// The export with Cyrillic names and media in a folder named with "\", compiled back to the
+// same rows; and a device name, which Windows would open as the device, is refused.
+TEST(TolvekcOnWindows, ExportRoundTripAndADeviceName) {
+    TempDir tmp;
+    const fs::path sounds = tmp.path() / PathFromUtf8("звуки");
+    fs::create_directory(sounds);
+    WriteFile(sounds / PathFromUtf8("кот.wav"), "мяу");
+    WriteFile(tmp / "s.txt", "кот\nмяукает \"громко\" <5>звуки\\кот.wav</5>\n-\n");
+    ASSERT_EQ(
+        Tolvekc({"s.txt", "-m", "-o", "d.tolvek", "--about", "о \"нём\""}, tmp.path()).exitCode,
+        0u);
+    const fs::path out = tmp.path() / PathFromUtf8("выгрузка");
+    fs::create_directory(out);
+    ProcessResult r = Tolvekc(
+        {"--export", "d.tolvek", "-o", Utf8(out / PathFromUtf8("словарь.txt"))}, tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(ReadFile(out / PathFromUtf8("звуки") / PathFromUtf8("кот.wav")), "мяу");
+    r = Tolvekc({Utf8(out / PathFromUtf8("словарь.txt")), "-m", "-o", "again.tolvek",
+                 "--properties", Utf8(out / PathFromUtf8("словарь.properties"))},
+                tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    for (const char* sql :
+         {"SELECT rowid, word FROM words", "SELECT rowid, description FROM descriptions",
+          "SELECT word_id, internal_name, hex(mm_content) FROM multimedia",
+          "SELECT author_name, dictionary_about, contains_multimedia FROM properties"})
+        EXPECT_EQ(Query(tmp / "again.tolvek", sql), Query(tmp / "d.tolvek", sql)) << sql;
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Utf8(tmp / "d.tolvek").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "UPDATE descriptions SET description = '<5>nul.wav</5>';"
+                           "UPDATE multimedia SET internal_name = 'nul.wav';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    r = Tolvekc({"--export", "d.tolvek", "-o", Utf8(out / "nul.txt")}, tmp.path());
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("не записан: \"nul.wav\" — имя устройства Windows"), std::string::npos)
+        << r.err;
+}
+
 }  // namespace
 }  // namespace tolvek
