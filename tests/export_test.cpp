@@ -270,12 +270,38 @@ TEST(Export, NeverWritesThroughALinkOutOfTheFolder) {
         Change(s.dictionary, "UPDATE descriptions SET description = 'sound <5>" + c.name +
                                  "</5>'; UPDATE multimedia SET internal_name = '" +
                                  fs::path(c.name).filename().string() + "';");
-        std::vector<std::string> options = c.options;
-        options.push_back("--force");  // the source of the case before
-        const auto r = s.Export(options);
+        fs::remove(s.exported);
+        fs::remove(s.properties);
+        const auto r = s.Export(c.options);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         EXPECT_EQ(Tree(outside), (std::map<std::string, std::string>{{"a.wav", "theirs"}}));
+    }
+}
+
+// A media name may be that of the export's own files or of the dictionary: never replaced.
+TEST(Export, NeverPutsAMediaFileInPlaceOfItsOwnFiles) {
+    for (const std::string name :
+         {"dictionary.txt", "dictionary.properties", "../dictionary.tolvek", "dictionary.tolvek"}) {
+        SCOPED_TRACE(name);
+        ExportScene s;
+        s.CompileOneMediaEntry();
+        const bool beside = !name.starts_with("../");
+        const std::string last = beside ? name : name.substr(3);
+        // "../" is refused anyway: the dictionary beside the source is the case to look at.
+        const fs::path out = beside ? s.tmp / "dictionary.txt" : s.exported;
+        Change(s.dictionary, "UPDATE descriptions SET description = 'x <5>" + name +
+                                 "</5>'; UPDATE multimedia SET internal_name = '" + last + "';");
+        const auto dictionaryBefore = ReadFile(s.dictionary);
+        const auto r = s.Run({"--export", s.dictionary.string(), "-o", out.string(), "--force"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(beside ? "не записан: это имя файла самой выгрузки или выгружаемого "
+                                      "словаря"
+                                    : "не записан: путь выходит из папки (..)"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadFile(s.dictionary), dictionaryBefore);
+        EXPECT_TRUE(ReadFile(out).starts_with("WORD\nx <5>")) << ReadFile(out);
     }
 }
 

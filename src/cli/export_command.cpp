@@ -146,8 +146,9 @@ std::string EntryQuote(long long entry, std::string_view word) {
 
 class Exporter {
   public:
-    Exporter(const CommandLine& line, InterruptGuard& interrupts, const fs::path& folder)
-        : interrupts_(interrupts), media_(folder, line.force) {}
+    Exporter(const CommandLine& line, InterruptGuard& interrupts, const fs::path& folder,
+             std::vector<fs::path> ownFiles)
+        : interrupts_(interrupts), media_(folder, line.force, std::move(ownFiles)) {}
 
     int Run(const fs::path& dictionary, const fs::path& output, const fs::path& propertiesFile);
 
@@ -372,7 +373,7 @@ int ExportCommand(const CommandLine& line, InterruptGuard& interrupts) {
         return 1;
     }
     sqlite::Library library;  // before the exporter's connection, ended after it
-    Exporter exporter(line, interrupts, folder);
+    Exporter exporter(line, interrupts, folder, {dictionary, output, propertiesFile});
     return exporter.Run(dictionary, output, propertiesFile);
 }
 

@@ -40,8 +40,12 @@ std::string ReadFailure(const DictionaryReader& reader) {
 
 }  // namespace
 
-MediaFolderWriter::MediaFolderWriter(fs::path folder, bool force)
-    : folder_(std::move(folder)), force_(force) {}
+MediaFolderWriter::MediaFolderWriter(fs::path folder, bool force, std::vector<fs::path> ownFiles)
+    : folder_(std::move(folder)), force_(force), ownFiles_(std::move(ownFiles)) {
+    std::error_code ec;
+    for (fs::path& file : ownFiles_)
+        file = fs::weakly_canonical(file, ec);
+}
 
 fs::path MediaFolderWriter::FolderFor(std::string_view mediaName, std::string& reason) {
     const auto parts = MediaNameParts(mediaName);
@@ -131,6 +135,12 @@ bool MediaFolderWriter::Write(std::string_view mediaName, const MediaRow& row,
     if (folder.empty()) return false;
     const fs::path file = folder / PathFromUtf8(MediaNameParts(mediaName).back());
     std::error_code ec;
+    for (const fs::path& own : ownFiles_) {
+        if (file == own || fs::equivalent(file, own, ec)) {
+            reason = "это имя файла самой выгрузки или выгружаемого словаря";
+            return false;
+        }
+    }
     const fs::file_status status = fs::symlink_status(file, ec);
     if (fs::is_symlink(status)) {
         reason = "на его месте ссылка, а через ссылки файлы не пишутся";

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictfile/dictionary_reader.h"
 
@@ -17,7 +18,10 @@ namespace tolvek {
 // replaced; a link never is.
 class MediaFolderWriter {
   public:
-    MediaFolderWriter(std::filesystem::path folder, bool force);
+    // `ownFiles` (the dictionary read, the source and properties written) are never a media
+    // file's place, --force or not.
+    MediaFolderWriter(std::filesystem::path folder, bool force,
+                      std::vector<std::filesystem::path> ownFiles);
 
     // Writes the row's bytes at the media name (RefusedMediaName found nothing in it). The same
     // name twice is written once; the second time only checked to hold the same bytes. False
@@ -39,7 +43,8 @@ class MediaFolderWriter {
 
     std::filesystem::path folder_;  // resolved
     bool force_;
-    std::map<std::string, Fingerprint> written_;  // by the name's parts joined with "/"
+    std::vector<std::filesystem::path> ownFiles_;  // resolved as far as they exist
+    std::map<std::string, Fingerprint> written_;   // by the name's parts joined with "/"
 };
 
 }  // namespace tolvek
