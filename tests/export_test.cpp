@@ -343,6 +343,34 @@ TEST(Export, ReplacesExistingFilesOnlyWithForce) {
     EXPECT_EQ(Query(s.dictionary, "SELECT word FROM words"), (Rows{{"WORD"}}));
 }
 
+// Stored values that a plain source line would not give back unless written with care.
+TEST(Export, ValuesThatNeedCareComeBackExactly) {
+    const std::string cases[] = {
+        // Read as a byte-order mark at the start of a source, unless one stands before it.
+        "UPDATE words SET word = CAST(X'EFBBBF' AS TEXT) || word",
+        "UPDATE words SET word = ''",
+        "UPDATE words SET word = '-'",
+        "UPDATE descriptions SET description = ''; DELETE FROM multimedia",
+        "UPDATE descriptions SET description = '&quot;&amp;quot;&quot; <5>a.wav</5>'",
+        "UPDATE properties SET dictionary_about = 'a' || char(13, 10) || '&quot;\\n&quot;'",
+    };
+    for (const std::string& sql : cases) {
+        SCOPED_TRACE(sql);
+        ExportScene s;
+        s.CompileOneMediaEntry();
+        Change(s.dictionary, sql);
+        const auto exported = s.Export();
+        EXPECT_EQ(exported.exitCode, 0);
+        EXPECT_EQ(exported.err, "");
+        const auto r = s.Run({s.exported.string(), "-q", "-m", "-o", s.again.string(),
+                              "--properties", s.properties.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        for (const std::string& query : kComparedTables)
+            EXPECT_EQ(Query(s.again, query), Query(s.dictionary, query)) << query;
+        EXPECT_EQ(Query(s.again, kMediaRows), Query(s.dictionary, kMediaRows));
+    }
+}
+
 // What a file made by hand may hold that no source compiles to: each is said, the rest written.
 TEST(Export, SaysWhatACompileWouldNotGiveBack) {
     const struct {
