@@ -12,6 +12,11 @@ std::string Hex(unsigned char c) {
     return {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
 }
 
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    return quoted.append(text).append(1, '"');
+}
+
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
@@ -68,10 +73,10 @@ std::string RefusedMediaName(std::string_view name) {
         for (const char c : part)
             if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
                 return std::string("символ ") + c + " недопустим в именах файлов Windows";
-        if (IsDeviceName(part)) return "\"" + std::string(part) + "\" — имя устройства Windows";
+        if (IsDeviceName(part)) return Quoted(part).append(" — имя устройства Windows");
         if (part.back() == '.' || part.back() == ' ')
-            return "\"" + std::string(part) +
-                   "\" кончается точкой или пробелом, которые Windows отбрасывает";
+            return Quoted(part).append(
+                " кончается точкой или пробелом, которые Windows отбрасывает");
     }
     return {};
 }
