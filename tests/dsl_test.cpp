@@ -142,7 +142,10 @@ std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* header
         if (step == DslCardReader::Step::Entry)
             read.push_back(entry.word + "@" + std::to_string(entry.line) + ": " + entry.definition);
         else
-            read.push_back("!" + std::to_string(problem.line) + ": " + problem.text);
+            read.push_back(std::string(1, '!')
+                               .append(std::to_string(problem.line))
+                               .append(": ")
+                               .append(problem.text));
     }
     if (headers) *headers = reader.ReadHeaders();
     return read;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "formats/byte_source.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_text_decoder.h"
 
@@ -16,27 +17,18 @@ class DslLineSource {
     virtual bool NextLine(std::string& line) = 0;
 };
 
-// A file's bytes, a piece at a time: a plain file, a .dsl.dz, a buffer.
-class DslByteSource {
-  public:
-    virtual ~DslByteSource() = default;
-    // Up to `capacity` bytes into `buffer`; 0 at the end. A source that fails says so to its
-    // owner its own way and returns 0: the lines end there.
-    virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
-};
-
 // The lines of a byte source in an encoding, ended by LF or CR LF (a lone CR stays in its
 // line). The byte-order mark is read and not decoded; the decoder's offsets still count it.
 class DslDecodedLines : public DslLineSource {
   public:
-    DslDecodedLines(DslByteSource& bytes, const DslEncodingFound& encoding, int unstatedCodePage);
+    DslDecodedLines(ByteSource& bytes, const DslEncodingFound& encoding, int unstatedCodePage);
     bool NextLine(std::string& line) override;
     const DslTextDecoder& decoder() const { return decoder_; }
 
   private:
     bool Fill();  // false at the end of the bytes
 
-    DslByteSource& bytes_;
+    ByteSource& bytes_;
     DslTextDecoder decoder_;
     std::size_t skip_;
     std::string text_;  // decoded, not yet handed out from pos_
