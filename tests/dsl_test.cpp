@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_pieces.h"
 #include "formats/dsl_card_reader.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
@@ -324,6 +325,43 @@ TEST(DslTextDecoder, PiecesAndBadSequences) {
 
     DslTextDecoder ansi(DslEncoding::CodePage, 1251);
     EXPECT_EQ(Decoded(ansi, "\xEA\xEE\xF2", 1), "кот");
+}
+
+// A whole file through its encoding, in pieces that cut units, sequences and line ends.
+TEST(DslDecodedLines, LinesOfAFileInAnyEncoding) {
+    using std::string_literals::operator""s;
+    const std::vector<std::string> expected = {"#NAME \"к\"", "", "cat", "\tкошка"};
+    // UTF-16 LE with its mark, CR LF line ends, a CR that ends the file.
+    std::string utf16;
+    for (const char16_t unit : u"#NAME \"к\"\r\n\r\ncat\r\n\tкошка\r") {
+        if (unit == 0) break;
+        utf16.push_back(static_cast<char>(unit & 0xFF));
+        utf16.push_back(static_cast<char>(unit >> 8));
+    }
+    const std::string le = "\xFF\xFE"s + utf16;
+    const std::string utf8 = "\xEF\xBB\xBF#NAME \"к\"\n\ncat\n\tкошка\r";
+    for (const auto& [bytes, name] : {std::pair{le, "UTF-16 LE"}, std::pair{utf8, "UTF-8"}}) {
+        for (std::size_t piece = 1; piece <= 5; ++piece) {
+            test::BytePieces source(bytes, piece);
+            DslDecodedLines lines(source, DetectDslEncoding(bytes), 1252);
+            std::vector<std::string> read;
+            std::string line;
+            while (lines.NextLine(line))
+                read.push_back(line);
+            EXPECT_EQ(read, expected) << name << ", pieces of " << piece;
+            EXPECT_EQ(lines.decoder().firstBadOffset(), DslTextDecoder::kNone) << name;
+        }
+    }
+    // The offset of a bad sequence counts the mark.
+    test::BytePieces bad(
+        "\xFF\xFE"
+        "a\0\x00\xDC"s,
+        3);
+    DslDecodedLines lines(bad, DetectDslEncoding("\xFF\xFE"), 1252);
+    std::string line;
+    ASSERT_TRUE(lines.NextLine(line));
+    EXPECT_EQ(line, "a\xEF\xBF\xBD");
+    EXPECT_EQ(lines.decoder().firstBadOffset(), 4u);
 }
 
 }  // namespace
