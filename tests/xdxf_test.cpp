@@ -66,6 +66,8 @@ TEST(XdxfReader, ArticleMarkupToHtml) {
         {"media by location or by content",
          "<rref lctn=\"sounds/home.ogg\"/> <rref> pics/home.png </rref>",
          "<5>sounds/home.ogg</5> <5>pics/home.png</5>"},
+        {"a media name no file can have is text",
+         "<rref lctn=\"a&lt;b&gt;.ogg\"/><rref>&lt;i&gt;</rref>", "a&lt;b&gt;.ogg&lt;i&gt;"},
         {"line ends and spaces of a visual article", "1) one\n2)  two", "1) one<br>2) &nbsp;two"},
         {"<br/>", "a<br/>b", "a<br>b"},
         {"entities", "&lt;&amp;&gt; &quot;q&quot; &#233; &#x44F; a&nbsp;b",

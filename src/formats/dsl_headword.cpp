@@ -50,7 +50,7 @@ std::string Folded(std::string_view text) {
     std::string folded;
     bool blank = false;
     for (const char c : text) {
-        if (c == ' ' || c == '\t') {
+        if (c == ' ' || c == '\t' || c == '\r') {
             blank = !folded.empty();
             continue;
         }

@@ -18,7 +18,8 @@ class DslLineSource {
 };
 
 // The lines of a byte source in an encoding, ended by LF or CR LF (a lone CR stays in its
-// line, but for one that ends the file). The byte-order mark is read and not decoded; the decoder's offsets still count it.
+// line, but for one that ends the file). The byte-order mark is read and not decoded; the decoder's
+// offsets still count it.
 class DslDecodedLines : public DslLineSource {
   public:
     DslDecodedLines(ByteSource& bytes, const DslEncodingFound& encoding, int unstatedCodePage);

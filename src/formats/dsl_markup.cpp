@@ -7,8 +7,9 @@
 namespace tolvek {
 namespace {
 
+// A lone CR (an old Mac line end inside a line) is a blank too: a definition is one line.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 bool IsTagNameChar(char c) {
@@ -184,8 +185,10 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
         std::size_t lead = 0;
         while (lead < file.size() && IsBlank(file[lead]))
             ++lead;
+        const std::string_view name = std::string_view(file).substr(lead);
+        if (name.empty() || name.find_first_of("<>") != std::string_view::npos) return 0;
         Visible();
-        out_ += "<5>" + file.substr(lead) + "</5>";
+        AppendMediaReference(name, out_);
         return close + closer.size() - pos;
     } else if (IsPlainZone(name)) {
         // No look of its own; its text follows as any other.
@@ -219,6 +222,7 @@ void DslMarkupWriter::AddLine(std::string_view line) {
         switch (c) {
             case ' ':
             case '\t':
+            case '\r':
                 flush(i);
                 pendingBlank_ = true;
                 taken = 1;
@@ -249,7 +253,8 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                 if (i + 1 < line.size() && line[i + 1] == '~') {
                     Headword(true);
                     taken = 2;
-                } else if (i + 1 < line.size() && line[i + 1] != '\\' && line[i + 1] != '[') {
+                } else if (i + 1 < line.size() && line[i + 1] != '\\' && line[i + 1] != '[' &&
+                           !IsBlank(line[i + 1])) {
                     std::size_t length = 0;
                     const char32_t next = CodePointAt(line, i + 1, length);
                     std::string turned;

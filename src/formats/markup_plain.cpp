@@ -63,4 +63,13 @@ void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineS
     }
 }
 
+bool AppendMediaReference(std::string_view name, std::string& out) {
+    if (name.empty() || name.find_first_of("<>\r\n") != std::string_view::npos) {
+        AppendEscapedHtml(name, out);
+        return false;
+    }
+    out.append("<5>").append(name).append("</5>");
+    return true;
+}
+
 }  // namespace tolvek

@@ -24,4 +24,10 @@ inline std::string PlainTextToHtml(std::string_view text) {
     return out;
 }
 
+// Appends the compile's media reference, "<5>" name "</5>", for a file a format names, the name
+// as written (the multimedia pass reads it raw). A name no file can have, empty or holding "<",
+// ">" or a line end, would be markup in the definition: it is appended as text instead, and
+// the result is false.
+bool AppendMediaReference(std::string_view name, std::string& out);
+
 }  // namespace tolvek

@@ -434,7 +434,7 @@ void XdxfReader::Impl::Start(const MarkupTag& tag) {
     } else if (name == "rref") {
         const std::string* location = tag.Attribute("lctn");
         if (location && !Trimmed(*location).empty()) {
-            open = "<5>" + Trimmed(*location) + "</5>";
+            AppendMediaReference(Trimmed(*location), open);
         } else {
             capturingMedia_ = true;
             media_.clear();
@@ -494,7 +494,9 @@ void XdxfReader::Impl::End(const std::string& name) {
     }
     if (name == "rref" && capturingMedia_) {
         capturingMedia_ = false;
-        Emit("<5>" + Trimmed(media_) + "</5>");
+        std::string reference;
+        AppendMediaReference(Trimmed(media_), reference);
+        Emit(reference);
         bodyStarted_ = true;
     }
     if (name == "def" && logical_) --defDepth_;

@@ -47,8 +47,10 @@ struct XdxfProblem {
     // Malformed XML ends the reading; an article without a key is skipped and reading goes on.
     bool fatal = false;
     long long line = 0;
-    std::uint64_t offset = 0;  // bytes from the file's start
-    std::string text;          // in the log's language
+    // Bytes from the file's start, counted in the text as read (UTF-8, a bad sequence as the
+    // three bytes of U+FFFD): in a well-formed UTF-8 file, the file's own offset.
+    std::uint64_t offset = 0;
+    std::string text;  // in the log's language
 };
 
 class XdxfReader {
