@@ -9,12 +9,22 @@ seconds="${1:-60}"
 dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOLVEK_BUILD_FUZZ=ON -DTOLVEK_BUILD_TESTS=OFF -DTOLVEK_BUILD_GUI=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target source_reader_fuzzer compile_fuzzer
+targets=(source_reader_fuzzer compile_fuzzer pango_fuzzer dsl_fuzzer xdxf_fuzzer)
+cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in source_reader_fuzzer compile_fuzzer; do
+# Each fuzzer with the pieces of its own format.
+dictionary() {
+  case "$1" in
+    pango_fuzzer) echo fuzz/pango.dict ;;
+    dsl_fuzzer) echo fuzz/dsl.dict ;;
+    xdxf_fuzzer) echo fuzz/xdxf.dict ;;
+    *) echo fuzz/source.dict ;;
+  esac
+}
+for target in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$target" "$dir/artifacts"
   log="$dir/$target.log"
-  if ! "$dir/bin/$target" "$dir/corpus/$target" "fuzz/corpus/$target" -dict=fuzz/source.dict \
+  if ! "$dir/bin/$target" "$dir/corpus/$target" "fuzz/corpus/$target" -dict="$(dictionary "$target")" \
       -max_len=4096 -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$dir/artifacts/$target-" >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "formats/dsl_lines.h"
+
+// A DSL file's cards, one at a time, as entries: each headword of a card (each way its optional
+// parts let it be found) an entry with the card's body as HTML. Only the card being read is
+// held, so a file of any size streams through.
+namespace tolvek {
+
+struct DslHeaders {
+    std::string name;              // #NAME
+    std::string indexLanguage;     // #INDEX_LANGUAGE
+    std::string contentsLanguage;  // #CONTENTS_LANGUAGE
+    std::string sourceCodePage;    // #SOURCE_CODE_PAGE, as written
+};
+
+struct DslEntry {
+    std::string word;
+    std::string definition;  // one line of HTML
+    long long line = 0;      // the headword's line
+};
+
+// Something in the file that gives no entry; the reader goes on after it.
+struct DslProblem {
+    enum class Kind {
+        BodyWithoutHeadword,  // indented lines that follow no headword
+        HeadwordWithoutBody,  // headword lines that an empty line or the end follows
+        NothingToFind,        // a headword that is all unsorted part
+        CommentNotClosed,     // "{{" without "}}" to the end
+    };
+    Kind kind = Kind::BodyWithoutHeadword;
+    long long line = 0;  // where it begins
+    std::string text;    // what happened, in the log's language, quoting the line
+};
+
+class DslCardReader {
+  public:
+    explicit DslCardReader(DslLineSource& lines);
+
+    enum class Step { Entry, Problem, End };
+    // The next entry or problem, in the file's order; the entries of one card come in its
+    // headwords' order, the entries of its subentries ("@") after them.
+    Step Next(DslEntry& entry, DslProblem& problem);
+
+    // Reads up to the first card, so that the headers are known.
+    const DslHeaders& ReadHeaders();
+
+  private:
+    struct Line {
+        std::string text;
+        long long number = 0;
+    };
+    struct Item {
+        bool problem = false;
+        DslEntry entry;
+        DslProblem issue;
+    };
+
+    bool Fetch(Line& line);  // the next line with comments taken out; false at the end
+    void ReadCard();         // fills items_ from the next card, or sets ended_
+    void Directive(const std::string& text);
+    void BuildCard();
+    void AddProblem(DslProblem::Kind kind, long long line, std::string text);
+    void AddEntries(const std::string& headwordLine, long long number, std::string_view tilde,
+                    const std::string& bodyHtml);
+
+    DslLineSource& lines_;
+    DslHeaders headers_;
+    std::deque<Item> items_;
+    Line lookahead_;
+    bool haveLookahead_ = false;
+    bool headersRead_ = false;
+    bool ended_ = false;
+    long long number_ = 0;
+    bool inComment_ = false;
+    long long commentLine_ = 0;
+    std::vector<Line> headwords_;
+    std::vector<Line> body_;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,110 @@
+#include "formats/dsl_headword.h"
+
+#include <algorithm>
+
+#include "formats/dsl_markup.h"
+
+namespace tolvek {
+namespace {
+
+struct Segment {
+    std::string text;
+    bool optional = false;
+};
+
+// The line as plain segments: unsorted parts left out, escapes resolved, "~" replaced.
+std::vector<Segment> Segments(std::string_view line, std::string_view tilde, bool& showsMore) {
+    std::vector<Segment> segments(1);
+    bool unsorted = false;
+    showsMore = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            if (!unsorted) segments.back().text.push_back(line[i + 1]);
+            ++i;
+            continue;
+        }
+        if (unsorted) {
+            if (c == '}') unsorted = false;
+            continue;
+        }
+        if (c == '{') {
+            unsorted = true;
+            showsMore = true;
+        } else if (c == '(' && !segments.back().optional) {
+            segments.push_back({{}, true});
+            showsMore = true;
+        } else if (c == ')' && segments.back().optional) {
+            segments.push_back({});
+        } else if (c == '~' && !tilde.empty()) {
+            segments.back().text.append(tilde);
+        } else {
+            segments.back().text.push_back(c);
+        }
+    }
+    return segments;
+}
+
+// Blanks run together as one, none at either end.
+std::string Folded(std::string_view text) {
+    std::string folded;
+    bool blank = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            blank = !folded.empty();
+            continue;
+        }
+        if (blank) folded.push_back(' ');
+        blank = false;
+        folded.push_back(c);
+    }
+    return folded;
+}
+
+}  // namespace
+
+DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde) {
+    DslHeadword headword;
+    const std::vector<Segment> segments = Segments(line, tilde, headword.showsMore);
+    std::vector<std::size_t> optional;
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].optional && optional.size() < kMostOptionalParts) optional.push_back(i);
+    const unsigned choices = 1u << optional.size();
+    for (unsigned mask = 0; mask < choices; ++mask) {
+        std::string word;
+        for (std::size_t i = 0, k = 0; i < segments.size(); ++i) {
+            const bool chosen = k < optional.size() && optional[k] == i;
+            if (chosen) ++k;
+            if (!chosen || (mask >> (k - 1)) & 1u) word += segments[i].text;
+        }
+        word = Folded(word);
+        if (!word.empty() &&
+            std::find(headword.words.begin(), headword.words.end(), word) == headword.words.end())
+            headword.words.push_back(std::move(word));
+    }
+    // The card shows the unsorted parts' text with their tags applied: the braces go, the rest
+    // is markup as a body line's.
+    std::string shown;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            shown.append(line.substr(i, 2));
+            ++i;
+        } else if (line[i] != '{' && line[i] != '}') {
+            shown.push_back(line[i]);
+        }
+    }
+    DslMarkupWriter writer(tilde.empty() ? std::string_view("~") : tilde);
+    writer.AddLine(Folded(shown));
+    headword.shownHtml = writer.Finish();
+    return headword;
+}
+
+std::string DslTildeText(std::string_view line) {
+    bool showsMore = false;
+    std::string text;
+    for (const auto& segment : Segments(line, {}, showsMore))
+        text += segment.text;
+    return Folded(text);
+}
+
+}  // namespace tolvek

@@ -1,0 +1,68 @@
+#include "formats/dsl_lines.h"
+
+#include <vector>
+
+namespace tolvek {
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+}  // namespace
+
+DslDecodedLines::DslDecodedLines(ByteSource& bytes, const DslEncodingFound& encoding,
+                                 int unstatedCodePage)
+    : bytes_(bytes),
+      decoder_(encoding.encoding,
+               encoding.encoding == DslEncoding::CodePage ? encoding.codePage : unstatedCodePage,
+               encoding.bomLength),
+      skip_(encoding.bomLength) {}
+
+bool DslDecodedLines::Fill() {
+    if (ended_) return false;
+    std::vector<char> piece(kPiece);
+    std::size_t got = bytes_.Read(piece.data(), piece.size());
+    while (got > 0 && skip_ > 0) {
+        const std::size_t skipped = skip_ < got ? skip_ : got;
+        piece.erase(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(skipped));
+        got -= skipped;
+        skip_ -= skipped;
+        if (got == 0) {
+            got = bytes_.Read(piece.data(), piece.size());
+            if (got == 0) break;
+        }
+    }
+    if (pos_ > 0) {
+        text_.erase(0, pos_);
+        pos_ = 0;
+    }
+    if (got == 0) {
+        decoder_.Finish(text_);
+        ended_ = true;
+        return false;
+    }
+    decoder_.Append(std::string_view(piece.data(), got), text_);
+    return true;
+}
+
+bool DslDecodedLines::NextLine(std::string& line) {
+    for (;;) {
+        const std::size_t end = text_.find('\n', pos_);
+        if (end != std::string::npos) {
+            std::size_t length = end - pos_;
+            if (length > 0 && text_[end - 1] == '\r') --length;
+            line.assign(text_, pos_, length);
+            pos_ = end + 1;
+            return true;
+        }
+        if (!Fill()) {
+            if (pos_ >= text_.size()) return false;
+            std::size_t length = text_.size() - pos_;
+            if (text_.back() == '\r') --length;
+            line.assign(text_, pos_, length);
+            pos_ = text_.size();
+            return true;
+        }
+    }
+}
+
+}  // namespace tolvek

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "formats/byte_source.h"
+#include "formats/dsl_encoding.h"
+#include "formats/dsl_text_decoder.h"
+
+namespace tolvek {
+
+// The lines of a DSL file as UTF-8, one at a time, without their line ends.
+class DslLineSource {
+  public:
+    virtual ~DslLineSource() = default;
+    // False at the end.
+    virtual bool NextLine(std::string& line) = 0;
+};
+
+// The lines of a byte source in an encoding, ended by LF or CR LF (a lone CR stays in its
+// line, but for one that ends the file). The byte-order mark is read and not decoded; the decoder's
+// offsets still count it.
+class DslDecodedLines : public DslLineSource {
+  public:
+    DslDecodedLines(ByteSource& bytes, const DslEncodingFound& encoding, int unstatedCodePage);
+    bool NextLine(std::string& line) override;
+    const DslTextDecoder& decoder() const { return decoder_; }
+
+  private:
+    bool Fill();  // false at the end of the bytes
+
+    ByteSource& bytes_;
+    DslTextDecoder decoder_;
+    std::size_t skip_;
+    std::string text_;  // decoded, not yet handed out from pos_
+    std::size_t pos_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A DSL card's markup as one line of HTML with the same look:
+//   [b] [i] [u] [sub] [sup]      the HTML tags of those names
+//   [c colour] [c]               <font color='colour'>, green when no colour is named
+//   [p]                          a label: green italics
+//   [']                          the stressed vowel, in red
+//   [m] [m0]..[m9] [/m]          a block indented by N em (each [mN] also starts a new block)
+//   [br]                         <br>
+//   [s]file[/s] [video]..        the media reference <5>file</5>
+//   [ref] [url] <<word>>         the text they hold
+//   [ex] [com] [trn] [!trs] [*] [t] [lang ..] [preview]   no look of their own: their text
+// and the card's commands: "\" shows the next character as it is ("\ " a space HTML keeps),
+// "~" is the headword, "^" turns the next letter's case (so "^~" is the headword with its first
+// letter's case turned), runs of blanks are one space. A "[" that starts no tag the language
+// knows is shown as written, a close tag that closes nothing is dropped, and crossed tags are
+// closed and reopened, so the HTML is balanced whatever the card holds.
+namespace tolvek {
+
+class DslMarkupWriter {
+  public:
+    // `headword` is what "~" stands for.
+    explicit DslMarkupWriter(std::string_view headword);
+
+    // One line of the body, its leading blanks already taken off; lines after the first
+    // begin a new line of the card.
+    void AddLine(std::string_view line);
+    // A line of HTML made elsewhere (a subentry's headword), as it is.
+    void AddHtml(std::string_view html);
+    // The HTML, with every tag still open closed.
+    std::string Finish();
+
+  private:
+    struct OpenTag {
+        std::string name;
+        std::string open;
+        std::string close;
+    };
+
+    void BeginLine();
+    void Text(std::string_view text);  // escaped, after a pending blank
+    void Visible();                    // writes a pending blank; the block now holds text
+    void OpenInline(std::string name, std::string open, std::string close);
+    void CloseInline(std::string_view name);
+    void StartBlock(int margin);  // margin < 0: only end the current one
+    // Reads the tag at line[pos] ('['); returns its length, 0 when none stands there.
+    std::size_t Tag(std::string_view line, std::size_t pos);
+    void Headword(bool turnFirstLetter);
+
+    std::string headword_;
+    std::string out_;
+    std::vector<OpenTag> open_;
+    int margin_ = -1;  // the open block's, -1 when none
+    bool pendingBlank_ = false;
+    bool blockStart_ = true;  // nothing shown since the last line break or block edge
+    bool inReference_ = false;
+    int lines_ = 0;
+};
+
+// A whole body at once.
+std::string DslBodyToHtml(const std::vector<std::string>& lines, std::string_view headword);
+
+// The case of one character turned, for Latin, Greek and Cyrillic letters; others unchanged.
+char32_t TurnedCase(char32_t c);
+
+}  // namespace tolvek

@@ -1,0 +1,193 @@
+#include "formats/markup_pango.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "formats/markup_entities.h"
+#include "formats/markup_plain.h"
+#include "formats/markup_tag.h"
+
+namespace tolvek {
+namespace {
+
+// Pango's tags that are HTML's too, with the same meaning.
+bool IsSimpleTag(std::string_view name) {
+    static constexpr std::string_view kSimple[] = {"b",   "i",     "u",   "s", "sub",
+                                                   "sup", "small", "big", "tt"};
+    for (const auto simple : kSimple)
+        if (name == simple) return true;
+    return false;
+}
+
+// An open element and the HTML that closes what it opened.
+struct OpenElement {
+    std::string name;
+    std::string closing;
+};
+
+// HTML's font size (1..7, 3 the usual) for a Pango size: a keyword, "12pt", "120%" or
+// a size in 1024ths of a point. 0 for none, kSmaller and kLarger for "smaller" and "larger".
+constexpr int kSmaller = -1;
+constexpr int kLarger = 100;
+
+int FontSize(std::string_view size) {
+    static constexpr struct {
+        std::string_view keyword;
+        int htmlSize;
+    } kKeywords[] = {{"xx-small", 1}, {"x-small", 1}, {"small", 2},   {"medium", 3},
+                     {"large", 4},    {"x-large", 5}, {"xx-large", 6}};
+    for (const auto& k : kKeywords)
+        if (size == k.keyword) return k.htmlSize;
+    if (size == "smaller") return kSmaller;
+    if (size == "larger") return kLarger;
+    const std::string text(size);
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !(number > 0)) return 0;
+    const std::string_view unit(end);
+    double points = 0;
+    if (unit == "pt")
+        points = number;
+    else if (unit == "%")
+        points = 12 * number / 100;
+    else if (unit.empty())
+        points = number / 1024;
+    else
+        return 0;
+    static constexpr double kUpperPoints[] = {8.5, 10.5, 12.5, 15, 20, 27};
+    int htmlSize = 1;
+    for (const double upper : kUpperPoints) {
+        if (points < upper) return htmlSize;
+        ++htmlSize;
+    }
+    return 7;
+}
+
+bool IsBoldWeight(std::string_view weight) {
+    if (weight == "bold" || weight == "ultrabold" || weight == "heavy" || weight == "semibold" ||
+        weight == "ultraheavy")
+        return true;
+    const std::string text(weight);
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' && number >= 600;
+}
+
+// A font family as an attribute may carry it: no quotes, no markup.
+bool IsSafeFamily(std::string_view family) {
+    if (family.empty()) return false;
+    for (const char c : family)
+        if (c == '\'' || c == '"' || c == '<' || c == '>' || c == '&') return false;
+    return true;
+}
+
+// The opening HTML for a span's attributes, and the closing HTML in reverse order.
+void SpanToHtml(const MarkupTag& tag, std::string& opening, std::string& closing) {
+    auto wrap = [&](const std::string& open, const std::string& close) {
+        opening += open;
+        closing.insert(0, close);
+    };
+    std::string fontAttributes;
+    for (const auto& [name, value] : tag.attributes) {
+        if (name == "foreground" || name == "fgcolor" || name == "color") {
+            const std::string colour = HtmlColour(value);
+            if (!colour.empty()) fontAttributes += " color='" + colour + "'";
+        } else if (name == "font_family" || name == "face" || name == "font-family") {
+            if (IsSafeFamily(value)) fontAttributes += " face='" + value + "'";
+        } else if (name == "size" || name == "font_size") {
+            const int size = FontSize(value);
+            if (size == kSmaller) wrap("<small>", "</small>");
+            if (size == kLarger) wrap("<big>", "</big>");
+            if (size >= 1 && size <= 7 && size != 3)
+                fontAttributes += " size='" + std::to_string(size) + "'";
+        } else if (name == "background" || name == "bgcolor") {
+            const std::string colour = HtmlColour(value);
+            if (!colour.empty()) wrap("<span style='background-color:" + colour + "'>", "</span>");
+        } else if (name == "weight" || name == "font_weight") {
+            if (IsBoldWeight(value)) wrap("<b>", "</b>");
+        } else if (name == "style" || name == "font_style") {
+            if (value == "italic" || value == "oblique") wrap("<i>", "</i>");
+        } else if (name == "underline") {
+            if (value != "none") wrap("<u>", "</u>");
+        } else if (name == "strikethrough") {
+            if (value == "true") wrap("<s>", "</s>");
+        }
+    }
+    if (!fontAttributes.empty()) wrap("<font" + fontAttributes + ">", "</font>");
+}
+
+}  // namespace
+
+std::string PangoToHtml(std::string_view markup) {
+    std::string out;
+    out.reserve(markup.size() + markup.size() / 8);
+    std::vector<OpenElement> open;
+    std::size_t textStart = 0;
+    auto flushText = [&](std::size_t end) {
+        const bool atLineStart =
+            out.empty() || std::string_view(out).substr(
+                               out.size() - std::min<std::size_t>(4, out.size())) == "<br>";
+        AppendPlainTextAsHtml(markup.substr(textStart, end - textStart), out, atLineStart);
+    };
+    MarkupTag tag;
+    for (std::size_t i = 0; i < markup.size(); ++i) {
+        if (markup[i] == '&') {
+            char32_t cp = 0;
+            std::size_t length = 0;
+            if (ReadCharacterReference(markup, i, cp, length)) {
+                flushText(i);
+                AppendCharacterAsHtml(cp, out);
+            } else if (IsNamedReference(markup, i, length)) {
+                flushText(i);
+                out.append(markup.substr(i, length));
+            } else {
+                continue;  // an '&' of the text: escaped with it
+            }
+            i += length - 1;
+            textStart = i + 1;
+            continue;
+        }
+        if (markup[i] != '<') continue;
+        const std::size_t length = ReadMarkupTag(markup, i, tag);
+        const bool known =
+            length != 0 && (IsSimpleTag(tag.name) || tag.name == "span" || tag.name == "markup");
+        if (!known) continue;  // a '<' of the text
+        flushText(i);
+        i += length - 1;
+        textStart = i + 1;
+        if (tag.name == "markup") continue;
+        if (tag.closing) {
+            std::size_t k = open.size();
+            while (k > 0 && open[k - 1].name != tag.name)
+                --k;
+            if (k == 0) continue;  // closes nothing open
+            while (open.size() >= k) {
+                out += open.back().closing;
+                open.pop_back();
+            }
+            continue;
+        }
+        OpenElement element{tag.name, {}};
+        if (tag.name == "span") {
+            std::string opening;
+            SpanToHtml(tag, opening, element.closing);
+            out += opening;
+        } else {
+            out += "<" + tag.name + ">";
+            element.closing = "</" + tag.name + ">";
+        }
+        if (tag.selfClosing)
+            out += element.closing;
+        else
+            open.push_back(std::move(element));
+    }
+    flushText(markup.size());
+    while (!open.empty()) {
+        out += open.back().closing;
+        open.pop_back();
+    }
+    return out;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvek {
+
+// StarDict's 'g' articles, Pango markup, as one line of HTML with the same look: <b> <i> <u> <s>
+// <sub> <sup> <big> <small> <tt> as they are; a <span>'s weight, style, underline,
+// strikethrough, colours, size and family as the HTML tags for them; character references
+// resolved; line ends as "<br>". Text is never dropped: a '<' or '&' that starts no markup is
+// shown as written, a close tag that closes nothing open is dropped, and tags left open at the
+// end are closed, so the result is balanced whatever the input.
+std::string PangoToHtml(std::string_view markup);
+
+}  // namespace tolvek

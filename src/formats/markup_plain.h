@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A definition is stored as one line of HTML. These put plain text into that form: the
+// characters HTML would take as markup are escaped, and each line end becomes "<br>", so every
+// character a reader shows survives and the definition stays on one line.
+namespace tolvek {
+
+// Appends `text` with "&", "<" and ">" escaped; everything else as it stands (double quotes are
+// the compile's to replace).
+void AppendEscapedHtml(std::string_view text, std::string& out);
+
+// Appends plain text as HTML: escaped, each CR LF, LF or lone CR as "<br>", and each space
+// that HTML would fold away (one that begins a line or follows a space) as "&nbsp;", so text laid
+// out with spaces, as dictd's articles are, keeps its look. `atLineStart` says whether the text
+// begins a line of what `out` shows.
+void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart = true);
+
+inline std::string PlainTextToHtml(std::string_view text) {
+    std::string out;
+    AppendPlainTextAsHtml(text, out);
+    return out;
+}
+
+// Appends the compile's media reference, "<5>" name "</5>", for a file a format names, the name
+// as written (the multimedia pass reads it raw). A name no file can have, empty or holding "<",
+// ">" or a line end, would be markup in the definition: it is appended as text instead, and
+// the result is false.
+bool AppendMediaReference(std::string_view name, std::string& out);
+
+}  // namespace tolvek

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "byte_pieces.h"
+#include "formats/dsl_card_reader.h"
+#include "formats/dsl_encoding.h"
+#include "formats/dsl_headword.h"
+#include "formats/dsl_markup.h"
+#include "formats/dsl_text_decoder.h"
+
+namespace tolvek {
+namespace {
+
+TEST(DslMarkup, BodyLinesToHtml) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string html;
+    };
+    const std::vector<Case> cases = {
+        {"plain text escaped", {"a < b & c"}, "a &lt; b &amp; c"},
+        {"lines are broken", {"one", "two"}, "one<br>two"},
+        {"bold italic underline", {"[b]b[/b] [i]i[/i] [u]u[/u]"}, "<b>b</b> <i>i</i> <u>u</u>"},
+        {"sub and superscript", {"H[sub]2[/sub]O x[sup]2[/sup]"}, "H<sub>2</sub>O x<sup>2</sup>"},
+        {"a named colour", {"[c red]Red[/c]"}, "<font color='red'>Red</font>"},
+        {"the default colour", {"[c]x[/c]"}, "<font color='green'>x</font>"},
+        {"a colour that could break out is the default",
+         {"[c re'd]x[/c]"},
+         "<font color='green'>x</font>"},
+        {"a label", {"[p]разг.[/p] слово"}, "<i><font color='green'>разг.</font></i> слово"},
+        {"stress", {"д[']о[/']гмат"}, "д<font color='red'>о</font>гмат"},
+        {"margins are blocks, no break between them",
+         {"[m1]one[/m]", "[m2]two[/m]"},
+         "<div style='margin-left:1em'>one</div><div style='margin-left:2em'>two</div>"},
+        {"[m] and [m0] are unindented blocks", {"[m]a[/m]", "[m0]b"}, "<div>a</div><div>b</div>"},
+        {"a margin opened anew closes the last",
+         {"[m1]a[m3]b[/m]"},
+         "<div style='margin-left:1em'>a</div><div style='margin-left:3em'>b</div>"},
+        {"a margin over two lines",
+         {"[m1]a", "b[/m]", "c"},
+         "<div style='margin-left:1em'>a<br>b</div>c"},
+        {"inline tags are reopened in a new block",
+         {"[m1][b]a[m2]b[/b][/m]"},
+         "<div style='margin-left:1em'><b>a</b></div><div style='margin-left:2em'><b>b</b></div>"},
+        {"zones without a look keep their text",
+         {"[trn]t[/trn] [ex]e[/ex] [com]c[/com] [!trs]s[/!trs] [*]o[/*] [t]ˈæ[/t] [lang "
+          "id=1033]l[/lang]"},
+         "t e c s o ˈæ l"},
+        {"references show the word", {"см. [ref]кот[/ref], <<пёс>>"}, "см. кот, пёс"},
+        {"a URL shows its text", {"[url]http://a.b/?x=1&y=2[/url]"}, "http://a.b/?x=1&amp;y=2"},
+        {"sounds and pictures",
+         {"[s]cat.wav[/s] [s]pics/cat.jpg[/s]"},
+         "<5>cat.wav</5> <5>pics/cat.jpg</5>"},
+        {"a media name is not escaped", {"[s]a&b.wav[/s]"}, "<5>a&b.wav</5>"},
+        {"video is media too", {"[video]v.avi[/video]"}, "<5>v.avi</5>"},
+        {"a name no file can have is text, not markup",
+         {"[s]a<div>.wav[/s] [s] [/s]"},
+         "[s]a&lt;div&gt;.wav[/s] [s] [/s]"},
+        {"[br]", {"a[br]b"}, "a<br>b"},
+        {"escapes", {"\\[b\\] \\~ \\\\ \\{x\\} \\@"}, "[b] ~ \\ {x} @"},
+        {"an escaped blank is kept", {"\\ "}, "&nbsp;"},
+        {"blanks run together", {"a   b\t\tc  "}, "a b c"},
+        {"a lone CR is a blank: the definition stays one line", {"a\rb\r"}, "a b"},
+        {"the tilde is the headword", {"a ~ b"}, "a cat b"},
+        {"^~ turns the first letter", {"^~ sat"}, "Cat sat"},
+        {"^ turns the next letter", {"^мама ^Z"}, "Мама z"},
+        {"a caret before a blank turns nothing", {"a^\rb ^ c^"}, "a b c"},
+        {"a bracket that is no tag is text", {"[1] [x y] a]b ["}, "[1] [x y] a]b ["},
+        {"a close tag that closes nothing is dropped", {"a[/b]b[/m]"}, "ab"},
+        {"crossed tags", {"[b]1[i]2[/b]3[/i]"}, "<b>1<i>2</i></b><i>3</i>"},
+        {"tags left open are closed",
+         {"[m1][b][c blue]x"},
+         "<div style='margin-left:1em'><b><font color='blue'>x</font></b></div>"},
+        {"a lone < or > is text", {"a < b >> c"}, "a &lt; b &gt;&gt; c"},
+        {"double quotes are the compile's", {"\"q\""}, "\"q\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DslBodyToHtml(c.lines, "cat"), c.html) << c.name;
+}
+
+TEST(DslHeadword, OptionalAndUnsortedParts) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+        std::string shown;
+        bool showsMore;
+    };
+    const std::vector<Case> cases = {
+        {"cat", {"cat"}, "cat", false},
+        {"(пре)вращать(ся)",
+         {"вращать", "превращать", "вращаться", "превращаться"},
+         "(пре)вращать(ся)",
+         true},
+        {"{to }go", {"go"}, "to go", true},
+        {"перед лицом {[c slategray]}кого-л.{[/c]}",
+         {"перед лицом кого-л."},
+         "перед лицом <font color='slategray'>кого-л.</font>",
+         true},
+        {"д{[']}о{[/']}гмат", {"догмат"}, "д<font color='red'>о</font>гмат", true},
+        {"a (b) c", {"a c", "a b c"}, "a (b) c", true},
+        {"\\(not optional\\)", {"(not optional)"}, "(not optional)", false},
+        {"a\\{b\\}", {"a{b}"}, "a{b}", false},
+        {"  spaced   out  ", {"spaced out"}, "spaced out", false},
+        {"a\rlone CR", {"a lone CR"}, "a lone CR", false},
+        {"(x)", {"x"}, "(x)", true},
+        {"{all hidden}", {}, "all hidden", true},
+        {"AT&T", {"AT&T"}, "AT&amp;T", false},
+    };
+    for (const auto& c : cases) {
+        const DslHeadword headword = ReadDslHeadword(c.line, {});
+        EXPECT_EQ(headword.words, c.words) << c.line;
+        EXPECT_EQ(headword.shownHtml, c.shown) << c.line;
+        EXPECT_EQ(headword.showsMore, c.showsMore) << c.line;
+    }
+    // A tilde in a later headword is the first headword.
+    EXPECT_EQ(ReadDslHeadword("green ~", "house").words, std::vector<std::string>{"green house"});
+    EXPECT_EQ(DslTildeText("{to }(be)come"), "become");
+    // Seven optional parts give 2^6 words: the seventh is always in.
+    EXPECT_EQ(ReadDslHeadword("(a)(b)(c)(d)(e)(f)(g)x", {}).words.size(), 64u);
+}
+
+// Lines from memory.
+class Lines : public DslLineSource {
+  public:
+    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool NextLine(std::string& line) override {
+        if (next_ >= lines_.size()) return false;
+        line = lines_[next_++];
+        return true;
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+// Each entry as "word@line: definition", each problem as "!line: text".
+std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* headers = nullptr) {
+    Lines source(std::move(lines));
+    DslCardReader reader(source);
+    std::vector<std::string> read;
+    DslEntry entry;
+    DslProblem problem;
+    for (;;) {
+        const auto step = reader.Next(entry, problem);
+        if (step == DslCardReader::Step::End) break;
+        if (step == DslCardReader::Step::Entry)
+            read.push_back(entry.word + "@" + std::to_string(entry.line) + ": " + entry.definition);
+        else
+            read.push_back(std::string(1, '!')
+                               .append(std::to_string(problem.line))
+                               .append(": ")
+                               .append(problem.text));
+    }
+    if (headers) *headers = reader.ReadHeaders();
+    return read;
+}
+
+TEST(DslCardReader, HeadersAndCards) {
+    DslHeaders headers;
+    const auto read = Read(
+        {
+            "\xEF\xBB\xBF#NAME\t\"Кошачий \"словарь\" (En-Ru)\"",
+            "#INDEX_LANGUAGE \"English\"",
+            "#CONTENTS_LANGUAGE \"Russian\"",
+            "#SOURCE_CODE_PAGE \"Cyrillic\"",
+            "",
+            "cat",
+            "kitty",
+            "\t[m1]кошка[/m]",
+            "\t[m1]~ и ^~[/m]",
+            "",
+            "",
+            "dog",
+            "  собака",
+            "{to }run {{a note}}",
+            "\tбежать",
+        },
+        &headers);
+    EXPECT_EQ(headers.name, "Кошачий \"словарь\" (En-Ru)");
+    EXPECT_EQ(headers.indexLanguage, "English");
+    EXPECT_EQ(headers.contentsLanguage, "Russian");
+    EXPECT_EQ(headers.sourceCodePage, "Cyrillic");
+    const std::string catBody =
+        "<div style='margin-left:1em'>кошка</div><div style='margin-left:1em'>cat и Cat</div>";
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "cat@6: " + catBody,
+                        "kitty@7: " + catBody,
+                        "dog@12: собака",
+                        "run@14: <b>to run</b><br>бежать",
+                    }));
+}
+
+TEST(DslCardReader, CommentsAcrossLinesAndSubentries) {
+    const auto read = Read({
+        "{{ a note",
+        "over lines }}",
+        "little",
+        "\t[m1]1) маленький[/m]",
+        "\t{{ only a note }}",
+        "\t@ little one",
+        "\tмалыш",
+        "\t@",
+        "\t[m1]2) немного[/m]",
+    });
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "little@3: <div style='margin-left:1em'>1) маленький</div>little "
+                        "one<br><div style='margin-left:1em'>2) немного</div>",
+                        "little one@6: малыш",
+                    }));
+}
+
+TEST(DslCardReader, BadCardsAreReportedAndSkipped) {
+    const auto read = Read({
+        "#NAME \"x\"",
+        "\torphan body",
+        "\tmore of it",
+        "lonely",
+        "",
+        "cat",
+        "\tкошка",
+        "",
+        "\tafter a blank line",
+        "{hidden}",
+        "\tbody",
+        "dog",
+        "\tсобака {{ never closed",
+        "end",
+        "\tx",
+    });
+    EXPECT_EQ(read,
+              (std::vector<std::string>{
+                  "!2: строка с отступом «orphan body» не следует ни за каким заголовком: "
+                  "карточка без заголовка",
+                  "!4: у заголовка «lonely» нет строк карточки с отступом: за ним пустая строка",
+                  "cat@6: кошка",
+                  "!9: строка с отступом «after a blank line» не следует ни за каким заголовком: "
+                  "карточка без заголовка",
+                  "!10: в заголовке «{hidden}» нечего искать: он весь в фигурных скобках",
+                  "!13: комментарий «{{» не закрыт до конца файла: всё после него пропущено",
+                  "dog@12: собака",
+              }));
+    EXPECT_EQ(Read({"cat"}), (std::vector<std::string>{
+                                 "!1: у заголовка «cat» нет строк карточки с отступом: за ним "
+                                 "конец файла"}));
+}
+
+TEST(DslEncoding, FromMarkHeaderOrText) {
+    struct Case {
+        const char* name;
+        std::string head;
+        DslEncoding encoding;
+        std::size_t bomLength;
+        int codePage;
+    };
+    using std::string_literals::operator""s;
+    const std::vector<Case> cases = {
+        {"UTF-16 LE mark", "\xFF\xFE#\0N\0"s, DslEncoding::Utf16Le, 2, 0},
+        {"UTF-16 BE mark", "\xFE\xFF\0#\0N"s, DslEncoding::Utf16Be, 2, 0},
+        {"UTF-8 mark", "\xEF\xBB\xBF#NAME", DslEncoding::Utf8, 3, 0},
+        {"UTF-16 LE without a mark", "#\0N\0A\0M\0E\0 \0"s, DslEncoding::Utf16Le, 0, 0},
+        {"UTF-16 BE without a mark", "\0#\0N\0A\0M\0E\0 "s, DslEncoding::Utf16Be, 0, 0},
+        {"the header's code page", "#NAME \"x\"\r\n#SOURCE_CODE_PAGE \"Cyrillic\"\r\n\xEA\xEE\xF2",
+         DslEncoding::CodePage, 0, 1251},
+        {"a code page by its own name", "#SOURCE_CODE_PAGE \"windows-1250\"\n",
+         DslEncoding::CodePage, 0, 1250},
+        {"UTF-8 text wins over a header left behind",
+         "#SOURCE_CODE_PAGE \"Cyrillic\"\nкот\n\tкошка", DslEncoding::Utf8, 0, 0},
+        {"UTF-8 cut at the end of the sample", "кот\xD0", DslEncoding::Utf8, 0, 0},
+        {"nothing tells", "#NAME \"x\"\ncat\n\tkitty\n", DslEncoding::Unstated, 0, 0},
+        {"ANSI bytes without a header", "cat\n\t\xEA\xEE\xF8\xEA\xE0\n", DslEncoding::Unstated, 0,
+         0},
+        {"an unknown code page name", "#SOURCE_CODE_PAGE \"Klingon\"\n", DslEncoding::Unstated, 0,
+         0},
+    };
+    for (const auto& c : cases) {
+        const DslEncodingFound found = DetectDslEncoding(c.head);
+        EXPECT_EQ(found.encoding, c.encoding) << c.name;
+        EXPECT_EQ(found.bomLength, c.bomLength) << c.name;
+        EXPECT_EQ(found.codePage, c.codePage) << c.name;
+    }
+}
+
+// Decodes `bytes` handed in pieces of `piece` bytes.
+std::string Decoded(DslTextDecoder& decoder, std::string_view bytes, std::size_t piece) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += piece)
+        decoder.Append(bytes.substr(i, piece), out);
+    decoder.Finish(out);
+    return out;
+}
+
+TEST(DslTextDecoder, PiecesAndBadSequences) {
+    using std::string_literals::operator""s;
+    // "кот😺" in UTF-16 LE: a surrogate pair and two-byte units split at every place.
+    const std::string le = "\x3A\x04\x3E\x04\x42\x04\x3D\xD8\x3A\xDE"s;
+    for (std::size_t piece = 1; piece <= le.size(); ++piece) {
+        DslTextDecoder decoder(DslEncoding::Utf16Le, 0);
+        EXPECT_EQ(Decoded(decoder, le, piece), "кот😺") << piece;
+        EXPECT_EQ(decoder.firstBadOffset(), DslTextDecoder::kNone);
+    }
+    DslTextDecoder be(DslEncoding::Utf16Be, 0);
+    EXPECT_EQ(Decoded(be, "\x04\x3A\x00\x41"s, 3), "кA");
+
+    // A lone low surrogate at byte 4 (after a 2-byte mark counted by the offset), a high one
+    // without its pair, an odd last byte.
+    DslTextDecoder bad(DslEncoding::Utf16Le, 0, 2);
+    EXPECT_EQ(Decoded(bad,
+                      "A\0\x00\xDC"
+                      "B\0\x00\xD8"
+                      "C\0Z"s,
+                      5),
+              "A\xEF\xBF\xBD"
+              "B\xEF\xBF\xBD"
+              "C\xEF\xBF\xBD");
+    EXPECT_EQ(bad.firstBadOffset(), 4u);
+    EXPECT_EQ(bad.badCount(), 3u);
+
+    // UTF-8 in pieces that cut its sequences; a bad byte found at its offset.
+    const std::string utf8 = "кот😺 \xFF end";
+    for (std::size_t piece = 1; piece <= utf8.size(); ++piece) {
+        DslTextDecoder decoder(DslEncoding::Utf8, 0);
+        EXPECT_EQ(Decoded(decoder, utf8, piece), "кот😺 \xEF\xBF\xBD end") << piece;
+        EXPECT_EQ(decoder.firstBadOffset(), 11u) << piece;
+    }
+    DslTextDecoder cut(DslEncoding::Utf8, 0);
+    EXPECT_EQ(Decoded(cut, "ab\xD0", 10), "ab\xEF\xBF\xBD");
+    EXPECT_EQ(cut.firstBadOffset(), 2u);
+
+    DslTextDecoder ansi(DslEncoding::CodePage, 1251);
+    EXPECT_EQ(Decoded(ansi, "\xEA\xEE\xF2", 1), "кот");
+}
+
+// A whole file through its encoding, in pieces that cut units, sequences and line ends.
+TEST(DslDecodedLines, LinesOfAFileInAnyEncoding) {
+    using std::string_literals::operator""s;
+    const std::vector<std::string> expected = {"#NAME \"к\"", "", "cat", "\tкошка"};
+    // UTF-16 LE with its mark, CR LF line ends, a CR that ends the file.
+    std::string utf16;
+    for (const char16_t unit : u"#NAME \"к\"\r\n\r\ncat\r\n\tкошка\r") {
+        if (unit == 0) break;
+        utf16.push_back(static_cast<char>(unit & 0xFF));
+        utf16.push_back(static_cast<char>(unit >> 8));
+    }
+    const std::string le = "\xFF\xFE"s + utf16;
+    const std::string utf8 = "\xEF\xBB\xBF#NAME \"к\"\n\ncat\n\tкошка\r";
+    for (const auto& [bytes, name] : {std::pair{le, "UTF-16 LE"}, std::pair{utf8, "UTF-8"}}) {
+        for (std::size_t piece = 1; piece <= 5; ++piece) {
+            test::BytePieces source(bytes, piece);
+            DslDecodedLines lines(source, DetectDslEncoding(bytes), 1252);
+            std::vector<std::string> read;
+            std::string line;
+            while (lines.NextLine(line))
+                read.push_back(line);
+            EXPECT_EQ(read, expected) << name << ", pieces of " << piece;
+            EXPECT_EQ(lines.decoder().firstBadOffset(), DslTextDecoder::kNone) << name;
+        }
+    }
+    // The offset of a bad sequence counts the mark.
+    test::BytePieces bad(
+        "\xFF\xFE"
+        "a\0\x00\xDC"s,
+        3);
+    DslDecodedLines lines(bad, DetectDslEncoding("\xFF\xFE"), 1252);
+    std::string line;
+    ASSERT_TRUE(lines.NextLine(line));
+    EXPECT_EQ(line, "a\xEF\xBF\xBD");
+    EXPECT_EQ(lines.decoder().firstBadOffset(), 4u);
+}
+
+}  // namespace
+}  // namespace tolvek
