@@ -14,6 +14,7 @@
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
 #include "compile/source_reader.h"
+#include "compile/three_line_source.h"
 #include "file_checks.h"
 #include "full_disk_vfs.h"
 #include "platform/data_folders.h"
@@ -512,11 +513,11 @@ TEST(FaultTable, DiskFullDuringTheMultimediaPass) {
     const fs::path logFile = s.tmp / "log.txt";
     Child child(WithFileSizeLimit(1 << 20), [&] {
         RecordingSink sink;
-        TSourceReader reader;
+        ThreeLineSource reader(request);
         std::string errorEntry;
         MediaBatchBounds bounds;
         bounds.bytes = 3 * 204800;
-        const bool done = reader.Open(s.source.string(), SourceEncoding::Utf8) &&
+        const bool done = reader.Open() &&
                           MultimediaPass(sink, bounds).Run(request, s.file, 20, reader, errorEntry);
         sink.Send(UiUpdate::Log(errorEntry));
         WriteFile(logFile, JoinedLogs(sink));

@@ -3,24 +3,49 @@
 #include <chrono>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
-#include "compile/entry_prefetcher.h"
 #include "compile/entry_warnings.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
 #include "compile/source_check.h"
 #include "compile/source_reader.h"
+#include "compile/three_line_source.h"
 #include "dictfile/dictionary_file.h"
 #include "dictfile/dictionary_file_name.h"
 #include "dictfile/sqlite_handles.h"
+#include "dictfile/stored_values.h"
 #include "platform/ansi_code_page.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"
 
 namespace tolvek {
+namespace {
+
+// Stops a pass's reading on every way out of it, before what it reads into goes: a pass that
+// returns early leaves no thread reading on, and no observer that is gone.
+class PassReading {
+  public:
+    PassReading(EntrySource& source, ThreeLineSource* threeLine)
+        : source_(source), threeLine_(threeLine) {}
+    ~PassReading() {
+        source_.AbandonPass();
+        if (threeLine_ != nullptr) threeLine_->Reader().SetLineObserver(nullptr);
+    }
+    PassReading(const PassReading&) = delete;
+    PassReading& operator=(const PassReading&) = delete;
+
+  private:
+    EntrySource& source_;
+    ThreeLineSource* threeLine_;
+};
+
+}  // namespace
+
 CompilationRun::CompilationRun(UiUpdateSink& sink, Clock clock)
     : sink_(sink), clock_(std::move(clock)) {}
 
@@ -98,8 +123,8 @@ bool CompilationRun::SqliteStepFailed(const char* whatFailed, const TDictionaryF
     return false;
 }
 
-void CompilationRun::SourceFailed(const TSourceReader& reader) {
-    LogError(logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason()));
+void CompilationRun::SourceFailed(const EntrySource& source) {
+    LogError(logtext::SourceFailureEntry(source.Failure()));
 }
 
 void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& target) {
@@ -114,29 +139,59 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         ErrorToLog(db);
         return;
     }
-    TSourceReader reader;
-    sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
-                                     reader.Progress()));
-    if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) {
-        SourceFailed(reader);
+    const SourceFormat format = request.format == SourceFormat::Auto
+                                    ? DetectSourceFormat(request.sourcePath)
+                                    : request.format;
+    std::unique_ptr<EntrySource> source;
+    ThreeLineSource* threeLine = nullptr;
+    if (format == SourceFormat::ThreeLine) {
+        auto own = std::make_unique<ThreeLineSource>(request);
+        threeLine = own.get();
+        source = std::move(own);
+    } else {
+        source = MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
+    }
+    if (!source) {
+        LogError(logtext::FormatNotBuilt(format, request.sourcePath));
         return;
     }
-    if (reader.Encoding() == SourceEncoding::Ansi && request.codePage != 0)
-        Log(logtext::NamedCodePageNote(request.codePage));
-    else if (reader.Encoding() == SourceEncoding::Ansi)
-        Log(logtext::AnsiCodePageNote(SystemAnsiCodePageOrigin()));
-    if (!WordsPass(reader, db, request.codePage) || Cancelled()) return;
+    CompileRequest filled = request;
+    if (threeLine != nullptr) {
+        sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
+                                         source->Progress()));
+        if (!source->Open()) {
+            SourceFailed(*source);
+            return;
+        }
+        const TSourceReader& reader = threeLine->Reader();
+        if (reader.Encoding() == SourceEncoding::Ansi && request.codePage != 0)
+            Log(logtext::NamedCodePageNote(request.codePage));
+        else if (reader.Encoding() == SourceEncoding::Ansi)
+            Log(logtext::AnsiCodePageNote(SystemAnsiCodePageOrigin()));
+    } else {
+        // A dictionary says which format it is and may fix its encoding before its words.
+        if (!source->Open()) {
+            SourceFailed(*source);
+            return;
+        }
+        Log(logtext::SourceFormatNote(source->Description(), request.encoding, request.codePage));
+        FillFoundProperties(source->Properties(), filled);
+        sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
+                                         source->Progress()));
+    }
+    if (!WordsPass(*source, threeLine, db, request.codePage) || Cancelled()) return;
     total_ = counter_;
     counter_ = 0;
-    if (!reader.Rewind()) {
-        SourceFailed(reader);
+    if (!source->Rewind()) {
+        SourceFailed(*source);
         return;
     }
     sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingDefinitions),
-                                     UiUpdate::Pass::Definitions, reader.Progress()));
-    if (!DefinitionsPass(reader, db) || Cancelled()) return;
-    reader.StopTrustingUtf8();  // the multimedia pass stores what it reads without a check
-    if (!PropertiesStep(request, db)) return;
+                                     UiUpdate::Pass::Definitions, source->Progress()));
+    if (!DefinitionsPass(*source, db) || Cancelled()) return;
+    // The multimedia pass stores what it reads without a check.
+    if (threeLine != nullptr) threeLine->Reader().StopTrustingUtf8();
+    if (!PropertiesStep(filled, db)) return;
     db.Close();
 
     // The multimedia pass, when asked for, runs here on its own connection.
@@ -144,7 +199,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         std::string failure;
         MultimediaPass media(sink_);
         media.SetCancelRequest(cancel_);
-        const bool stored = media.Run(request, outcome_.file, total_, reader, failure);
+        const bool stored = media.Run(request, outcome_.file, total_, *source, failure);
         outcome_.missingMedia = media.MissingFiles();
         if (!stored) {
             if (media.Cancelled()) {
@@ -154,15 +209,15 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
             LogError(std::move(failure));
             return;
         }
-        if (!reader.SameFileAsOpened()) {
+        if (!source->SameFileAsOpened()) {
             LogError(logtext::SourceReplaced(total_,
                                              "Файлы мультимедиа могли попасть не к тем словам."));
             return;
         }
     }
 
-    if (!reader.Close()) {
-        SourceFailed(reader);
+    if (!source->Close()) {
+        SourceFailed(*source);
         return;
     }
     sink_.Send(UiUpdate::Log(std::string(logtext::kAllDone), UiUpdate::Meaning::Finished));
@@ -170,42 +225,67 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     outcome_.completed = true;
 }
 
-bool CompilationRun::WordsPass(TSourceReader& reader, TDictionaryFile& db, int codePage) {
+void CompilationRun::FillFoundProperties(const FoundProperties& found, CompileRequest& request) {
+    // What the user gave always wins; the dictionary only fills what was left empty.
+    if (request.fullName.empty()) request.fullName = found.fullName;
+    if (request.author.empty()) request.author = found.author;
+    if (request.about.empty()) {
+        // As the window's memo gives the about text: CR LF line ends, quotes replaced.
+        std::string memo;
+        for (const char c : found.about) {
+            if (c == '\r') continue;
+            if (c == '\n') memo.push_back('\r');
+            memo.push_back(c);
+        }
+        request.about = ReplaceQuotes(memo);
+    }
+}
+
+bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
+                               int codePage) {
     if (db.BeginTransaction() != SQLITE_OK)
         return SqliteStepFailed("Не удалось начать транзакцию слов", db);
     EntryWarnings warnings;
     SourceFinding warning;
     std::string_view word, definition;
-    // The check sees every line on the prefetcher's thread; its findings are logged here, at
-    // the entry of their line, and the ones only the whole source shows after the last entry.
-    SourceCheck check(reader, codePage);
-    if (sourceCheck_) reader.SetLineObserver(&check);
-    EntryPrefetcher entries(reader, EntryPrefetcher::Lines::Word);
-    while (entries.Next(word, definition) == EntryPrefetcher::Fetch::Entry) {
+    // The check sees every line of a three-line source on the prefetcher's thread; its findings
+    // are logged here, at the entry of their line, and the ones only the whole source shows
+    // after the last entry.
+    std::optional<SourceCheck> check;
+    if (threeLine != nullptr) {
+        check.emplace(threeLine->Reader(), codePage);
+        if (sourceCheck_) threeLine->Reader().SetLineObserver(&*check);
+    }
+    const PassReading reading(source, threeLine);
+    source.BeginPass(EntrySource::Pass::Words, std::numeric_limits<long long>::max());
+    while (source.Next(word, definition) == EntrySource::Fetch::Entry) {
         if (Cancelled()) return false;
         ++counter_;
-        if (check.HasPending()) LogFindings(check, 3 * counter_);
-        if (warnings.Word(word, counter_, warning))
+        if (check && check->HasPending()) LogFindings(*check, 3 * counter_);
+        if (threeLine != nullptr && warnings.Word(word, counter_, warning))
             Warn(logtext::SourceFindingEntry(warning), warning.line);
         if (db.AddWord(word) != SQLITE_OK && !RowRefused(true, 3 * counter_ - 2, db)) return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
     }
-    entries.Finish();
-    reader.SetLineObserver(nullptr);
-    if (reader.Failed()) {
-        SourceFailed(reader);
+    source.EndPass();
+    if (threeLine != nullptr) threeLine->Reader().SetLineObserver(nullptr);
+    if (source.Failed()) {
+        SourceFailed(source);
         return false;
     }
-    check.Finish();
-    LogFindings(check, std::numeric_limits<long long>::max());
-    // The check has validated every line: the definitions pass need not do it again.
-    if (sourceCheck_ && check.KnowsEveryLineNotUtf8()) reader.TrustUtf8Except(check.LinesNotUtf8());
+    if (check) {
+        check->Finish();
+        LogFindings(*check, std::numeric_limits<long long>::max());
+        // The check has validated every line: the definitions pass need not do it again.
+        if (sourceCheck_ && check->KnowsEveryLineNotUtf8())
+            threeLine->Reader().TrustUtf8Except(check->LinesNotUtf8());
+    }
     if (db.Commit() != SQLITE_OK)
         return SqliteStepFailed("Не удалось сохранить слова (COMMIT)", db);
     return true;
 }
 
-bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db) {
+bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     if (db.BeginTransaction() != SQLITE_OK)
         return SqliteStepFailed("Не удалось начать транзакцию определений", db);
     std::string ofTotal(1, '/');
@@ -213,33 +293,35 @@ bool CompilationRun::DefinitionsPass(TSourceReader& reader, TDictionaryFile& db)
     std::string_view word, definition;
     SourceFinding warning;
     // At most total_ entries: a source that has grown since the words pass ends there.
-    EntryPrefetcher entries(reader, EntryPrefetcher::Lines::WordAndDefinition, total_);
+    const PassReading reading(source, nullptr);
+    source.BeginPass(EntrySource::Pass::Definitions, total_);
+    const bool threeLine = source.Description().format == SourceFormat::ThreeLine;
     for (;;) {
-        const EntryPrefetcher::Fetch fetched = entries.Next(word, definition);
-        if (fetched == EntryPrefetcher::Fetch::End) break;
+        const EntrySource::Fetch fetched = source.Next(word, definition);
+        if (fetched == EntrySource::Fetch::End) break;
         if (Cancelled()) return false;
         sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
         ++counter_;
-        if (fetched == EntryPrefetcher::Fetch::Failed) break;  // begun, but unreadable
-        if (EntryWarnings::Definition(word, definition, counter_, warning))
+        if (fetched == EntrySource::Fetch::Failed) break;  // begun, but unreadable
+        if (threeLine && EntryWarnings::Definition(word, definition, counter_, warning))
             Warn(logtext::SourceFindingEntry(warning), warning.line);
         if (db.AddDescription(definition) != SQLITE_OK && !RowRefused(false, 3 * counter_ - 1, db))
             return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
     }
-    entries.Finish();
-    if (reader.Failed()) {
-        SourceFailed(reader);
+    source.EndPass();
+    if (source.Failed()) {
+        SourceFailed(source);
         return false;
     }
-    if (counter_ != total_ || !reader.AtEnd()) {
+    if (counter_ != total_ || !source.AtEnd()) {
         // Words and definitions are paired by row number alone: definitions read from a source
         // that no longer has the words pass's entries would be stored against the wrong words.
         LogError(
             logtext::SourceChanged(total_, counter_, "определений", "Определения не сохранены."));
         return false;
     }
-    if (!reader.SameFileAsOpened()) {
+    if (!source.SameFileAsOpened()) {
         LogError(logtext::SourceReplaced(total_, "Определения не сохранены."));
         return false;
     }

@@ -11,9 +11,11 @@
 
 namespace tolvek {
 
+class EntrySource;
 class SourceCheck;
 class TDictionaryFile;
-class TSourceReader;
+class ThreeLineSource;
+struct FoundProperties;
 
 // Where a run writes its file: either into `folder` under the name formed from the run's
 // start time (the window's way; when a file of that second exists, the next second's name),
@@ -38,12 +40,12 @@ struct RunOutcome {
     bool Warned() const { return warnings + missingMedia > 0; }
 };
 
-// One compile: reads the source twice (words, then definitions) and a third time for the media
-// files when asked, writes the compiled file and reports everything through the sink. Every way out
-// of a run releases what it holds and ends with the update that enables the compile button again.
-// A run into a folder that does not finish (a failure that ends it, a cancel request) removes
-// the file it created, with its journal, so no unfinished file stays under a dictionary's
-// name; a kill leaves the last committed state.
+// One compile: reads the source (a three-line one, or a dictionary of another format) twice (words,
+// then definitions) and a third time for the media files when asked, writes the compiled file and
+// reports everything through the sink. Every way out of a run releases what it holds and ends with
+// the update that enables the compile button again. A run into a folder that does not finish (a
+// failure that ends it, a cancel request) removes the file it created, with its journal, so no
+// unfinished file stays under a dictionary's name; a kill leaves the last committed state.
 class CompilationRun {
   public:
     using Clock = std::function<LocalDateTime()>;
@@ -63,8 +65,12 @@ class CompilationRun {
     bool CreateRunFile(const OutputTarget& target, LocalDateTime started);
     bool Cancelled();
     // `codePage`: the request's; 0, the system's ANSI code page.
-    bool WordsPass(TSourceReader& reader, TDictionaryFile& db, int codePage);
-    bool DefinitionsPass(TSourceReader& reader, TDictionaryFile& db);
+    // `threeLine`: the same source when it is a three-line one, for its check and warnings.
+    bool WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
+                   int codePage);
+    bool DefinitionsPass(EntrySource& source, TDictionaryFile& db);
+    // The properties a dictionary names, where the request left them empty.
+    static void FillFoundProperties(const FoundProperties& found, CompileRequest& request);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
     // After a failed insert: logs it and stores an empty text in its place, so row N stays
     // entry N; false when the pass cannot go on (transaction lost, or even that refused).
@@ -82,7 +88,7 @@ class CompilationRun {
     // The error entry of a failed database step that the run survives or that ends it.
     void ErrorToLog(const TDictionaryFile& db);
     bool SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db);
-    void SourceFailed(const TSourceReader& reader);
+    void SourceFailed(const EntrySource& source);
 
     UiUpdateSink& sink_;
     Clock clock_;

@@ -3,14 +3,10 @@
 #include <string>
 
 #include "dictfile/dictionary_properties.h"
+#include "formats/source_encoding.h"
+#include "formats/source_format.h"
 
 namespace tolvek {
-
-// How the bytes of the source become text.
-enum class SourceEncoding {
-    Utf8,  // invalid sequences become U+FFFD
-    Ansi,  // a single- or double-byte code page: the system's ANSI one unless named
-};
 
 // What a front end hands to a run: a snapshot the run only reads. The properties go into the
 // compiled file's properties row as they are.
@@ -21,6 +17,9 @@ struct CompileRequest : DictionaryProperties {
     // (the window's only choice).
     int codePage = 0;
     bool multimedia = false;
+    // Auto: found from the file's name and content; anything unrecognised is a three-line
+    // source.
+    SourceFormat format = SourceFormat::Auto;
 };
 
 }  // namespace tolvek

@@ -295,6 +295,133 @@ std::string FileFailure(std::string_view whatFailed, std::string_view path,
     return Framed(text);
 }
 
+namespace {
+
+std::string_view StepText(SourceFailure::Step step) {
+    switch (step) {
+        case SourceFailure::Step::Open:
+            return "Не удалось открыть исходный файл";
+        case SourceFailure::Step::Reopen:
+            return "Не удалось заново открыть исходный файл";
+        case SourceFailure::Step::Read:
+            return "Не удалось прочитать исходный файл";
+        case SourceFailure::Step::Close:
+            return "Не удалось закрыть исходный файл";
+    }
+    return {};
+}
+
+std::string Where(const SourceFailure& f) {
+    std::string text = "\"";
+    AppendOutside(f.path, text);
+    text.append("\"");
+    if (f.line > 0) text.append(", строка ").append(std::to_string(f.line));
+    if (f.offset >= 0) text.append(", байт ").append(std::to_string(f.offset));
+    return text;
+}
+
+std::string ProblemText(const SourceFailure& f) {
+    using P = SourceFailure::Problem;
+    std::string detail;
+    AppendOutside(f.detail, detail);
+    switch (f.problem) {
+        case P::None:
+            break;
+        case P::NotBuilt:
+            return "словари формата " + detail + " эта версия ещё не читает";
+        case P::CompanionMissing:
+            return "рядом с ним нет нужного файла с тем же именем (" + detail + ")";
+        case P::NotIfo:
+            return "это не файл .ifo словаря StarDict: первая строка не \"StarDict's dict ifo "
+                   "file\"";
+        case P::IfoValueMissing:
+            return "в файле .ifo нет значения " + detail;
+        case P::IfoValueBad:
+            return "в файле .ifo неверное значение " + detail;
+        case P::OffsetBitsUnknown:
+            return "idxoffsetbits=" + detail + ": смещения бывают только 32- или 64-битными";
+        case P::TruncatedIndex:
+            return "индекс обрывается: у последней записи нет смещения и длины статьи";
+        case P::ArticlePastEnd:
+            return "статья выходит за конец файла \"" + detail + "\" (её конец на байте " +
+                   std::to_string(f.value) + ")";
+        case P::BrokenCompression:
+            return detail.empty() ? "сжатые данные обрываются"
+                                  : "сжатые данные повреждены (zlib: " + detail + ")";
+        case P::NotDictzip:
+            return "файл сжат gzip без таблицы блоков dictzip, статьи из него не прочитать "
+                   "по смещениям: распакуйте его (gunzip) или сожмите заново программой dictzip";
+        case P::SynonymOutOfRange:
+            return "синоним ссылается на запись " + std::to_string(f.value) +
+                   " индекса, а в индексе их " + std::to_string(f.line);
+        case P::BadIndexLine:
+            return "строка индекса не в виде \"слово<TAB>смещение<TAB>длина\"";
+        case P::ArticleDataBad:
+            return "часть статьи выходит за конец статьи";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string SourceFailureEntry(const SourceFailure& failure) {
+    if (failure.problem == SourceFailure::Problem::None)
+        return FileFailure(StepText(failure.step), failure.path, failure.reason);
+    SourceFailure where = failure;
+    // The synonym's count of index entries is no line of its file.
+    if (failure.problem == SourceFailure::Problem::SynonymOutOfRange) where.line = 0;
+    return Framed("Ошибка в исходном словаре " + Where(where) + ": " + ProblemText(failure) + ".");
+}
+
+std::string_view FormatTitle(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Auto:
+        case SourceFormat::ThreeLine:
+            return "записи из трёх строк";
+        case SourceFormat::Tab:
+            return "слова и определения через табуляцию";
+        case SourceFormat::StarDict:
+            return "StarDict";
+        case SourceFormat::Dictd:
+            return "dictd";
+        case SourceFormat::Dsl:
+            return "DSL";
+        case SourceFormat::Xdxf:
+            return "XDXF";
+    }
+    return {};
+}
+
+std::string SourceFormatNote(const SourceDescription& source, SourceEncoding chosen,
+                             int chosenCodePage) {
+    std::string text = "Формат источника: ";
+    text.append(FormatTitle(source.format)).append(", кодировка ");
+    if (source.encoding == SourceEncoding::Utf8)
+        text.append("UTF-8");
+    else if (chosenCodePage != 0)
+        text.append(NamedCodePage(chosenCodePage));
+    else
+        text.append(AnsiCodePageOrigin(SystemAnsiCodePageOrigin()));
+    if (source.encodingFixed) {
+        text.append(" (её задаёт формат");
+        if (chosen != SourceEncoding::Utf8 || chosenCodePage != 0)
+            text.append("; выбранная кодировка не используется");
+        else
+            text.append(", выбор кодировки не используется");
+        text.append(")");
+    }
+    return text.append(".");
+}
+
+std::string FormatNotBuilt(SourceFormat format, std::string_view path) {
+    SourceFailure failure;
+    failure.step = SourceFailure::Step::Open;
+    failure.problem = SourceFailure::Problem::NotBuilt;
+    failure.path = std::string(path);
+    failure.detail = std::string(FormatTitle(format));
+    return SourceFailureEntry(failure);
+}
+
 std::string SourceChanged(long long wordsRead, long long entriesRead, std::string_view entriesNoun,
                           std::string_view consequence) {
     std::string text = "Исходный файл изменился во время компиляции: слов прочитано ";

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "compile/source_finding.h"
+#include "formats/entry_source.h"
 #include "platform/ansi_code_page.h"
 
 // The texts a run logs. Warnings and error entries share one frame: CR LF, a rule of 47
@@ -26,6 +27,21 @@ std::string SqliteFailure(std::string_view whatFailed, int code, std::string_vie
 // A failure of the source or another file: what failed, the path and the system's reason.
 std::string FileFailure(std::string_view whatFailed, std::string_view path,
                         std::string_view reason);
+
+// A source that could not be read: the system's failure as FileFailure gives it ("Не удалось
+// открыть исходный файл" and the like), or what is wrong in a dictionary and where.
+std::string SourceFailureEntry(const SourceFailure& failure);
+
+// The line before the words pass of a dictionary in another format than three lines: which
+// format, which encoding, and, when the format fixes it, that the chosen one was not used.
+std::string SourceFormatNote(const SourceDescription& source, SourceEncoding chosen,
+                             int chosenCodePage);
+
+// A format this build recognises but does not read yet.
+std::string FormatNotBuilt(SourceFormat format, std::string_view path);
+
+// What the log calls a format: "StarDict", "dictd", "файл с табуляциями"...
+std::string_view FormatTitle(SourceFormat format);
 
 // A pass that met other entries than the words pass counted: it stops at `wordsRead` entries,
 // so `entriesRead == wordsRead` means the source has more. `consequence`, when given, follows

@@ -5,8 +5,8 @@
 
 #include "compile/log_texts.h"
 #include "compile/media_reference.h"
-#include "compile/source_reader.h"
 #include "dictfile/schema.h"
+#include "formats/entry_source.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 constexpr auto kBusyWait = std::chrono::milliseconds(10);
 
-std::string SourceFailure(const TSourceReader& reader) {
-    return logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason());
+std::string SourceFailed(const EntrySource& source) {
+    return logtext::SourceFailureEntry(source.Failure());
 }
 
 std::string CannotStore(std::string_view mediaName) {
@@ -38,9 +38,9 @@ int WithBusyRetry(Attempt attempt) {
 }  // namespace
 
 bool MultimediaPass::Run(const CompileRequest& request, const std::filesystem::path& file,
-                         long long entryTotal, TSourceReader& reader, std::string& errorEntry) {
+                         long long entryTotal, EntrySource& source, std::string& errorEntry) {
     missingFiles_ = 0;
-    bool done = Scan(request, file, entryTotal, reader, errorEntry);
+    bool done = Scan(request, file, entryTotal, source, errorEntry);
     if (done)
         done = CommitBatch(errorEntry);
     else
@@ -95,11 +95,11 @@ void MultimediaPass::SaveBatch() {
 }
 
 bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::path& file,
-                          long long entryTotal, TSourceReader& reader, std::string& errorEntry) {
+                          long long entryTotal, EntrySource& source, std::string& errorEntry) {
     Send(UiUpdate::PassStarted(std::string(logtext::kAddingMultimedia), UiUpdate::Pass::Multimedia,
-                               reader.Progress()));
-    if (!reader.Rewind()) {
-        errorEntry = SourceFailure(reader);
+                               source.Progress()));
+    if (!source.Rewind()) {
+        errorEntry = SourceFailed(source);
         return false;
     }
     long long entry = 0;
@@ -115,28 +115,37 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     }
     sourceFolder_ = PathFromUtf8(request.sourcePath).parent_path();
 
-    std::string definition, mediaName;
-    while (!reader.AtEnd()) {
-        if (entry == entryTotal) break;  // the source has grown since the words pass
+    std::string working, mediaName;
+    std::string_view word, definition;
+    // At most entryTotal entries: a source that has grown since the words pass ends there.
+    source.BeginPass(EntrySource::Pass::Media, entryTotal);
+    for (;;) {
+        const EntrySource::Fetch fetched = source.Next(word, definition);
+        if (fetched != EntrySource::Fetch::Entry) break;
         if (cancel_ != nullptr && cancel_->Requested()) {
             cancelled_ = true;
+            source.AbandonPass();
             return false;
         }
         Send(UiUpdate::Progress(entryTotal > 0 ? static_cast<int>(entry * 100 / entryTotal) : 0));
         ++entry;
-        reader.SkipLine();
-        reader.ReadLine(definition);
-        reader.SkipLine();
-        if (reader.Failed()) break;
-        while (TakeMediaReference(definition, mediaName))
-            if (!StoreMedia(entry, mediaName, errorEntry)) return false;
-        if (inBatch_ && BatchFull() && !CommitBatch(errorEntry)) return false;
+        working.assign(definition);
+        while (TakeMediaReference(working, mediaName))
+            if (!StoreMedia(entry, mediaName, errorEntry)) {
+                source.AbandonPass();
+                return false;
+            }
+        if (inBatch_ && BatchFull() && !CommitBatch(errorEntry)) {
+            source.AbandonPass();
+            return false;
+        }
     }
-    if (reader.Failed()) {
-        errorEntry = SourceFailure(reader);
+    source.EndPass();
+    if (source.Failed()) {
+        errorEntry = SourceFailed(source);
         return false;
     }
-    if (entry != entryTotal || !reader.AtEnd()) {
+    if (entry != entryTotal || !source.AtEnd()) {
         // Media rows name their word by entry number alone: a source that no longer has the
         // words pass's entries would attach files to the wrong words.
         errorEntry =

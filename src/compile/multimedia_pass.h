@@ -15,7 +15,7 @@
 
 namespace tolvek {
 
-class TSourceReader;
+class EntrySource;
 
 // When the multimedia pass commits a batch: at whichever bound it reaches first, checked after
 // each entry.
@@ -49,7 +49,7 @@ class MultimediaPass {
     // false with the framed entry that says why in `errorEntry`; rows stored before it stay.
     // Either way the connection and the media buffer are released before it returns.
     bool Run(const CompileRequest& request, const std::filesystem::path& file, long long entryTotal,
-             TSourceReader& reader, std::string& errorEntry);
+             EntrySource& source, std::string& errorEntry);
 
     // Asked between entries; a cancelled pass returns false with no error entry.
     void SetCancelRequest(const CancelRequest* cancel) { cancel_ = cancel; }
@@ -59,7 +59,7 @@ class MultimediaPass {
 
   private:
     bool Scan(const CompileRequest& request, const std::filesystem::path& file,
-              long long entryTotal, TSourceReader& reader, std::string& errorEntry);
+              long long entryTotal, EntrySource& source, std::string& errorEntry);
     // Looks up one media file and stores it; a missing file is logged, not a failure.
     bool StoreMedia(long long entry, const std::string& mediaName, std::string& errorEntry);
     int InsertWithRetry(long long entry, std::string_view internalName);

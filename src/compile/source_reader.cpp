@@ -12,6 +12,10 @@
 namespace tolvek {
 namespace {
 constexpr char kCtrlZ = 0x1A;
+constexpr const char* kOpening = "Не удалось открыть исходный файл";
+constexpr const char* kReopening = "Не удалось заново открыть исходный файл";
+constexpr const char* kReading = "Не удалось прочитать исходный файл";
+constexpr const char* kClosing = "Не удалось закрыть исходный файл";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool IsHighSurrogate(char16_t unit) {
@@ -29,6 +33,10 @@ TSourceReader::~TSourceReader() = default;
 
 void TSourceReader::Fail(const char* operation, std::string reason) {
     failed_ = true;
+    failedStep_ = operation == kReading   ? SourceFailure::Step::Read
+                  : operation == kClosing ? SourceFailure::Step::Close
+                  : operation == kOpening ? SourceFailure::Step::Open
+                                          : SourceFailure::Step::Reopen;
     failedOperation_ = operation;
     errorReason_ = std::move(reason);
 }
@@ -37,7 +45,7 @@ std::int64_t TSourceReader::ReadFile(char* into, std::size_t size) {
     std::string reason;
     const std::int64_t n = file_.Read(into, size, reason);
     if (n < 0) {
-        Fail("Не удалось прочитать исходный файл", std::move(reason));
+        Fail(kReading, std::move(reason));
         return -1;
     }
     progress_->bytesRead.fetch_add(n, std::memory_order_relaxed);
@@ -56,7 +64,7 @@ bool TSourceReader::Open(const std::string& path, SourceEncoding encoding, int a
     changed_ = false;
     StopTrustingUtf8();
     identityTaken_ = false;
-    return OpenFile("Не удалось открыть исходный файл");
+    return OpenFile(kOpening);
 }
 
 bool TSourceReader::OpenFile(const char* failedOperation) {
@@ -120,17 +128,17 @@ bool TSourceReader::Rewind() {
     if (failed_) return false;
     std::string reason;
     if (!file_.Close(reason)) {
-        Fail("Не удалось закрыть исходный файл", std::move(reason));
+        Fail(kClosing, std::move(reason));
         return false;
     }
-    return OpenFile("Не удалось заново открыть исходный файл");
+    return OpenFile(kReopening);
 }
 
 bool TSourceReader::Close() {
     if (!file_.IsOpen()) return !failed_;
     std::string reason;
     if (!file_.Close(reason) && !failed_) {
-        Fail("Не удалось закрыть исходный файл", std::move(reason));
+        Fail(kClosing, std::move(reason));
         return false;
     }
     return !failed_;

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "compile/compile_request.h"
-#include "compile/read_progress.h"
+#include "formats/read_progress.h"
+#include "formats/source_failure.h"
 #include "platform/read_only_file.h"
 
 namespace tolvek {
@@ -77,6 +78,7 @@ class TSourceReader {
     // Russian, for the log: "не удалось открыть исходный файл" and the like.
     const std::string& FailedOperation() const { return failedOperation_; }
     const std::string& ErrorReason() const { return errorReason_; }
+    SourceFailure::Step FailedStep() const { return failedStep_; }
     const std::string& Path() const { return path_; }
 
     // The bytes read since the last opening and the file's size then, published for showing
@@ -121,6 +123,7 @@ class TSourceReader {
     bool ended_ = false;  // a Ctrl-Z ended the source
     bool failed_ = false;
     std::string failedOperation_;
+    SourceFailure::Step failedStep_ = SourceFailure::Step::Read;
     std::string errorReason_;
     std::string raw_;  // the current line's bytes
     std::shared_ptr<ReadProgress> progress_ = std::make_shared<ReadProgress>();

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "compile/read_progress.h"
+#include "formats/read_progress.h"
 
 namespace tolvek {
 

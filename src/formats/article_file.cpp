@@ -1,0 +1,193 @@
+#include "formats/article_file.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvek {
+namespace {
+
+constexpr unsigned kFlagExtra = 4;
+constexpr unsigned kFlagName = 8;
+constexpr unsigned kFlagComment = 16;
+constexpr unsigned kFlagHeaderCrc = 2;
+
+unsigned Le16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
+
+}  // namespace
+
+struct ArticleFile::Inflater {
+    z_stream stream{};
+    bool ready = false;
+    ~Inflater() {
+        if (ready) inflateEnd(&stream);
+    }
+};
+
+ArticleFile::ArticleFile() = default;
+ArticleFile::~ArticleFile() = default;
+
+bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
+    compressed_ = notDictzip_ = broken_ = false;
+    chunkStarts_.clear();
+    chunkIndex_ = SIZE_MAX;
+    brokenAt_ = -1;
+    reason_.clear();
+    if (!file_.Open(utf8Path, reason)) return false;
+    unsigned char magic[2] = {};
+    compressed_ = file_.ReadAt(magic, 2, 0, reason) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+    size_ = static_cast<std::uint64_t>(file_.Identity().size);
+    if (!compressed_) return true;
+    return ReadHeader(reason);
+}
+
+// The gzip header (RFC 1952) with dictzip's "RA" extra field: version, chunk length, chunk
+// count, then each chunk's compressed length.
+bool ArticleFile::ReadHeader(std::string& reason) {
+    notDictzip_ = true;
+    size_ = 0;
+    const auto fileSize = static_cast<std::uint64_t>(file_.Identity().size);
+    unsigned char head[12];
+    if (file_.ReadAt(head, sizeof head, 0, reason) != static_cast<std::int64_t>(sizeof head))
+        return reason.empty();
+    const unsigned flags = head[3];
+    if ((flags & kFlagExtra) == 0) return true;
+    const unsigned extraLength = Le16(head + 10);
+    std::vector<unsigned char> extra(extraLength);
+    if (file_.ReadAt(extra.data(), extraLength, 12, reason) !=
+        static_cast<std::int64_t>(extraLength))
+        return reason.empty();
+    std::uint64_t dataStart = 12 + extraLength;
+    for (std::size_t at = 0; at + 4 <= extraLength;) {
+        const unsigned fieldLength = Le16(&extra[at + 2]);
+        if (at + 4 + fieldLength > extraLength) break;
+        if (extra[at] == 'R' && extra[at + 1] == 'A' && fieldLength >= 6) {
+            const unsigned char* ra = &extra[at + 4];
+            chunkLength_ = Le16(ra + 2);
+            const unsigned count = Le16(ra + 4);
+            if (chunkLength_ == 0 || 6 + 2 * std::size_t{count} > fieldLength) return true;
+            chunkStarts_.resize(count + 1);
+            chunkStarts_[0] = 0;
+            for (unsigned i = 0; i < count; ++i)
+                chunkStarts_[i + 1] = chunkStarts_[i] + Le16(ra + 6 + 2 * i);
+        }
+        at += 4 + fieldLength;
+    }
+    if (chunkStarts_.empty()) return true;
+    // The name and the comment end at a NUL each; the header's CRC is two bytes.
+    for (const unsigned flag : {kFlagName, kFlagComment}) {
+        if ((flags & flag) == 0) continue;
+        for (;;) {
+            unsigned char c = 0;
+            if (file_.ReadAt(&c, 1, static_cast<std::int64_t>(dataStart), reason) != 1)
+                return reason.empty();
+            ++dataStart;
+            if (c == 0) break;
+        }
+    }
+    if (flags & kFlagHeaderCrc) dataStart += 2;
+    for (auto& start : chunkStarts_)
+        start += dataStart;
+    if (chunkStarts_.back() > fileSize) {
+        chunkStarts_.clear();
+        return true;
+    }
+    // The trailer's ISIZE is the size modulo 2^32; the chunks bound it to one value.
+    const std::size_t count = chunkStarts_.size() - 1;
+    unsigned char trailer[4] = {};
+    if (count == 0 || fileSize < 8 ||
+        file_.ReadAt(trailer, 4, static_cast<std::int64_t>(fileSize - 4), reason) != 4) {
+        size_ = 0;
+    } else {
+        const std::uint32_t modulo = trailer[0] | (trailer[1] << 8) | (trailer[2] << 16) |
+                                     (static_cast<std::uint32_t>(trailer[3]) << 24);
+        const std::uint64_t below = std::uint64_t{count - 1} * chunkLength_;
+        size_ = below + static_cast<std::uint32_t>(modulo - static_cast<std::uint32_t>(below));
+        size_ = std::min<std::uint64_t>(size_, std::uint64_t{count} * chunkLength_);
+    }
+    notDictzip_ = false;
+    inflater_ = std::make_unique<Inflater>();
+    if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) {
+        reason = "zlib: inflateInit2";
+        return false;
+    }
+    inflater_->ready = true;
+    chunk_.resize(chunkLength_);
+    return true;
+}
+
+bool ArticleFile::Close(std::string& reason) {
+    inflater_.reset();
+    std::vector<char>().swap(chunk_);
+    std::vector<char>().swap(packed_);
+    chunkIndex_ = SIZE_MAX;
+    if (!file_.IsOpen()) return true;
+    return file_.Close(reason);
+}
+
+bool ArticleFile::LoadChunk(std::size_t index) {
+    if (index == chunkIndex_) return true;
+    chunkIndex_ = SIZE_MAX;
+    const std::uint64_t start = chunkStarts_[index];
+    const std::size_t packedSize = chunkStarts_[index + 1] - start;
+    packed_.resize(packedSize);
+    std::string reason;
+    const std::int64_t n =
+        file_.ReadAt(packed_.data(), packedSize, static_cast<std::int64_t>(start), reason);
+    if (n < 0) {
+        reason_ = std::move(reason);
+        return false;
+    }
+    z_stream& z = inflater_->stream;
+    inflateReset(&z);
+    z.next_in = reinterpret_cast<Bytef*>(packed_.data());
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = reinterpret_cast<Bytef*>(chunk_.data());
+    z.avail_out = static_cast<uInt>(chunk_.size());
+    const int rc = inflate(&z, Z_SYNC_FLUSH);
+    const std::size_t made = chunk_.size() - z.avail_out;
+    const std::uint64_t want =
+        std::min<std::uint64_t>(chunkLength_, size_ - std::uint64_t{index} * chunkLength_);
+    if ((rc != Z_OK && rc != Z_STREAM_END) || made < want) {
+        broken_ = true;
+        brokenAt_ = static_cast<std::int64_t>(start);
+        reason_ = (rc != Z_OK && rc != Z_STREAM_END && z.msg != nullptr) ? z.msg : "";
+        return false;
+    }
+    chunkIndex_ = index;
+    return true;
+}
+
+ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size, std::string& out) {
+    out.clear();
+    if (offset > size_ || size > size_ - offset) return Result::PastEnd;
+    if (!compressed_) {
+        out.resize(size);
+        std::string reason;
+        const std::int64_t n =
+            size == 0 ? 0
+                      : file_.ReadAt(out.data(), size, static_cast<std::int64_t>(offset), reason);
+        if (n < 0) {
+            reason_ = std::move(reason);
+            return Result::Failed;
+        }
+        if (static_cast<std::uint64_t>(n) != size) return Result::PastEnd;  // shrunk since
+        return Result::Read;
+    }
+    if (notDictzip_) return Result::Failed;
+    out.reserve(size);
+    while (out.size() < size) {
+        const std::uint64_t at = offset + out.size();
+        const std::size_t index = static_cast<std::size_t>(at / chunkLength_);
+        if (!LoadChunk(index)) return Result::Failed;
+        const std::size_t from = static_cast<std::size_t>(at % chunkLength_);
+        const std::size_t take = std::min<std::size_t>(chunkLength_ - from, size - out.size());
+        out.append(chunk_.data() + from, take);
+    }
+    return Result::Read;
+}
+
+}  // namespace tolvek

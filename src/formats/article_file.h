@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/read_only_file.h"
+
+namespace tolvek {
+
+// A dictionary's articles read at their offsets: a plain .dict, or a .dict.dz compressed by
+// dictzip, whose gzip header lists the compressed length of every fixed-size chunk so that a
+// chunk can be inflated on its own. Only the chunk last inflated is held.
+class ArticleFile {
+  public:
+    enum class Result { Read, PastEnd, Failed };
+
+    ArticleFile();
+    ~ArticleFile();
+    ArticleFile(const ArticleFile&) = delete;
+    ArticleFile& operator=(const ArticleFile&) = delete;
+
+    // False with `reason` (the system's text) when the file does not open; a gzip file without
+    // dictzip's chunk table opens but NotDictzip() tells, and no article can be read from it.
+    bool Open(const std::string& utf8Path, std::string& reason);
+    bool Close(std::string& reason);
+    const FileIdentity& Identity() const { return file_.Identity(); }
+    bool NotDictzip() const { return notDictzip_; }
+    bool Compressed() const { return compressed_; }
+    // The size of the text the articles are in: the file's, or the inflated size of a .dz.
+    std::uint64_t Size() const { return size_; }
+
+    // The `size` bytes at `offset` into `out`. PastEnd when they run past Size(); Failed with
+    // Reason() when the file could not be read, or BrokenChunk() when a chunk does not inflate.
+    Result Read(std::uint64_t offset, std::uint32_t size, std::string& out);
+    const std::string& Reason() const { return reason_; }
+    bool BrokenChunk() const { return broken_; }
+    // The compressed file's byte where the broken chunk starts.
+    std::int64_t BrokenAt() const { return brokenAt_; }
+
+  private:
+    bool ReadHeader(std::string& reason);
+    bool LoadChunk(std::size_t index);
+
+    struct Inflater;
+    ReadOnlyFile file_;
+    std::unique_ptr<Inflater> inflater_;
+    bool compressed_ = false;
+    bool notDictzip_ = false;
+    std::uint64_t size_ = 0;
+    std::uint32_t chunkLength_ = 0;
+    std::vector<std::uint64_t> chunkStarts_;  // compressed offsets, one past the last too
+    std::vector<char> packed_;
+    std::vector<char> chunk_;
+    std::size_t chunkIndex_ = SIZE_MAX;  // the one in chunk_
+    std::string reason_;
+    bool broken_ = false;
+    std::int64_t brokenAt_ = -1;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,286 @@
+#include "formats/dictd_source.h"
+
+#include "formats/plain_text_html.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "platform/upper_case.h"
+
+namespace tolvek {
+namespace {
+
+constexpr std::string_view kDatabasePrefixes[] = {"00-database-", "00database"};
+
+std::string StripSuffix(const std::string& path) {
+    for (const char* suffix : {".index", ".dict.dz", ".dict"})
+        if (path.ends_with(suffix)) return path.substr(0, path.size() - std::string(suffix).size());
+    return path;
+}
+
+// The name after 00-database- (or 00database): "short", "info", "utf8"; empty for a word.
+std::string_view DatabaseEntry(std::string_view key) {
+    for (const std::string_view prefix : kDatabasePrefixes)
+        if (key.starts_with(prefix)) return key.substr(prefix.size());
+    return {};
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
+                             text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                             text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A property's article: its first line repeats the entry's name; the value is what follows,
+// each line's indentation removed.
+std::string PropertyValue(std::string_view article) {
+    const std::size_t firstEnd = article.find('\n');
+    std::string_view rest =
+        firstEnd == std::string_view::npos ? std::string_view{} : article.substr(firstEnd + 1);
+    std::string value;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        value.append(line).push_back('\n');
+    }
+    return std::string(Trimmed(value));
+}
+
+std::string Normalised(std::string_view word) {
+    std::string kept;
+    for (const char c : word) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+            (c >= 'A' && c <= 'Z') || c == ' ')
+            kept.push_back(c);
+    }
+    return UpperCase(kept);
+}
+
+}  // namespace
+
+bool DictdNumber(std::string_view digits, std::uint64_t& value) {
+    value = 0;
+    if (digits.empty() || digits.size() > 10) return false;
+    for (const char c : digits) {
+        int digit;
+        if (c >= 'A' && c <= 'Z')
+            digit = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            digit = c - '0' + 52;
+        else if (c == '+')
+            digit = 62;
+        else if (c == '/')
+            digit = 63;
+        else
+            return false;
+        value = value * 64 + static_cast<std::uint64_t>(digit);
+    }
+    return true;
+}
+
+std::string DictdHeadword(std::string_view key, std::string_view articleText) {
+    const std::string_view first = Trimmed(articleText.substr(0, articleText.find('\n')));
+    if (first.empty() || first == key) return std::string(key);
+    if (Normalised(first) == Normalised(key)) return std::string(first);
+    return std::string(key);
+}
+
+DictdSource::DictdSource(const std::string& utf8Path, TextDecoding decoding)
+    : base_(StripSuffix(utf8Path)), decoding_(decoding) {
+    indexPath_ = base_ + ".index";
+}
+
+SourceDescription DictdSource::Description() const {
+    SourceDescription d;
+    d.format = SourceFormat::Dictd;
+    d.encodingFixed = utf8_;
+    d.encoding = utf8_ ? SourceEncoding::Utf8 : decoding_.encoding;
+    d.codePage = decoder_ ? decoder_->CodePage() : 0;
+    return d;
+}
+
+bool DictdSource::OpenFiles() {
+    std::string reason;
+    dictPath_.clear();
+    for (const char* suffix : {".dict", ".dict.dz"})
+        if (FileExists(PathFromUtf8(base_ + suffix))) {
+            dictPath_ = base_ + suffix;
+            break;
+        }
+    if (dictPath_.empty()) {
+        SourceFailure failure;
+        failure.step = OpenStep();
+        failure.problem = SourceFailure::Problem::CompanionMissing;
+        failure.path = indexPath_;
+        failure.detail = ".dict, .dict.dz";
+        return Fail(std::move(failure));
+    }
+    if (!index_.Open(indexPath_, reason, progress_.get()))
+        return Fail(OpenStep(), indexPath_, std::move(reason));
+    Track(indexPath_, index_.Identity());
+    if (!dict_.Open(dictPath_, reason)) return Fail(OpenStep(), dictPath_, std::move(reason));
+    Track(dictPath_, dict_.Identity());
+    if (dict_.NotDictzip()) {
+        SourceFailure failure;
+        failure.step = OpenStep();
+        failure.problem = SourceFailure::Problem::NotDictzip;
+        failure.path = dictPath_;
+        return Fail(std::move(failure));
+    }
+    lineNumber_ = 0;
+    if (!decoder_) {
+        // The first opening reads the index once through for what the dictionary says of
+        // itself, then starts again.
+        if (!Survey()) return false;
+        decoder_ = std::make_unique<TextDecoder>(utf8_ ? TextDecoding{SourceEncoding::Utf8, 0}
+                                                       : decoding_);
+        if (!index_.Close(reason)) return Fail(SourceFailure::Step::Close, indexPath_, reason);
+        if (!index_.Open(indexPath_, reason, progress_.get()))
+            return Fail(SourceFailure::Step::Reopen, indexPath_, std::move(reason));
+        lineNumber_ = 0;
+    }
+    pending_ = NextLine();
+    return !Failed();
+}
+
+bool DictdSource::Survey() {
+    std::uint64_t shortAt = 0, shortSize = 0, infoAt = 0, infoSize = 0;
+    bool haveShort = false, haveInfo = false;
+    for (;;) {
+        line_.clear();
+        if (index_.AtEnd()) break;
+        index_.ReadUntil('\n', line_);
+        ++lineNumber_;
+        const std::string_view name = DatabaseEntry(line_);
+        if (name.empty()) continue;
+        const std::size_t tab1 = line_.find('\t');
+        const std::size_t tab2 = tab1 == std::string::npos ? tab1 : line_.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos) continue;
+        std::size_t tab3 = line_.find('\t', tab2 + 1);
+        std::uint64_t at = 0, size = 0;
+        std::string_view sizeDigits = std::string_view(line_).substr(tab2 + 1, tab3 - tab2 - 1);
+        if (!sizeDigits.empty() && sizeDigits.back() == '\r') sizeDigits.remove_suffix(1);
+        if (!DictdNumber(std::string_view(line_).substr(tab1 + 1, tab2 - tab1 - 1), at) ||
+            !DictdNumber(sizeDigits, size))
+            continue;
+        const std::string_view key = std::string_view(line_).substr(0, tab1);
+        const std::string_view entry = DatabaseEntry(key);
+        if (entry == "utf8") utf8_ = true;
+        if (entry == "short") haveShort = true, shortAt = at, shortSize = size;
+        if (entry == "info") haveInfo = true, infoAt = at, infoSize = size;
+    }
+    if (index_.Failed()) return Fail(SourceFailure::Step::Read, indexPath_, index_.Reason());
+    TextDecoder decoder(utf8_ ? TextDecoding{SourceEncoding::Utf8, 0} : decoding_);
+    std::string text, decoded;
+    if (haveShort && ReadArticle(shortAt, shortSize, text)) {
+        decoder.Append(text, decoded);
+        properties_.fullName = PropertyValue(decoded);
+    }
+    decoded.clear();
+    if (haveInfo && ReadArticle(infoAt, infoSize, text)) {
+        decoder.Append(text, decoded);
+        properties_.about = PropertyValue(decoded);
+    }
+    // A property that cannot be read is no failure of the dictionary's words.
+    return true;
+}
+
+bool DictdSource::ReadArticle(std::uint64_t offset, std::uint64_t size, std::string& out) {
+    if (size > UINT32_MAX) return false;
+    return dict_.Read(offset, static_cast<std::uint32_t>(size), out) == ArticleFile::Result::Read;
+}
+
+bool DictdSource::CloseFiles() {
+    std::string reason;
+    bool closed = true;
+    if (!index_.Close(reason)) closed = Fail(SourceFailure::Step::Close, indexPath_, reason);
+    if (!dict_.Close(reason)) closed = Fail(SourceFailure::Step::Close, dictPath_, reason);
+    return closed;
+}
+
+bool DictdSource::NextLine() {
+    for (;;) {
+        line_.clear();
+        if (index_.AtEnd()) {
+            if (index_.Failed()) Fail(SourceFailure::Step::Read, indexPath_, index_.Reason());
+            return false;
+        }
+        index_.ReadUntil('\n', line_);
+        if (index_.Failed()) {
+            Fail(SourceFailure::Step::Read, indexPath_, index_.Reason());
+            return false;
+        }
+        ++lineNumber_;
+        if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+        if (line_.empty()) continue;
+        const std::size_t tab1 = line_.find('\t');
+        const std::size_t tab2 = tab1 == std::string::npos ? tab1 : line_.find('\t', tab1 + 1);
+        const std::size_t tab3 = tab2 == std::string::npos ? tab2 : line_.find('\t', tab2 + 1);
+        const std::string_view line = line_;
+        if (tab2 == std::string::npos ||
+            !DictdNumber(line.substr(tab1 + 1, tab2 - tab1 - 1), offset_) ||
+            !DictdNumber(line.substr(tab2 + 1, tab3 - tab2 - 1), size_)) {
+            SourceFailure failure;
+            failure.problem = SourceFailure::Problem::BadIndexLine;
+            failure.path = indexPath_;
+            failure.line = lineNumber_;
+            Fail(std::move(failure));
+            return false;
+        }
+        if (!DatabaseEntry(line.substr(0, tab1)).empty()) continue;
+        key_.assign(line.substr(0, tab1));
+        written_.clear();
+        if (tab3 != std::string::npos) written_.assign(line.substr(tab3 + 1));
+        return true;
+    }
+}
+
+bool DictdSource::NoEntryLeft() {
+    return !pending_;
+}
+
+bool DictdSource::ReadEntry() {
+    SourceFailure failure;
+    failure.path = dictPath_;
+    const ArticleFile::Result read =
+        size_ > UINT32_MAX ? ArticleFile::Result::PastEnd
+                           : dict_.Read(offset_, static_cast<std::uint32_t>(size_), data_);
+    if (read == ArticleFile::Result::PastEnd) {
+        failure.problem = SourceFailure::Problem::ArticlePastEnd;
+        failure.path = indexPath_;
+        failure.line = lineNumber_;
+        failure.value = static_cast<long long>(offset_ + size_);
+        failure.offset = -1;
+        failure.detail = dictPath_;
+        return Fail(std::move(failure));
+    }
+    if (read == ArticleFile::Result::Failed) {
+        if (dict_.BrokenChunk()) {
+            failure.problem = SourceFailure::Problem::BrokenCompression;
+            failure.offset = dict_.BrokenAt();
+            failure.detail = dict_.Reason();
+        } else {
+            failure.reason = dict_.Reason();
+        }
+        return Fail(std::move(failure));
+    }
+    decoded_.clear();
+    decoder_->Append(data_, decoded_);
+    std::string key;
+    decoder_->Append(written_.empty() ? key_ : written_, key);
+    AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);
+    if (pass_ != Pass::Words) AppendPlainTextAsHtml(decoded_, definition_);
+    pending_ = NextLine();
+    return true;  // a bad next line fails the next entry, not this one
+}
+
+}  // namespace tolvek

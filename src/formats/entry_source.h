@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "formats/read_progress.h"
+#include "formats/source_encoding.h"
+#include "formats/source_failure.h"
+#include "formats/source_format.h"
+
+namespace tolvek {
+
+// What a dictionary says about itself, for the properties the user left empty. UTF-8; `about`
+// with LF line ends.
+struct FoundProperties {
+    std::string fullName;
+    std::string author;
+    std::string about;
+};
+
+// Which format was read and how its text was decoded, for the log line before the words pass.
+struct SourceDescription {
+    SourceFormat format = SourceFormat::ThreeLine;
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    int codePage = 0;            // with Ansi: the one used
+    bool encodingFixed = false;  // the format names its own encoding: the user's choice is unused
+};
+
+// A source's entries in order, each a word and its definition (one line of HTML), read from the
+// start again for every pass of a compile. Every reading gives the same entries in the same
+// order as long as the files are the same; SameFileAsOpened() tells when they are not.
+//
+// Failures are sticky: after one, Next() gives Failed and Failure() says what and where.
+class EntrySource {
+  public:
+    // What a pass needs of each entry: the others may come empty and cost nothing.
+    enum class Pass { Words, Definitions, Media };
+    enum class Fetch {
+        Entry,   // the next entry's texts
+        End,     // the source has ended, or the pass's maximum has been read
+        Failed,  // an entry began but could not be read
+    };
+
+    virtual ~EntrySource() = default;
+
+    // The first opening: takes the files' identities.
+    virtual bool Open() = 0;
+    // The next reading starts at the first entry again, of the files as they are now.
+    virtual bool Rewind() = 0;
+    // Starts a pass that reads at most `maxEntries` entries.
+    virtual void BeginPass(Pass pass, long long maxEntries) = 0;
+    // The texts stay valid until the next call.
+    virtual Fetch Next(std::string_view& word, std::string_view& definition) = 0;
+    // Ends the pass; rethrows what reading threw (running out of memory), where the pass's
+    // own loop would have met it.
+    virtual void EndPass() = 0;
+    // Ends a pass left early without a word: nothing read after it is kept, nothing is thrown.
+    virtual void AbandonPass() noexcept {}
+    // After a pass: true when no entry is left.
+    virtual bool AtEnd() = 0;
+    // False when a reopening met other files than the first opening, or the paths name other
+    // files now.
+    virtual bool SameFileAsOpened() = 0;
+    virtual bool Close() = 0;
+
+    virtual bool Failed() const = 0;
+    virtual const SourceFailure& Failure() const = 0;
+    // How far the current reading has come, for another thread to show.
+    virtual std::shared_ptr<const ReadProgress> Progress() const = 0;
+    virtual SourceDescription Description() const = 0;
+    // After Open().
+    virtual FoundProperties Properties() const { return {}; }
+};
+
+// How a source without an encoding of its own is decoded.
+struct TextDecoding {
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    int codePage = 0;  // with Ansi: the named one; 0, the system's ANSI code page
+};
+
+// The source of a dictionary format read in this layer (not ThreeLine, not Auto), unopened.
+std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::string& utf8Path,
+                                              TextDecoding decoding);
+
+}  // namespace tolvek

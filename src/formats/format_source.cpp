@@ -1,0 +1,79 @@
+#include "formats/format_source.h"
+
+namespace tolvek {
+
+bool FormatSource::Open() {
+    failed_ = changed_ = reopening_ = false;
+    failure_ = {};
+    tracked_.clear();
+    trackedNext_ = 0;
+    return OpenFiles();
+}
+
+bool FormatSource::Rewind() {
+    if (failed_) return false;
+    if (!CloseFiles()) return false;
+    reopening_ = true;
+    trackedNext_ = 0;
+    return OpenFiles();
+}
+
+bool FormatSource::Close() {
+    if (!CloseFiles()) return false;
+    return !failed_;
+}
+
+void FormatSource::Track(const std::string& utf8Path, const FileIdentity& identity) {
+    if (!reopening_) {
+        tracked_.push_back({utf8Path, identity});
+        return;
+    }
+    if (trackedNext_ >= tracked_.size() || tracked_[trackedNext_].path != utf8Path ||
+        tracked_[trackedNext_].identity != identity)
+        changed_ = true;
+    ++trackedNext_;
+}
+
+bool FormatSource::SameFileAsOpened() {
+    if (changed_) return false;
+    for (const Tracked& file : tracked_) {
+        FileIdentity now;
+        if (!IdentityOf(file.path, now) || now != file.identity) return false;
+    }
+    return true;
+}
+
+bool FormatSource::Fail(SourceFailure failure) {
+    if (!failed_) {
+        failed_ = true;
+        failure_ = std::move(failure);
+    }
+    return false;
+}
+
+bool FormatSource::Fail(SourceFailure::Step step, const std::string& path, std::string reason) {
+    SourceFailure failure;
+    failure.step = step;
+    failure.path = path;
+    failure.reason = std::move(reason);
+    return Fail(std::move(failure));
+}
+
+void FormatSource::BeginPass(Pass pass, long long maxEntries) {
+    pass_ = pass;
+    left_ = maxEntries;
+}
+
+EntrySource::Fetch FormatSource::Next(std::string_view& word, std::string_view& definition) {
+    if (failed_) return Fetch::Failed;
+    if (left_ == 0 || NoEntryLeft()) return failed_ ? Fetch::Failed : Fetch::End;
+    word_.clear();
+    definition_.clear();
+    if (!ReadEntry()) return Fetch::Failed;
+    --left_;
+    word = word_;
+    definition = definition_;
+    return Fetch::Entry;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/entry_source.h"
+#include "platform/read_only_file.h"
+
+namespace tolvek {
+
+// What every format's source shares: the pass's count, the sticky failure, and the identities
+// of the files it reads, taken at the first opening and compared at every reopening.
+class FormatSource : public EntrySource {
+  public:
+    bool Open() override;
+    bool Rewind() override;
+    void BeginPass(Pass pass, long long maxEntries) override;
+    Fetch Next(std::string_view& word, std::string_view& definition) override;
+    void EndPass() override {}
+    bool AtEnd() override { return failed_ || NoEntryLeft(); }
+    bool SameFileAsOpened() override;
+    bool Close() override;
+
+    bool Failed() const override { return failed_; }
+    const SourceFailure& Failure() const override { return failure_; }
+    std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
+
+  protected:
+    // Opens (or reopens) the files at their first entry; false after Fail().
+    virtual bool OpenFiles() = 0;
+    // False after Fail() when a file does not close.
+    virtual bool CloseFiles() = 0;
+    virtual bool NoEntryLeft() = 0;
+    // Reads the next entry into word_ and definition_ (what pass_ needs of it); false after
+    // Fail().
+    virtual bool ReadEntry() = 0;
+
+    // Takes a file's identity at the first opening, compares it at the next ones.
+    void Track(const std::string& utf8Path, const FileIdentity& identity);
+    bool Fail(SourceFailure failure);
+    bool Fail(SourceFailure::Step step, const std::string& path, std::string reason);
+    SourceFailure::Step OpenStep() const {
+        return reopening_ ? SourceFailure::Step::Reopen : SourceFailure::Step::Open;
+    }
+
+    Pass pass_ = Pass::Words;
+    std::string word_;
+    std::string definition_;
+    std::shared_ptr<ReadProgress> progress_ = std::make_shared<ReadProgress>();
+
+  private:
+    struct Tracked {
+        std::string path;
+        FileIdentity identity;
+    };
+    std::vector<Tracked> tracked_;
+    std::size_t trackedNext_ = 0;
+    bool reopening_ = false;
+    bool changed_ = false;
+    bool failed_ = false;
+    SourceFailure failure_;
+    long long left_ = 0;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,22 @@
+#include "formats/dictd_source.h"
+#include "formats/entry_source.h"
+#include "formats/stardict_source.h"
+#include "formats/tab_source.h"
+
+namespace tolvek {
+
+std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::string& utf8Path,
+                                              TextDecoding decoding) {
+    switch (format) {
+        case SourceFormat::Tab:
+            return std::make_unique<TabSource>(utf8Path, decoding);
+        case SourceFormat::StarDict:
+            return std::make_unique<StarDictSource>(utf8Path);
+        case SourceFormat::Dictd:
+            return std::make_unique<DictdSource>(utf8Path, decoding);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace tolvek

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tolvek {
+
+// Why a source could not be read, as data: the compile's texts module words it for the log and
+// tolvekc --check alike.
+struct SourceFailure {
+    // What was being done with the file.
+    enum class Step { Open, Read, Reopen, Close };
+    // What is wrong with a file that could be read; None for the system's own failures, whose
+    // text is `reason`.
+    enum class Problem {
+        None,
+        NotBuilt,           // a format this build does not read yet (`detail`: its name)
+        CompanionMissing,   // a file the dictionary needs beside it (`detail`: the names tried)
+        NotIfo,             // a .ifo without its first line
+        IfoValueMissing,    // `detail`: the key
+        IfoValueBad,        // `detail`: the key, `value`: the line
+        OffsetBitsUnknown,  // idxoffsetbits neither 32 nor 64 (`value`)
+        TruncatedIndex,     // an index entry cut off at the file's end (`offset`)
+        ArticlePastEnd,     // an article beyond the data's end (`offset`: where named, `value`:
+                            // the article's end)
+        BrokenCompression,  // a gzip or dictzip stream that does not decode (`offset`, `detail`)
+        NotDictzip,         // a .dz without the chunk table random access needs
+        SynonymOutOfRange,  // a .syn entry naming no index entry (`offset`, `value`)
+        BadIndexLine,       // a dictd index line without its offset and length (`line`)
+        ArticleDataBad,     // an article whose typed parts run past its end (`offset`)
+    };
+
+    Step step = Step::Read;
+    Problem problem = Problem::None;
+    std::string path;          // the file, UTF-8
+    std::string reason;        // the system's text, when the system failed
+    std::int64_t offset = -1;  // the byte of the file it was found at
+    long long line = 0;        // the line, for a text file
+    long long value = 0;
+    std::string detail;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,107 @@
+#include "formats/stardict_article.h"
+
+#include <cstdint>
+
+#include "formats/pango_text.h"
+#include "formats/plain_text_html.h"
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+bool IsTextType(char type) {
+    return type >= 'a' && type <= 'z';
+}
+
+// A resource list: one "kind:file" a line; the files live in the dictionary's res folder.
+void AppendResources(std::string_view list, std::string& out) {
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('\n', start);
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view line = list.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos) line.remove_prefix(colon + 1);
+        if (line.empty()) continue;
+        out.append("<5>res/");
+        AppendWordOnOneLine(line, out);
+        out.append("</5>");
+    }
+}
+
+void AppendPart(char type, std::string_view data, std::string& out) {
+    std::string decoded;
+    if (!IsValidUtf8(data)) {
+        AppendDecodedUtf8(data, decoded);
+        data = decoded;
+    }
+    std::string part;
+    switch (type) {
+        case 'g':
+        case 'x':
+            AppendPangoAsHtml(data, part);
+            break;
+        case 'h':
+            AppendHtmlOnOneLine(data, part);
+            break;
+        case 'r':
+            AppendResources(data, part);
+            break;
+        default:
+            if (IsTextType(type)) AppendPlainTextAsHtml(data, part);
+            break;  // sounds, pictures and other binary data show no text
+    }
+    if (part.empty()) return;
+    if (!out.empty()) out.append("<br>");
+    out.append(part);
+}
+
+std::uint32_t Be32(std::string_view data) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    return (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+}  // namespace
+
+bool AppendStarDictArticle(std::string_view data, std::string_view types, std::string& out) {
+    std::string article;
+    bool whole = true;
+    std::size_t at = 0;
+    const auto partOf = [&](char type, bool last, std::string_view& part) {
+        std::string_view rest = data.substr(at);
+        if (last) {
+            part = rest;
+            at = data.size();
+            return true;
+        }
+        if (IsTextType(type)) {
+            const std::size_t nul = rest.find('\0');
+            part = rest.substr(0, nul);
+            at += nul == std::string_view::npos ? rest.size() : nul + 1;
+            return true;
+        }
+        if (rest.size() < 4 || Be32(rest) > rest.size() - 4) return false;
+        part = rest.substr(4, Be32(rest));
+        at += 4 + part.size();
+        return true;
+    };
+    std::string_view part;
+    if (!types.empty()) {
+        for (std::size_t k = 0; k < types.size() && whole; ++k) {
+            whole = partOf(types[k], k + 1 == types.size(), part);
+            if (whole) AppendPart(types[k], part, article);
+        }
+    } else {
+        while (at < data.size() && whole) {
+            const char type = data[at++];
+            whole = partOf(type, false, part);
+            if (whole) AppendPart(type, part, article);
+        }
+    }
+    out.append(article);
+    return whole;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,255 @@
+#include "formats/stardict_source.h"
+
+#include <charconv>
+
+#include "formats/plain_text_html.h"
+#include "formats/stardict_article.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+constexpr std::size_t kMaxIfoBytes = 1 << 20;
+
+std::uint64_t BigEndian(const unsigned char* p, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+std::string StripSuffix(const std::string& path) {
+    for (const char* suffix : {".ifo", ".idx.gz", ".idx", ".dict.dz", ".dict", ".syn"}) {
+        if (path.ends_with(suffix)) return path.substr(0, path.size() - std::string(suffix).size());
+    }
+    return path;
+}
+
+// The .ifo's texts break lines with <br> (it has one line a key).
+std::string IfoText(std::string_view value) {
+    std::string text;
+    for (std::size_t i = 0; i < value.size();) {
+        if (value.substr(i, 4) == "<br>") {
+            text.push_back('\n');
+            i += 4;
+        } else {
+            text.push_back(value[i++]);
+        }
+    }
+    return IsValidUtf8(text) ? text : DecodeUtf8(text);
+}
+
+}  // namespace
+
+StarDictSource::StarDictSource(const std::string& utf8Path) : base_(StripSuffix(utf8Path)) {
+    ifoPath_ = base_ + ".ifo";
+}
+
+SourceDescription StarDictSource::Description() const {
+    SourceDescription d;
+    d.format = SourceFormat::StarDict;
+    d.encodingFixed = true;
+    return d;
+}
+
+FoundProperties StarDictSource::Properties() const {
+    FoundProperties found;
+    found.fullName = IfoText(ifo_.Value("bookname"));
+    found.author = IfoText(ifo_.Value("author"));
+    found.about = IfoText(ifo_.Value("description"));
+    return found;
+}
+
+std::string StarDictSource::Beside(std::initializer_list<const char*> names) const {
+    for (const char* name : names) {
+        const std::string path = base_ + name;
+        if (FileExists(PathFromUtf8(path))) return path;
+    }
+    return {};
+}
+
+bool StarDictSource::ReadIfo() {
+    ReadOnlyFile file;
+    std::string reason;
+    if (!file.Open(ifoPath_, reason)) return Fail(OpenStep(), ifoPath_, std::move(reason));
+    Track(ifoPath_, file.Identity());
+    std::string text(kMaxIfoBytes, '\0');
+    const std::int64_t n = file.Read(text.data(), text.size(), reason);
+    if (n < 0) return Fail(SourceFailure::Step::Read, ifoPath_, std::move(reason));
+    text.resize(static_cast<std::size_t>(n));
+    ifo_ = {};
+    SourceFailure failure;
+    failure.path = ifoPath_;
+    if (!ParseStarDictIfo(text, ifo_)) {
+        failure.problem = SourceFailure::Problem::NotIfo;
+        return Fail(std::move(failure));
+    }
+    const std::string_view bits = ifo_.Value("idxoffsetbits");
+    if (!bits.empty() && bits != "32" && bits != "64") {
+        failure.problem = SourceFailure::Problem::OffsetBitsUnknown;
+        failure.detail = std::string(bits);
+        return Fail(std::move(failure));
+    }
+    offsetBytes_ = bits == "64" ? 8 : 4;
+    types_ = std::string(ifo_.Value("sametypesequence"));
+    return true;
+}
+
+bool StarDictSource::OpenFiles() {
+    if (!ReadIfo()) return false;
+    std::string reason;
+    const auto missing = [&](const char* names) {
+        SourceFailure failure;
+        failure.step = OpenStep();
+        failure.problem = SourceFailure::Problem::CompanionMissing;
+        failure.path = ifoPath_;
+        failure.detail = names;
+        return Fail(std::move(failure));
+    };
+    idxPath_ = Beside({".idx", ".idx.gz"});
+    if (idxPath_.empty()) return missing(".idx, .idx.gz");
+    dictPath_ = Beside({".dict", ".dict.dz"});
+    if (dictPath_.empty()) return missing(".dict, .dict.dz");
+    synPath_ = Beside({".syn"});
+
+    if (!idx_.Open(idxPath_, reason, progress_.get()))
+        return Fail(OpenStep(), idxPath_, std::move(reason));
+    Track(idxPath_, idx_.Identity());
+    if (!dict_.Open(dictPath_, reason)) return Fail(OpenStep(), dictPath_, std::move(reason));
+    Track(dictPath_, dict_.Identity());
+    if (dict_.NotDictzip()) {
+        SourceFailure failure;
+        failure.step = OpenStep();
+        failure.problem = SourceFailure::Problem::NotDictzip;
+        failure.path = dictPath_;
+        return Fail(std::move(failure));
+    }
+    if (!synPath_.empty()) {
+        if (!syn_.Open(synPath_, reason)) return Fail(OpenStep(), synPath_, std::move(reason));
+        Track(synPath_, syn_.Identity());
+    }
+    inSynonyms_ = false;
+    offsets_.clear();
+    sizes_.clear();
+    return true;
+}
+
+bool StarDictSource::CloseFiles() {
+    std::string reason;
+    bool closed = true;
+    if (!idx_.Close(reason)) closed = Fail(SourceFailure::Step::Close, idxPath_, reason);
+    if (!dict_.Close(reason)) closed = Fail(SourceFailure::Step::Close, dictPath_, reason);
+    if (!syn_.Close(reason)) closed = Fail(SourceFailure::Step::Close, synPath_, reason);
+    return closed;
+}
+
+bool StarDictSource::NoEntryLeft() {
+    if (!inSynonyms_) {
+        if (!idx_.AtEnd()) return false;
+        if (idx_.Failed()) {
+            if (idx_.BrokenCompression()) return IndexTruncated(idxPath_, idx_.Position());
+            Fail(SourceFailure::Step::Read, idxPath_, idx_.Reason());
+            return true;
+        }
+        if (synPath_.empty()) return true;
+        inSynonyms_ = true;
+    }
+    if (!syn_.AtEnd()) return false;
+    if (syn_.Failed()) Fail(SourceFailure::Step::Read, synPath_, syn_.Reason());
+    return true;
+}
+
+bool StarDictSource::IndexTruncated(const std::string& path, std::int64_t at) {
+    SourceFailure failure;
+    failure.path = path;
+    if (idx_.Failed() && !idx_.BrokenCompression() && path == idxPath_) {
+        failure.reason = idx_.Reason();
+        return Fail(std::move(failure));
+    }
+    failure.problem = (path == idxPath_ && idx_.BrokenCompression())
+                          ? SourceFailure::Problem::BrokenCompression
+                          : SourceFailure::Problem::TruncatedIndex;
+    if (failure.problem == SourceFailure::Problem::BrokenCompression)
+        failure.detail = idx_.Reason();
+    failure.offset = at;
+    return Fail(std::move(failure));
+}
+
+bool StarDictSource::ReadEntry() {
+    return inSynonyms_ ? ReadSynonym() : ReadIndexEntry();
+}
+
+bool StarDictSource::ReadIndexEntry() {
+    const std::int64_t start = idx_.Position();
+    raw_.clear();
+    unsigned char tail[12];
+    if (!idx_.ReadUntil('\0', raw_) || !idx_.ReadExact(tail, offsetBytes_ + 4))
+        return IndexTruncated(idxPath_, start);
+    const std::uint64_t offset = BigEndian(tail, offsetBytes_);
+    const auto size = static_cast<std::uint32_t>(BigEndian(tail + offsetBytes_, 4));
+    if (!synPath_.empty()) {
+        offsets_.push_back(offset);
+        sizes_.push_back(size);
+    }
+    AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
+    if (pass_ == Pass::Words) return true;
+    return Article(offset, size, start, idxPath_);
+}
+
+bool StarDictSource::ReadSynonym() {
+    const std::int64_t start = syn_.Position();
+    raw_.clear();
+    unsigned char tail[4];
+    if (!syn_.ReadUntil('\0', raw_) || !syn_.ReadExact(tail, 4)) {
+        if (syn_.Failed()) return Fail(SourceFailure::Step::Read, synPath_, syn_.Reason());
+        return IndexTruncated(synPath_, start);
+    }
+    const std::uint64_t index = BigEndian(tail, 4);
+    if (index >= offsets_.size()) {
+        SourceFailure failure;
+        failure.problem = SourceFailure::Problem::SynonymOutOfRange;
+        failure.path = synPath_;
+        failure.offset = start;
+        failure.value = static_cast<long long>(index);
+        failure.line = static_cast<long long>(offsets_.size());
+        return Fail(std::move(failure));
+    }
+    AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
+    if (pass_ == Pass::Words) return true;
+    return Article(offsets_[index], sizes_[index], start, synPath_);
+}
+
+bool StarDictSource::Article(std::uint64_t offset, std::uint32_t size, std::int64_t namedAt,
+                             const std::string& namedIn) {
+    SourceFailure failure;
+    switch (dict_.Read(offset, size, data_)) {
+        case ArticleFile::Result::Read:
+            if (AppendStarDictArticle(data_, types_, definition_)) return true;
+            failure.problem = SourceFailure::Problem::ArticleDataBad;
+            failure.path = dictPath_;
+            failure.offset = static_cast<std::int64_t>(offset);
+            return Fail(std::move(failure));
+        case ArticleFile::Result::PastEnd:
+            failure.problem = SourceFailure::Problem::ArticlePastEnd;
+            failure.path = namedIn;
+            failure.offset = namedAt;
+            failure.value = static_cast<long long>(offset + size);
+            failure.detail = dictPath_;
+            return Fail(std::move(failure));
+        case ArticleFile::Result::Failed:
+            failure.path = dictPath_;
+            if (dict_.BrokenChunk()) {
+                failure.problem = SourceFailure::Problem::BrokenCompression;
+                failure.offset = dict_.BrokenAt();
+                failure.detail = dict_.Reason();
+            } else {
+                failure.reason = dict_.Reason();
+            }
+            return Fail(std::move(failure));
+    }
+    return false;
+}
+
+}  // namespace tolvek
