@@ -1,7 +1,8 @@
 ; The Windows installer: for the current user only, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\tolvek-compiler, with a Start menu entry and an uninstaller that the
-; user's list of installed programs knows. The uninstaller leaves dictionaries\, where the
-; window writes the user's compiled dictionaries. /S installs and uninstalls silently.
+; user's list of installed programs knows. The uninstaller leaves the dictionaries the window
+; compiled into dictionaries\. Neither replaces nor removes the program while its window runs.
+; /S installs and uninstalls silently.
 ;
 ; packaging/windows/CMakeLists.txt builds it from the portable folder:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=2.00 -DSTAGE=FOLDER -DOUTFILE=SETUP.exe [-DWINDOW]
@@ -24,6 +25,9 @@ SetCompressor /SOLID lzma
 !define APP "tolvek-compiler"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define SHORTCUT "$SMPROGRAMS\Компилятор словарей .tolvek.lnk"
+!define PUBLISHER "tolvek developers"
+; The mutex the window holds while it runs, in the user's session (src/win32/running_mark.h).
+!define RUNNING_MARK "Local\tolvek-compiler.running"
 
 Name ".tolvek compiler ${VERSION}"
 OutFile "${OUTFILE}"
@@ -51,6 +55,7 @@ ShowUninstDetails show
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(^NameDA) будет удалён из папки ниже. Скомпилированные словари из её папки dictionaries останутся на месте; пустая папка dictionaries будет удалена."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -61,15 +66,37 @@ VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductName" ".tolvek compiler"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileDescription" "Установка .tolvek compiler ${VERSION}"
-VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" "tolvek developers"
+VIAddVersionKey /LANG=${LANG_RUSSIAN} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" "${PUBLISHER}"
+
+; The program's files cannot be replaced or removed while the window runs: the user is asked to
+; close it first, again and again or to give up. A silent run gives up at once and ends with
+; status 2, having changed nothing.
+!macro WAIT_UNTIL_CLOSED UN
+Function ${UN}WaitUntilClosed
+  check:
+    ; OpenMutex(SYNCHRONIZE, FALSE, name): a handle while any window of this session runs.
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MARK}") p .r0'
+    StrCmp $0 0 closed
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(^NameDA) сейчас запущен. Закройте окно программы и нажмите «Повторить»." /SD IDCANCEL IDRETRY check
+    SetErrorLevel 2
+    Quit
+  closed:
+FunctionEnd
+!macroend
+!insertmacro WAIT_UNTIL_CLOSED ""
+!insertmacro WAIT_UNTIL_CLOSED "un."
 
 ; $SMPROGRAMS and $LOCALAPPDATA are the user's own folders.
 Function .onInit
   SetShellVarContext current
+  Call WaitUntilClosed
 FunctionEnd
 
 Function un.onInit
   SetShellVarContext current
+  Call un.WaitUntilClosed
 FunctionEnd
 
 Section "-program" SecProgram
@@ -95,6 +122,7 @@ Section "-program" SecProgram
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" ".tolvek compiler ${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "${DISPLAY_ICON}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
@@ -105,8 +133,8 @@ Section "-program" SecProgram
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; Everything the installer put in place but dictionaries\ and what the user compiled into it.
-; The program's folder goes only when nothing is left in it.
+; Everything the installer put in place but what the user compiled into dictionaries\. That
+; folder and the program's go only when nothing is left in them.
 Section "Uninstall"
   Delete "$INSTDIR\tolvek-compiler.exe"
   Delete "$INSTDIR\tolvekc.exe"
@@ -116,5 +144,6 @@ Section "Uninstall"
   Delete "${SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR\dictionaries"
   RMDir "$INSTDIR"
 SectionEnd

@@ -181,6 +181,9 @@ void TForm1::ShowAbout(const std::string& about) {
 
 void TForm1::ShowSource(const std::string& path) {
     Edit1->setText(QDir::toNativeSeparators(QFile::decodeName(path.c_str())));
+    // setText leaves the cursor at the end already; said again so the field keeps showing the
+    // file's name whatever it showed before.
+    Edit1->end(false);
 }
 
 void TForm1::EnableCompile(bool enabled) {

@@ -115,7 +115,8 @@ HFONT TahomaFont(int pixels) {
 
 }  // namespace
 
-TForm1::TForm1() : presenter_(static_cast<window::CompilerView&>(*this)) {
+TForm1::TForm1(const Resolution& resolution)
+    : resolution_(resolution), presenter_(static_cast<window::CompilerView&>(*this)) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -139,8 +140,7 @@ TForm1::TForm1() : presenter_(static_cast<window::CompilerView&>(*this)) {
                             CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance,
                             this);
     if (hwnd_ == nullptr) throw std::runtime_error(win::LastErrorText());
-    dpi_ = static_cast<int>(GetDpiForWindow(hwnd_));
-    if (dpi_ <= 0) dpi_ = 96;
+    dpi_ = resolution_.OfWindow(hwnd_);
     // The icon on the window and on its task-bar button.
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIconSm));
@@ -235,7 +235,7 @@ void TForm1::Layout() {
         if (row.kind == ControlKind::DropDownList) {
             // The closed box's height is its selection field's plus the frame, 3 pixels each
             // side at any resolution.
-            const int frame = GetSystemMetricsForDpi(SM_CYEDGE, static_cast<UINT>(dpi_)) + 1;
+            const int frame = resolution_.SystemMetric(SM_CYEDGE, dpi_) + 1;
             SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                          Scaled(row.height) - 2 * frame);
         }
@@ -251,7 +251,7 @@ void TForm1::Layout() {
 // computed (a window manager's, under wine), corrected by what the client area came out as.
 void TForm1::SetClientSize(int width, int height) {
     RECT outer{0, 0, width, height};
-    AdjustWindowRectExForDpi(&outer, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi_));
+    resolution_.AdjustWindowRect(outer, kFormStyle, kFormExStyle, dpi_);
     int outerWidth = outer.right - outer.left;
     int outerHeight = outer.bottom - outer.top;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -272,7 +272,7 @@ void TForm1::FitCaption(const ControlRow& row) {
     HWND control = Control(row.id);
     int needed = TextWidth(control, row.text);
     if (row.kind == ControlKind::CheckBox)
-        needed += GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi_)) + Scaled(6);
+        needed += resolution_.SystemMetric(SM_CXMENUCHECK, dpi_) + Scaled(6);
     // Where Layout put it.
     int left = Scaled(row.left);
     int right = left + Scaled(row.width);
@@ -488,7 +488,12 @@ void TForm1::ShowAbout(const std::string& about) {
 }
 
 void TForm1::ShowSource(const std::string& path) {
-    SetWindowTextW(Control(ControlId::Edit1), win::Wide(path).c_str());
+    HWND edit1 = Control(ControlId::Edit1);
+    SetWindowTextW(edit1, win::Wide(path).c_str());
+    // A new text shows its start; the caret at the end scrolls the file's name into view.
+    const int end = GetWindowTextLengthW(edit1);
+    SendMessageW(edit1, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessageW(edit1, EM_SCROLLCARET, 0, 0);
 }
 
 void TForm1::EnableCompile(bool enabled) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "win32/form1_controls.h"
+#include "win32/resolution.h"
 #include "window/compiler_presenter.h"
 #include "window/compiler_view.h"
 
@@ -20,7 +21,8 @@ class TForm1 : private window::CompilerView {
   public:
     // Creates the window and its controls, hidden, centred across the primary screen.
     // Throws std::runtime_error with the system's reason when the window cannot be created.
-    TForm1();
+    // `resolution` answers for the screen: the system's own services, or a narrower set.
+    explicit TForm1(const Resolution& resolution = Resolution::OfSystem());
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -69,6 +71,7 @@ class TForm1 : private window::CompilerView {
     void ScheduleDrain(int delayMs) override;
     void ShowError(const std::string& text) override;
 
+    const Resolution& resolution_;
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     int dpi_ = 96;

@@ -10,6 +10,8 @@
 
 #include "platform/wide_text_win.h"
 #include "win32/form1.h"
+#include "win32/resolution.h"
+#include "win32/running_mark.h"
 
 namespace tolvek::win32 {
 namespace {
@@ -20,9 +22,11 @@ constexpr std::chrono::seconds kCompileStopLimit{5};
 }  // namespace
 
 int RunProgram() {
-    // The manifest makes the program aware of each monitor's resolution; where an older system
-    // ignores the manifest's newer entry, the call says it again.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    // Held to the process's end: the installer and the uninstaller wait for it to go.
+    const RunningMark runningMark;
+    // The manifest makes the program aware of each monitor's resolution; where a system
+    // ignores the manifest's newer entry, the call says it again as far as the system can.
+    Resolution::OfSystem().MakeProcessAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS |
                                                        ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

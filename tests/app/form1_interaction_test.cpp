@@ -40,6 +40,7 @@ class Form1InteractionTest : public QObject {
   private slots:
     void droppedFileBecomesTheSource_data();
     void droppedFileBecomesTheSource();
+    void longSourcePathShowsTheFileName();
     void editsLeaveDropsToTheWindow();
     void focusReturnsToTheCompileButton_data();
     void focusReturnsToTheCompileButton();
@@ -104,6 +105,32 @@ void Form1InteractionTest::droppedFileBecomesTheSource() {
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
     QCOMPARE(made.Added().size(), std::size_t{1});
+}
+
+// A path longer than the field shows its end, the file's name, after the field had shown the
+// start of another.
+void Form1InteractionTest::longSourcePathShowsTheFileName() {
+    TempDir dir;
+    const fs::path folder = dir / std::string(60, 'f');
+    fs::create_directory(folder);
+    WriteSource(folder / "source.txt", 3);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Edit1->setText(Q(folder) + "/");
+    form.Edit1->home(false);
+    QVERIFY(Drop(form, {QUrl::fromLocalFile(Q(folder / "source.txt"))}));
+    QCOMPARE(form.Edit1->text(), Q(folder / "source.txt"));
+    QVERIFY(form.Edit1->fontMetrics().horizontalAdvance(form.Edit1->text()) > form.Edit1->width());
+    // Painting scrolls the field to its cursor; the cursor stands after the file's name, in
+    // the field.
+    form.Edit1->grab();
+    QCOMPARE(form.Edit1->cursorPosition(), form.Edit1->text().size());
+    const QRect cursor = form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(form.Edit1->rect().contains(cursor.center()),
+             qPrintable(QString("cursor at %1, field %2 wide")
+                            .arg(cursor.center().x())
+                            .arg(form.Edit1->width())));
 }
 
 // A file dropped on a field chooses the source too, rather than landing in it as text.

@@ -17,6 +17,7 @@
 #include "shell_drop.h"
 #include "test_support.h"
 #include "win32/form1.h"
+#include "win32/resolution.h"
 #include "window/window_centring.h"
 
 namespace tolvek::win32 {
@@ -109,21 +110,28 @@ bool PumpUntil(TForm1& form, Done done, std::chrono::seconds limit = std::chrono
     return true;
 }
 
+void InitCommonControls() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
 class Win32Window : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-    }
+    static void SetUpTestSuite() { InitCommonControls(); }
     int Scaled(int pixels) const { return MulDiv(pixels, form.Dpi(), 96); }
     TForm1 form;
 };
 
-TEST_F(Win32Window, TheWindowIsFixedAndCentredWithItsClientAreaScaled) {
+// The client area 910 x 653 at 96 dpi, scaled.
+void ExpectClientAreaScaled(const TForm1& form) {
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    EXPECT_EQ(client.right, Scaled(910));
-    EXPECT_EQ(client.bottom, Scaled(653));
+    EXPECT_EQ(client.right, MulDiv(910, form.Dpi(), 96));
+    EXPECT_EQ(client.bottom, MulDiv(653, form.Dpi(), 96));
+}
+
+TEST_F(Win32Window, TheWindowIsFixedAndCentredWithItsClientAreaScaled) {
+    ExpectClientAreaScaled(form);
     EXPECT_EQ(TextOf(form.Handle()), L".tolvek compiler");
     const auto style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -138,7 +146,9 @@ TEST_F(Win32Window, TheWindowIsFixedAndCentredWithItsClientAreaScaled) {
     EXPECT_NE(SendMessageW(form.Handle(), WM_GETICON, ICON_SMALL, 0), 0);
 }
 
-TEST_F(Win32Window, EveryControlStandsWhereTheLayoutPutsItWithItsCaptionAndFont) {
+// Every control where the layout puts it, at the window's resolution, with its caption and font.
+void ExpectLayout(const TForm1& form) {
+    auto Scaled = [&](int pixels) { return MulDiv(pixels, form.Dpi(), 96); };
     // Rounding at other resolutions, and a drop-down list's height, which follows its items.
     const int slack = form.Dpi() == 96 ? 0 : 1;
     for (const Expected& e : kLayout) {
@@ -175,6 +185,24 @@ TEST_F(Win32Window, EveryControlStandsWhereTheLayoutPutsItWithItsCaptionAndFont)
     // The labels' right edges line up with Button1's.
     EXPECT_EQ(RectInParent(form.Control(ControlId::StaticText1)).right,
               RectInParent(form.Control(ControlId::Button1)).right);
+}
+
+TEST_F(Win32Window, EveryControlStandsWhereTheLayoutPutsItWithItsCaptionAndFont) {
+    ExpectLayout(form);
+}
+
+// Where the system has none of the later resolution services (Windows 7), the window takes the
+// system's resolution and lays itself out for it the same way.
+TEST(Win32WindowOnWindows7, TakesTheSystemsResolutionAndTheSameLayout) {
+    InitCommonControls();
+    const Resolution windows7 = Resolution::OfWindows7();
+    TForm1 form(windows7);
+    HDC screen = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(form.Dpi(), systemDpi);
+    ExpectClientAreaScaled(form);
+    ExpectLayout(form);
 }
 
 // Moved to a monitor of another resolution, the window lays itself out again for it.
@@ -263,6 +291,28 @@ TEST_F(Win32Window, Button3AloneCarriesTheHint) {
     tool.lpszText = text;
     SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, L"что всё это значит???");
+}
+
+// A path longer than the field shows its end, the file's name, however it was chosen.
+TEST_F(Win32Window, ALongSourcePathShowsTheFileName) {
+    test::TempDir dir;
+    const fs::path folder = dir.path() / std::wstring(120, L'п');
+    fs::create_directory(folder);
+    const fs::path source = folder / L"словарь.txt";
+    test::WriteFile(source, "кот\nдомашнее животное\n-\n");
+    ShowWindow(form.Handle(), SW_SHOW);
+    HWND edit1 = form.Control(ControlId::Edit1);
+    DropFile(form.Handle(), source.wstring());
+    ASSERT_TRUE(PumpUntil(form, [&] { return fs::path(TextOf(edit1)) == source; }));
+    // For a single-line edit: the first character shown.
+    EXPECT_GT(SendMessageW(edit1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    // The last character's left edge is inside the field.
+    const int length = GetWindowTextLengthW(edit1);
+    const LRESULT last = SendMessageW(edit1, EM_POSFROMCHAR, length - 1, 0);
+    RECT client{};
+    GetClientRect(edit1, &client);
+    EXPECT_GE(static_cast<short>(LOWORD(last)), 0);
+    EXPECT_LT(static_cast<short>(LOWORD(last)), client.right);
 }
 
 // The whole way a person goes: a source chosen (dropped here; the open-file dialog is the

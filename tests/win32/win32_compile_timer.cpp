@@ -12,6 +12,7 @@
 
 #include "shell_drop.h"
 #include "win32/form1.h"
+#include "win32/resolution.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: win32_compile_timer SOURCE\n", stderr);
         return 2;
     }
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    tolvek::win32::Resolution::OfSystem().MakeProcessAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     tolvek::win32::TForm1 form;

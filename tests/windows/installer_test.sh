@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The installer under wine, in the test run's wine prefix: setup.exe /S puts the programs, the
 # help, the readme and an empty dictionaries\ into %LOCALAPPDATA%\Programs\tolvek-compiler and
-# registers the uninstaller for the user; the installed tolvekc.exe compiles a source into that
-# dictionaries\ as the window would (--dated-name), and sqlite3 reads the dictionary back; the
-# installed window starts; uninstall.exe /S removes
-# all of it but dictionaries\ and the dictionary in it. Whatever an earlier run left is removed
-# first and last, so the test runs again and again.
-# Usage: installer_test.sh SETUP_EXE VERSION SOURCE WINDOW (ON when the package has the window)
+# registers the uninstaller for the user, with its publisher. While the installed window runs,
+# a silent uninstall and a silent setup end with status 2 and change nothing; once it is
+# closed, uninstall.exe /S removes everything, the empty dictionaries\ too. Installed again,
+# the installed tolvekc.exe compiles a source into that dictionaries\ as the window would
+# (--dated-name), and sqlite3 reads the dictionary back; uninstall.exe /S removes all of it but
+# dictionaries\ and the dictionary in it. Whatever an earlier run left is removed first and
+# last, so the test runs again and again.
+# Usage: installer_test.sh SETUP_EXE VERSION SOURCE WINDOW PROBE
+#   WINDOW: ON when the package has the window; PROBE: running_mark_probe.exe, whose status is
+#   0 while a window holds its running mark.
 set -euo pipefail
 setup=$1
 version=$2
 source=$3
 window=$4
+probe=${5:-}
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 for tool in wine sqlite3 timeout; do
@@ -66,24 +71,62 @@ reg_value() {
 }
 
 # Installing.
-if ! win "$setup" /S; then
-  echo "FAIL setup.exe /S failed"
-  exit 1
-fi
+install() {
+  if ! win "$setup" /S; then
+    echo "FAIL setup.exe /S failed"
+    exit 1
+  fi
+}
 program_files=(tolvekc.exe readme.txt help/help.html uninstall.exe)
 [ "$window" = ON ] && program_files+=(tolvek-compiler.exe)
-for file in "${program_files[@]}"; do
-  [ -f "$dir/$file" ] || fail "not installed: $file"
-done
+all_installed() {
+  local file
+  for file in "${program_files[@]}"; do
+    [ -f "$dir/$file" ] || fail "$1: not installed: $file"
+  done
+  if [ "$window" = ON ]; then
+    [ -f "$shortcut" ] || fail "$1: no Start menu entry $shortcut"
+  fi
+  win reg query "$key" >/dev/null 2>&1 || fail "$1: no key $key"
+}
+
+# Uninstalling. uninstall.exe returns at once and does the work in a copy of itself, started
+# with _?= and the program's folder; it is waited for by that argument. (wineserver -w would
+# wait for a server that scripts/wine-env.sh keeps running for the whole test run.)
+# The path as a fixed string (pgrep would read its backslashes and dots as a pattern), looked
+# for once ps has ended, so that grep does not find its own arguments.
+uninstalling() {
+  local processes
+  processes=$(ps -eo args=)
+  grep -qiF -- "_?=$windows_dir" <<<"$processes"
+}
+uninstall() {
+  if ! win "$dir/uninstall.exe" /S; then
+    fail "uninstall.exe /S failed"
+  fi
+  for _ in $(seq 1 600); do
+    uninstalling || break
+    sleep 0.2
+  done
+  if uninstalling; then
+    fail "the uninstaller has not finished in two minutes"
+  fi
+  for file in "${program_files[@]}" help tolvek-compiler.exe; do
+    [ ! -e "$dir/$file" ] || fail "left by the uninstaller: $file"
+  done
+  [ ! -e "$shortcut" ] || fail "left by the uninstaller: the Start menu entry"
+  win reg query "$key" >/dev/null 2>&1 && fail "left by the uninstaller: the key $key"
+  return 0
+}
+
+install
+all_installed "after setup.exe /S"
 if [ ! -d "$dir/dictionaries" ] || [ -n "$(ls -A "$dir/dictionaries")" ]; then
   fail "dictionaries\\ is not installed as an empty folder"
 fi
 if [ "$(head -c 3 "$dir/readme.txt" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
   [ "$(grep -c $'\r$' "$dir/readme.txt")" != "$(wc -l <"$dir/readme.txt")" ]; then
   fail "readme.txt is not UTF-8 with a byte-order mark and CR LF line ends"
-fi
-if [ "$window" = ON ]; then
-  [ -f "$shortcut" ] || fail "no Start menu entry $shortcut"
 fi
 [ "$(reg_value InstallLocation)" = "$windows_dir" ] ||
   fail "InstallLocation is \"$(reg_value InstallLocation)\""
@@ -94,6 +137,52 @@ fi
 [ "$(reg_value DisplayVersion)" = "$version" ] ||
   fail "DisplayVersion is \"$(reg_value DisplayVersion)\""
 echo "ok installed into $windows_dir"
+[ "$(reg_value Publisher)" = "tolvek developers" ] ||
+  fail "Publisher is \"$(reg_value Publisher)\""
+
+# The installed window starts and holds its running mark: with its manifest, resources and
+# controls it gets as far as its message loop (the test prefix draws with wine's display-less
+# driver; the window's own tests show it on an X server). While it runs, neither a silent
+# uninstall nor a silent setup touches the program; they end with status 2. The uninstaller
+# is run in place (_?=), as the launcher's copy is, so that its status is its own.
+if [ "$window" = ON ]; then
+  held() { win "$probe" >/dev/null 2>&1; }
+  "$repo/scripts/wine-run" "$dir/tolvek-compiler.exe" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 300); do
+    held && break
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  if held; then
+    echo "ok the installed window started and holds its running mark"
+    status=0
+    win "$dir/uninstall.exe" /S "_?=$windows_dir" >/dev/null 2>&1 || status=$?
+    [ "$status" = 2 ] || fail "uninstall.exe /S with the window running ended with status $status"
+    all_installed "after uninstall.exe /S with the window running"
+    status=0
+    win "$setup" /S >/dev/null 2>&1 || status=$?
+    [ "$status" = 2 ] || fail "setup.exe /S with the window running ended with status $status"
+    all_installed "after setup.exe /S with the window running"
+    kill -0 "$pid" 2>/dev/null || fail "the window ended while the uninstaller refused"
+    [ "$failed" = 0 ] && echo "ok with the window running, setup and uninstall ended with status 2"
+  else
+    fail "the installed tolvek-compiler.exe ended or never held its running mark"
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  for _ in $(seq 1 300); do
+    held || break
+  done
+  if held; then fail "the running mark outlived the window"; fi
+fi
+
+# Nothing compiled: nothing is left, neither dictionaries\ nor the program's folder.
+uninstall
+[ ! -e "$dir" ] || fail "left by the uninstaller with no dictionary made: $(ls -A "$dir")"
+[ "$failed" = 0 ] && echo "ok uninstalled with nothing left"
+
+install
+echo "ok installed again"
 
 # The installed compiler: its version, and a compile into its own dictionaries\.
 win "$dir/tolvekc.exe" --version >"$work/version.txt" 2>&1 || true
@@ -116,48 +205,8 @@ if [ -n "$compiled" ]; then
   echo "ok compiled $(basename "$compiled"): $entries words"
 fi
 
-# The installed window starts and keeps running: with its manifest, resources and controls
-# it gets as far as its message loop (the test prefix draws with wine's display-less driver;
-# the window's own tests show it on an X server). A window that cannot be made ends the
-# program with a message at once.
-if [ "$window" = ON ]; then
-  "$repo/scripts/wine-run" "$dir/tolvek-compiler.exe" </dev/null >/dev/null 2>&1 &
-  pid=$!
-  sleep 3
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "ok the installed window started"
-  else
-    fail "the installed tolvek-compiler.exe ended at once"
-  fi
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-fi
-
-# Uninstalling. uninstall.exe returns at once and does the work in a copy of itself, started
-# with _?= and the program's folder; it is waited for by that argument. (wineserver -w would
-# wait for a server that scripts/wine-env.sh keeps running for the whole test run.)
-if ! win "$dir/uninstall.exe" /S; then
-  fail "uninstall.exe /S failed"
-fi
-# The path as a fixed string (pgrep would read its backslashes and dots as a pattern), looked
-# for once ps has ended, so that grep does not find its own arguments.
-uninstalling() {
-  local processes
-  processes=$(ps -eo args=)
-  grep -qiF -- "_?=$windows_dir" <<<"$processes"
-}
-for _ in $(seq 1 600); do
-  uninstalling || break
-  sleep 0.2
-done
-if uninstalling; then
-  fail "the uninstaller has not finished in two minutes"
-fi
-for file in "${program_files[@]}" help tolvek-compiler.exe; do
-  [ ! -e "$dir/$file" ] || fail "left by the uninstaller: $file"
-done
-[ ! -e "$shortcut" ] || fail "left by the uninstaller: the Start menu entry"
-win reg query "$key" >/dev/null 2>&1 && fail "left by the uninstaller: the key $key"
+# Uninstalled with a dictionary made: dictionaries\ and the dictionary stay.
+uninstall
 [ -d "$dir/dictionaries" ] || fail "the uninstaller removed dictionaries\\"
 if [ -n "$compiled" ]; then
   [ "$(words "$compiled")" = "$entries" ] || fail "the uninstaller did not leave $compiled"
