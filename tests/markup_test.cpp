@@ -64,6 +64,8 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
          "<font size='6'>a</font><font size='1'>b</font>c"},
         {"background and family", "<span background=\"yellow\" font_family=\"Serif\">x</span>",
          "<span style='background-color:yellow'><font face='Serif'>x</font></span>"},
+        {"a family over lines is dropped: a definition is one line",
+         "<span font_family=\"Se\nrif\">x</span>", "x"},
         {"nested spans close in order",
          "<span foreground=\"red\">a<span weight=\"bold\">b</span>c</span>",
          "<font color='red'>a<b>b</b>c</font>"},

@@ -74,11 +74,13 @@ bool IsBoldWeight(std::string_view weight) {
     return end != text.c_str() && *end == '\0' && number >= 600;
 }
 
-// A font family as an attribute may carry it: no quotes, no markup.
+// A font family as an attribute may carry it: no quotes, no markup, no control characters.
 bool IsSafeFamily(std::string_view family) {
     if (family.empty()) return false;
     for (const char c : family)
-        if (c == '\'' || c == '"' || c == '<' || c == '>' || c == '&') return false;
+        if (c == '\'' || c == '"' || c == '<' || c == '>' || c == '&' ||
+            static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
     return true;
 }
 
@@ -125,13 +127,18 @@ std::string PangoToHtml(std::string_view markup) {
     std::vector<OpenElement> open;
     std::size_t textStart = 0;
     auto flushText = [&](std::size_t end) {
+        // Only a text that begins with a blank needs to know whether it begins a line.
         const bool atLineStart =
-            out.empty() || std::string_view(out).substr(
-                               out.size() - std::min<std::size_t>(4, out.size())) == "<br>";
+            end > textStart && markup[textStart] == ' ' &&
+            (out.empty() || std::string_view(out).substr(
+                                out.size() - std::min<std::size_t>(4, out.size())) == "<br>");
         AppendPlainTextAsHtml(markup.substr(textStart, end - textStart), out, atLineStart);
     };
     MarkupTag tag;
     for (std::size_t i = 0; i < markup.size(); ++i) {
+        while (i < markup.size() && markup[i] != '&' && markup[i] != '<')
+            ++i;
+        if (i >= markup.size()) break;
         if (markup[i] == '&') {
             char32_t cp = 0;
             std::size_t length = 0;
