@@ -35,6 +35,15 @@ TEST(PlainTextToHtml, EscapesAndBreaksLines) {
         EXPECT_EQ(PlainTextToHtml(c.input), c.html) << c.name;
 }
 
+TEST(HtmlOnOneLine, LineEndsAreBlanks) {
+    const std::vector<MarkupCase> cases = {
+        {"HTML stays", "<b>a</b> &amp; <br>", "<b>a</b> &amp; <br>"},
+        {"line ends of every kind", "<p>\r\none\ntwo\rthree</p>\n", "<p> one two three</p> "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HtmlOnOneLine(c.input), c.html) << c.name;
+}
+
 TEST(PangoToHtml, TagsSpansAndEntities) {
     const std::vector<MarkupCase> cases = {
         {"HTML's own tags", "<b>b</b><i>i</i><u>u</u><s>s</s><tt>t</tt>",

@@ -70,6 +70,16 @@ void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineS
     out.append(text.substr(start));
 }
 
+void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
+    std::size_t start = 0;
+    for (std::size_t end = html.find_first_of("\r\n"); end != std::string_view::npos;
+         end = html.find_first_of("\r\n", start)) {
+        out.append(html.substr(start, end - start)).push_back(' ');
+        start = end + (html[end] == '\r' && end + 1 < html.size() && html[end + 1] == '\n' ? 2 : 1);
+    }
+    out.append(html.substr(start));
+}
+
 bool AppendMediaReference(std::string_view name, std::string& out) {
     if (name.empty() || name.find_first_of("<>\r\n") != std::string_view::npos) {
         AppendEscapedHtml(name, out);

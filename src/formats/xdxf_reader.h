@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/byte_source.h"
@@ -68,8 +69,14 @@ class XdxfReader {
     const XdxfInfo& ReadInfo();
 
   private:
+    friend std::string XdxfArticleToHtml(std::string_view article);
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// One article's XDXF markup without the file around it, as StarDict's 'x' articles are, to one
+// line of HTML by the same rules. Its keys (<k>) are shown as a file's article shows them. Markup
+// that is not well-formed gives the article as plain text, every character of it shown.
+std::string XdxfArticleToHtml(std::string_view article);
 
 }  // namespace tolvek
