@@ -82,7 +82,7 @@ std::string Folded(std::string_view text) {
 class XdxfReader::Impl {
   public:
     // `fragment`: one article wrapped by XdxfArticleToHtml, whose keys are not required.
-    Impl(ByteSource& bytes, bool fragment) : bytes_(bytes), fragment_(fragment) {}
+    Impl(MarkupByteSource& bytes, bool fragment) : bytes_(bytes), fragment_(fragment) {}
 
     Step Next(XdxfEntry& entry, XdxfProblem& problem);
     const XdxfInfo& ReadInfo();
@@ -116,7 +116,7 @@ class XdxfReader::Impl {
     void Emit(std::string_view html);  // body HTML, after any blank held back
     void EndArticle();
 
-    ByteSource& bytes_;
+    MarkupByteSource& bytes_;
     bool fragment_;
     std::unique_ptr<DslTextDecoder> decoder_;
     std::string buf_;
@@ -669,7 +669,7 @@ XdxfReader::Step XdxfReader::Impl::Next(XdxfEntry& entry, XdxfProblem& problem) 
     return Step::Entry;
 }
 
-XdxfReader::XdxfReader(ByteSource& bytes) : impl_(std::make_unique<Impl>(bytes, false)) {}
+XdxfReader::XdxfReader(MarkupByteSource& bytes) : impl_(std::make_unique<Impl>(bytes, false)) {}
 XdxfReader::~XdxfReader() = default;
 
 XdxfReader::Step XdxfReader::Next(XdxfEntry& entry, XdxfProblem& problem) {
@@ -681,7 +681,7 @@ const XdxfInfo& XdxfReader::ReadInfo() {
 }
 
 std::string XdxfArticleToHtml(std::string_view article) {
-    class Text : public ByteSource {
+    class Text : public MarkupByteSource {
       public:
         explicit Text(std::string text) : text_(std::move(text)) {}
         std::size_t Read(char* buffer, std::size_t capacity) override {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/byte_source.h"
+#include "formats/markup_byte_source.h"
 
 // An XDXF dictionary read as it streams: its name and description, then its articles, each
 // key (<k>) of an article an entry with the article as one line of HTML. Only the article being
@@ -56,7 +56,7 @@ struct XdxfProblem {
 
 class XdxfReader {
   public:
-    explicit XdxfReader(ByteSource& bytes);
+    explicit XdxfReader(MarkupByteSource& bytes);
     ~XdxfReader();
     XdxfReader(const XdxfReader&) = delete;
     XdxfReader& operator=(const XdxfReader&) = delete;
