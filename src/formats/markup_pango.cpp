@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "formats/markup_entities.h"
@@ -84,6 +85,41 @@ bool IsSafeFamily(std::string_view family) {
     return true;
 }
 
+// A font description, "[FAMILY] [STYLE-OPTIONS] [SIZE]" ("Serif Bold Italic 12"), as the look
+// HTML has for it: bold, italic, the family and the size in points.
+void FontDescription(std::string_view description, bool& bold, bool& italic, std::string& family,
+                     int& size) {
+    static constexpr std::string_view kBold[] = {
+        "Bold", "Semi-Bold", "Demi-Bold", "Ultra-Bold", "Extra-Bold", "Heavy", "Ultra-Heavy"};
+    static constexpr std::string_view kStyles[] = {
+        "Normal",    "Roman",      "Small-Caps",    "Thin",    "Ultra-Light",
+        "Light",     "Semi-Light", "Book",          "Regular", "Medium",
+        "Condensed", "Expanded",   "Semi-Condensed"};
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0; start < description.size();) {
+        const std::size_t end = std::min(description.find(' ', start), description.size());
+        if (end > start) words.push_back(description.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string familyWords;
+    for (const auto word : words) {
+        if (std::find(std::begin(kBold), std::end(kBold), word) != std::end(kBold)) {
+            bold = true;
+        } else if (word == "Italic" || word == "Oblique") {
+            italic = true;
+        } else if (std::find(std::begin(kStyles), std::end(kStyles), word) != std::end(kStyles)) {
+        } else if (!word.empty() && word[0] >= '0' && word[0] <= '9') {
+            size = FontSize(std::string(word) + (word.back() == 'x' ? "" : "pt"));
+        } else {
+            if (!familyWords.empty()) familyWords.push_back(' ');
+            familyWords.append(word);
+        }
+    }
+    while (!familyWords.empty() && familyWords.back() == ',')
+        familyWords.pop_back();
+    family = familyWords;
+}
+
 // The opening HTML for a span's attributes, and the closing HTML in reverse order.
 void SpanToHtml(const MarkupTag& tag, std::string& opening, std::string& closing) {
     auto wrap = [&](const std::string& open, const std::string& close) {
@@ -97,6 +133,16 @@ void SpanToHtml(const MarkupTag& tag, std::string& opening, std::string& closing
             if (!colour.empty()) fontAttributes += " color='" + colour + "'";
         } else if (name == "font_family" || name == "face" || name == "font-family") {
             if (IsSafeFamily(value)) fontAttributes += " face='" + value + "'";
+        } else if (name == "font" || name == "font_desc") {
+            bool bold = false, italic = false;
+            std::string family;
+            int size = 0;
+            FontDescription(value, bold, italic, family, size);
+            if (bold) wrap("<b>", "</b>");
+            if (italic) wrap("<i>", "</i>");
+            if (IsSafeFamily(family)) fontAttributes += " face='" + family + "'";
+            if (size >= 1 && size <= 7 && size != 3)
+                fontAttributes += " size='" + std::to_string(size) + "'";
         } else if (name == "size" || name == "font_size") {
             const int size = FontSize(value);
             if (size == kSmaller) wrap("<small>", "</small>");
