@@ -14,7 +14,7 @@ using namespace tolvek;
 
 namespace {
 
-class Pieces : public ByteSource {
+class Pieces : public MarkupByteSource {
   public:
     Pieces(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
     std::size_t Read(char* buffer, std::size_t capacity) override {

@@ -16,5 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(fuzz::Count(html, "<b>") == fuzz::Count(html, "</b>"), "unbalanced <b>");
     fuzz::Check(fuzz::Count(html, "<font") == fuzz::Count(html, "</font>"), "unbalanced <font>");
     fuzz::CheckDefinition(PlainTextToHtml(text), utf8);
+    fuzz::Check(HtmlOnOneLine(text).find_first_of("\r\n") == std::string::npos,
+                "a line end left in HTML put on one line");
     return 0;
 }

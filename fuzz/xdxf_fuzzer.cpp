@@ -1,5 +1,5 @@
 // An XDXF file of any bytes, in pieces of any size: the reader ends, a fatal problem is its
-// last word, and every entry is a word and one line of HTML.
+// last word, and every entry is a word and one line of HTML; as one article alone, one line too.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +12,7 @@ using namespace tolvek;
 
 namespace {
 
-class Pieces : public ByteSource {
+class Pieces : public MarkupByteSource {
   public:
     Pieces(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
     std::size_t Read(char* buffer, std::size_t capacity) override {
@@ -53,5 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(!entry.word.empty(), "an empty word");
         fuzz::CheckDefinition(entry.definition, IsValidUtf8(bytes));
     }
+    // The same bytes as one article of StarDict's 'x' type.
+    fuzz::CheckDefinition(XdxfArticleToHtml(bytes), IsValidUtf8(bytes));
     return 0;
 }

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake make
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev
   wine wine64 fonts-wine
   googletest libcli11-dev
   dpkg-dev debian-archive-keyring gpgv tcl

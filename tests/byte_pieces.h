@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "formats/byte_source.h"
+#include "formats/markup_byte_source.h"
 
 namespace tolvek::test {
 
 // Bytes from memory, handed out `piece` at a time, so that a reader meets every place a file's
 // pieces can cut its text.
-class BytePieces : public ByteSource {
+class BytePieces : public MarkupByteSource {
   public:
     BytePieces(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
     std::size_t Read(char* buffer, std::size_t capacity) override {

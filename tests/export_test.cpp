@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 
 #include "child_process.h"
@@ -378,10 +379,12 @@ TEST(Export, SaysWhatACompileWouldNotGiveBack) {
         std::string said;
     } cases[] = {
         {"UPDATE words SET word = 'lower'", "компиляция изменит слово"},
-        {"UPDATE descriptions SET description = 'a \"quote\"'", "компиляция изменит определение"},
-        {"UPDATE descriptions SET description = 'two' || char(10) || 'lines'",
+        {"UPDATE descriptions SET description = 'a \"quote\" <5>a.wav</5>'",
          "компиляция изменит определение"},
-        {"DELETE FROM descriptions", "у слова нет определения, записано пустое"},
+        {"UPDATE descriptions SET description = 'two' || char(10) || 'lines <5>a.wav</5>'",
+         "компиляция изменит определение"},
+        {"DELETE FROM descriptions; DELETE FROM multimedia",
+         "у слова нет определения, записано пустое"},
         {"INSERT INTO descriptions (rowid, description) VALUES (7, 'x')",
          "определений без слова с тем же номером строки: 1; они не выгружены"},
         {"UPDATE multimedia SET word_id = 5",
@@ -394,7 +397,8 @@ TEST(Export, SaysWhatACompileWouldNotGiveBack) {
          "не записан: под этим именем уже записан файл с другим содержимым"},
         {"UPDATE words SET rowid = 3; UPDATE descriptions SET rowid = 3; "
          "UPDATE multimedia SET word_id = 3",
-         "строки слов пронумерованы не подряд (запись 1 — строка 3)"},
+         "строки слов пронумерованы не подряд (запись 1 — строка 3): компиляция пронумерует их "
+         "заново\n"},
         {"DELETE FROM properties", "в словаре нет строки свойств"},
         {"UPDATE properties SET dictionary_about = 'a\"b'", "свойство about после компиляции"},
     };
@@ -408,6 +412,8 @@ TEST(Export, SaysWhatACompileWouldNotGiveBack) {
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         EXPECT_TRUE(fs::exists(s.exported));
         EXPECT_TRUE(fs::exists(s.properties));
+        // Only what the case changed is said: the media file stays its entry's.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 

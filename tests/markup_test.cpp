@@ -35,6 +35,15 @@ TEST(PlainTextToHtml, EscapesAndBreaksLines) {
         EXPECT_EQ(PlainTextToHtml(c.input), c.html) << c.name;
 }
 
+TEST(HtmlOnOneLine, LineEndsAreBlanks) {
+    const std::vector<MarkupCase> cases = {
+        {"HTML stays", "<b>a</b> &amp; <br>", "<b>a</b> &amp; <br>"},
+        {"line ends of every kind", "<p>\r\none\ntwo\rthree</p>\n", "<p> one two three</p> "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HtmlOnOneLine(c.input), c.html) << c.name;
+}
+
 TEST(PangoToHtml, TagsSpansAndEntities) {
     const std::vector<MarkupCase> cases = {
         {"HTML's own tags", "<b>b</b><i>i</i><u>u</u><s>s</s><tt>t</tt>",
@@ -64,6 +73,11 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
          "<font size='6'>a</font><font size='1'>b</font>c"},
         {"background and family", "<span background=\"yellow\" font_family=\"Serif\">x</span>",
          "<span style='background-color:yellow'><font face='Serif'>x</font></span>"},
+        {"a family over lines is dropped: a definition is one line",
+         "<span font_family=\"Se\nrif\">x</span>", "x"},
+        {"a font description",
+         "<span font_desc=\"Serif Bold Italic 20\">x</span><span font=\"Sans 9\">y</span>",
+         "<b><i><font face='Serif' size='6'>x</font></i></b><font face='Sans' size='2'>y</font>"},
         {"nested spans close in order",
          "<span foreground=\"red\">a<span weight=\"bold\">b</span>c</span>",
          "<font color='red'>a<b>b</b>c</font>"},

@@ -170,5 +170,27 @@ TEST(XdxfReader, MalformedXmlSaysWhere) {
         EXPECT_EQ(ReadXdxf(c.xml).items, c.items) << c.name;
 }
 
+// StarDict's 'x' articles: the markup of one article without the file around it.
+TEST(XdxfArticleToHtml, OneArticleWithoutItsFile) {
+    struct Case {
+        const char* name;
+        std::string article;
+        std::string html;
+    };
+    const std::vector<Case> cases = {
+        {"a key and its article", "<k>home</k>\n[<tr>ho:um</tr>] <abr>n.</abr> дом",
+         "[ho:um] <i><font color='green'>n.</font></i> дом"},
+        {"no key at all", "just <b>text</b>", "just <b>text</b>"},
+        {"a key with an optional part is shown", "<k><opt>the </opt>cat</k> кошка",
+         "<b>the cat</b><br>кошка"},
+        {"media", "<rref>a.wav</rref>", "<5>a.wav</5>"},
+        {"not well-formed: plain text", "a <b>b</i> c\n", "a &lt;b&gt;b&lt;/i&gt; c<br>"},
+        {"an article that would close the wrapping", "x</ar><ar>y", "x&lt;/ar&gt;&lt;ar&gt;y"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XdxfArticleToHtml(c.article), c.html) << c.name;
+}
+
 }  // namespace
 }  // namespace tolvek

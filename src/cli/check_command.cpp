@@ -1,10 +1,13 @@
 #include "cli/check_command.h"
 
+#include <limits>
+#include <memory>
 #include <string_view>
 
 #include "compile/log_texts.h"
 #include "compile/source_survey.h"
 #include "compile/visible_text.h"
+#include "formats/entry_source.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -56,9 +59,43 @@ void PrintSummary(std::FILE* out, const SourceSurvey& survey) {
         Print(out, "Предупреждений: " + std::to_string(survey.warnings) + ".\n");
 }
 
+// A dictionary of another format: every entry read as a compile's definitions pass reads it.
+int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out) {
+    const std::string shown = VisibleControls(DecodeUtf8(request.shownPath));
+    std::unique_ptr<EntrySource> source =
+        MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
+    std::string failure;
+    long long entries = 0;
+    if (!source) {
+        failure = logtext::SourceFailureText(logtext::NotBuiltFailure(format, request.sourcePath));
+    } else if (source->Open()) {
+        std::string_view word, definition;
+        source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
+        while (source->Next(word, definition) == EntrySource::Fetch::Entry)
+            ++entries;
+        source->EndPass();
+    }
+    if (source && source->Failed()) failure = logtext::SourceFailureText(source->Failure());
+    if (source) source->Close();
+    if (!failure.empty()) {
+        Print(out, shown + ": ошибка: " + failure + "\n");
+        std::fflush(out);
+        return 1;
+    }
+    Print(out, "Формат: " + std::string(logtext::FormatTitle(format)) + ".\n");
+    Print(out, "Записей: " + std::to_string(entries) + ".\n");
+    Print(out, "Ничего не найдено.\n");
+    std::fflush(out);
+    return 0;
+}
+
 }  // namespace
 
 int RunCheck(const CheckRequest& request, std::FILE* out) {
+    const SourceFormat format = request.format == SourceFormat::Auto
+                                    ? DetectSourceFormat(request.sourcePath)
+                                    : request.format;
+    if (format != SourceFormat::ThreeLine) return CheckFormat(request, format, out);
     const SourceSurvey survey =
         SurveySource({request.sourcePath, request.encoding, request.codePage, request.multimedia});
     const std::string shown = VisibleControls(DecodeUtf8(request.shownPath));

@@ -13,8 +13,13 @@ struct CheckRequest {
     SourceEncoding encoding = SourceEncoding::Utf8;
     int codePage = 0;         // with Ansi: the one named; 0, the system's ANSI code page
     bool multimedia = false;  // also look at the media references of the definitions
+    SourceFormat format = SourceFormat::Auto;
 };
 
+// A dictionary in another format than three lines is read through once as a compile reads it
+// and an unreadable one reported as "SOURCE: ошибка: text"; its summary gives its format and
+// count of entries.
+//
 // tolvekc --check: reads the source once, writes nothing, and prints every finding of
 // SurveySource (all a compile would warn about, and what only the whole source shows) to `out`
 // as "SOURCE:LINE: предупреждение: text" (the form editors and build tools jump from), an

@@ -17,7 +17,9 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Исходный файл: записи из трёх строк подряд — слово, его определение и строка-разделитель,\n"
     "содержимое которой не важно. Кодировка UTF-8, ANSI или другая кодовая страница (-e);\n"
-    "строка кончается LF или CR LF.\n"
+    "строка кончается LF или CR LF. Источником может быть и словарь другого формата:\n"
+    "StarDict (.ifo рядом с .idx и .dict или .dict.dz), dictd (.index рядом с .dict\n"
+    "или .dict.dz), слова и определения через табуляцию (.tab, .tsv); см. --from.\n"
     "\n"
     "Файл словаря: по умолчанию ИМЯ.tolvek в текущей папке, где ИМЯ — имя исходного файла\n"
     "без расширения; с -d — в указанной папке, с -o — именно указанный файл. Компиляция\n"
@@ -125,6 +127,13 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
                    "кодовая страница по имени или номеру: windows-1251 (cp1251,\n"
                    "1251), cp866, koi8-r, iso-8859-5 и другие")
         ->type_name("КОДИРОВКА")
+        ->group(kCompileGroup);
+    app.add_option("--from", line.from,
+                   "формат источника: three-line (записи из трёх строк), tab,\n"
+                   "stardict, dictd, dsl, xdxf. Без него формат узнаётся по\n"
+                   "имени и содержимому файла: .ifo — StarDict, .index — dictd,\n"
+                   ".tab и .tsv — через табуляцию, иное — записи из трёх строк")
+        ->type_name("ФОРМАТ")
         ->group(kCompileGroup);
     app.add_flag("-m,--multimedia", line.request.multimedia,
                  "сохранить и файлы мультимедиа, названные в определениях\n"
@@ -255,6 +264,12 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
         return UsageError("неизвестная кодировка " + line.encoding +
                           ": utf-8, ansi или кодовая страница, например " +
                           std::string(kCodePageExamples));
+    if (!line.from.empty()) {
+        const std::optional<SourceFormat> format = SourceFormatNamed(line.from);
+        if (!format)
+            return UsageError("неизвестный формат " + line.from +
+                              ": three-line, tab, stardict, dictd, dsl или xdxf");
+    }
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@ namespace tolvek {
 struct CommandLine {
     std::string source;
     std::string encoding = "utf-8";
+    std::string from;  // --from: the source's format by name; empty, found from the file
     std::string aboutFile;
     CompileRequest request;  // the properties and the multimedia flag
     std::string outputDir;

@@ -60,6 +60,7 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     const EncodingChoice encoding = *EncodingNamed(line.encoding);
     request.encoding = encoding.encoding;
     request.codePage = encoding.codePage;
+    if (!line.from.empty()) request.format = *SourceFormatNamed(line.from);
     std::error_code ec;
     request.sourcePath = PathToUtf8(fs::absolute(PathFromUtf8(line.source), ec));
     // The source is looked at before anything is created: a missing or unreadable one leaves

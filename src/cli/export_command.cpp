@@ -156,7 +156,9 @@ class Exporter {
     bool OpenDictionary(const fs::path& dictionary);
     bool WriteProperties(StagedText& file, std::string& reason);
     bool WriteEntries(StagedText& file, std::string& reason);
-    void WriteMedia(long long entry, std::string_view word, std::string_view definition);
+    // `entry` counts the entries written; `wordId` is the row number the media rows name.
+    void WriteMedia(long long entry, long long wordId, std::string_view word,
+                    std::string_view definition);
     void ReportUnplacedMedia();
 
     InterruptGuard& interrupts_;
@@ -220,14 +222,15 @@ bool Exporter::WriteProperties(StagedText& file, std::string& reason) {
     return file.Append(PropertiesFileText(properties, comment), reason);
 }
 
-void Exporter::WriteMedia(long long entry, std::string_view word, std::string_view definition) {
+void Exporter::WriteMedia(long long entry, long long wordId, std::string_view word,
+                          std::string_view definition) {
     std::vector<std::string> names;
     std::string workingCopy(definition), name;
     while (TakeMediaReference(workingCopy, name))
         names.push_back(name);
     if (names.empty()) return;
     std::vector<MediaRow> rows;
-    if (reader_.MediaRowsOf(entry, rows) != SQLITE_OK) {
+    if (reader_.MediaRowsOf(wordId, rows) != SQLITE_OK) {
         notes_.Say(EntryQuote(entry, word) +
                    ": не удалось прочитать её файлы мультимедиа: " + reader_.ErrorMessage());
         return;
@@ -298,7 +301,7 @@ bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
         text.append(word).append("\n").append(definition).append("\n");
         text.append(kSeparator).append("\n");
         if (!file.Append(text, reason)) return written = false;
-        if (hasMedia_) WriteMedia(entry, e.word, definition);
+        if (hasMedia_) WriteMedia(entry, e.rowid, e.word, definition);
         return true;
     });
     if (!written) return false;

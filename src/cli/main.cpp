@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         const auto path = std::filesystem::absolute(PathFromUtf8(line.source), ec);
         const EncodingChoice encoding = *EncodingNamed(line.encoding);
         return RunCheck({PathToUtf8(path), line.source, encoding.encoding, encoding.codePage,
-                         line.request.multimedia},
+                         line.request.multimedia,
+                         line.from.empty() ? SourceFormat::Auto : *SourceFormatNamed(line.from)},
                         stdout);
     }
     return CompileCommand(line, interrupts);

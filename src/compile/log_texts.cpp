@@ -328,7 +328,9 @@ std::string ProblemText(const SourceFailure& f) {
         case P::None:
             break;
         case P::NotBuilt:
-            return "словари формата " + detail + " эта версия ещё не читает";
+            return "словари формата " +
+                   std::string(FormatTitle(static_cast<SourceFormat>(f.value))) +
+                   " эта версия ещё не читает";
         case P::CompanionMissing:
             return "рядом с ним нет нужного файла с тем же именем (" + detail + ")";
         case P::NotIfo:
@@ -364,13 +366,32 @@ std::string ProblemText(const SourceFailure& f) {
 
 }  // namespace
 
-std::string SourceFailureEntry(const SourceFailure& failure) {
-    if (failure.problem == SourceFailure::Problem::None)
-        return FileFailure(StepText(failure.step), failure.path, failure.reason);
+std::string SourceFailureText(const SourceFailure& failure) {
+    if (failure.problem == SourceFailure::Problem::None) {
+        std::string text(StepText(failure.step));
+        text.append(" \"");
+        AppendOutside(failure.path, text);
+        text.append("\": ");
+        AppendOutside(failure.reason, text);
+        return text;
+    }
     SourceFailure where = failure;
     // The synonym's count of index entries is no line of its file.
     if (failure.problem == SourceFailure::Problem::SynonymOutOfRange) where.line = 0;
-    return Framed("Ошибка в исходном словаре " + Where(where) + ": " + ProblemText(failure) + ".");
+    return "Ошибка в исходном словаре " + Where(where) + ": " + ProblemText(failure) + ".";
+}
+
+std::string SourceFailureEntry(const SourceFailure& failure) {
+    return Framed(SourceFailureText(failure));
+}
+
+SourceFailure NotBuiltFailure(SourceFormat format, std::string path) {
+    SourceFailure failure;
+    failure.step = SourceFailure::Step::Open;
+    failure.problem = SourceFailure::Problem::NotBuilt;
+    failure.path = std::move(path);
+    failure.value = static_cast<long long>(format);
+    return failure;
 }
 
 std::string_view FormatTitle(SourceFormat format) {
@@ -414,12 +435,7 @@ std::string SourceFormatNote(const SourceDescription& source, SourceEncoding cho
 }
 
 std::string FormatNotBuilt(SourceFormat format, std::string_view path) {
-    SourceFailure failure;
-    failure.step = SourceFailure::Step::Open;
-    failure.problem = SourceFailure::Problem::NotBuilt;
-    failure.path = std::string(path);
-    failure.detail = std::string(FormatTitle(format));
-    return SourceFailureEntry(failure);
+    return SourceFailureEntry(NotBuiltFailure(format, std::string(path)));
 }
 
 std::string SourceChanged(long long wordsRead, long long entriesRead, std::string_view entriesNoun,

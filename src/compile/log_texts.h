@@ -31,6 +31,8 @@ std::string FileFailure(std::string_view whatFailed, std::string_view path,
 // A source that could not be read: the system's failure as FileFailure gives it ("Не удалось
 // открыть исходный файл" and the like), or what is wrong in a dictionary and where.
 std::string SourceFailureEntry(const SourceFailure& failure);
+// The same unframed, for tolvekc --check.
+std::string SourceFailureText(const SourceFailure& failure);
 
 // The line before the words pass of a dictionary in another format than three lines: which
 // format, which encoding, and, when the format fixes it, that the chosen one was not used.
@@ -39,6 +41,7 @@ std::string SourceFormatNote(const SourceDescription& source, SourceEncoding cho
 
 // A format this build recognises but does not read yet.
 std::string FormatNotBuilt(SourceFormat format, std::string_view path);
+SourceFailure NotBuiltFailure(SourceFormat format, std::string path);
 
 // What the log calls a format: "StarDict", "dictd", "файл с табуляциями"...
 std::string_view FormatTitle(SourceFormat format);

@@ -9,7 +9,7 @@ constexpr std::size_t kPiece = 64 * 1024;
 
 }  // namespace
 
-DslDecodedLines::DslDecodedLines(ByteSource& bytes, const DslEncodingFound& encoding,
+DslDecodedLines::DslDecodedLines(MarkupByteSource& bytes, const DslEncodingFound& encoding,
                                  int unstatedCodePage)
     : bytes_(bytes),
       decoder_(encoding.encoding,

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "formats/byte_source.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_text_decoder.h"
+#include "formats/markup_byte_source.h"
 
 namespace tolvek {
 
@@ -22,14 +22,15 @@ class DslLineSource {
 // offsets still count it.
 class DslDecodedLines : public DslLineSource {
   public:
-    DslDecodedLines(ByteSource& bytes, const DslEncodingFound& encoding, int unstatedCodePage);
+    DslDecodedLines(MarkupByteSource& bytes, const DslEncodingFound& encoding,
+                    int unstatedCodePage);
     bool NextLine(std::string& line) override;
     const DslTextDecoder& decoder() const { return decoder_; }
 
   private:
     bool Fill();  // false at the end of the bytes
 
-    ByteSource& bytes_;
+    MarkupByteSource& bytes_;
     DslTextDecoder decoder_;
     std::size_t skip_;
     std::string text_;  // decoded, not yet handed out from pos_

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "formats/markup_entities.h"
@@ -74,12 +75,49 @@ bool IsBoldWeight(std::string_view weight) {
     return end != text.c_str() && *end == '\0' && number >= 600;
 }
 
-// A font family as an attribute may carry it: no quotes, no markup.
+// A font family as an attribute may carry it: no quotes, no markup, no control characters.
 bool IsSafeFamily(std::string_view family) {
     if (family.empty()) return false;
     for (const char c : family)
-        if (c == '\'' || c == '"' || c == '<' || c == '>' || c == '&') return false;
+        if (c == '\'' || c == '"' || c == '<' || c == '>' || c == '&' ||
+            static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
     return true;
+}
+
+// A font description, "[FAMILY] [STYLE-OPTIONS] [SIZE]" ("Serif Bold Italic 12"), as the look
+// HTML has for it: bold, italic, the family and the size in points.
+void FontDescription(std::string_view description, bool& bold, bool& italic, std::string& family,
+                     int& size) {
+    static constexpr std::string_view kBold[] = {
+        "Bold", "Semi-Bold", "Demi-Bold", "Ultra-Bold", "Extra-Bold", "Heavy", "Ultra-Heavy"};
+    static constexpr std::string_view kStyles[] = {
+        "Normal",    "Roman",      "Small-Caps",    "Thin",    "Ultra-Light",
+        "Light",     "Semi-Light", "Book",          "Regular", "Medium",
+        "Condensed", "Expanded",   "Semi-Condensed"};
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0; start < description.size();) {
+        const std::size_t end = std::min(description.find(' ', start), description.size());
+        if (end > start) words.push_back(description.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string familyWords;
+    for (const auto word : words) {
+        if (std::find(std::begin(kBold), std::end(kBold), word) != std::end(kBold)) {
+            bold = true;
+        } else if (word == "Italic" || word == "Oblique") {
+            italic = true;
+        } else if (std::find(std::begin(kStyles), std::end(kStyles), word) != std::end(kStyles)) {
+        } else if (!word.empty() && word[0] >= '0' && word[0] <= '9') {
+            size = FontSize(std::string(word) + (word.back() == 'x' ? "" : "pt"));
+        } else {
+            if (!familyWords.empty()) familyWords.push_back(' ');
+            familyWords.append(word);
+        }
+    }
+    while (!familyWords.empty() && familyWords.back() == ',')
+        familyWords.pop_back();
+    family = familyWords;
 }
 
 // The opening HTML for a span's attributes, and the closing HTML in reverse order.
@@ -95,6 +133,16 @@ void SpanToHtml(const MarkupTag& tag, std::string& opening, std::string& closing
             if (!colour.empty()) fontAttributes += " color='" + colour + "'";
         } else if (name == "font_family" || name == "face" || name == "font-family") {
             if (IsSafeFamily(value)) fontAttributes += " face='" + value + "'";
+        } else if (name == "font" || name == "font_desc") {
+            bool bold = false, italic = false;
+            std::string family;
+            int size = 0;
+            FontDescription(value, bold, italic, family, size);
+            if (bold) wrap("<b>", "</b>");
+            if (italic) wrap("<i>", "</i>");
+            if (IsSafeFamily(family)) fontAttributes += " face='" + family + "'";
+            if (size >= 1 && size <= 7 && size != 3)
+                fontAttributes += " size='" + std::to_string(size) + "'";
         } else if (name == "size" || name == "font_size") {
             const int size = FontSize(value);
             if (size == kSmaller) wrap("<small>", "</small>");
@@ -125,13 +173,18 @@ std::string PangoToHtml(std::string_view markup) {
     std::vector<OpenElement> open;
     std::size_t textStart = 0;
     auto flushText = [&](std::size_t end) {
+        // Only a text that begins with a blank needs to know whether it begins a line.
         const bool atLineStart =
-            out.empty() || std::string_view(out).substr(
-                               out.size() - std::min<std::size_t>(4, out.size())) == "<br>";
+            end > textStart && markup[textStart] == ' ' &&
+            (out.empty() || std::string_view(out).substr(
+                                out.size() - std::min<std::size_t>(4, out.size())) == "<br>");
         AppendPlainTextAsHtml(markup.substr(textStart, end - textStart), out, atLineStart);
     };
     MarkupTag tag;
     for (std::size_t i = 0; i < markup.size(); ++i) {
+        while (i < markup.size() && markup[i] != '&' && markup[i] != '<')
+            ++i;
+        if (i >= markup.size()) break;
         if (markup[i] == '&') {
             char32_t cp = 0;
             std::size_t length = 0;

@@ -25,42 +25,59 @@ void AppendEscapedHtml(std::string_view text, std::string& out) {
     out.append(text.substr(start));
 }
 
-namespace {
-
-// One line's text, escaped, with the spaces HTML would fold written as "&nbsp;".
-void AppendLine(std::string_view line, std::string& out, bool atLineStart) {
+void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart) {
+    // One pass: runs of ordinary text are appended whole, each special character as its HTML.
     bool afterSpace = atLineStart;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != ' ') {
-            afterSpace = false;
-            continue;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* html;
+        switch (c) {
+            case '&':
+                html = "&amp;";
+                break;
+            case '<':
+                html = "&lt;";
+                break;
+            case '>':
+                html = "&gt;";
+                break;
+            case ' ':
+                if (!afterSpace) {
+                    afterSpace = true;
+                    continue;
+                }
+                html = "&nbsp;";
+                break;
+            case '\r':
+                if (i + 1 < text.size() && text[i + 1] == '\n') {
+                    out.append(text.substr(start, i - start));
+                    start = i + 1;  // the LF writes the break
+                    continue;
+                }
+                [[fallthrough]];
+            case '\n':
+                html = "<br>";
+                break;
+            default:
+                afterSpace = false;
+                continue;
         }
-        if (afterSpace) {
-            AppendEscapedHtml(line.substr(start, i - start), out);
-            out.append("&nbsp;");
-            start = i + 1;
-        }
-        afterSpace = true;
+        out.append(text.substr(start, i - start)).append(html);
+        start = i + 1;
+        afterSpace = c == ' ' || c == '\r' || c == '\n';
     }
-    AppendEscapedHtml(line.substr(start), out);
+    out.append(text.substr(start));
 }
 
-}  // namespace
-
-void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart) {
+void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
     std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            AppendLine(text.substr(start), out, atLineStart);
-            return;
-        }
-        AppendLine(text.substr(start, end - start), out, atLineStart);
-        out.append("<br>");
-        atLineStart = true;
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    for (std::size_t end = html.find_first_of("\r\n"); end != std::string_view::npos;
+         end = html.find_first_of("\r\n", start)) {
+        out.append(html.substr(start, end - start)).push_back(' ');
+        start = end + (html[end] == '\r' && end + 1 < html.size() && html[end + 1] == '\n' ? 2 : 1);
     }
+    out.append(html.substr(start));
 }
 
 bool AppendMediaReference(std::string_view name, std::string& out) {

@@ -24,6 +24,16 @@ inline std::string PlainTextToHtml(std::string_view text) {
     return out;
 }
 
+// Appends HTML as it is but on one line: each CR LF, LF or lone CR becomes a blank, which is
+// what HTML shows for a line end anyway (StarDict's 'h' articles).
+void AppendHtmlOnOneLine(std::string_view html, std::string& out);
+
+inline std::string HtmlOnOneLine(std::string_view html) {
+    std::string out;
+    AppendHtmlOnOneLine(html, out);
+    return out;
+}
+
 // Appends the compile's media reference, "<5>" name "</5>", for a file a format names, the name
 // as written (the multimedia pass reads it raw). A name no file can have, empty or holding "<",
 // ">" or a line end, would be markup in the definition: it is appended as text instead, and

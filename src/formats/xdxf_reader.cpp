@@ -1,5 +1,6 @@
 #include "formats/xdxf_reader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/dsl_text_decoder.h"
@@ -80,7 +81,8 @@ std::string Folded(std::string_view text) {
 
 class XdxfReader::Impl {
   public:
-    explicit Impl(ByteSource& bytes) : bytes_(bytes) {}
+    // `fragment`: one article wrapped by XdxfArticleToHtml, whose keys are not required.
+    Impl(MarkupByteSource& bytes, bool fragment) : bytes_(bytes), fragment_(fragment) {}
 
     Step Next(XdxfEntry& entry, XdxfProblem& problem);
     const XdxfInfo& ReadInfo();
@@ -114,7 +116,8 @@ class XdxfReader::Impl {
     void Emit(std::string_view html);  // body HTML, after any blank held back
     void EndArticle();
 
-    ByteSource& bytes_;
+    MarkupByteSource& bytes_;
+    bool fragment_;
     std::unique_ptr<DslTextDecoder> decoder_;
     std::string buf_;
     std::size_t pos_ = 0;
@@ -622,7 +625,7 @@ void XdxfReader::Impl::EndArticle() {
         body_ += closers_.back();
         closers_.pop_back();
     }
-    if (keys_.empty()) {
+    if (keys_.empty() && !fragment_) {
         Problem("статья без ключа <k>: пропущена", articleLine_, articleOffset_);
         return;
     }
@@ -636,6 +639,7 @@ void XdxfReader::Impl::EndArticle() {
         definition += "<br>";
     }
     definition += body_;
+    if (keys_.empty()) keys_.push_back({});  // a fragment's article: one entry, no word
     for (auto& key : keys_) {
         Item item;
         item.entry = {std::move(key.word), definition, key.line};
@@ -665,7 +669,7 @@ XdxfReader::Step XdxfReader::Impl::Next(XdxfEntry& entry, XdxfProblem& problem) 
     return Step::Entry;
 }
 
-XdxfReader::XdxfReader(ByteSource& bytes) : impl_(std::make_unique<Impl>(bytes)) {}
+XdxfReader::XdxfReader(MarkupByteSource& bytes) : impl_(std::make_unique<Impl>(bytes, false)) {}
 XdxfReader::~XdxfReader() = default;
 
 XdxfReader::Step XdxfReader::Next(XdxfEntry& entry, XdxfProblem& problem) {
@@ -674,6 +678,43 @@ XdxfReader::Step XdxfReader::Next(XdxfEntry& entry, XdxfProblem& problem) {
 
 const XdxfInfo& XdxfReader::ReadInfo() {
     return impl_->ReadInfo();
+}
+
+std::string XdxfArticleToHtml(std::string_view article) {
+    class Text : public MarkupByteSource {
+      public:
+        explicit Text(std::string text) : text_(std::move(text)) {}
+        std::size_t Read(char* buffer, std::size_t capacity) override {
+            const std::size_t n = std::min(capacity, text_.size() - next_);
+            text_.copy(buffer, n, next_);
+            next_ += n;
+            return n;
+        }
+
+      private:
+        std::string text_;
+        std::size_t next_ = 0;
+    };
+    std::string wrapped = "<xdxf><ar>";
+    wrapped.append(article).append("</ar></xdxf>");
+    Text bytes(std::move(wrapped));
+    XdxfReader::Impl reader(bytes, true);
+    // Well-formed, it is one article and nothing else; markup that closed the wrapping and
+    // opened more is not, and neither is a problem.
+    XdxfEntry entry;
+    XdxfProblem problem;
+    std::string definition;
+    int entries = 0;
+    bool wellFormed = true;
+    for (;;) {
+        const auto step = reader.Next(entry, problem);
+        if (step == XdxfReader::Step::End) break;
+        if (step == XdxfReader::Step::Problem) wellFormed = false;
+        if (step == XdxfReader::Step::Entry && ++entries == 1)
+            definition = std::move(entry.definition);
+    }
+    if (wellFormed && entries == 1) return definition;
+    return PlainTextToHtml(article);
 }
 
 }  // namespace tolvek

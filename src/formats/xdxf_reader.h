@@ -4,9 +4,10 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "formats/byte_source.h"
+#include "formats/markup_byte_source.h"
 
 // An XDXF dictionary read as it streams: its name and description, then its articles, each
 // key (<k>) of an article an entry with the article as one line of HTML. Only the article being
@@ -55,7 +56,7 @@ struct XdxfProblem {
 
 class XdxfReader {
   public:
-    explicit XdxfReader(ByteSource& bytes);
+    explicit XdxfReader(MarkupByteSource& bytes);
     ~XdxfReader();
     XdxfReader(const XdxfReader&) = delete;
     XdxfReader& operator=(const XdxfReader&) = delete;
@@ -68,8 +69,14 @@ class XdxfReader {
     const XdxfInfo& ReadInfo();
 
   private:
+    friend std::string XdxfArticleToHtml(std::string_view article);
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// One article's XDXF markup without the file around it, as StarDict's 'x' articles are, to one
+// line of HTML by the same rules. Its keys (<k>) are shown as a file's article shows them. Markup
+// that is not well-formed gives the article as plain text, every character of it shown.
+std::string XdxfArticleToHtml(std::string_view article);
 
 }  // namespace tolvek

@@ -100,7 +100,8 @@ uninstalling() {
   processes=$(ps -eo args=)
   grep -qiF -- "_?=$windows_dir" <<<"$processes"
 }
-uninstall() {
+# uninstall.exe /S as the list of installed programs runs it, until its copy has ended.
+uninstall_silently() {
   if ! win "$dir/uninstall.exe" /S; then
     fail "uninstall.exe /S failed"
   fi
@@ -111,6 +112,9 @@ uninstall() {
   if uninstalling; then
     fail "the uninstaller has not finished in two minutes"
   fi
+}
+uninstall() {
+  uninstall_silently
   for file in "${program_files[@]}" help tolvek-compiler.exe; do
     [ ! -e "$dir/$file" ] || fail "left by the uninstaller: $file"
   done
@@ -144,7 +148,7 @@ echo "ok installed into $windows_dir"
 # controls it gets as far as its message loop (the test prefix draws with wine's display-less
 # driver; the window's own tests show it on an X server). While it runs, neither a silent
 # uninstall nor a silent setup touches the program; they end with status 2. The uninstaller
-# is run in place (_?=), as the launcher's copy is, so that its status is its own.
+# is run in place (_?=), as its first process runs its copy, so that its status is its own.
 if [ "$window" = ON ]; then
   held() { win "$probe" >/dev/null 2>&1; }
   "$repo/scripts/wine-run" "$dir/tolvek-compiler.exe" </dev/null >/dev/null 2>&1 &
@@ -159,6 +163,10 @@ if [ "$window" = ON ]; then
     win "$dir/uninstall.exe" /S "_?=$windows_dir" >/dev/null 2>&1 || status=$?
     [ "$status" = 2 ] || fail "uninstall.exe /S with the window running ended with status $status"
     all_installed "after uninstall.exe /S with the window running"
+    # Started as the list of programs starts it, the uninstaller's first process ends at once
+    # with status 0 whatever its copy does; the copy changes nothing either.
+    uninstall_silently
+    all_installed "after uninstall.exe /S started by its registration with the window running"
     status=0
     win "$setup" /S >/dev/null 2>&1 || status=$?
     [ "$status" = 2 ] || fail "setup.exe /S with the window running ended with status $status"

@@ -1,0 +1,397 @@
+// Dictionaries of other formats compiled by the run, read back with SQLite: the tab, StarDict
+// and dictd formats, how they are found, and what a bad one reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compile/compilation_run.h"
+#include "format_fixtures.h"
+#include "formats/dictd_source.h"
+#include "formats/source_format.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Query;
+using test::Rows;
+using test::TempDir;
+using test::WriteFile;
+
+const LocalDateTime kStart{2012, 3, 5, 9, 7, 2, 0};
+
+struct Compiled {
+    RunOutcome outcome;
+    std::vector<std::string> logs;
+    std::vector<std::string> words;
+    std::vector<std::string> definitions;
+    std::string joinedLog;
+};
+
+// Compiles `source` into a folder of its own under `dir`.
+Compiled CompileSource(const TempDir& dir, const fs::path& source, CompileRequest request = {}) {
+    request.sourcePath = source.string();
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    test::RecordingSink sink;
+    Compiled compiled;
+    compiled.outcome = CompilationRun(sink, [] { return kStart; }).Run(request, {out, {}});
+    compiled.logs = sink.Logs();
+    for (const auto& line : compiled.logs)
+        compiled.joinedLog += line + "\n";
+    if (compiled.outcome.completed) {
+        for (const auto& row :
+             Query(compiled.outcome.file, "SELECT word FROM words ORDER BY rowid"))
+            compiled.words.push_back(row[0]);
+        for (const auto& row :
+             Query(compiled.outcome.file, "SELECT description FROM descriptions ORDER BY rowid"))
+            compiled.definitions.push_back(row[0]);
+    }
+    return compiled;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(TabFormat, EntriesAndEscapes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Texts words;
+        Texts definitions;
+    };
+    const Case cases[] = {
+        {"escapes", "cat\tone\\ntwo\\\\three\\tfour\n", {"CAT"}, {"one<br>two\\three\tfour"}},
+        {"html is escaped", "a\t<b> & \"q\"\n", {"A"}, {"&lt;b&gt; &amp; &quot;q&quot;"}},
+        {"CR LF, empty lines and no final line end",
+         "\r\nx\t1\r\n\r\n\ny\t2",
+         {"X", "Y"},
+         {"1", "2"}},
+        {"a line without a TAB is a word without a definition",
+         "alone\nz\tzed\n",
+         {"ALONE", "Z"},
+         {"", "zed"}},
+        {"an unknown escape stays", "w\ta\\qb\n", {"W"}, {"a\\qb"}},
+        {"a byte-order mark is not part of the word", "\xEF\xBB\xBFkey\tval\n", {"KEY"}, {"val"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "d.tab", c.text);
+        const Compiled compiled = CompileSource(dir, dir / "d.tab");
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, c.words);
+        EXPECT_EQ(compiled.definitions, c.definitions);
+    }
+}
+
+TEST(TabFormat, TheChosenCodePageDecodesItAndTheLogSaysSo) {
+    TempDir dir;
+    WriteFile(dir / "d.tsv", "\xEA\xEE\xF2\t\xEA\xEE\xF8\xEA\xE0\n");  // кот, кошка
+    CompileRequest request;
+    request.encoding = SourceEncoding::Ansi;
+    request.codePage = 1251;
+    const Compiled compiled = CompileSource(dir, dir / "d.tsv", request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, Texts{"КОТ"});
+    EXPECT_EQ(compiled.definitions, Texts{"кошка"});
+    ASSERT_FALSE(compiled.logs.empty());
+    EXPECT_EQ(compiled.logs[0],
+              "Формат источника: слова и определения через табуляцию, кодировка windows-1251 "
+              "(задана явно).");
+    EXPECT_EQ(compiled.logs[1], "добавляем слова и их индексы.");
+}
+
+TEST(StarDictFormat, ArticleTypes) {
+    struct Case {
+        const char* name;
+        std::string sametypesequence;
+        std::string data;
+        std::string definition;
+    };
+    const Case cases[] = {
+        {"plain text", "m", "a < b\nnext", "a &lt; b<br>next"},
+        {"Pango markup", "g",
+         "<b>bold</b> <span foreground=\"red\" size=\"x\">red</span><span weight=\"b\">w</span>\nx",
+         "<b>bold</b> <font color=red>red</font>w<br>x"},
+        {"HTML stays on one line", "h", "<i>it</i>\n<br>", "<i>it</i> <br>"},
+        {"phonetic and meaning, each its own part", "tm", std::string("tr\0mean", 7), "tr<br>mean"},
+        {"per-entry types, a sound carries no text", "",
+         std::string("mfirst\0W\0\0\0\x03wavhsecond", 23), "first<br>second"},
+        {"a resource list names media files", "", std::string("rsnd:a.wav\nimg:p/b.png\0", 23),
+         "<5>res/a.wav</5><5>res/p/b.png</5>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        test::StarDictFiles files;
+        files.entries = {{"word", c.data}};
+        if (!c.sametypesequence.empty())
+            files.ifoExtra = "sametypesequence=" + c.sametypesequence + "\n";
+        const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, Texts{"WORD"});
+        // Stored descriptions have their double quotes as &quot;.
+        std::string expected;
+        for (const char ch : c.definition)
+            expected += ch == '"' ? std::string("&quot;") : std::string(1, ch);
+        EXPECT_EQ(compiled.definitions, Texts{expected});
+    }
+}
+
+TEST(StarDictFormat, CompressedFilesLargeOffsetsAndSynonymsGiveTheSameRows) {
+    test::StarDictFiles plain;
+    // Articles longer than a chunk, and one across a chunk boundary.
+    plain.entries = {{"alpha", "first article, long enough to cross chunks"},
+                     {"beta", "second"},
+                     {"gamma", "third article also rather long"}};
+    plain.synonyms = {{"Bet", 1}, {"al", 0}};
+    plain.ifoExtra = "sametypesequence=m\nbookname=Book\nauthor=Au\ndescription=one<br>two\n";
+    const Texts words = {"ALPHA", "BETA", "GAMMA", "BET", "AL"};
+    const Texts definitions = {plain.entries[0].data, "second", plain.entries[2].data, "second",
+                               plain.entries[0].data};
+    struct Variant {
+        const char* name;
+        bool idxGz, dictDz, offsets64;
+    };
+    for (const Variant v :
+         {Variant{"plain", false, false, false}, Variant{".idx.gz and .dict.dz", true, true, false},
+          Variant{"idxoffsetbits=64", false, true, true}}) {
+        SCOPED_TRACE(v.name);
+        TempDir dir;
+        test::StarDictFiles files = plain;
+        files.idxGz = v.idxGz;
+        files.dictDz = v.dictDz;
+        files.offsets64 = v.offsets64;
+        const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, words);
+        EXPECT_EQ(compiled.definitions, definitions);
+        EXPECT_EQ(Query(compiled.outcome.file,
+                        "SELECT full_caption, author_name, dictionary_about FROM properties"),
+                  (Rows{{"Book", "Au", "one\r\ntwo"}}));
+        EXPECT_EQ(compiled.logs[0],
+                  "Формат источника: StarDict, кодировка UTF-8 (её задаёт формат, выбор "
+                  "кодировки не используется).");
+    }
+}
+
+TEST(StarDictFormat, WhatTheUserGaveWinsOverTheDictionarysProperties) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"w", "d"}};
+    files.ifoExtra = "sametypesequence=m\nbookname=Book\nauthor=Au\n";
+    CompileRequest request;
+    request.fullName = "Mine";
+    request.encoding = SourceEncoding::Ansi;
+    const Compiled compiled =
+        CompileSource(dir, test::WriteStarDict(dir.path(), "d", files), request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption, author_name FROM properties"),
+              (Rows{{"Mine", "Au"}}));
+    EXPECT_EQ(compiled.logs[0],
+              "Формат источника: StarDict, кодировка UTF-8 (её задаёт формат; выбранная "
+              "кодировка не используется).");
+}
+
+TEST(DictdFormat, IndexLinesPropertiesAndHeadwordsAsWritten) {
+    for (const bool dz : {false, true}) {
+        SCOPED_TRACE(dz ? ".dict.dz" : ".dict");
+        TempDir dir;
+        const fs::path index =
+            test::WriteDictd(dir.path(), "d",
+                             {{{"00-database-short"}, "00-database-short\n     Test Dictionary\n"},
+                              {{"00-database-info"}, "00-database-info\n  About\n  it\n"},
+                              {{"00-database-utf8"}, "00-database-utf8\n"},
+                              {{"1butanol"}, "1-Butanol\n   an alcohol <C4>\n"},
+                              {{"apple", "pomme"}, "apple /ap/\n  a fruit\n"},
+                              {{"кот"}, "кот\n  cat\n"}},
+                             dz);
+        const Compiled compiled = CompileSource(dir, index);
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, (Texts{"1-BUTANOL", "APPLE", "POMME", "КОТ"}));
+        EXPECT_EQ(compiled.definitions,
+                  (Texts{"1-Butanol<br>   an alcohol &lt;C4&gt;", "apple /ap/<br>  a fruit",
+                         "apple /ap/<br>  a fruit", "кот<br>  cat"}));
+        EXPECT_EQ(
+            Query(compiled.outcome.file, "SELECT full_caption, dictionary_about FROM properties"),
+            (Rows{{"Test Dictionary", "About\r\nit"}}));
+    }
+}
+
+TEST(DictdFormat, Headwords) {
+    EXPECT_EQ(DictdHeadword("1butanol", "1-Butanol\nx"), "1-Butanol");
+    EXPECT_EQ(DictdHeadword("newyork", "New-York\n"), "New-York");
+    // A first line that is more than the word keeps the index's key.
+    EXPECT_EQ(DictdHeadword("apple", "apple [ap]\n"), "apple");
+    EXPECT_EQ(DictdHeadword("pomme", "apple\n"), "pomme");
+    std::uint64_t value = 0;
+    EXPECT_TRUE(DictdNumber("BA", value));
+    EXPECT_EQ(value, 64u);
+    EXPECT_TRUE(DictdNumber(test::DictdBase64(123456789), value));
+    EXPECT_EQ(value, 123456789u);
+    EXPECT_FALSE(DictdNumber("A*", value));
+}
+
+TEST(SourceFormatDetection, ByNameNeighboursAndContent) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"w", "d"}};
+    test::WriteStarDict(dir.path(), "star", files);
+    test::WriteDictd(dir.path(), "dd", {{{"w"}, "w\n"}}, true);
+    WriteFile(dir / "ifo.txt", "StarDict's dict ifo file\nversion=2.4.2\n");
+    WriteFile(dir / "lone.index", "w\tA\tB\n");
+    WriteFile(dir / "x.txt", "<?xml version=\"1.0\"?>\n<!DOCTYPE xdxf>\n<xdxf lang_from=\"x\">");
+    WriteFile(dir / "d.txt", std::string("\xFF\xFE#\0N\0A\0M\0E\0", 12));
+    WriteFile(dir / "plain.txt", "word\ndefinition\n-\n");
+    struct Case {
+        const char* file;
+        SourceFormat format;
+    };
+    const Case cases[] = {
+        {"star.ifo", SourceFormat::StarDict},
+        {"star.idx", SourceFormat::StarDict},
+        {"star.dict", SourceFormat::StarDict},
+        {"dd.index", SourceFormat::Dictd},
+        {"dd.dict.dz", SourceFormat::Dictd},
+        {"ifo.txt", SourceFormat::StarDict},
+        {"lone.index", SourceFormat::ThreeLine},
+        {"x.txt", SourceFormat::Xdxf},
+        {"d.txt", SourceFormat::Dsl},
+        {"any.DSL", SourceFormat::Dsl},
+        {"a.dsl.dz", SourceFormat::Dsl},
+        {"a.xdxf", SourceFormat::Xdxf},
+        {"a.TAB", SourceFormat::Tab},
+        {"a.tsv", SourceFormat::Tab},
+        {"plain.txt", SourceFormat::ThreeLine},
+        {"missing.txt", SourceFormat::ThreeLine},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DetectSourceFormat((dir / c.file).string()), c.format) << c.file;
+    EXPECT_EQ(SourceFormatNamed("StarDict"), SourceFormat::StarDict);
+    EXPECT_EQ(SourceFormatNamed("three-line"), SourceFormat::ThreeLine);
+    EXPECT_EQ(SourceFormatNamed("pdf"), std::nullopt);
+}
+
+TEST(SourceFormatDetection, AThreeLineSourceNamedOutrightIsReadAsOne) {
+    TempDir dir;
+    WriteFile(dir / "d.tab", "w\td\n-\n");
+    CompileRequest request;
+    request.format = SourceFormat::ThreeLine;
+    const Compiled compiled = CompileSource(dir, dir / "d.tab", request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, Texts{"W\tD"});
+}
+
+// Each bad dictionary: an error entry saying what and where, and no file left behind.
+TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> write;
+        std::string message;
+    };
+    test::StarDictFiles good;
+    good.entries = {{"one", "first"}, {"two", "second"}};
+    good.ifoExtra = "sametypesequence=m\n";
+    const Case cases[] = {
+        {"a truncated .idx",
+         [&](const fs::path& folder) {
+             const fs::path ifo = test::WriteStarDict(folder, "d", good);
+             const std::string idx = test::ReadFile(folder / "d.idx");
+             WriteFile(folder / "d.idx", idx.substr(0, idx.size() - 3));
+             return ifo;
+         },
+         "d.idx\", байт 12: индекс обрывается"},
+        {"an offset past the .dict's end",
+         [&](const fs::path& folder) {
+             const fs::path ifo = test::WriteStarDict(folder, "d", good);
+             WriteFile(folder / "d.dict", "first");
+             return ifo;
+         },
+         "d.idx\", байт 12: статья выходит за конец файла"},
+        {"a broken .dz",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.dictDz = true;
+             const fs::path ifo = test::WriteStarDict(folder, "d", files);
+             std::string dz = test::ReadFile(folder / "d.dict.dz");
+             // The data after the header: 12 bytes, then the extra field's XLEN bytes.
+             const std::size_t data = 12 + static_cast<unsigned char>(dz[10]);
+             EXPECT_EQ(data, 24u);
+             for (std::size_t i = data; i < dz.size() - 8; ++i)
+                 dz[i] = static_cast<char>(0xFF);
+             WriteFile(folder / "d.dict.dz", dz);
+             return ifo;
+         },
+         "d.dict.dz\", байт 24: сжатые данные повреждены"},
+        {"a gzip .dz without dictzip's table",
+         [&](const fs::path& folder) {
+             const fs::path ifo = test::WriteStarDict(folder, "d", good);
+             WriteFile(folder / "d.dict.dz", test::Gzip("firstsecond"));
+             fs::remove(folder / "d.dict");
+             return ifo;
+         },
+         "d.dict.dz\": файл сжат gzip без таблицы блоков dictzip"},
+        {"a .syn index out of range",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.synonyms = {{"syn", 0}, {"bad", 7}};
+             return test::WriteStarDict(folder, "d", files);
+         },
+         "d.syn\", байт 8: синоним ссылается на запись 7 индекса, а в индексе их 2"},
+        {"no .dict beside the .ifo",
+         [&](const fs::path& folder) {
+             const fs::path ifo = test::WriteStarDict(folder, "d", good);
+             fs::remove(folder / "d.dict");
+             return ifo;
+         },
+         "d.ifo\": рядом с ним нет нужного файла с тем же именем (.dict, .dict.dz)"},
+        {"an .ifo that is none",
+         [&](const fs::path& folder) {
+             const fs::path ifo = test::WriteStarDict(folder, "d", good);
+             WriteFile(ifo, "version=2.4.2\n");
+             return ifo;
+         },
+         "d.ifo\": это не файл .ifo словаря StarDict"},
+        {"a dictd index line without its numbers",
+         [](const fs::path& folder) {
+             const fs::path index = test::WriteDictd(folder, "d", {{{"w"}, "w\n"}});
+             WriteFile(index, "w\tA\tC\nbroken line\n");
+             return index;
+         },
+         "d.index\", строка 2: строка индекса не в виде"},
+        {"a dictd article past the end",
+         [](const fs::path& folder) {
+             const fs::path index = test::WriteDictd(folder, "d", {{{"w"}, "w\n"}});
+             WriteFile(index, "w\tA\tZ\n");
+             return index;
+         },
+         "d.index\", строка 1: статья выходит за конец файла"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir / "dict");
+        const fs::path source = c.write(dir / "dict");
+        const Compiled compiled = CompileSource(dir, source);
+        EXPECT_FALSE(compiled.outcome.completed);
+        EXPECT_TRUE(compiled.outcome.errorLogged);
+        EXPECT_NE(compiled.joinedLog.find(c.message), std::string::npos) << compiled.joinedLog;
+        EXPECT_TRUE(fs::is_empty(dir / "out"));
+    }
+}
+
+TEST(BadDictionaries, AFormatNotReadYetSaysSo) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", "#NAME \"x\"\n");
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+    EXPECT_FALSE(compiled.outcome.completed);
+    EXPECT_NE(compiled.joinedLog.find("словари формата DSL эта версия ещё не читает"),
+              std::string::npos)
+        << compiled.joinedLog;
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+}  // namespace
+}  // namespace tolvek
