@@ -6,6 +6,7 @@
 #include "compile/source_survey.h"
 #include "compile/visible_text.h"
 #include "platform/ansi_code_page.h"
+#include "platform/console.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -13,7 +14,7 @@ namespace {
 
 // Whole, whatever the text holds: printf's %s would stop at the first NUL.
 void Print(std::FILE* out, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out);
+    WriteText(out, text);
 }
 
 std::string EncodingUsed(const SourceSurvey& survey) {
