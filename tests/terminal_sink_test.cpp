@@ -100,5 +100,38 @@ TEST(TerminalSink, QuietKeepsWarningsAndErrors) {
         EXPECT_EQ(shown.find(hidden), std::string::npos) << hidden << "\n" << shown;
 }
 
+// A console of 40 columns that takes no escape sequences: the bar shortens so that the line
+// fits before the last column, and spaces, not ESC [K, clear it for the log.
+TEST(TerminalSink, ProgressLineOnANarrowConsole) {
+    auto read = std::make_shared<ReadProgress>();
+    read->fileSize = 1000;
+    read->bytesRead = 500;
+    TempDir tmp;
+    std::FILE* out = std::fopen((tmp / "err.txt").c_str(), "w+");
+    {
+        TerminalSink sink(out, false, ProgressLineStyle{true, false, 40});
+        sink.Send(Started(logtext::kAddingWords, UiUpdate::Pass::Words, read));
+        sink.Send(UiUpdate::Counter("1234567"));
+        sink.Send(Started(logtext::kAddingDefinitions, UiUpdate::Pass::Definitions, read));
+        sink.Send(UiUpdate::Progress(40));
+        sink.Send(UiUpdate::Button(true));
+    }
+    std::fclose(out);
+    const std::string shown = ReadFile(tmp / "err.txt");
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r[########.........] 50 %  слова 1234567\r" + std::string(39, ' ') +
+                         "\r" + std::string(logtext::kAddingDefinitions)),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(
+        shown.find("\r[#######............] 40 %  определения\r" + std::string(39, ' ') + "\r"),
+        std::string::npos)
+        << shown;
+    std::size_t start = 0;
+    for (std::size_t end; (end = shown.find_first_of("\r\n", start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LT(Characters(shown.substr(start, end - start)), 40u) << shown;
+}
+
 }  // namespace
 }  // namespace tolvek

@@ -584,6 +584,21 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
     }
 }
 
+// The help describes the system it runs on: here the locale's variables, the signals with
+// every status they end with, and the XDG folder; none of Windows' words.
+TEST(Tolvekc, HelpDescribesLinux) {
+    Scene s;
+    const ChildResult help = s.Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text :
+         {"ANSI языка из LC_ALL, LC_CTYPE или LANG", "\n  129       прервано: SIGHUP",
+          "\n  130       прервано: SIGINT (Ctrl-C)", "\n  141       прервано: SIGPIPE",
+          "\n  143       прервано: SIGTERM", "$XDG_DATA_HOME/tolvek/dictionaries"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    for (const char* windows : {"LOCALAPPDATA", "Ctrl-Break", "консоль", "ANSI системы", "\\"})
+        EXPECT_EQ(help.out.find(windows), std::string::npos) << windows;
+}
+
 TEST(Tolvekc, HelpAndVersion) {
     Scene s;
     const ChildResult help = s.Run({"--help"});

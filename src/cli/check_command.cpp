@@ -9,6 +9,7 @@
 #include "compile/visible_text.h"
 #include "formats/entry_source.h"
 #include "platform/ansi_code_page.h"
+#include "platform/console.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -16,7 +17,7 @@ namespace {
 
 // Whole, whatever the text holds: printf's %s would stop at the first NUL.
 void Print(std::FILE* out, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out);
+    WriteText(out, text);
 }
 
 std::string EncodingUsed(const SourceSurvey& survey) {

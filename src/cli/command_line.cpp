@@ -1,10 +1,13 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include "cli/russian_formatter.h"
 #include "platform/code_page_names.h"
+#include "platform/interrupts.h"
+#include "platform/system_terms.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -34,8 +37,32 @@ constexpr const char* kFooter =
     "            --info и --lookup: файл прочитан, он цел, слово найдено)\n"
     "  1         ошибка или, с --strict, предупреждение; она описана в stderr (для\n"
     "            --check: что-то найдено)\n"
-    "  2         неверная командная строка\n"
-    "  130, 143  прервано сигналом SIGINT (Ctrl-C) или SIGTERM";
+    "  2         неверная командная строка";
+
+// The statuses of this system's interrupts, one line each, in the order of their numbers.
+std::string InterruptStatuses() {
+    std::vector<KnownInterrupt> known = KnownInterrupts();
+    std::stable_sort(known.begin(), known.end(), [](const auto& a, const auto& b) {
+        return a.interrupt.exitStatus < b.interrupt.exitStatus;
+    });
+    std::string lines;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        const int status = known[i].interrupt.exitStatus;
+        const bool first = i == 0 || known[i - 1].interrupt.exitStatus != status;
+        if (first) {
+            const std::string number = std::to_string(status);
+            lines.append("\n  ")
+                .append(number)
+                .append(10 - number.size(), ' ')
+                .append("прервано: ");
+        } else {
+            lines.append(" или ");
+        }
+        lines.append(known[i].interrupt.name);
+        if (*known[i].cause != '\0') lines.append(" (").append(known[i].cause).append(")");
+    }
+    return lines;
+}
 
 // The option's name as the user wrote it, from one of CLI11's messages ("--author: 1
 // required TEXT missing", "Expected ... arguments to --lookup, got 1").
@@ -92,7 +119,7 @@ std::optional<EncodingChoice> EncodingNamed(const std::string& name) {
 
 void DefineOptions(CLI::App& app, CommandLine& line) {
     app.description(kDescription);
-    app.footer(kFooter);
+    app.footer(kFooter + InterruptStatuses());
     app.formatter(std::make_shared<RussianFormatter>());
     // The same options everywhere: "/x" is a path (wine hands Unix paths over as they are),
     // never an option, Windows or not.
@@ -123,9 +150,11 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
 
     app.add_option("-e,--encoding", line.encoding,
                    "кодировка источника: utf-8 (по умолчанию), ansi — кодовая\n"
-                   "страница ANSI языка из LC_ALL, LC_CTYPE или LANG, или\n"
-                   "кодовая страница по имени или номеру: windows-1251 (cp1251,\n"
-                   "1251), cp866, koi8-r, iso-8859-5 и другие")
+                   "страница ANSI " +
+                       std::string(Terms().ansiCodePage) +
+                       ", или\n"
+                       "кодовая страница по имени или номеру: windows-1251 (cp1251,\n"
+                       "1251), cp866, koi8-r, iso-8859-5 и другие")
         ->type_name("КОДИРОВКА")
         ->group(kCompileGroup);
     app.add_option("--from", line.from,
@@ -148,7 +177,9 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
     app.add_flag("--dated-name", line.datedName,
                  "назвать файл по началу компиляции, ДДММГГГГЧЧММСС.tolvek, как\n"
                  "окно, и писать, как окно, прямо в него; существующий файл с\n"
-                 "таким именем не трогается. Без -d — в папку словарей окна")
+                 "таким именем не трогается. Без -d — в папку словарей окна:\n"
+                 "dictionaries рядом с программой, если она есть, иначе\n" +
+                     std::string(Terms().dictionariesFolder))
         ->group(kCompileGroup);
     app.add_flag("--strict", line.strict,
                  "предупреждение (и ненайденный файл мультимедиа) считается\n"

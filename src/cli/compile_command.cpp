@@ -90,7 +90,7 @@ RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarg
 }  // namespace
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
-    TerminalSink sink(stderr, line.quiet, IsProgressTerminal(stderr));
+    TerminalSink sink(stderr, line.quiet, ProgressLineOn(stderr));
     if (const auto status = ReadAboutFile(line, sink)) return *status;
     std::string error;
     OutputPlan plan;

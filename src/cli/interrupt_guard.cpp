@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "cli/progress_line.h"
 #include "platform/console.h"
 #include "platform/interrupts.h"
 
@@ -37,9 +38,9 @@ GuardState& State() {
         removed = std::filesystem::remove(file, ec) || removed;
     }
     // On a terminal the progress line gives way to the message.
-    std::fprintf(stderr, "%stolvekc: прервано (%s)%s\n",
-                 IsProgressTerminal(stderr) ? "\r\x1b[K" : "", state.interrupt.name,
-                 removed ? ", незаконченный файл удалён" : "");
+    WriteText(stderr, ProgressLine::ClearAny(ProgressLineOn(stderr)) + "tolvekc: прервано (" +
+                          state.interrupt.name + ")" +
+                          (removed ? ", незаконченный файл удалён" : "") + "\n");
     std::fflush(stderr);
     std::_Exit(state.interrupt.exitStatus);
 }

@@ -20,8 +20,9 @@
 using namespace tolvek;
 
 int main(int argc, char** argv) {
-    // The system's error texts follow the user's language; numbers keep their C form.
-    PrepareConsoleOutput();
+    // The system's error texts follow the user's language; numbers keep their C form; a
+    // Windows console gets text, not bytes.
+    const ConsoleOutput console;
     InterruptGuard interrupts;
     CLI::App app{"", "tolvekc"};
     CommandLine line;

@@ -8,6 +8,7 @@ namespace tolvek {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr int kNarrowestBar = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 // What a quiet run still shows: the problems, a missing media file among them.
@@ -22,8 +23,8 @@ const char* PassName(int pass) {
 
 }  // namespace
 
-TerminalSink::TerminalSink(std::FILE* out, bool quiet, bool interactive)
-    : out_(out), quiet_(quiet), interactive_(interactive && !quiet) {}
+TerminalSink::TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style)
+    : out_(out), quiet_(quiet), interactive_(style.drawn && !quiet), line_(style) {}
 
 TerminalSink::~TerminalSink() {
     ClearProgress();
@@ -61,7 +62,11 @@ void TerminalSink::ShowLog(const std::string& logText) {
     ClearProgress();
     std::string text = WithTerminalLineEnds(logText);
     text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), out_);
+    Write(text);
+}
+
+void TerminalSink::Write(const std::string& text) {
+    WriteText(out_, text);
     std::fflush(out_);
 }
 
@@ -74,33 +79,35 @@ void TerminalSink::DrawProgress() {
     // The words pass counts no entries ahead: the bar follows the bytes the reader has read.
     if (pass_ == UiUpdate::Pass::Words && source_) position_ = std::max(0, source_->Percent());
 
-    const int filled = position_ * kBarWidth / 100;
-    std::string line = "\r[";
-    line.append(static_cast<std::size_t>(filled), '#')
-        .append(static_cast<std::size_t>(kBarWidth - filled), '.')
-        .append("] ")
-        .append(std::to_string(position_))
-        .append(" %  ")
-        .append(PassName(static_cast<int>(pass_)));
+    std::string tail =
+        "] " + std::to_string(position_) + " %  " + PassName(static_cast<int>(pass_));
     if (!counter_.empty()) {
         const double seconds = std::chrono::duration<double>(now - passStarted_).count();
         const long long entries = std::atoll(counter_.c_str());
-        line.append(" ").append(counter_);
+        tail.append(" ").append(counter_);
         if (seconds > 0.2)
-            line.append("  ")
+            tail.append("  ")
                 .append(std::to_string(static_cast<long long>(entries / seconds)))
                 .append(" записей/с");
     }
-    line.append("\x1b[K");
-    std::fputs(line.c_str(), out_);
-    std::fflush(out_);
+    // A narrow console shortens the bar first; ProgressLine cuts what still does not fit.
+    const std::size_t room = line_.Room();
+    const std::size_t used = Characters(tail) + 1;
+    const int width = room >= used + kBarWidth       ? kBarWidth
+                      : room >= used + kNarrowestBar ? static_cast<int>(room - used)
+                                                     : kNarrowestBar;
+    const int filled = position_ * width / 100;
+    std::string line = "[";
+    line.append(static_cast<std::size_t>(filled), '#')
+        .append(static_cast<std::size_t>(width - filled), '.')
+        .append(tail);
+    Write(line_.Draw(line));
     progressShown_ = true;
 }
 
 void TerminalSink::ClearProgress() {
     if (!progressShown_) return;
-    std::fputs("\r\x1b[K", out_);
-    std::fflush(out_);
+    Write(line_.Clear());
     progressShown_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/progress_line.h"
 #include "compile/ui_update.h"
 
 namespace tolvek {
@@ -12,11 +13,15 @@ namespace tolvek {
 // Shows a run on stderr: log texts as the window shows them (CR LF becomes the terminal's
 // line end), and on a terminal a progress line: the bar (in the words pass, the part of the
 // source read), the pass, its counter and its entries per second, redrawn at most ten times
-// a second so a million entries cost nothing to show. Quiet, it shows only warnings and
+// a second so a million entries cost nothing to show. On a narrow console the bar shortens
+// before the line would wrap. Quiet, it shows only warnings and
 // error entries (and missing media files): no progress and no informational lines.
 class TerminalSink : public UiUpdateSink {
   public:
-    TerminalSink(std::FILE* out, bool quiet, bool interactive);
+    TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style);
+    // `interactive`: a terminal that takes escape sequences and has no width to keep to.
+    TerminalSink(std::FILE* out, bool quiet, bool interactive)
+        : TerminalSink(out, quiet, ProgressLineStyle{interactive, interactive, 0}) {}
     ~TerminalSink() override;
     void Send(UiUpdate update) override;
 
@@ -24,6 +29,7 @@ class TerminalSink : public UiUpdateSink {
     void ShowLog(const std::string& text);
     void DrawProgress();
     void ClearProgress();
+    void Write(const std::string& text);
 
     std::FILE* out_;
     bool quiet_;
@@ -33,6 +39,7 @@ class TerminalSink : public UiUpdateSink {
     int position_ = 0;
     std::string counter_;
     bool progressShown_ = false;
+    ProgressLine line_;
     std::shared_ptr<const ReadProgress> source_;
     std::chrono::steady_clock::time_point passStarted_;
     std::chrono::steady_clock::time_point lastDraw_;

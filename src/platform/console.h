@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvek {
@@ -10,14 +12,38 @@ namespace tolvek {
 // UTF-16 command line, so a Cyrillic path arrives whole.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-// Makes the standard streams show UTF-8 text right on a console (Windows consoles otherwise
-// read the bytes in the console's own code page; redirected, the bytes pass unchanged), and
-// the system's error texts follow the user's language. Numbers keep their C form.
-void PrepareConsoleOutput();
+// Writes UTF-8 text to `stream` (stdout or stderr) so that the user reads it: on a Windows
+// console as the console's own UTF-16 text (WriteConsoleW), which no code page can garble and
+// which Windows 7 and 8 show right too; anywhere else (a file, a pipe, a POSIX terminal) as
+// the bytes themselves. What the C library still holds for `stream` goes out first, so texts
+// keep their order. False when the text could not be written.
+bool WriteText(std::FILE* stream, std::string_view text);
 
-// True when `stream` is a terminal that draws a progress line: a carriage return and the
-// erase-to-end-of-line sequence (on Windows a console with virtual terminal sequences, which
-// this turns on).
-bool IsProgressTerminal(std::FILE* stream);
+// For main's whole run: the system's error texts follow the user's language (numbers keep
+// their C form), and std::cout and std::cerr write through WriteText, so the help, the
+// read-back commands and every message reach a Windows console as text. Restores the streams
+// when it goes.
+class ConsoleOutput {
+  public:
+    ConsoleOutput();
+    ~ConsoleOutput();
+    ConsoleOutput(const ConsoleOutput&) = delete;
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  private:
+    struct Streams;
+    std::unique_ptr<Streams> streams_;
+};
+
+// How a progress line redrawn in place can be shown on a stream.
+struct ProgressLineStyle {
+    bool drawn = false;        // a terminal or console: a carriage return goes back to the start
+    bool erasesToEnd = false;  // it takes ESC [K; otherwise spaces cover what the last draw left
+    int columns = 0;           // the line wraps at this width; 0 when no width is known
+};
+
+// A POSIX terminal takes ESC [K and is drawn as it always was; a Windows console gets no
+// escape sequences (Windows before 10 and wine's console show them raw) and its width.
+ProgressLineStyle ProgressLineOn(std::FILE* stream);
 
 }  // namespace tolvek

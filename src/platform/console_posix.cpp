@@ -10,13 +10,23 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return {argv, argv + argc};
 }
 
-void PrepareConsoleOutput() {
+bool WriteText(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+// A terminal reads UTF-8 bytes as they are: the streams stay the C library's.
+struct ConsoleOutput::Streams {};
+
+ConsoleOutput::ConsoleOutput() {
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
 }
 
-bool IsProgressTerminal(std::FILE* stream) {
-    return ::isatty(::fileno(stream)) == 1;
+ConsoleOutput::~ConsoleOutput() = default;
+
+ProgressLineStyle ProgressLineOn(std::FILE* stream) {
+    const bool terminal = ::isatty(::fileno(stream)) == 1;
+    return {terminal, terminal, 0};
 }
 
 }  // namespace tolvek

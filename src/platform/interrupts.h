@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace tolvek {
 
@@ -10,6 +11,16 @@ struct Interrupt {
     const char* name;  // "SIGINT", "Ctrl-C", ...
     int exitStatus;    // the status to end with: 128 + the signal's number, as shells report
 };
+
+// An interrupt as the help lists it: with what brings it about, where its name alone does
+// not say (empty otherwise).
+struct KnownInterrupt {
+    Interrupt interrupt;
+    const char* cause;
+};
+
+// Every interrupt HandleInterrupts takes on this system, with the status it ends with.
+std::vector<KnownInterrupt> KnownInterrupts();
 
 // From now on every interrupt calls `handler` on a thread of its own (never in the middle of
 // whatever the program is doing), one after the other, instead of ending the program. Call it

@@ -25,6 +25,13 @@ const char* SignalName(int signal) {
 
 }  // namespace
 
+std::vector<KnownInterrupt> KnownInterrupts() {
+    return {{{SignalName(SIGINT), 128 + SIGINT}, "Ctrl-C"},
+            {{SignalName(SIGTERM), 128 + SIGTERM}, ""},
+            {{SignalName(SIGHUP), 128 + SIGHUP}, "терминал закрыт"},
+            {{SignalName(SIGPIPE), 128 + SIGPIPE}, "вывод больше никто не читает"}};
+}
+
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {
     sigset_t signals;
     sigemptyset(&signals);

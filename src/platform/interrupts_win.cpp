@@ -7,6 +7,11 @@
 namespace tolvek {
 namespace {
 
+constexpr Interrupt kCtrlC{"Ctrl-C", 130};
+constexpr Interrupt kCtrlBreak{"Ctrl-Break", 130};
+constexpr Interrupt kConsoleClosed{"консоль закрыта", 129};
+constexpr Interrupt kSessionEnds{"завершение сеанса", 143};
+
 std::function<void(const Interrupt&)>& Handler() {
     static auto* handler = new std::function<void(const Interrupt&)>;  // used until the end
     return *handler;
@@ -20,17 +25,17 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     const std::lock_guard lock(oneAtATime);
     switch (event) {
         case CTRL_C_EVENT:
-            Handler()({"Ctrl-C", 130});
+            Handler()(kCtrlC);
             return TRUE;
         case CTRL_BREAK_EVENT:
-            Handler()({"Ctrl-Break", 130});
+            Handler()(kCtrlBreak);
             return TRUE;
         case CTRL_CLOSE_EVENT:
-            Handler()({"консоль закрыта", 129});
+            Handler()(kConsoleClosed);
             return TRUE;
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT:
-            Handler()({"завершение сеанса", 143});
+            Handler()(kSessionEnds);
             return TRUE;
         default:
             return FALSE;
@@ -38,6 +43,13 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 }
 
 }  // namespace
+
+std::vector<KnownInterrupt> KnownInterrupts() {
+    return {{kCtrlC, ""},
+            {kCtrlBreak, ""},
+            {kConsoleClosed, ""},
+            {kSessionEnds, "выход из системы или её выключение"}};
+}
 
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {
     Handler() = std::move(handler);

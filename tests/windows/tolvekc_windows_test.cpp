@@ -158,5 +158,49 @@ TEST(TolvekcOnWindows, ExportRoundTripAndADeviceName) {
         << r.err;
 }
 
+// The help describes Windows: the system's code page, its console events with the statuses
+// they end with, and the folder under %LOCALAPPDATA%; none of Linux's words.
+TEST(TolvekcOnWindows, HelpDescribesWindows) {
+    TempDir tmp;
+    const ProcessResult help = Tolvekc({"--help"}, tmp.path());
+    EXPECT_EQ(help.exitCode, 0u) << help.err;
+    for (const char* text :
+         {"страница ANSI системы, или", "\n  129       прервано: консоль закрыта",
+          "\n  130       прервано: Ctrl-C или Ctrl-Break",
+          "\n  143       прервано: завершение сеанса", "%LOCALAPPDATA%\\tolvek\\dictionaries"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    for (const char* linux : {"LC_ALL", "LC_CTYPE", "LANG", "SIG", "XDG", "~/", "141"})
+        EXPECT_EQ(help.out.find(linux), std::string::npos) << linux;
+}
+
+// tolvekc.exe says what it is and its version in its properties, as the window does.
+TEST(TolvekcOnWindows, VersionResource) {
+    const std::wstring program = PathFromUtf8(TOLVEKC_PATH).wstring();
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<char> info(size);
+    ASSERT_NE(::GetFileVersionInfoW(program.c_str(), 0, size, info.data()), 0);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_NE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length), 0);
+    EXPECT_EQ(fixed->dwFileVersionMS, (2u << 16) | 0u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    const auto value = [&](const wchar_t* name) {
+        wchar_t* text = nullptr;
+        UINT chars = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\041904B0\\") + name;
+        if (::VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &chars) ==
+                0 ||
+            chars == 0)
+            return std::string();
+        return PathToUtf8(std::filesystem::path(std::wstring(text, chars - 1)));
+    };
+    EXPECT_EQ(value(L"OriginalFilename"), "tolvekc.exe");
+    EXPECT_EQ(value(L"FileVersion"), "2.00");
+    EXPECT_EQ(value(L"ProductVersion"), "2.00");
+    EXPECT_NE(value(L"FileDescription"), "");
+}
+
 }  // namespace
 }  // namespace tolvek

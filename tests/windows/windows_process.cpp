@@ -35,15 +35,21 @@ HANDLE InheritableFile(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::wstring CommandLineFor(const std::filesystem::path& program,
+                            const std::vector<std::string>& args) {
+    std::wstring line = Quoted(program.wstring());
+    for (const std::string& arg : args)
+        line += L" " + Quoted(win::Wide(arg));
+    return line;
+}
+
 ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const std::filesystem::path& folder,
                          const std::vector<std::pair<std::string, std::string>>& environment) {
     TempDir streams;
     const HANDLE out = InheritableFile(streams / "out");
     const HANDLE err = InheritableFile(streams / "err");
-    std::wstring line = Quoted(program.wstring());
-    for (const std::string& arg : args)
-        line += L" " + Quoted(win::Wide(arg));
+    std::wstring line = CommandLineFor(program, args);
     // The child takes this process's environment as it is when it starts.
     std::vector<std::pair<std::wstring, std::wstring>> saved;
     for (const auto& [name, value] : environment) {

@@ -13,6 +13,10 @@ struct ProcessResult {
     std::string err;  // standard error, as bytes
 };
 
+// The UTF-16 command line that gives `program` the UTF-8 `args` back, each whole.
+std::wstring CommandLineFor(const std::filesystem::path& program,
+                            const std::vector<std::string>& args);
+
 // Runs a Windows program with UTF-8 arguments (given to it on its UTF-16 command line) and
 // waits for it; `environment` sets variables for it on top of this process's own.
 ProcessResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
