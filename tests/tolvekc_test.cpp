@@ -406,6 +406,67 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
     }
 }
 
+// A log that can no longer be written ends the run as SIGPIPE would, though the signal itself
+// never comes (it stays blocked in the writing thread): status 141, the unfinished file
+// removed, the output name as it was. The reader of a real pipe reads the first line and
+// exits while the compile is still ahead; a log on a full disk fails at its first line.
+TEST(Tolvekc, LostLogEndsTheRunAsSigpipe) {
+    TempDir tmp;
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text.append("word").append(std::to_string(i)).append("\nthe definition\n\n");
+    WriteFile(tmp / "big.txt", text);
+    fs::create_directory(tmp / "out");
+    const fs::path output = tmp / "out" / "big.tolvek";
+    CompileInto(output, "old\nold\n-\n", tmp.path());
+    const std::string before = ReadFile(output);
+    struct Case {
+        const char* name;
+        bool pipe;  // else /dev/full
+        bool dated;
+    };
+    int run = 0;
+    for (const Case c :
+         {Case{"closed pipe, -o", true, false}, Case{"closed pipe, --dated-name", true, true},
+          Case{"full disk, -o", false, false}, Case{"full disk, --dated-name", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path dated = tmp / ("dated" + std::to_string(++run));
+        fs::create_directory(dated);
+        std::vector<std::string> args = {(tmp / "big.txt").string()};
+        if (c.dated)
+            args.insert(args.end(), {"--dated-name", "-d", dated.string()});
+        else
+            args.insert(args.end(), {"-o", output.string()});
+        ChildOptions options;
+        options.stdoutFile = tmp / "stdout.txt";
+        if (!c.pipe) options.stderrFile = "/dev/full";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        Child child(options, [&] {
+            if (c.pipe && ::dup2(fds[1], STDERR_FILENO) < 0) return 125;
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return ExecTolvekc(args)();
+        });
+        ::close(fds[1]);
+        if (c.pipe) {
+            std::string first;
+            char byte = 0;
+            while (first.find('\n') == std::string::npos && ::read(fds[0], &byte, 1) == 1)
+                first.push_back(byte);
+            EXPECT_NE(first.find(logtext::kAddingWords), std::string::npos) << first;
+        }
+        ::close(fds[0]);
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 141);
+        EXPECT_EQ(ReadFile(options.stdoutFile), "");
+        EXPECT_EQ(FolderNames(tmp / "out"), std::set<std::string>{"big.tolvek"});
+        EXPECT_TRUE(ReadFile(output) == before) << "the output was replaced";
+        EXPECT_TRUE(FolderNames(dated).empty());
+    }
+}
+
 // --dated-name without -d writes where the window does: into dictionaries/ beside the program
 // when that folder exists, otherwise into $XDG_DATA_HOME/tolvek/dictionaries, created then.
 TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
@@ -757,7 +818,8 @@ TEST(Tolvekc, StrictMakesAWarningFail) {
         return "\n" + rule + "\nФайл словаря не записан: " + count +
                ", а с --strict предупреждение считается ошибкой.\n" + rule + "\n\n";
     };
-    const auto refused = [&](const std::string& count) { return "Всё готово.\n" + failure(count); };
+    // In place of "Всё готово.": the compile is no success.
+    const auto refused = [&](const std::string& count) { return failure(count); };
     struct Case {
         const char* source;
         std::vector<std::string> options;
@@ -803,6 +865,9 @@ TEST(Tolvekc, StrictMakesAWarningFail) {
         const auto r = RunIn(dir, args, {"LC_ALL=ru_RU.UTF-8"});
         EXPECT_EQ(r.exitCode, c.status) << r.err;
         EXPECT_TRUE(r.err.ends_with(c.errEnd)) << r.err;
+        EXPECT_EQ(r.err.find("Всё готово."),
+                  c.status == 0 ? r.err.rfind("Всё готово.") : std::string::npos)
+            << r.err;
         // A strict failure leaves the output name as it was, as an error does.
         const auto names = FolderNames(folder);
         EXPECT_EQ(names.size(), c.status == 0 ? 1u : 0u);

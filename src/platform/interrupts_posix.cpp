@@ -25,6 +25,10 @@ const char* SignalName(int signal) {
 
 }  // namespace
 
+Interrupt OutputLostInterrupt() {
+    return {"SIGPIPE", 128 + SIGPIPE};
+}
+
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {
     sigset_t signals;
     sigemptyset(&signals);

@@ -39,6 +39,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+Interrupt OutputLostInterrupt() {
+    return {"вывод закрыт", 141};
+}
+
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {
     Handler() = std::move(handler);
     ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
