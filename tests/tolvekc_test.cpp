@@ -467,6 +467,57 @@ TEST(Tolvekc, LostLogEndsTheRunAsSigpipe) {
     }
 }
 
+// What is under the output's name decides whether it may be replaced: a dictionary is, any
+// other file only with --force, and a dictionary SQLite cannot read (its first page damaged) is
+// neither: the error says what SQLite found instead of calling it some other file.
+TEST(Tolvekc, DamagedDictionaryIsReportedNotTakenForAnotherFile) {
+    Scene s;
+    const fs::path output = s.out / "words.tolvek";
+    CompileInto(output, "old\nold\n-\n", s.scratch);
+    std::string bytes = ReadFile(output);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[100] = '\xFF';  // the first page's kind: no b-tree page
+    WriteFile(output, bytes);
+    const auto r = s.Run({s.source.string(), "-o", output.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("не удалось прочитать его как словарь (Ошибка 11: "), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadFile(output) == bytes) << "the damaged file was replaced";
+    EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
+}
+
+// A relative name needs the current folder: when that folder has been removed, the name
+// cannot be made absolute, and tolvekc says so instead of going on with an empty path.
+TEST(Tolvekc, RelativeNamesInARemovedFolderAreAnError) {
+    Scene s;
+    const fs::path gone = s.tmp / "gone";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"words.txt", "-o", (s.out / "w.tolvek").string()},
+          std::vector<std::string>{(s.source).string(), "-o", "w.tolvek"},
+          std::vector<std::string>{(s.source).string(), "--dated-name", "-d", "."},
+          std::vector<std::string>{"--check", "words.txt"}}) {
+        SCOPED_TRACE(Joined(args));
+        fs::create_directory(gone);
+        ChildOptions options;
+        options.workingFolder = gone;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        Child child(options, [&] {
+            if (::rmdir(gone.c_str()) != 0) return 125;
+            return ExecTolvekc(args)();
+        });
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string err = ReadFile(options.stderrFile);
+        EXPECT_NE(err.find("Не удалось найти полный путь (текущая папка недоступна)"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(NoSuchFileText()), std::string::npos) << err;
+        EXPECT_TRUE(FolderNames(s.out).empty());
+    }
+}
+
 // --dated-name without -d writes where the window does: into dictionaries/ beside the program
 // when that folder exists, otherwise into $XDG_DATA_HOME/tolvek/dictionaries, created then.
 TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/absolute_path.h"
 #include "cli/compile_end.h"
 #include "cli/output_plan.h"
 #include "cli/staged_output.h"
@@ -91,13 +92,14 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     const EncodingChoice encoding = *EncodingNamed(line.encoding);
     request.encoding = encoding.encoding;
     request.codePage = encoding.codePage;
-    std::error_code ec;
-    request.sourcePath = PathToUtf8(fs::absolute(PathFromUtf8(line.source), ec));
+    fs::path source;
+    if (!AbsolutePath(line.source, source, error)) return false;
+    request.sourcePath = PathToUtf8(source);
     // The source is looked at before anything is created: a missing or unreadable one leaves
     // nothing behind.
-    TSourceReader source;
-    if (!source.Open(request.sourcePath, request.encoding, request.codePage)) {
-        error = logtext::FileFailure(source.FailedOperation(), source.Path(), source.ErrorReason());
+    TSourceReader reader;
+    if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) {
+        error = logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason());
         return false;
     }
     return true;
