@@ -36,6 +36,19 @@ std::string DefinitionWarning(const std::string& word, int line) {
                   ". Словарь, скорее всего, будет скомпилирован неправильно!");
 }
 
+// The entry that ends every run without a dictionary.
+const std::string kNotWritten = Framed("Файл словаря не записан.");
+
+// The log's entries before that last one.
+std::vector<std::string> LogsBeforeNotWritten(const test::RecordingSink& sink) {
+    std::vector<std::string> logs = sink.Logs();
+    EXPECT_FALSE(logs.empty());
+    if (logs.empty()) return logs;
+    EXPECT_EQ(logs.back(), kNotWritten);
+    logs.pop_back();
+    return logs;
+}
+
 const LocalDateTime kStart{2012, 3, 5, 9, 7, 2, 0};
 const std::string kPairs =
     "SELECT word, description FROM words w JOIN descriptions d ON d.rowid = w.rowid";
@@ -299,7 +312,7 @@ TEST_F(CompilationRunTest, RefusedRowWhoseEmptyTextIsRefusedTooEndsThePass) {
                   });
     const auto outcome = Compile("a\n1\n-\nb\n2\n-\n", sink);
     EXPECT_FALSE(outcome.completed);
-    EXPECT_EQ(sink.Logs().back(),
+    EXPECT_EQ(LogsBeforeNotWritten(sink).back(),
               Framed("Слова не сохранены: SQLite не принял и пустой текст на месте отклонённой "
                      "строки."));
     ExpectNoFileLeft();
@@ -316,7 +329,7 @@ TEST_F(CompilationRunTest, SourceReplacedBetweenThePassesWithTheSameCountEndsThe
                   });
     const auto outcome = Compile("a\n1\n-\nb\n2\n-\n", sink);
     EXPECT_FALSE(outcome.completed);
-    EXPECT_EQ(sink.Logs().back(),
+    EXPECT_EQ(LogsBeforeNotWritten(sink).back(),
               Framed("Исходный файл изменился во время компиляции: записей столько же (2), но "
                      "это уже не тот файл (другие размер, время изменения или сам файл). "
                      "Определения не сохранены."));
@@ -439,7 +452,7 @@ TEST_F(CompilationRunTest, FailedCommitEndsWithErrorEntryAndButtonBack) {
     } releasing(sink, reader);
     const auto outcome = Compile("a\n1\n-\nb\n2\n-\n", releasing);
     EXPECT_FALSE(outcome.completed);
-    const auto logs = sink.Logs();
+    const auto logs = LogsBeforeNotWritten(sink);
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[1], Framed("Не удалось сохранить слова (COMMIT). Ошибка 5: database is locked"));
     EXPECT_EQ(sink.updates.back(), U::Button(true));
@@ -453,7 +466,7 @@ TEST_F(CompilationRunTest, VanishedSourceEndsWithErrorEntryAndButtonBack) {
                   [this] { std::filesystem::remove(dir_ / "source.txt"); });
     const auto outcome = Compile("a\n1\n-\nb\n2\n-\n", sink);
     EXPECT_FALSE(outcome.completed);
-    const auto logs = sink.Logs();
+    const auto logs = LogsBeforeNotWritten(sink);
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[1], Framed("Не удалось заново открыть исходный файл \"" +
                               (dir_ / "source.txt").string() + "\": " + test::NoSuchFileText()));
@@ -466,8 +479,9 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFile) {
     test::RecordingSink missing;
     request_.sourcePath = (dir_ / "none.txt").string();
     CompilationRun(missing, [] { return kStart; }).Run(request_, {dictionaries(), {}});
-    EXPECT_EQ(missing.Logs().back(), Framed("Не удалось открыть исходный файл \"" +
-                                            request_.sourcePath + "\": " + test::NoSuchFileText()));
+    EXPECT_EQ(LogsBeforeNotWritten(missing).back(),
+              Framed("Не удалось открыть исходный файл \"" + request_.sourcePath +
+                     "\": " + test::NoSuchFileText()));
     EXPECT_EQ(missing.updates.back(), U::Button(true));
     ExpectNoFileLeft();
 
@@ -490,7 +504,7 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFile) {
               (std::vector<U>{U::Button(false),
                               U::Log(Framed("Не удалось создать файл словаря \"" + file().string() +
                                             "\": " + test::FileExistsText())),
-                              U::Button(true)}));
+                              U::Log(kNotWritten), U::Progress(0), U::Button(true)}));
     EXPECT_EQ(test::ReadFile(file()), first);
 
     // Without the dictionaries folder nothing is made anywhere.
@@ -498,7 +512,7 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFile) {
     EXPECT_EQ(
         Compile("a\n1\n-\n"),
         (std::vector<U>{U::Button(false), U::Log(Framed("Ошибка 14: unable to open database file")),
-                        U::Button(true)}));
+                        U::Log(kNotWritten), U::Progress(0), U::Button(true)}));
     EXPECT_FALSE(std::filesystem::exists(dictionaries()));
 }
 
@@ -536,6 +550,52 @@ TEST_F(CompilationRunTest, CancelRequestStopsTheRunAndRemovesItsFile) {
     }
 }
 
+// However a run ends without its dictionary, it says so last, after its error entry if any,
+// and takes the bar back to the start: the log does not end like a finished compile's, and the
+// bar does not stay where the run stopped.
+TEST_F(CompilationRunTest, EveryUnfinishedRunEndsSayingNoDictionaryWasWritten) {
+    std::string big;
+    for (int i = 0; i < 100000; ++i)
+        big.append("w").append(std::to_string(i)).append("\nd\n-\n");
+    struct Case {
+        const char* name;
+        std::string source;
+        std::function<bool(const U&)> when;  // the update at which `act` runs
+        std::function<void(CancelRequest&)> act;
+    };
+    const auto atCounter = [](const char* counter) {
+        return [counter](const U& u) { return u.kind == U::Kind::Counter && u.text == counter; };
+    };
+    std::vector<Case> cases = {
+        {"the source cannot be opened", "", [](const U&) { return false; }, nullptr},
+        {"a cancel request in the definitions pass", big, atCounter("50000/100000"),
+         [](CancelRequest& cancel) { cancel.Request(); }},
+    };
+#ifndef _WIN32  // where no other program may write a source while it is read
+    cases.push_back(
+        {"the source shrinks in the definitions pass", big, atCounter("50000/100000"),
+         [this](CancelRequest&) { test::WriteFile(dir_ / "source.txt", "a\n1\n-\n"); }});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CancelRequest cancel;
+        HookSink sink(c.when, [&] { c.act(cancel); });
+        std::filesystem::remove(dir_ / "source.txt");
+        if (!c.source.empty()) test::WriteFile(dir_ / "source.txt", c.source);
+        request_.sourcePath = (dir_ / "source.txt").string();
+        CompilationRun run(sink, [] { return kStart; });
+        run.SetCancelRequest(&cancel);
+        const RunOutcome outcome = run.Run(request_, {dictionaries(), {}});
+        EXPECT_FALSE(outcome.completed);
+        ASSERT_GE(sink.updates.size(), 3u);
+        EXPECT_EQ(std::vector<U>(sink.updates.end() - 3, sink.updates.end()),
+                  (std::vector<U>{U::Log(kNotWritten), U::Progress(0), U::Button(true)}));
+        const auto logs = sink.Logs();
+        EXPECT_EQ(std::count(logs.begin(), logs.end(), kNotWritten), 1);
+        ExpectNoFileLeft();
+    }
+}
+
 TEST_F(CompilationRunTest, ExactOutputRefusesAnExistingFile) {
     test::WriteFile(dir_ / "source.txt", "a\n1\n-\n");
     request_.sourcePath = (dir_ / "source.txt").string();
@@ -545,7 +605,8 @@ TEST_F(CompilationRunTest, ExactOutputRefusesAnExistingFile) {
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(sink.Logs(), (std::vector<std::string>{Framed("Не удалось создать файл словаря \"" +
                                                             (dir_ / "out.tolvek").string() +
-                                                            "\": " + test::FileExistsText())}));
+                                                            "\": " + test::FileExistsText()),
+                                                     kNotWritten}));
     EXPECT_EQ(test::ReadFile(dir_ / "out.tolvek"), "keep me");
 }
 

@@ -167,6 +167,26 @@ TEST_F(DictionaryFileTest, FullTemporaryFolderFailsTheWordsCommit) {
     EXPECT_EQ(test::Query(Path(), "PRAGMA integrity_check"), (Rows{{"ok"}}));
 }
 
+// A stop asked for during the words COMMIT stops the index build there and then: the
+// transaction rolls back and the file is as the schema script left it.
+TEST_F(DictionaryFileTest, StopCheckInterruptsTheWordsCommit) {
+    {
+        bool stop = false;
+        TDictionaryFile db;
+        db.SetStopCheck([&stop] { return stop; });
+        ASSERT_EQ(db.Open(Path().string()), 0);
+        ASSERT_EQ(db.CreateSchema(false), 0);
+        ASSERT_EQ(db.BeginTransaction(), 0);
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_EQ(db.AddWord("w" + std::to_string(i)), 0);
+        stop = true;
+        EXPECT_EQ(db.Commit(), SQLITE_INTERRUPT);
+        db.Close();
+    }
+    EXPECT_EQ(test::Query(Path(), kSchemaByRowid), ScriptSchema(false));
+    EXPECT_EQ(test::Query(Path(), "SELECT count(*) FROM words"), (Rows{{"0"}}));
+}
+
 TEST_F(DictionaryFileTest, RowsStayAlignedAndValuesAreTransformed) {
     TDictionaryFile db;
     ASSERT_EQ(db.Open(Path().string()), 0);

@@ -277,7 +277,11 @@ void ExpectReportedFailure(const FailureCase& c) {
 
     EXPECT_FALSE(outcome.completed);
     EXPECT_TRUE(outcome.errorLogged);
-    const std::string entry = compile.sink.Logs().back();
+    // The failure's entry, then the one that ends every compile without a dictionary.
+    const std::vector<std::string> logs = compile.sink.Logs();
+    ASSERT_GE(logs.size(), 2u);
+    EXPECT_EQ(logs.back(), logtext::NotWritten());
+    const std::string entry = logs[logs.size() - 2];
     EXPECT_TRUE(entry.starts_with("\r\n-----")) << entry;
     EXPECT_NE(entry.find(c.reported), std::string::npos) << entry;
     EXPECT_EQ(compile.sink.updates.back(), UiUpdate::Button(true));
@@ -330,6 +334,24 @@ TEST(MultimediaPass, FailureEndsTheRunReportedAndKeepsEarlierRows) {
     compile.sink.onPassStart = [&] { fs::remove(compile.Output()); };
     compile.Run();
     EXPECT_FALSE(fs::exists(compile.Output()));
+}
+
+// A media name is the source's text: on the failure path too its control characters reach
+// the log by their codes, as everywhere else in it.
+TEST(MultimediaPass, FailureEntryShowsControlCharactersByTheirCodes) {
+    Compilation compile;
+    compile.Prepare(Entry("a", "<5>big\x01.bin</5>"), {{"big\x01.bin", std::string(2000, 'x')}});
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    const RunOutcome outcome = compile.Run();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    EXPECT_FALSE(outcome.completed);
+    std::string log;
+    for (const std::string& text : compile.sink.Logs())
+        log += text;
+    EXPECT_NE(log.find("Не удалось сохранить файл мультимедиа \"big\\x01.bin\" (2000 байт)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find('\x01'), std::string::npos);
 }
 
 TEST(MultimediaPass, FilesThatPermissionsCloseEndTheRun) {
@@ -445,12 +467,14 @@ TEST(MultimediaPass, WaitsForAnotherWriterThenGivesUp) {
             // Eight busy answers, each followed by a 10 ms wait, then the reported failure.
             EXPECT_FALSE(outcome.completed);
             EXPECT_GE(waited, std::chrono::milliseconds(80));
-            const std::string entry = compile.sink.Logs().back();
+            const std::vector<std::string> logs = compile.sink.Logs();
+            ASSERT_GE(logs.size(), 2u);
+            const std::string entry = logs[logs.size() - 2];
             EXPECT_NE(entry.find(c.failure), std::string::npos) << entry;
             EXPECT_EQ(compile.sink.updates.back(), UiUpdate::Button(true));
             EXPECT_EQ(compile.Media(), Rows{});
             // A file is logged as added only once it is committed.
-            EXPECT_EQ(compile.PassLogs(), std::vector<std::string>{entry});
+            EXPECT_EQ(compile.PassLogs(), (std::vector<std::string>{entry, logtext::NotWritten()}));
         }
     }
 }

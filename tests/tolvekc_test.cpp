@@ -406,6 +406,118 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
     }
 }
 
+// A log that can no longer be written ends the run as SIGPIPE would, though the signal itself
+// never comes (it stays blocked in the writing thread): status 141, the unfinished file
+// removed, the output name as it was. The reader of a real pipe reads the first line and
+// exits while the compile is still ahead; a log on a full disk fails at its first line.
+TEST(Tolvekc, LostLogEndsTheRunAsSigpipe) {
+    TempDir tmp;
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text.append("word").append(std::to_string(i)).append("\nthe definition\n\n");
+    WriteFile(tmp / "big.txt", text);
+    fs::create_directory(tmp / "out");
+    const fs::path output = tmp / "out" / "big.tolvek";
+    CompileInto(output, "old\nold\n-\n", tmp.path());
+    const std::string before = ReadFile(output);
+    struct Case {
+        const char* name;
+        bool pipe;  // else /dev/full
+        bool dated;
+    };
+    int run = 0;
+    for (const Case c :
+         {Case{"closed pipe, -o", true, false}, Case{"closed pipe, --dated-name", true, true},
+          Case{"full disk, -o", false, false}, Case{"full disk, --dated-name", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path dated = tmp / ("dated" + std::to_string(++run));
+        fs::create_directory(dated);
+        std::vector<std::string> args = {(tmp / "big.txt").string()};
+        if (c.dated)
+            args.insert(args.end(), {"--dated-name", "-d", dated.string()});
+        else
+            args.insert(args.end(), {"-o", output.string()});
+        ChildOptions options;
+        options.stdoutFile = tmp / "stdout.txt";
+        if (!c.pipe) options.stderrFile = "/dev/full";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        Child child(options, [&] {
+            if (c.pipe && ::dup2(fds[1], STDERR_FILENO) < 0) return 125;
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return ExecTolvekc(args)();
+        });
+        ::close(fds[1]);
+        if (c.pipe) {
+            std::string first;
+            char byte = 0;
+            while (first.find('\n') == std::string::npos && ::read(fds[0], &byte, 1) == 1)
+                first.push_back(byte);
+            EXPECT_NE(first.find(logtext::kAddingWords), std::string::npos) << first;
+        }
+        ::close(fds[0]);
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 141);
+        EXPECT_EQ(ReadFile(options.stdoutFile), "");
+        EXPECT_EQ(FolderNames(tmp / "out"), std::set<std::string>{"big.tolvek"});
+        EXPECT_TRUE(ReadFile(output) == before) << "the output was replaced";
+        EXPECT_TRUE(FolderNames(dated).empty());
+    }
+}
+
+// What is under the output's name decides whether it may be replaced: a dictionary is, any
+// other file only with --force, and a dictionary SQLite cannot read (its first page damaged) is
+// neither: the error says what SQLite found instead of calling it some other file.
+TEST(Tolvekc, DamagedDictionaryIsReportedNotTakenForAnotherFile) {
+    Scene s;
+    const fs::path output = s.out / "words.tolvek";
+    CompileInto(output, "old\nold\n-\n", s.scratch);
+    std::string bytes = ReadFile(output);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[100] = '\xFF';  // the first page's kind: no b-tree page
+    WriteFile(output, bytes);
+    const auto r = s.Run({s.source.string(), "-o", output.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("не удалось прочитать его как словарь (Ошибка 11: "), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadFile(output) == bytes) << "the damaged file was replaced";
+    EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
+}
+
+// A relative name needs the current folder: when that folder has been removed, the name
+// cannot be made absolute, and tolvekc says so instead of going on with an empty path.
+TEST(Tolvekc, RelativeNamesInARemovedFolderAreAnError) {
+    Scene s;
+    const fs::path gone = s.tmp / "gone";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"words.txt", "-o", (s.out / "w.tolvek").string()},
+          std::vector<std::string>{(s.source).string(), "-o", "w.tolvek"},
+          std::vector<std::string>{(s.source).string(), "--dated-name", "-d", "."},
+          std::vector<std::string>{"--check", "words.txt"}}) {
+        SCOPED_TRACE(Joined(args));
+        fs::create_directory(gone);
+        ChildOptions options;
+        options.workingFolder = gone;
+        options.stdoutFile = s.scratch / "out.txt";
+        options.stderrFile = s.scratch / "err.txt";
+        Child child(options, [&] {
+            if (::rmdir(gone.c_str()) != 0) return 125;
+            return ExecTolvekc(args)();
+        });
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string err = ReadFile(options.stderrFile);
+        EXPECT_NE(err.find("Не удалось найти полный путь (текущая папка недоступна)"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(NoSuchFileText()), std::string::npos) << err;
+        EXPECT_TRUE(FolderNames(s.out).empty());
+    }
+}
+
 // --dated-name without -d writes where the window does: into dictionaries/ beside the program
 // when that folder exists, otherwise into $XDG_DATA_HOME/tolvek/dictionaries, created then.
 TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
@@ -779,7 +891,8 @@ TEST(Tolvekc, StrictMakesAWarningFail) {
         return "\n" + rule + "\nФайл словаря не записан: " + count +
                ", а с --strict предупреждение считается ошибкой.\n" + rule + "\n\n";
     };
-    const auto refused = [&](const std::string& count) { return "Всё готово.\n" + failure(count); };
+    // In place of "Всё готово.": the compile is no success.
+    const auto refused = [&](const std::string& count) { return failure(count); };
     struct Case {
         const char* source;
         std::vector<std::string> options;
@@ -825,6 +938,9 @@ TEST(Tolvekc, StrictMakesAWarningFail) {
         const auto r = RunIn(dir, args, {"LC_ALL=ru_RU.UTF-8"});
         EXPECT_EQ(r.exitCode, c.status) << r.err;
         EXPECT_TRUE(r.err.ends_with(c.errEnd)) << r.err;
+        EXPECT_EQ(r.err.find("Всё готово."),
+                  c.status == 0 ? r.err.rfind("Всё готово.") : std::string::npos)
+            << r.err;
         // A strict failure leaves the output name as it was, as an error does.
         const auto names = FolderNames(folder);
         EXPECT_EQ(names.size(), c.status == 0 ? 1u : 0u);

@@ -5,14 +5,17 @@
 #include <optional>
 
 #include "cli/about_text.h"
+#include "cli/absolute_path.h"
 #include "cli/compile_end.h"
 #include "cli/output_plan.h"
 #include "cli/staged_output.h"
 #include "cli/terminal_sink.h"
+#include "cli/watched_log.h"
 #include "cli/whole_file.h"
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
 #include "compile/source_reader.h"
+#include "dictfile/dictionary_file_name.h"
 #include "dictfile/stored_values.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -38,7 +41,7 @@ long long FirstLineNotUtf8(std::string_view text) {
 // The about text from --about-file. Returns the status to end with when it cannot be had: 1
 // for a file that cannot be read (an error entry), 2 for one that is not UTF-8, which the
 // file would store as U+FFFD (a usage error, like such a text given on the command line).
-std::optional<int> ReadAboutFile(CommandLine& line, TerminalSink& sink) {
+std::optional<int> ReadAboutFile(CommandLine& line, UiUpdateSink& sink) {
     if (line.aboutFile.empty()) return std::nullopt;
     std::string reason;
     if (!ReadWholeFile(line.aboutFile, line.request.about, reason)) {
@@ -61,36 +64,49 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     request.encoding = encoding.encoding;
     request.codePage = encoding.codePage;
     if (!line.from.empty()) request.format = *SourceFormatNamed(line.from);
-    std::error_code ec;
-    request.sourcePath = PathToUtf8(fs::absolute(PathFromUtf8(line.source), ec));
+    fs::path source;
+    if (!AbsolutePath(line.source, source, error)) return false;
+    request.sourcePath = PathToUtf8(source);
     // The source is looked at before anything is created: a missing or unreadable one leaves
     // nothing behind.
-    TSourceReader source;
-    if (!source.Open(request.sourcePath, request.encoding, request.codePage)) {
-        error = logtext::FileFailure(source.FailedOperation(), source.Path(), source.ErrorReason());
+    TSourceReader reader;
+    if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) {
+        error = logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason());
         return false;
     }
     return true;
 }
 
 // A run that an interrupt stops ends the process here, once the run has removed its file.
-RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarget& target,
+RunOutcome Compile(UiUpdateSink& sink, const CommandLine& line, const OutputTarget& target,
                    InterruptGuard& interrupts) {
     CancelRequest cancel;
-    CompilationRun run(sink);
+    FinishHoldingSink held(sink);
+    CompilationRun run(held);
     run.SetSourceCheck(!line.noSourceCheck);
     run.SetCancelRequest(&cancel);
     interrupts.CancelOnInterrupt(&cancel);
     const RunOutcome outcome = run.Run(line.request, target);
+    held.Release(!StrictFailure(outcome, line.strict));
+    // A file the run named itself is finished but not yet handed over: an interrupt before its
+    // path is printed removes it, as it would have removed it a moment earlier.
+    if (outcome.completed && target.exactFile.empty())
+        interrupts.RemoveOnInterrupt({outcome.file, JournalPath(outcome.file)});
     interrupts.CancelOnInterrupt(nullptr);
     if (outcome.cancelled || interrupts.Interrupted()) interrupts.EndInterrupted(outcome.cancelled);
     return outcome;
 }
 
-}  // namespace
+// The one line on stdout: the compiled file's path.
+int PrintPath(const fs::path& file, InterruptGuard& interrupts) {
+    std::cout << PathToUtf8(file) << std::endl;
+    if (!std::cout) interrupts.OutputLost();
+    return 0;
+}
 
-int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
-    TerminalSink sink(stderr, line.quiet, ProgressLineOn(stderr));
+// The compile itself; CompileCommand ends it as an interrupt does when the log or the output
+// was lost on the way.
+int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& interrupts) {
     if (const auto status = ReadAboutFile(line, sink)) return *status;
     std::string error;
     OutputPlan plan;
@@ -108,8 +124,8 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
             fs::remove(outcome.file, ec);
         }
         if (!Succeeded(outcome, line.strict)) return 1;
-        std::cout << PathToUtf8(outcome.file) << std::endl;
-        return 0;
+        interrupts.Finish([] { return true; });
+        return PrintPath(outcome.file, interrupts);
     }
 
     StagedOutput staged(plan.file);
@@ -131,8 +147,17 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
         if (!error.empty()) sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
         return 1;
     }
-    std::cout << PathToUtf8(plan.file) << std::endl;
-    return 0;
+    return PrintPath(plan.file, interrupts);
+}
+
+}  // namespace
+
+int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
+    TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr));
+    WatchedLog sink(terminal, stderr, [&interrupts] { interrupts.OutputLost(); });
+    const int status = CompileAndPlace(sink, line, interrupts);
+    if (interrupts.Interrupted()) interrupts.EndInterrupted(false);
+    return status;
 }
 
 }  // namespace tolvek

@@ -171,8 +171,10 @@ class Exporter {
 };
 
 bool Exporter::OpenDictionary(const fs::path& dictionary) {
-    if (reader_.Open(dictionary) == SQLITE_OK && reader_.HasTable("words") &&
-        reader_.HasTable("descriptions")) {
+    bool words = false;
+    bool descriptions = false;
+    if (reader_.Open(dictionary) == SQLITE_OK && reader_.HasTable("words", words) == SQLITE_OK &&
+        words && reader_.HasTable("descriptions", descriptions) == SQLITE_OK && descriptions) {
         DictionaryCounts counts;
         if (reader_.Counts(counts) == SQLITE_OK) {
             hasMedia_ = counts.hasMultimedia;

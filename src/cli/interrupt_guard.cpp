@@ -77,6 +77,13 @@ void InterruptGuard::CancelOnInterrupt(CancelRequest* run) {
     State().run = run;
 }
 
+void InterruptGuard::OutputLost() {
+    GuardState& state = State();
+    const std::lock_guard lock(state.mutex);
+    if (state.interrupt.exitStatus == 0) state.interrupt = OutputLostInterrupt();
+    if (state.run != nullptr) state.run->Request();
+}
+
 bool InterruptGuard::Interrupted() const {
     const std::lock_guard lock(State().mutex);
     return State().interrupt.exitStatus != 0;
@@ -89,7 +96,11 @@ void InterruptGuard::EndInterrupted(bool runRemovedItsFile) {
 }
 
 bool InterruptGuard::Finish(const std::function<bool()>& step) {
-    const std::lock_guard lock(State().mutex);
+    std::unique_lock lock(State().mutex);
+    if (State().interrupt.exitStatus != 0) {
+        lock.release();
+        EndNow(State(), false);
+    }
     const bool done = step();
     State().files.clear();
     State().run = nullptr;

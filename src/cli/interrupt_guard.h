@@ -26,12 +26,17 @@ class InterruptGuard {
     void RemoveOnInterrupt(std::vector<std::filesystem::path> files);
     // The run an interrupt asks to stop; nullptr when none runs.
     void CancelOnInterrupt(CancelRequest* run);
+    // A write to the log or the output failed: taken as an interrupt (OutputLostInterrupt),
+    // which asks the run under way to stop; the caller, on the run's thread, then ends the
+    // process through EndInterrupted.
+    void OutputLost();
     // Whether an interrupt has come.
     bool Interrupted() const;
     // After an interrupt: removes the files, says so and ends the process.
     [[noreturn]] void EndInterrupted(bool runRemovedItsFile);
     // Runs `step` (putting the finished file in place) with interrupts held off, so that it is
     // done whole or not at all, then forgets the files to remove. Returns what `step` returns.
+    // After an interrupt `step` is not run: the process ends as EndInterrupted ends it.
     bool Finish(const std::function<bool()>& step);
 };
 

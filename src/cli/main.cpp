@@ -1,11 +1,13 @@
 // tolvekc: compiles a source dictionary into a .tolvek file from the command line, with the
 // same run, the same file and the same log texts as the window; and reads a compiled
 // dictionary back.
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/absolute_path.h"
 #include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/compile_command.h"
@@ -13,6 +15,7 @@
 #include "cli/interrupt_guard.h"
 #include "cli/properties_option.h"
 #include "cli/read_back_commands.h"
+#include "cli/terminal_text.h"
 #include "cli/version_text.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
@@ -46,8 +49,12 @@ int main(int argc, char** argv) {
     if (!line.exportFile.empty()) return ExportCommand(line, interrupts);
     if (const auto status = ApplyPropertiesFile(app, line)) return *status;
     if (line.check) {
-        std::error_code ec;
-        const auto path = std::filesystem::absolute(PathFromUtf8(line.source), ec);
+        std::filesystem::path path;
+        std::string error;
+        if (!AbsolutePath(line.source, path, error)) {
+            std::fputs((WithTerminalLineEnds(error) + "\n").c_str(), stderr);
+            return 1;
+        }
         const EncodingChoice encoding = *EncodingNamed(line.encoding);
         return RunCheck({PathToUtf8(path), line.source, encoding.encoding, encoding.codePage,
                          line.request.multimedia,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "cli/absolute_path.h"
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_reader.h"
 #include "platform/data_folders.h"
@@ -44,7 +45,18 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
         error = logtext::FileFailure(kRefused, PathToUtf8(file), "это исходный файл");
         return false;
     }
-    if (line.force || IsCompiledDictionary(file)) return true;
+    if (line.force) return true;
+    bool compiled = false;
+    std::string message;
+    // A locked or damaged dictionary is not taken for some other file: SQLite's reason is given.
+    if (const int rc = IsCompiledDictionary(file, compiled, message); rc != SQLITE_OK) {
+        error = logtext::FileFailure(kRefused, PathToUtf8(file),
+                                     "не удалось прочитать его как словарь (Ошибка " +
+                                         std::to_string(rc) + ": " + message +
+                                         "); заменить его: --force");
+        return false;
+    }
+    if (compiled) return true;
     error = logtext::FileFailure(
         kRefused, PathToUtf8(file),
         "файл существует и не является словарём .tolvek; заменить его: --force");
@@ -52,12 +64,12 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
 }
 
 bool PlanOutput(const CommandLine& line, OutputPlan& plan, std::string& error) {
-    std::error_code ec;
     plan = OutputPlan{};
     if (line.datedName) {
         plan.dated = true;
         if (!line.outputDir.empty()) {
-            plan.folder = fs::absolute(PathFromUtf8(line.outputDir), ec).lexically_normal();
+            if (!AbsolutePath(line.outputDir, plan.folder, error)) return false;
+            plan.folder = plan.folder.lexically_normal();
             return FolderExists(plan.folder, error);
         }
         std::string reason;
@@ -67,10 +79,12 @@ bool PlanOutput(const CommandLine& line, OutputPlan& plan, std::string& error) {
         return false;
     }
     if (!line.output.empty()) {
-        plan.file = fs::absolute(PathFromUtf8(line.output), ec).lexically_normal();
+        if (!AbsolutePath(line.output, plan.file, error)) return false;
+        plan.file = plan.file.lexically_normal();
     } else {
-        const fs::path folder =
-            fs::absolute(PathFromUtf8(line.outputDir.empty() ? "." : line.outputDir), ec);
+        fs::path folder;
+        if (!AbsolutePath(line.outputDir.empty() ? "." : line.outputDir, folder, error))
+            return false;
         plan.file = (folder / PathFromUtf8(line.source).stem()).lexically_normal();
         plan.file += ".tolvek";
     }

@@ -31,12 +31,14 @@ std::filesystem::path StagedOutput::TemporaryJournal() const {
 }
 
 bool StagedOutput::Commit(std::string& reason) {
-    std::error_code ec;
-    std::filesystem::remove(JournalPath(output_), ec);
     switch (PutFileInPlace(temporary_, output_, reason)) {
-        case ReplaceResult::Replaced:
+        case ReplaceResult::Replaced: {
             committed_ = true;
+            // Only now: until the rename the old dictionary may still need its journal.
+            std::error_code ec;
+            std::filesystem::remove(JournalPath(output_), ec);
             return true;
+        }
         case ReplaceResult::TargetInUse:
             // The finished dictionary is kept: the author closes the other program and
             // renames it by hand instead of compiling again.

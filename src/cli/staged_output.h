@@ -20,8 +20,9 @@ class StagedOutput {
     const std::filesystem::path& Output() const { return output_; }
     const std::filesystem::path& Temporary() const { return temporary_; }
     std::filesystem::path TemporaryJournal() const;
-    // Removes the replaced file's stale journal (it would be rolled into the new file) and puts
-    // the temporary file in the output's place with the old file's permissions. False with the
+    // Puts the temporary file in the output's place with the old file's permissions, then
+    // removes the replaced file's stale journal (it would be rolled into the new file; until
+    // the rename the old file may still need it). False with the
     // reason when that fails; when another program holds the old file open (Windows refuses
     // then) the finished temporary file is kept and the reason names it.
     bool Commit(std::string& reason);

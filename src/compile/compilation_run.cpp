@@ -67,6 +67,12 @@ RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget
         std::filesystem::remove(JournalPath(outcome_.file), ec);
         std::filesystem::remove(outcome_.file, ec);
     }
+    if (!outcome_.completed) {
+        // Whatever ended it, the last entry says that no dictionary came of it, and the bar no
+        // longer shows a compile nearly done.
+        sink_.Send(UiUpdate::Log(logtext::NotWritten(), UiUpdate::Meaning::Error));
+        sink_.Send(UiUpdate::Progress(0));
+    }
     sink_.Send(UiUpdate::Button(true));
     return outcome_;
 }
@@ -119,6 +125,8 @@ void CompilationRun::ErrorToLog(const TDictionaryFile& db) {
 }
 
 bool CompilationRun::SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db) {
+    // A step stopped by a cancel request is no failure of its own.
+    if (Cancelled()) return false;
     LogError(logtext::SqliteFailure(whatFailed, db.ErrorCode(), db.ErrorMessage()));
     return false;
 }
@@ -135,8 +143,9 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
 
     TDictionaryFile db;
     db.Open(PathToUtf8(outcome_.file));  // a failed open shows as a failed schema script
+    if (cancel_ != nullptr) db.SetStopCheck([this] { return cancel_->Requested(); });
     if (db.CreateSchema(request.multimedia) != SQLITE_OK) {
-        ErrorToLog(db);
+        if (!Cancelled()) ErrorToLog(db);
         return;
     }
     const SourceFormat format = request.format == SourceFormat::Auto
@@ -331,6 +340,7 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
 }
 
 bool CompilationRun::RowRefused(bool word, long long lineNumber, TDictionaryFile& db) {
+    if (Cancelled()) return false;  // the insert was stopped, not refused
     const std::string rows = word ? "Слова" : "Определения";
     if (!db.InTransaction()) {
         // After an I/O error or a full disk SQLite may roll the whole transaction back; the

@@ -1,6 +1,7 @@
 #include "compile/log_texts.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "compile/visible_text.h"
 #include "platform/code_page_names.h"
@@ -261,6 +262,27 @@ std::string SourceReplaced(long long entries, std::string_view consequence) {
                        "), но это уже не тот файл (другие размер, время изменения или сам файл).";
     if (!consequence.empty()) text.append(" ").append(consequence);
     return Framed(text);
+}
+
+std::string CompileStarted(std::string_view sourcePath, const LocalDateTime& at) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d.%02d.%04d %02d:%02d:%02d", at.day, at.month, at.year,
+                  at.hour, at.minute, at.second);
+    std::string text = "Компиляция \"";
+    AppendOutside(sourcePath, text);
+    return text.append("\", ").append(time).append(".");
+}
+
+std::string SourceNotFound(std::string_view path) {
+    std::string text = "Исходный файл не найден: \"";
+    AppendOutside(path, text);
+    return Framed(text.append("\"."));
+}
+
+std::string NotWritten(std::string_view why) {
+    std::string text = "Файл словаря не записан";
+    if (!why.empty()) text.append(": ").append(why);
+    return Framed(text.append("."));
 }
 
 std::string Framed(std::string_view text) {

@@ -6,6 +6,7 @@
 #include "compile/source_finding.h"
 #include "formats/entry_source.h"
 #include "platform/ansi_code_page.h"
+#include "platform/local_date_time.h"
 
 // The texts a run logs. Warnings and error entries share one frame: CR LF, a rule of 47
 // hyphen-minus, CR LF, the text, CR LF, the rule, CR LF.
@@ -17,6 +18,17 @@ inline constexpr std::string_view kAllDone = "Всё готово.";
 inline constexpr std::string_view kAddingMultimedia = "Добавляем файлы мультимедиа.";
 
 std::string Framed(std::string_view text);
+
+// The window's first line of each compile, so that one compile's lines stand apart from the
+// last one's: the source and the local time, "Компиляция \"PATH\", 05.03.2012 09:07:02.".
+std::string CompileStarted(std::string_view sourcePath, const LocalDateTime& at);
+
+// Compile pressed for a source that is not there: where it was looked for, framed.
+std::string SourceNotFound(std::string_view path);
+
+// The last entry of a compile that wrote no dictionary, framed: "Файл словаря не записан.",
+// or with `why` "Файл словаря не записан: " why ".".
+std::string NotWritten(std::string_view why = {});
 
 // The entry of a failed database step: "Ошибка " code ": " message, framed.
 std::string SqliteError(int code, std::string_view message);

@@ -5,6 +5,8 @@
 
 #include "compile/log_texts.h"
 #include "compile/media_reference.h"
+#include "compile/source_reader.h"
+#include "compile/visible_text.h"
 #include "dictfile/schema.h"
 #include "formats/entry_source.h"
 #include "platform/path_text.h"
@@ -19,8 +21,12 @@ std::string SourceFailed(const EntrySource& source) {
     return logtext::SourceFailureEntry(source.Failure());
 }
 
+// The name as the source gives it, its control characters shown by their codes as every other
+// line of the log shows them.
 std::string CannotStore(std::string_view mediaName) {
-    return std::string("Не удалось сохранить файл мультимедиа \"").append(mediaName).append("\"");
+    std::string text = "Не удалось сохранить файл мультимедиа \"";
+    AppendVisibleControls(mediaName, text);
+    return text.append("\"");
 }
 
 // Runs `attempt` until it answers other than busy, waiting kBusyWait after each busy answer,
@@ -107,10 +113,10 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     // reported, not made again empty.
     const int rc = sqlite::Open(PathToUtf8(file).c_str(), SQLITE_OPEN_READWRITE, db_);
     if (rc != SQLITE_OK) {
-        errorEntry =
-            logtext::SqliteFailure("Не удалось открыть файл словаря \"" +
-                                       DecodeUtf8(PathToUtf8(file)) + "\" для мультимедиа",
-                                   rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+        errorEntry = logtext::SqliteFailure(
+            "Не удалось открыть файл словаря \"" + VisibleControls(DecodeUtf8(PathToUtf8(file))) +
+                "\" для мультимедиа",
+            rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
         return false;
     }
     sourceFolder_ = PathFromUtf8(request.sourcePath).parent_path();

@@ -25,7 +25,26 @@ int TDictionaryFile::Open(const std::string& path) {
     openCode_ = Record(sqlite::Open(
         path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_));
     openMessage_ = errorMessage_;
+    InstallStopCheck();
     return openCode_;
+}
+
+void TDictionaryFile::SetStopCheck(std::function<bool()> stop) {
+    stop_ = std::move(stop);
+    InstallStopCheck();
+}
+
+void TDictionaryFile::InstallStopCheck() {
+    if (!db_) return;
+    // Every few thousand virtual machine steps: a sorter step or an insert is a few dozen, so
+    // a check costs nothing next to the work between two.
+    constexpr int kStepsBetweenChecks = 4096;
+    const auto check = [](void* self) {
+        const auto& stop = static_cast<TDictionaryFile*>(self)->stop_;
+        return stop && stop() ? 1 : 0;
+    };
+    sqlite3_progress_handler(db_.get(), stop_ ? kStepsBetweenChecks : 0, stop_ ? +check : nullptr,
+                             this);
 }
 
 int TDictionaryFile::Exec(std::string_view sql) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ class TDictionaryFile {
     int AddDescription(std::string_view definition);
     int WriteProperties(const DictionaryProperties& properties, bool containsMultimedia,
                         long long entryCount, const LocalDateTime& now);
+    // Asked now and then during every statement, however long (the index that a COMMIT builds
+    // from ten million words takes minutes): once it answers true the statement stops with
+    // SQLITE_INTERRUPT and an open transaction is rolled back, so a run asked to stop does so
+    // at once instead of at its next entry.
+    void SetStopCheck(std::function<bool()> stop);
     int ErrorCode() const { return errorCode_; }
     const std::string& ErrorMessage() const { return errorMessage_; }
     bool InTransaction() const;
@@ -45,6 +51,7 @@ class TDictionaryFile {
     int Record(int rc);
     int DeferWordIndex();
     void ForgetTransaction();
+    void InstallStopCheck();
 
     sqlite::Connection db_;
     sqlite::Statement insertWord_;
@@ -57,6 +64,7 @@ class TDictionaryFile {
     bool wordIndexDropped_ = false;
     int errorCode_ = 0;
     std::string errorMessage_;
+    std::function<bool()> stop_;
 };
 
 }  // namespace tolvek

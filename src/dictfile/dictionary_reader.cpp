@@ -68,16 +68,16 @@ int DictionaryReader::ForEachRow(std::string_view sql, std::string_view text,
     return Record(rc == SQLITE_DONE ? SQLITE_OK : rc);
 }
 
-bool DictionaryReader::HasTable(std::string_view name) {
-    bool found = false;
-    ForEachRow("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1;", name,
-               [&](sqlite3_stmt*) { found = true; });
-    return found;
+int DictionaryReader::HasTable(std::string_view name, bool& found) {
+    found = false;
+    return ForEachRow("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1;", name,
+                      [&](sqlite3_stmt*) { found = true; });
 }
 
 int DictionaryReader::Properties(std::vector<std::pair<std::string, std::string>>& columns) {
     columns.clear();
-    if (!HasTable("properties")) return Record(SQLITE_OK);
+    bool found = false;
+    if (const int rc = HasTable("properties", found); rc != SQLITE_OK || !found) return rc;
     return ForEachRow("SELECT * FROM properties LIMIT 1;", {}, [&](sqlite3_stmt* row) {
         for (int i = 0; i < sqlite3_column_count(row); ++i)
             columns.emplace_back(sqlite3_column_name(row, i), ColumnText(row, i));
@@ -92,8 +92,8 @@ int DictionaryReader::Counts(DictionaryCounts& counts) {
     int rc = ForEachRow("SELECT COUNT(*) FROM words;", {}, countInto(counts.words));
     if (rc == SQLITE_OK)
         rc = ForEachRow("SELECT COUNT(*) FROM descriptions;", {}, countInto(counts.descriptions));
-    if (rc != SQLITE_OK || !HasTable("multimedia")) return rc;
-    counts.hasMultimedia = true;
+    if (rc == SQLITE_OK) rc = HasTable("multimedia", counts.hasMultimedia);
+    if (rc != SQLITE_OK || !counts.hasMultimedia) return rc;
     return ForEachRow("SELECT COUNT(*), TOTAL(length(mm_content)) FROM multimedia;", {},
                       [&](sqlite3_stmt* row) {
                           counts.mediaFiles = sqlite3_column_int64(row, 0);
@@ -176,7 +176,7 @@ int DictionaryReader::MediaRowsOf(long long wordId, std::vector<MediaRow>& rows)
     rows.clear();
     if (!db_) return Record(SQLITE_MISUSE);
     if (!mediaTableChecked_) {
-        hasMediaTable_ = HasTable("multimedia");
+        if (const int rc = HasTable("multimedia", hasMediaTable_); rc != SQLITE_OK) return rc;
         mediaTableChecked_ = true;
     }
     if (!hasMediaTable_) return Record(SQLITE_OK);
@@ -199,7 +199,9 @@ int DictionaryReader::MediaRowsOf(long long wordId, std::vector<MediaRow>& rows)
 }
 
 int DictionaryReader::AllMediaRows(const std::function<void(const MediaRow&)>& onRow) {
-    if (!HasTable("multimedia")) return Record(SQLITE_OK);
+    bool hasMediaTable = false;
+    if (const int rc = HasTable("multimedia", hasMediaTable); rc != SQLITE_OK || !hasMediaTable)
+        return rc;
     return ForEachRow(std::string(kMediaColumns) + "ORDER BY rowid;", {},
                       [&](sqlite3_stmt* row) { onRow(MediaRowFrom(row)); });
 }
@@ -226,9 +228,15 @@ int DictionaryReader::ReadMedia(const MediaRow& row, const BytesHandler& onBytes
     return Record(SQLITE_OK);
 }
 
-bool IsCompiledDictionary(const std::filesystem::path& path) {
+int IsCompiledDictionary(const std::filesystem::path& path, bool& compiled, std::string& message) {
+    compiled = false;
     DictionaryReader reader;
-    return reader.OpenAsItStands(path) == SQLITE_OK && reader.HasTable("words");
+    int rc = reader.OpenAsItStands(path);
+    if (rc == SQLITE_OK) rc = reader.HasTable("words", compiled);
+    // Any other file (notes, an image) is simply no dictionary.
+    if (rc == SQLITE_NOTADB) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) message = reader.ErrorMessage();
+    return rc;
 }
 
 }  // namespace tolvek

@@ -47,8 +47,9 @@ class DictionaryReader {
     // Reads the file as it stands, ignoring a journal beside it and other programs' locks
     // (SQLite's immutable mode): only to look at what the file is.
     int OpenAsItStands(const std::filesystem::path& path);
-    // True when the file is an SQLite database with a table of that name.
-    bool HasTable(std::string_view name);
+    // Whether the file has a table of that name: SQLITE_OK with `found`, or SQLite's code when
+    // it could not tell (a locked or damaged file, no SQLite database at all).
+    int HasTable(std::string_view name, bool& found);
     // The properties row's columns in their order, each value as text; none without the table.
     int Properties(std::vector<std::pair<std::string, std::string>>& columns);
     int Counts(DictionaryCounts& counts);
@@ -87,7 +88,10 @@ class DictionaryReader {
     std::string errorMessage_;
 };
 
-// A file that replacing is safe for: an SQLite database with a `words` table.
-bool IsCompiledDictionary(const std::filesystem::path& path);
+// Whether replacing the file is safe: an SQLite database with a `words` table. SQLITE_OK with
+// `compiled` (false for a file that is no SQLite database); another code, with SQLite's
+// `message`, when SQLite could not read what the file is (a damaged database, a file that
+// cannot be read): that is no answer either way.
+int IsCompiledDictionary(const std::filesystem::path& path, bool& compiled, std::string& message);
 
 }  // namespace tolvek

@@ -27,4 +27,10 @@ std::vector<KnownInterrupt> KnownInterrupts();
 // before any other thread starts, so that every thread leaves the interrupts to that one.
 void HandleInterrupts(std::function<void(const Interrupt&)> handler);
 
+// The interrupt a failed write to the program's own output stands for (the reader of a pipe
+// gone, a full disk): on POSIX the SIGPIPE that a closed pipe raises in the writing thread,
+// where it stays blocked; Windows raises nothing, and a failed write ends the program the same
+// way, with the same status.
+Interrupt OutputLostInterrupt();
+
 }  // namespace tolvek

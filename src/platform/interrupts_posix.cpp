@@ -32,6 +32,10 @@ std::vector<KnownInterrupt> KnownInterrupts() {
             {{SignalName(SIGPIPE), 128 + SIGPIPE}, "вывод больше никто не читает"}};
 }
 
+Interrupt OutputLostInterrupt() {
+    return {"SIGPIPE", 128 + SIGPIPE};
+}
+
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {
     sigset_t signals;
     sigemptyset(&signals);

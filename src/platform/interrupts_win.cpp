@@ -48,7 +48,12 @@ std::vector<KnownInterrupt> KnownInterrupts() {
     return {{kCtrlC, ""},
             {kCtrlBreak, ""},
             {kConsoleClosed, ""},
-            {kSessionEnds, "выход из системы или её выключение"}};
+            {kSessionEnds, "выход из системы или её выключение"},
+            {OutputLostInterrupt(), ""}};
+}
+
+Interrupt OutputLostInterrupt() {
+    return {"вывод закрыт", 141};
 }
 
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {

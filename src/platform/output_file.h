@@ -21,9 +21,17 @@ enum class ReplaceResult {
     Failed,
 };
 
-// Puts the finished file `from` in the place of `to` in one step, written through to the
-// disk. The new file gets the old one's permissions, so a replaced dictionary stays as
-// private as it was. Unless Replaced, both files stay as they were.
+// Puts the finished file `from` in the place of `to` in one step. Unless Replaced, both files
+// keep their names and contents (the reason is given).
+// POSIX: `from` first gets the permission bits of the file it replaces, so a replaced
+// dictionary stays as private as it was (when that fails, nothing is renamed: Failed); then
+// rename(2) replaces `to`, and an fsync of the folder writes the new name through to the
+// disk (a folder that cannot be synced, as some file systems refuse, does not undo the
+// replacement).
+// Windows: MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH, which
+// returns once the move is on the disk; the new file keeps the security it was created with,
+// inherited from its folder like the old one's. TargetInUse when another program holds `to`
+// open.
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                              std::string& reason);
 

@@ -9,6 +9,19 @@
 #include "platform/file_system.h"
 
 namespace tolvek {
+namespace {
+
+// The rename is in the folder's entries: without this a power cut can bring back the old file
+// after the program has reported the new one in place.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
 
 CreateResult CreateNewFile(const std::filesystem::path& path, std::string& reason) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -23,10 +36,17 @@ CreateResult CreateNewFile(const std::filesystem::path& path, std::string& reaso
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                              std::string& reason) {
     struct stat old {};
-    if (::stat(to.c_str(), &old) == 0) ::chmod(from.c_str(), old.st_mode & 07777);
-    if (::rename(from.c_str(), to.c_str()) == 0) return ReplaceResult::Replaced;
-    reason = SystemErrorText(errno);
-    return ReplaceResult::Failed;
+    if (::stat(to.c_str(), &old) == 0 && ::chmod(from.c_str(), old.st_mode & 07777) != 0) {
+        // Put in place, a dictionary kept private would become readable by others.
+        reason = "не удалось дать новому файлу права старого (chmod): " + SystemErrorText(errno);
+        return ReplaceResult::Failed;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        reason = SystemErrorText(errno);
+        return ReplaceResult::Failed;
+    }
+    SyncFolder(to.parent_path());
+    return ReplaceResult::Replaced;
 }
 
 }  // namespace tolvek

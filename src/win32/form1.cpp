@@ -12,6 +12,7 @@
 
 #include "platform/data_folders.h"
 #include "platform/wide_text_win.h"
+#include "win32/shell_execute_error.h"
 #include "window/window_centring.h"
 
 namespace tolvek::win32 {
@@ -432,8 +433,7 @@ void TForm1::Button3Click() {
     // Values up to 32 are the shell's failures; it has shown nothing of its own then.
     if (result <= 32)
         ShowError("Не удалось открыть страницу справки " + win::Utf8(page.wstring()) + ": " +
-                  win::ErrorText(result == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION
-                                                          : static_cast<unsigned long>(result)));
+                  win::ErrorText(win::ShellExecuteError(result)));
 }
 
 void TForm1::DropFiles(HDROP drop) {

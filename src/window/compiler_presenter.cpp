@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "compile/log_texts.h"
 #include "dictfile/stored_values.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
@@ -57,7 +59,15 @@ bool CompilerPresenter::Drop(const std::vector<std::string>& paths) {
 }
 
 void CompilerPresenter::CompileClicked() {
-    if (closed_ || !FileExists(PathFromUtf8(sourcePath_))) return;
+    if (closed_ || sourcePath_.empty()) return;
+    if (!FileExists(PathFromUtf8(sourcePath_))) {
+        // A typed name the dialog accepted, or a file gone since it was chosen: nothing starts,
+        // and the log says where the file was looked for.
+        std::error_code ec;
+        const auto where = std::filesystem::absolute(PathFromUtf8(sourcePath_), ec);
+        view_.AppendLog(logtext::SourceNotFound(ec ? sourcePath_ : PathToUtf8(where)) + "\r\n");
+        return;
+    }
     WindowFields fields = view_.ReadFields();
     std::string& about = fields.properties.about;
     if (about.find('"') != std::string::npos) {
@@ -76,6 +86,8 @@ void CompilerPresenter::CompileClicked() {
         view_.EnableCompile(true);
         return;
     }
+    // The worker's lines are shown only at the next drain: this one comes first.
+    view_.AppendLog(logtext::CompileStarted(sourcePath_, services_.clock()) + "\r\n");
     view_.ScheduleDrain(kDrainIntervalMs);
 }
 

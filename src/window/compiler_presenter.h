@@ -24,7 +24,8 @@ class CompilerPresenter {
   public:
     // What the presenter takes from outside the window; tests replace it.
     struct Services {
-        // The run's clock: the compiled file's name and date.
+        // The run's clock: the compiled file's name and date, and the time on the log's line
+        // that starts each compile.
         CompilationRun::Clock clock = CurrentLocalDateTime;
         ThreadStarter startThread = StartSystemThread;
     };
@@ -45,7 +46,8 @@ class CompilerPresenter {
     static bool CanDrop(const std::vector<std::string>& paths);
     bool Drop(const std::vector<std::string>& paths);
 
-    // Button2Click: starts a compile when the chosen source is an existing file.
+    // Button2Click: starts a compile when the chosen source is an existing file, with a log
+    // line that names it and the time; a chosen source that is not there is only logged.
     void CompileClicked();
 
     // The view's scheduled call: shows what the worker has sent, a time-boxed part of it.

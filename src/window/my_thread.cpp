@@ -33,9 +33,11 @@ class ButtonHoldingSink : public UiUpdateSink {
     bool held_ = false;
 };
 
-// A failure before the run: its entry, and the compile button back.
+// A failure before the run: its entry, the one that ends every compile without a dictionary,
+// and the compile button back.
 void GiveUp(UiUpdateSink& sink, std::string entry) {
     sink.Send(UiUpdate::Log(std::move(entry)));
+    sink.Send(UiUpdate::Log(logtext::NotWritten(), UiUpdate::Meaning::Error));
     sink.Send(UiUpdate::Button(true));
 }
 

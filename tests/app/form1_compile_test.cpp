@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +57,22 @@ QString LogOf(std::initializer_list<std::string_view> texts) {
     return log;
 }
 
+// The log without the line that starts each compile, which names `source` and the time of
+// the wall clock (a fixed digit pattern); an empty text when a line is not of that form.
+QString WithoutStartLines(const QString& log, const QString& source) {
+    const QRegularExpression start("^Компиляция \"" + QRegularExpression::escape(source) +
+                                   "\", \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.$");
+    QStringList kept;
+    for (const QString& line : log.split('\n')) {
+        if (line.startsWith("Компиляция ")) {
+            if (!start.match(line).hasMatch()) return QString();
+            continue;
+        }
+        kept.push_back(line);
+    }
+    return kept.join('\n');
+}
+
 }  // namespace
 
 void Form1CompileTest::nothingStartsWithoutAnExistingFile_data() {
@@ -84,7 +101,12 @@ void Form1CompileTest::nothingStartsWithoutAnExistingFile() {
     QVERIFY(form.Button2->isEnabled());
     QVERIFY(!form.CompileRunning());
     QCOMPARE(form.Memo1->toPlainText(), QString("a \"quoted\" text"));
-    QCOMPARE(form.Logs->toPlainText(), QString());
+    // A chosen file that is gone is only logged, with where it was looked for.
+    QCOMPARE(form.Logs->toPlainText(),
+             choice.isEmpty()
+                 ? QString()
+                 : "\n" + QString(47, '-') + "\nИсходный файл не найден: \"" +
+                       Q(fs::absolute(dir / "gone.txt")) + "\".\n" + QString(47, '-') + "\n\n");
     QCOMPARE(form.Label1->text(), QString("    "));
     QCOMPARE(form.Edit1->text(), edit1);
     QVERIFY(made.Added().empty());
@@ -127,7 +149,7 @@ void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
     const fs::path file = *made.Added().begin();
     // After "Всё готово." the log says where the file went.
     const QString firstRun = oneRun + "Файл словаря: " + Q(file) + "\n";
-    QCOMPARE(form.Logs->toPlainText(), firstRun);
+    QCOMPARE(WithoutStartLines(form.Logs->toPlainText(), Q(dir / "three.txt")), firstRun);
     QCOMPARE(form.Label1->text(), QString("3/3"));
     // The counter label grows to the right only.
     QCOMPARE(form.Label1->x(), 192);
@@ -152,7 +174,8 @@ void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
     fs::path second;
     for (const auto& added : made.Added())
         if (added != file) second = added;
-    QCOMPARE(form.Logs->toPlainText(), firstRun + oneRun + "Файл словаря: " + Q(second) + "\n");
+    QCOMPARE(WithoutStartLines(form.Logs->toPlainText(), Q(dir / "three.txt")),
+             firstRun + oneRun + "Файл словаря: " + Q(second) + "\n");
     QCOMPARE(form.Memo1->toPlainText(), QString("say &quot;hi&quot;\nline two"));
 }
 
@@ -229,7 +252,7 @@ void Form1CompileTest::failedRunShowsItsErrorAndGivesTheButtonBack() {
     ChooseInDialog(form, Q(dir / "source.txt"));
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
-    const QString log = form.Logs->toPlainText();
+    const QString log = WithoutStartLines(form.Logs->toPlainText(), Q(dir / "source.txt"));
     QVERIFY2(log.startsWith("\n" + QString(47, '-') + "\nНе удалось создать файл словаря \""),
              qPrintable(log));
     QVERIFY(!log.contains("Всё готово."));

@@ -105,7 +105,15 @@ TEST_P(NothingStarts, WithoutAnExistingFile) {
     view_.calls.clear();
     view_.fields.properties.about = "a \"quoted\" text";
     presenter.CompileClicked();
-    EXPECT_TRUE(view_.calls.empty());
+    // A chosen file that is not there is only logged, with where it was looked for.
+    if (choice.empty()) {
+        EXPECT_TRUE(view_.calls.empty());
+    } else {
+        EXPECT_EQ(view_.calls, std::vector<std::string>{"AppendLog"});
+        EXPECT_EQ(view_.log, "\r\n" + std::string(47, '-') + "\r\nИсходный файл не найден: \"" +
+                                 PathToUtf8(fs::absolute(dir_ / "gone.txt")) + "\".\r\n" +
+                                 std::string(47, '-') + "\r\n\r\n");
+    }
     EXPECT_FALSE(view_.drainDelayMs);
     EXPECT_FALSE(presenter.CompileRunning());
     EXPECT_FALSE(fs::exists(NextFile()));
@@ -133,13 +141,17 @@ TEST_F(CompilerPresenterTest, CompileShowsTheRunAndWritesTheFile) {
         const fs::path file = NextFile();
         view_.calls.clear();
         presenter.CompileClicked();
-        ASSERT_EQ(view_.calls, (std::vector<std::string>{"ReadFields", "EnableCompile 0"}));
+        ASSERT_EQ(view_.calls,
+                  (std::vector<std::string>{"ReadFields", "EnableCompile 0", "AppendLog"}));
         EXPECT_EQ(view_.drainDelayMs, CompilerPresenter::kDrainIntervalMs);
         ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
         EXPECT_FALSE(presenter.CompileRunning());
 
+        // Each compile's lines begin with the source and the time the clock gives.
         using namespace logtext;
-        expectedLog += LogOf({std::string(kAddingWords), std::string(kAddingDefinitions),
+        expectedLog += LogOf({"Компиляция \"" + PathToUtf8(dir_ / "three.txt") +
+                                  "\", 01.01.2001 00:00:0" + std::to_string(compile - 1) + ".",
+                              std::string(kAddingWords), std::string(kAddingDefinitions),
                               std::string(kAllDone), "Файл словаря: " + PathToUtf8(file)});
         EXPECT_EQ(view_.log, expectedLog);
         EXPECT_EQ(view_.counter, "3/3");
@@ -231,11 +243,13 @@ TEST_F(CompilerPresenterTest, FailedRunShowsItsErrorAndGivesTheButtonBack) {
     presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
     presenter.CompileClicked();
     ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
-    EXPECT_TRUE(view_.log.starts_with("\r\n" + std::string(47, '-') +
-                                      "\r\nНе удалось создать файл словаря \""))
+    const std::string rule(47, '-');
+    EXPECT_NE(view_.log.find("\r\n" + rule + "\r\nНе удалось создать файл словаря \""),
+              std::string::npos)
         << view_.log;
     EXPECT_EQ(view_.log.find("Всё готово."), std::string::npos);
-    EXPECT_EQ(view_.log.find("Файл словаря"), std::string::npos);
+    EXPECT_EQ(view_.log.find("Файл словаря: "), std::string::npos);
+    EXPECT_TRUE(view_.log.ends_with(logtext::NotWritten() + "\r\n")) << view_.log;
     EXPECT_TRUE(view_.compileEnabled);
     EXPECT_EQ(ReadFile(NextFile()), blocker);
     EXPECT_FALSE(presenter.CompileRunning());
@@ -263,6 +277,7 @@ TEST_F(CompilerPresenterTest, ManyLogTextsArriveWholeAndInOrder) {
     ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
 
     std::vector<std::string> texts = direct.Logs();
+    texts.insert(texts.begin(), logtext::CompileStarted(PathToUtf8(dir_ / "warnings.txt"), Now()));
     texts.push_back("Файл словаря: " + PathToUtf8(file));
     // After the file's path, how many warnings there were: they have long scrolled away.
     texts.push_back("Предупреждений: " + std::to_string(outcome.warnings) + ".");

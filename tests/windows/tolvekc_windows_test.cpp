@@ -167,9 +167,10 @@ TEST(TolvekcOnWindows, HelpDescribesWindows) {
     for (const char* text :
          {"страница ANSI системы, или", "\n  129       прервано: консоль закрыта",
           "\n  130       прервано: Ctrl-C или Ctrl-Break",
-          "\n  143       прервано: завершение сеанса", "%LOCALAPPDATA%\\tolvek\\dictionaries"})
+          "\n  143       прервано: завершение сеанса", "\n  141       прервано: вывод закрыт",
+          "%LOCALAPPDATA%\\tolvek\\dictionaries"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
-    for (const char* linux : {"LC_ALL", "LC_CTYPE", "LANG", "SIG", "XDG", "~/", "141"})
+    for (const char* linux : {"LC_ALL", "LC_CTYPE", "LANG", "SIG", "XDG", "~/"})
         EXPECT_EQ(help.out.find(linux), std::string::npos) << linux;
 }
 
