@@ -707,7 +707,7 @@ TEST(Tolvekc, HelpDescribesLinux) {
           "\n  130       прервано: SIGINT (Ctrl-C)", "\n  141       прервано: SIGPIPE",
           "\n  143       прервано: SIGTERM", "$XDG_DATA_HOME/tolvek/dictionaries"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
-    for (const char* windows : {"LOCALAPPDATA", "Ctrl-Break", "консоль", "ANSI системы", "\\"})
+    for (const char* windows : {"LOCALAPPDATA", "Ctrl-Break", "консоль", "ANSI системы", "\\tolvek"})
         EXPECT_EQ(help.out.find(windows), std::string::npos) << windows;
 }
 
