@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace tolvek {
 
@@ -15,5 +16,11 @@ struct Interrupt {
 // whatever the program is doing), one after the other, instead of ending the program. Call it
 // before any other thread starts, so that every thread leaves the interrupts to that one.
 void HandleInterrupts(std::function<void(const Interrupt&)> handler);
+
+#ifdef _WIN32
+// The interrupt a console control event (CTRL_C_EVENT ...) stands for, with the status a
+// shell reports for its signal: the console closed is a hang-up, 129. None for other events.
+std::optional<Interrupt> ConsoleEventInterrupt(unsigned long event);
+#endif
 
 }  // namespace tolvek

@@ -18,26 +18,29 @@ std::function<void(const Interrupt&)>& Handler() {
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     static std::mutex oneAtATime;
     const std::lock_guard lock(oneAtATime);
-    switch (event) {
-        case CTRL_C_EVENT:
-            Handler()({"Ctrl-C", 130});
-            return TRUE;
-        case CTRL_BREAK_EVENT:
-            Handler()({"Ctrl-Break", 130});
-            return TRUE;
-        case CTRL_CLOSE_EVENT:
-            Handler()({"консоль закрыта", 129});
-            return TRUE;
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            Handler()({"завершение сеанса", 143});
-            return TRUE;
-        default:
-            return FALSE;
-    }
+    const std::optional<Interrupt> interrupt = ConsoleEventInterrupt(event);
+    if (!interrupt) return FALSE;
+    Handler()(*interrupt);
+    return TRUE;
 }
 
 }  // namespace
+
+std::optional<Interrupt> ConsoleEventInterrupt(unsigned long event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            return Interrupt{"Ctrl-C", 130};
+        case CTRL_BREAK_EVENT:
+            return Interrupt{"Ctrl-Break", 130};
+        case CTRL_CLOSE_EVENT:
+            return Interrupt{"консоль закрыта", 129};
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            return Interrupt{"завершение сеанса", 143};
+        default:
+            return std::nullopt;
+    }
+}
 
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {
     Handler() = std::move(handler);

@@ -23,9 +23,7 @@ class UpdateQueue;
 class CompilerPresenter {
   public:
     // What the presenter takes from outside the window; tests replace it.
-    struct Services {
-        // The run's clock: the compiled file's name and date.
-        CompilationRun::Clock clock = CurrentLocalDateTime;
+    struct Services : RunServices {
         ThreadStarter startThread = StartSystemThread;
     };
 
