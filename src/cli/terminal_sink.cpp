@@ -22,8 +22,8 @@ const char* PassName(int pass) {
 
 }  // namespace
 
-TerminalSink::TerminalSink(std::FILE* out, bool quiet, bool interactive)
-    : out_(out), quiet_(quiet), interactive_(interactive && !quiet) {}
+TerminalSink::TerminalSink(std::FILE* out, bool quiet, bool interactive, Clock clock)
+    : out_(out), quiet_(quiet), interactive_(interactive && !quiet), clock_(std::move(clock)) {}
 
 TerminalSink::~TerminalSink() {
     ClearProgress();
@@ -35,7 +35,7 @@ void TerminalSink::Send(UiUpdate update) {
             if (update.meaning == UiUpdate::Meaning::PassStarted) {
                 pass_ = update.pass;
                 source_ = update.source;
-                passStarted_ = std::chrono::steady_clock::now();
+                passStarted_ = clock_();
                 position_ = 0;
                 counter_.clear();
             } else if (update.meaning == UiUpdate::Meaning::Finished) {
@@ -68,7 +68,7 @@ void TerminalSink::ShowLog(const std::string& logText) {
 void TerminalSink::DrawProgress() {
     // After "Всё готово." the run only resets the bar: nothing more to show.
     if (!interactive_ || pass_ == UiUpdate::Pass::None || finished_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     if (progressShown_ && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
     // The words pass counts no entries ahead: the bar follows the bytes the reader has read.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,11 @@ namespace tolvek {
 // error entries (and missing media files): no progress and no informational lines.
 class TerminalSink : public UiUpdateSink {
   public:
-    TerminalSink(std::FILE* out, bool quiet, bool interactive);
+    // The time the progress line's rate and redraws go by; tests bring their own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    TerminalSink(std::FILE* out, bool quiet, bool interactive,
+                 Clock clock = std::chrono::steady_clock::now);
     ~TerminalSink() override;
     void Send(UiUpdate update) override;
 
@@ -28,6 +33,7 @@ class TerminalSink : public UiUpdateSink {
     std::FILE* out_;
     bool quiet_;
     bool interactive_;
+    Clock clock_;
     UiUpdate::Pass pass_ = UiUpdate::Pass::None;
     bool finished_ = false;
     int position_ = 0;
