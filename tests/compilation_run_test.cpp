@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/ansi_code_page.h"
+#include "platform/code_page_names.h"
 #include "platform/path_text.h"
 #include "test_support.h"
 
@@ -412,10 +413,15 @@ TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     expected.push_back(
         Framed("Внимание: ещё строк не в кодировке UTF-8: 2, первая из них в линии 32."));
     // Only the whole source shows whether the file is in another encoding: a note at the end.
+    // Windows has its own ANSI code page, whatever the variables say.
+    const int ansi = SystemAnsiCodePage();
     expected.push_back(
-        "Строк не в кодировке UTF-8: 12 из 12 строк с не-ASCII символами, первая в линии 2. "
-        "Файл, скорее всего, в кодировке windows-1251, а не в ANSI этой системы (windows-1252): "
-        "сохраните его в UTF-8 (или укажите tolvekc -e windows-1251).");
+        "Строк не в кодировке UTF-8: 12 из 12 строк с не-ASCII символами, первая в линии 2. " +
+        (ansi == 1251 ? std::string("Файл, скорее всего, в кодировке ANSI: выберите её вместо "
+                                    "UTF-8.")
+                      : "Файл, скорее всего, в кодировке windows-1251, а не в ANSI этой системы (" +
+                            CodePageName(ansi) +
+                            "): сохраните его в UTF-8 (или укажите tolvekc -e windows-1251)."));
     expected.push_back("добавляем определения слов.");
     ASSERT_GE(seen.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + expected.size()), expected);
