@@ -7,8 +7,10 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "platform/ansi_code_page.h"
+#include "platform/code_page_names.h"
 #include "platform/path_text.h"
 #include "test_support.h"
 
@@ -65,7 +67,8 @@ class CompilationRunTest : public testing::Test {
         test::WriteFile(dir_ / "source.txt", source);
         request_.sourcePath = (dir_ / "source.txt").string();
         request_.encoding = encoding;
-        CompilationRun run(sink, [] { return kStart; });
+        CompilationRun run(
+            sink, [] { return kStart; }, [](std::chrono::milliseconds) {});
         return run.Run(request_, OutputTarget{dictionaries(), {}});
     }
     std::vector<U> Compile(const std::string& source) {
@@ -396,6 +399,8 @@ TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     for (int i = 1; i <= 12; ++i)
         source += "w" + std::to_string(i) + "\n\xEA\xEE\xF2\n-\n";  // windows-1251 "кот"
     source += "w13\n-\nw14\nd14\n-\nw15\nd15\n-\nw16\nd16\n-\n";    // w13 lost its line
+    // A system whose ANSI code page is not the file's: the note names the one that reads it.
+    test::ScopedEnvironment env({{"LC_ALL", "en_US.UTF-8"}});
     test::RecordingSink sink;
     const auto outcome = Compile(source, sink);
     EXPECT_TRUE(outcome.completed);
@@ -421,9 +426,15 @@ TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     expected.push_back(
         Framed("Внимание: ещё строк не в кодировке UTF-8: 2, первая из них в линии 32."));
     // Only the whole source shows whether the file is in another encoding: a note at the end.
+    // Windows has its own ANSI code page, whatever the variables say.
+    const int ansi = SystemAnsiCodePage();
     expected.push_back(
-        "Строк не в кодировке UTF-8: 12 из 12 строк с не-ASCII символами, первая в линии 2. "
-        "Файл, скорее всего, в кодировке ANSI: выберите её вместо UTF-8.");
+        "Строк не в кодировке UTF-8: 12 из 12 строк с не-ASCII символами, первая в линии 2. " +
+        (ansi == 1251 ? std::string("Файл, скорее всего, в кодировке ANSI: выберите её вместо "
+                                    "UTF-8.")
+                      : "Файл, скорее всего, в кодировке windows-1251, а не в ANSI этой системы (" +
+                            CodePageName(ansi) +
+                            "): сохраните его в UTF-8 (или укажите tolvekc -e windows-1251)."));
     expected.push_back("добавляем определения слов.");
     ASSERT_GE(seen.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + expected.size()), expected);
@@ -506,6 +517,31 @@ TEST_F(CompilationRunTest, MissingSourceFolderOrSameSecondFile) {
                                             "\": " + test::FileExistsText())),
                               U::Log(kNotWritten), U::Progress(0), U::Button(true)}));
     EXPECT_EQ(test::ReadFile(file()), first);
+
+    // The run waits for its own clock, through its own pause: a clock 400 ms into a second
+    // whose name is taken reaches the next one after 600 ms of pauses, and one that stands
+    // still is given up after 1.5 s of them, neither with any wait of the machine's.
+    for (const auto& [startMs, advances, expectedPause] :
+         {std::tuple{400, true, 600}, std::tuple{0, false, 1500}}) {
+        std::filesystem::remove(dictionaries() / "05032012090703.tolvek");
+        std::chrono::milliseconds paused{0};
+        test::RecordingSink sink;
+        const RunOutcome outcome = CompilationRun(
+                                       sink,
+                                       [&, startMs = startMs, advances = advances] {
+                                           LocalDateTime t = kStart;
+                                           const long long ms =
+                                               startMs + (advances ? paused.count() : 0);
+                                           t.second += static_cast<int>(ms / 1000);
+                                           return t;
+                                       },
+                                       [&](std::chrono::milliseconds pause) { paused += pause; })
+                                       .Run(request_, {dictionaries(), {}});
+        EXPECT_EQ(paused.count(), expectedPause) << startMs;
+        EXPECT_EQ(outcome.completed, advances) << startMs;
+        EXPECT_EQ(std::filesystem::exists(dictionaries() / "05032012090703.tolvek"), advances);
+        EXPECT_EQ(test::ReadFile(file()), first);
+    }
 
     // Without the dictionaries folder nothing is made anywhere.
     std::filesystem::remove_all(dictionaries());

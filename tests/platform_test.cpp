@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 #include <cstdlib>
@@ -8,7 +10,10 @@
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
 #include "platform/code_page_names.h"
+#include "platform/data_folders.h"
 #include "platform/file_system.h"
+#include "platform/interrupts.h"
+#include "platform/output_file.h"
 #include "platform/upper_case.h"
 #include "platform/utf8.h"
 #include "test_support.h"
@@ -97,6 +102,12 @@ TEST(UpperCase, SimpleMappingKeepsLengthAndIgnoresTheCLocale) {
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(UpperCase(in), out) << in;
+}
+
+// Every ASCII letter, and the bytes just outside each range of them, which stay.
+TEST(UpperCase, EveryAsciiLetterAndItsNeighbours) {
+    EXPECT_EQ(UpperCase("abcdefghijklmnopqrstuvwxyz"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(UpperCase("`{@[ AZ z"), "`{@[ AZ Z");
 }
 
 TEST(AnsiCodePage, LocaleLanguageGivesTheWindowsCodePage) {
@@ -192,6 +203,24 @@ TEST(AnsiCodePage, EveryListedCodePageDecodes) {
     }
 }
 
+#ifdef _WIN32
+// A byte its code page leaves unassigned is no character: U+FFFD, as an ill-formed UTF-8
+// sequence becomes, never the system's best-fit stand-in.
+TEST(AnsiCodePage, UnassignedBytesBecomeTheReplacementCharacter) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1253, "\xAA"}, {1253, "\xD2"}, {1253, "\xFF"}, {1255, "\xD9"},
+        {1255, "\xFF"}, {874, "\xDB"},  {874, "\xFC"},
+    };
+    for (const auto& [page, byte] : cases) {
+        AnsiDecoder decoder(page);
+        std::string out;
+        decoder.Append("a" + byte + "b", out);
+        EXPECT_EQ(out, "a" + kFffd + "b")
+            << page << " " << std::hex << static_cast<int>(static_cast<unsigned char>(byte[0]));
+    }
+}
+#endif
+
 // -e takes a code page by the names people know it under, or by its number; the logs show
 // the usual name.
 TEST(CodePageNames, NameOrNumberGivesTheWindowsCodePage) {
@@ -234,6 +263,82 @@ TEST(CodePageNames, NameOrNumberGivesTheWindowsCodePage) {
     for (const auto& [page, name] : names)
         EXPECT_EQ(CodePageName(page), name) << page;
 }
+
+// The user's folder never depends on the current directory: an empty or relative variable
+// is no folder.
+TEST(DataFolders, UserDictionariesFolderIsAlwaysAbsolute) {
+#ifdef _WIN32
+    const std::vector<const char*> values = {"", "relative\\data", "data"};
+    for (const char* value : values) {
+        test::ScopedEnvironment env({{"LOCALAPPDATA", value}});
+        EXPECT_TRUE(UserDictionariesFolder().is_absolute()) << value;
+    }
+#else
+    const std::vector<const char*> homes = {nullptr, "", "relative/home"};
+    for (const char* home : homes) {
+        test::ScopedEnvironment env({{"HOME", home}, {"XDG_DATA_HOME", nullptr}});
+        EXPECT_TRUE(UserDictionariesFolder().is_absolute()) << (home ? home : "(unset)");
+    }
+#endif
+}
+
+// A new file's permissions are what the user's umask leaves of read and write for all, as any
+// other program's new file.
+TEST(OutputFile, NewFileTakesTheUmasksPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no permission bits";
+#else
+    test::TempDir dir;
+    for (const ::mode_t mask : {022, 077, 002}) {
+        const ::mode_t before = ::umask(mask);
+        const auto path = dir / ("new-" + std::to_string(mask) + ".tolvek");
+        std::string reason;
+        const CreateResult created = CreateNewFile(path, reason);
+        ::umask(before);
+        ASSERT_EQ(created, CreateResult::Created) << reason;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+#endif
+}
+
+#ifdef _WIN32
+// The status a console event ends tolvekc with is the one a shell gives its signal: the
+// console closed is a hang-up.
+TEST(Interrupts, ConsoleEventsEndWithTheirSignalsStatus) {
+    const std::vector<std::pair<DWORD, int>> cases = {
+        {CTRL_C_EVENT, 130},      {CTRL_BREAK_EVENT, 130},    {CTRL_CLOSE_EVENT, 129},
+        {CTRL_LOGOFF_EVENT, 143}, {CTRL_SHUTDOWN_EVENT, 143},
+    };
+    for (const auto& [event, status] : cases) {
+        const auto interrupt = ConsoleEventInterrupt(event);
+        ASSERT_TRUE(interrupt) << event;
+        EXPECT_EQ(interrupt->exitStatus, status) << event;
+    }
+    EXPECT_FALSE(ConsoleEventInterrupt(99));
+}
+
+// Another program holding the old file open, whether it lets others write or not: the file
+// is in use, and both files stay.
+TEST(OutputFile, ReplacingAFileHeldOpenSaysItIsInUse) {
+    test::TempDir dir;
+    for (const DWORD sharing :
+         {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        test::WriteFile(dir / "new.tolvek", "new");
+        test::WriteFile(dir / "old.tolvek", "old");
+        const HANDLE held = ::CreateFileW((dir / "old.tolvek").c_str(), GENERIC_READ, sharing,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::string reason;
+        const ReplaceResult result = PutFileInPlace(dir / "new.tolvek", dir / "old.tolvek", reason);
+        ::CloseHandle(held);
+        EXPECT_EQ(result, ReplaceResult::TargetInUse) << sharing << " " << reason;
+        EXPECT_EQ(test::ReadFile(dir / "old.tolvek"), "old") << sharing;
+        EXPECT_EQ(test::ReadFile(dir / "new.tolvek"), "new") << sharing;
+    }
+}
+#endif
 
 TEST(FileSystem, FileExistsSaysNoForFoldersAndMissingPaths) {
     test::TempDir dir;

@@ -136,11 +136,12 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
          "w\n" + cp1251Cat + " \xE8 \xEF\xE5\xF1\n-\n",
          SourceEncoding::Utf8,
          {"not-utf8@2 b1 '\\xEA\\xEE\\xF2 \\xE8 \\xEF\\xE5\\xF1' cp1251 as 'кот и пес'",
-          "not-utf8-lines@2 note x1 of 1 mostly"}},
+          "not-utf8-lines@2 note x1 of 1 mostly cp1251"}},
         {"windows-1252 read as UTF-8",
          "caf\xE9\nd\n-\n",
          SourceEncoding::Utf8,
-         {"not-utf8@1 b4 'caf\\xE9' cp1252 as 'café'", "not-utf8-lines@1 note x1 of 1 mostly"}},
+         {"not-utf8@1 b4 'caf\\xE9' cp1252 as 'café'",
+          "not-utf8-lines@1 note x1 of 1 mostly cp1252"}},
         {"more lines that are not UTF-8 than are shown",
          twelveBadLines,
          SourceEncoding::Utf8,
@@ -154,21 +155,22 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
           "not-utf8@23 b1 '" + cat + "' cp1251 as 'кот'",
           "not-utf8@26 b1 '" + cat + "' cp1251 as 'кот'",
           "not-utf8@29 b1 '" + cat + "' cp1251 as 'кот'", "more@32 x2 of 1",
-          "not-utf8-lines@2 note x12 of 12 mostly"}},
+          "not-utf8-lines@2 note x12 of 12 mostly cp1251"}},
         {"a few stray bytes in a UTF-8 file",
          Entries(1, 3, "кот") + "w4\nкот \xE9 и пёс\n-\n" + Entries(5, 9, "кот"),
          SourceEncoding::Utf8,
-         {"not-utf8@11 b8 'кот \\xE9 и пёс' cp1252", "not-utf8-lines@11 note x1 of 9"}},
+         {"not-utf8@11 b8 'кот \\xE9 и пёс'", "not-utf8-lines@11 note x1 of 9"}},
         {"a long line, its first bad byte far inside, across the reader's parts",
          "w\n" + std::string(5000, 'a') + "\xE9" + std::string(100, 'b') + "\n-\n",
          SourceEncoding::Utf8,
          {"not-utf8@2 b5001 '…" + std::string(16, 'a') + "\\xE9" + std::string(23, 'b') +
               "…' cp1252 as '…" + std::string(16, 'a') + "é" + std::string(23, 'b') + "…'",
-          "not-utf8-lines@2 note x1 of 1 mostly"}},
+          "not-utf8-lines@2 note x1 of 1 mostly cp1252"}},
         {"a sequence cut by the line end",
          "w\nab\xD0\n-\n",
          SourceEncoding::Utf8,
-         {"not-utf8@2 b3 'ab\\xD0' cp1252 as 'abÐ'", "not-utf8-lines@2 note x1 of 1 mostly"}},
+         {"not-utf8@2 b3 'ab\\xD0' cp1252 as 'abÐ'",
+          "not-utf8-lines@2 note x1 of 1 mostly cp1252"}},
         {"a NUL byte",
          std::string("w1\nd1\n-\nw\0rd\n\xFF\n-\n", 17) + Entries(3, 12),
          SourceEncoding::Utf8,
@@ -201,6 +203,25 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
          SourceEncoding::Ansi,
          {"looks-1251@2 'кот' x2 cp1252"}},
         {"CR-only line ends", "w1\rd1\r-\rw2\rd2\r-\r", SourceEncoding::Utf8, {"cr-only@1"}},
+        // The CR of a CR LF line end is no part of the line a quote shows.
+        {"CR LF lines: a line that is not UTF-8",
+         "w\r\ncaf\xE9\r\n-\r\n",
+         SourceEncoding::Utf8,
+         {"not-utf8@2 b4 'caf\\xE9' cp1252 as 'café'",
+          "not-utf8-lines@2 note x1 of 1 mostly cp1252"}},
+        {"CR LF lines: UTF-8 read as ANSI",
+         "cat\r\nкот\r\n-\r\n",
+         SourceEncoding::Ansi,
+         {"looks-utf8@2 'кот' x1 cp1252"}},
+        {"CR LF lines: windows-1251 read as windows-1252",
+         "w\r\n\xEA\xEE\xF2\r\n-\r\n",
+         SourceEncoding::Ansi,
+         {"looks-1251@2 'кот' x1 cp1252"}},
+        // A line that is not UTF-8 makes the source no UTF-8 file, however many lines are.
+        {"UTF-8 and windows-1252 lines read as ANSI",
+         "cat\nкот\n-\ndog\nпёс\n-\nw\ncaf\xE9\n-\n",
+         SourceEncoding::Ansi,
+         {}},
         {"a UTF-8 byte-order mark in a UTF-8 source",
          "\xEF\xBB\xBFw\nd\n-\n",
          SourceEncoding::Utf8,
@@ -217,15 +238,62 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
          "w\n" + std::string(300, '\xE9') + "\n-\n",
          SourceEncoding::Utf8,
          {"not-utf8@2 b1 '" + Repeat("\\xE9", 24) + "…' cp1251 as '" + Repeat("й", 24) + "…'",
-          "not-utf8-lines@2 note x1 of 1 mostly"}},
+          "not-utf8-lines@2 note x1 of 1 mostly cp1251"}},
         {"control characters in a quote are shown by their codes",
          "w\n\x07\x08\t\x1B[31m\xC2\x85\xE9\n-\n",
          SourceEncoding::Utf8,
-         {"not-utf8@2 b11 '\\x07\\x08\\x09\\x1B[31m\\u0085\\xE9' cp1252",
+         {"not-utf8@2 b11 '\\x07\\x08\\x09\\x1B[31m\\u0085\\xE9'",
           "not-utf8-lines@2 note x1 of 1 mostly"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Check(c.bytes, c.encoding), c.findings) << c.name;
+}
+
+// A code page is named for bytes that are not UTF-8 only when it reads them as letters that
+// join the letters around them, in words of one script; whichever the system's ANSI code page.
+TEST(SourceCheck, NamesTheCodePageThatReadsTheBytesAsLetters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int ansiCodePage;
+        std::vector<std::string> findings;
+    };
+    const std::string facade =
+        "fa\xE7"
+        "ade\nd\n-\n";  // a stray windows-1252 byte
+    const std::vector<Case> cases = {
+        {"windows-1252 under a windows-1251 system, not its 'faзade'",
+         facade,
+         1251,
+         {"not-utf8@1 b3 'fa\\xE7ade' cp1252 as 'façade'",
+          "not-utf8-lines@1 note x1 of 1 mostly cp1252"}},
+        {"windows-1252 under a windows-1252 system",
+         facade,
+         1252,
+         {"not-utf8@1 b3 'fa\\xE7ade' cp1252 as 'façade'",
+          "not-utf8-lines@1 note x1 of 1 mostly cp1252"}},
+        {"windows-1251 under a windows-1252 system",
+         "w\n\xEA\xEE\xF2 \xE8 \xEF\xE5\xF1\n-\n",
+         1252,
+         {"not-utf8@2 b1 '\\xEA\\xEE\\xF2 \\xE8 \\xEF\\xE5\\xF1' cp1251 as 'кот и пес'",
+          "not-utf8-lines@2 note x1 of 1 mostly cp1251"}},
+        {"stray windows-1251 bytes that end a UTF-8 word",
+         "w\nсоба\xEA\xE0\n-\n",
+         1252,
+         {"not-utf8@2 b9 'соба\\xEA\\xE0' cp1251 as 'собака'",
+          "not-utf8-lines@2 note x1 of 1 mostly cp1251"}},
+        {"bytes that no code page reads as letters",
+         "w\nprice 5\x80\n-\n",
+         1251,
+         {"not-utf8@2 b8 'price 5\\x80'", "not-utf8-lines@2 note x1 of 1 mostly"}},
+        {"a byte alone between words is no letter of theirs",
+         "w\nкот \xE9 и пёс\n-\nv\nпёс\n-\n",
+         1251,
+         {"not-utf8@2 b8 'кот \\xE9 и пёс'", "not-utf8-lines@2 note x1 of 2"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Check(c.bytes, SourceEncoding::Utf8, nullptr, c.ansiCodePage), c.findings)
+            << c.name;
 }
 
 TEST(SourceCheck, CorrectAndFreeFormSourcesStaySilent) {
@@ -280,6 +348,44 @@ TEST(SourceCheck, LearnsTheSeparatorAndCountsWarnings) {
     EXPECT_EQ(check.Separator(), "-");
     EXPECT_EQ(check.Lines(), 89);
     EXPECT_EQ(check.WarningCount(), 1);
+}
+
+// The note after the lines that are not UTF-8 advises ANSI only when the ANSI code page is the
+// one that reads them; another one it names; with none, or a few stray bytes, it says to fix
+// them.
+TEST(LogTexts, NotUtf8SummaryAdvisesOnlyTheCodePageThatReadsTheLines) {
+    struct Case {
+        bool mostly;
+        int codePage;
+        int ansiCodePage;
+        const char* advice;
+    };
+    const std::vector<Case> cases = {
+        {true, 1251, 1251, "Файл, скорее всего, в кодировке ANSI: выберите её вместо UTF-8."},
+        {true, 1252, 1251,
+         "Файл, скорее всего, в кодировке windows-1252, а не в ANSI этой системы "
+         "(windows-1251): сохраните его в UTF-8 (или укажите tolvekc -e windows-1252)."},
+        {true, 0, 1251,
+         "Ни ANSI (windows-1251), ни другая кодировка не читает эти байты как буквы: исправьте "
+         "их или сохраните файл в UTF-8."},
+        {false, 1252, 1251,
+         "Файл в UTF-8, а в этих строках — несколько случайных байтов: исправьте их, кодировку "
+         "менять не нужно."},
+    };
+    for (const Case& c : cases) {
+        auto f = SourceFinding::At(K::NotUtf8Summary, 3);
+        f.note = true;
+        f.count = 9;
+        f.total = 10;
+        f.mostly = c.mostly;
+        f.codePage = c.codePage;
+        f.ansiCodePage = c.ansiCodePage;
+        EXPECT_EQ(logtext::FindingText(f),
+                  std::string("строк не в кодировке UTF-8: 9 из 10 строк с не-ASCII символами, "
+                              "первая в линии 3. ") +
+                      c.advice)
+            << c.codePage;
+    }
 }
 
 TEST(LogTexts, CutKeepsWholeCharacters) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "compile/log_texts.h"
+#include "platform/path_text.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -111,6 +112,35 @@ TEST(SourceSurvey, UnreadableSource) {
     const SourceSurvey survey = SurveySource({(dir / "none.txt").string()});
     EXPECT_FALSE(survey.readable);
     EXPECT_EQ(survey.failedOperation, "Не удалось открыть исходный файл");
+}
+
+// Words read by the wrong encoding are no words of the source: their repeats (runs of U+FFFD)
+// are left out. Read by the right one, the same words repeat as homographs do.
+TEST(SourceSurvey, RepeatedWordsOnlyInTheRightEncoding) {
+    test::TempDir dir;
+    std::string source;
+    for (const char* word : {"\xEA\xEE\xF2", "\xEF\xE5\xF1", "\xEA\xEE\xF2", "\xEB\xE8\xF1"})
+        source += std::string(word) + "\nd\n-\n";
+    test::WriteFile(dir / "s.txt", source);
+    const std::string path = (dir / "s.txt").string();
+    const SourceSurvey asUtf8 = SurveySource({path, SourceEncoding::Utf8, 0, false, 0});
+    EXPECT_EQ(asUtf8.duplicates, 0);
+    EXPECT_TRUE(asUtf8.duplicateExamples.empty());
+    const SourceSurvey as1251 = SurveySource({path, SourceEncoding::Ansi, 1251, false, 0});
+    EXPECT_EQ(as1251.duplicates, 1);
+    EXPECT_EQ(as1251.duplicateExamples, std::vector<std::string>{"КОТ"});
+}
+
+// A missing media file's path is written with the system's separator throughout, whatever
+// separator the name in the definition uses.
+TEST(SourceSurvey, MissingMediaPathHasOneSeparator) {
+    test::TempDir dir;
+    test::WriteFile(dir / "s.txt", "w\nсм. <5>sounds/cat.wav</5>\n-\n");
+    const SourceSurvey survey =
+        SurveySource({(dir / "s.txt").string(), SourceEncoding::Utf8, 0, true, 0});
+    ASSERT_EQ(survey.findings.size(), 1u);
+    EXPECT_EQ(survey.findings[0].kind, K::MediaMissing);
+    EXPECT_EQ(survey.findings[0].path, PathToUtf8(dir / "sounds" / "cat.wav"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <functional>
 
 #include "compile/log_texts.h"
 #include "test_support.h"
@@ -16,20 +16,23 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
+// The sink's clock: it moves only when a test lets time pass.
+std::chrono::steady_clock::time_point now{};
+
+void Wait(int ms) {
+    now += std::chrono::milliseconds(ms);
+}
+
 // What the sink wrote, after `feed` has sent it updates.
 std::string Shown(bool quiet, bool interactive, const std::function<void(TerminalSink&)>& feed) {
     TempDir tmp;
     std::FILE* out = std::fopen((tmp / "err.txt").c_str(), "w+");
     {
-        TerminalSink sink(out, quiet, interactive);
+        TerminalSink sink(out, quiet, interactive, [] { return now; });
         feed(sink);
     }
     std::fclose(out);
     return ReadFile(tmp / "err.txt");
-}
-
-void Wait(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 UiUpdate Started(std::string_view text, UiUpdate::Pass pass,
@@ -66,6 +69,11 @@ TEST(TerminalSink, ProgressLineOnATerminal) {
     EXPECT_NE(shown.find("] 50 %  слова 7  "), std::string::npos) << shown;
     EXPECT_NE(shown.find("] 40 %  определения 3/7  "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" записей/с"), std::string::npos) << shown;
+    // 7 entries in the words pass's 250 ms; 3 in the definitions pass's first 400 ms, drawn
+    // only then: at 250 ms the line had been drawn a moment before.
+    EXPECT_NE(shown.find("слова 7  28 записей/с"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("определения 3/7  7 записей/с"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("определения 3/7  12 записей/с"), std::string::npos) << shown;
     const std::string afterDone = shown.substr(shown.find(logtext::kAllDone));
     EXPECT_EQ(afterDone.find('%'), std::string::npos) << afterDone;
     EXPECT_EQ(afterDone, "Всё готово.\n");

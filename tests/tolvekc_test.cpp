@@ -668,6 +668,9 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
          "неизвестная кодировка 12345: utf-8, ansi или кодовая страница, например windows-1251"},
         {{"-o", "x", "-d", "y", src}, "-o не сочетается с -d"},
         {{"-o", "x", "--dated-name", src}, "-o не сочетается с --dated-name"},
+        // A dated name is always new: there is nothing for --force to replace.
+        {{"--force", "--dated-name", src}, "--force не сочетается с --dated-name"},
+        {{"--dated-name", "-f", "-d", "y", src}, "--force не сочетается с --dated-name"},
         {{"--about", "a", "--about-file", "b", src}, "--about и --about-file не сочетаются"},
         {{"--info", "x", "-m"}, "не сочетается с --info"},
         {{"--info", "x", src}, "лишний аргумент"},

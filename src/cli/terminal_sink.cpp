@@ -23,8 +23,12 @@ const char* PassName(int pass) {
 
 }  // namespace
 
-TerminalSink::TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style)
-    : out_(out), quiet_(quiet), interactive_(style.drawn && !quiet), line_(style) {}
+TerminalSink::TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style, Clock clock)
+    : out_(out),
+      quiet_(quiet),
+      interactive_(style.drawn && !quiet),
+      clock_(std::move(clock)),
+      line_(style) {}
 
 TerminalSink::~TerminalSink() {
     ClearProgress();
@@ -36,7 +40,7 @@ void TerminalSink::Send(UiUpdate update) {
             if (update.meaning == UiUpdate::Meaning::PassStarted) {
                 pass_ = update.pass;
                 source_ = update.source;
-                passStarted_ = std::chrono::steady_clock::now();
+                passStarted_ = clock_();
                 position_ = 0;
                 counter_.clear();
             } else if (update.meaning == UiUpdate::Meaning::Finished) {
@@ -73,7 +77,7 @@ void TerminalSink::Write(const std::string& text) {
 void TerminalSink::DrawProgress() {
     // After "Всё готово." the run only resets the bar: nothing more to show.
     if (!interactive_ || pass_ == UiUpdate::Pass::None || finished_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     if (progressShown_ && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
     // The words pass counts no entries ahead: the bar follows the bytes the reader has read.

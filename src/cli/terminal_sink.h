@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,10 +19,16 @@ namespace tolvek {
 // error entries (and missing media files): no progress and no informational lines.
 class TerminalSink : public UiUpdateSink {
   public:
-    TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style);
+    // The time the progress line's rate and redraws go by; tests bring their own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style,
+                 Clock clock = std::chrono::steady_clock::now);
     // `interactive`: a terminal that takes escape sequences and has no width to keep to.
-    TerminalSink(std::FILE* out, bool quiet, bool interactive)
-        : TerminalSink(out, quiet, ProgressLineStyle{interactive, interactive, 0}) {}
+    TerminalSink(std::FILE* out, bool quiet, bool interactive,
+                 Clock clock = std::chrono::steady_clock::now)
+        : TerminalSink(out, quiet, ProgressLineStyle{interactive, interactive, 0},
+                       std::move(clock)) {}
     ~TerminalSink() override;
     void Send(UiUpdate update) override;
 
@@ -34,6 +41,7 @@ class TerminalSink : public UiUpdateSink {
     std::FILE* out_;
     bool quiet_;
     bool interactive_;
+    Clock clock_;
     UiUpdate::Pass pass_ = UiUpdate::Pass::None;
     bool finished_ = false;
     int position_ = 0;

@@ -46,8 +46,12 @@ class PassReading {
 
 }  // namespace
 
-CompilationRun::CompilationRun(UiUpdateSink& sink, Clock clock)
-    : sink_(sink), clock_(std::move(clock)) {}
+CompilationRun::CompilationRun(UiUpdateSink& sink, Clock clock, Pause pause)
+    : sink_(sink), clock_(std::move(clock)), pause_(std::move(pause)) {}
+
+void CompilationRun::Sleep(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
 
 RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget& target) {
     outcome_ = RunOutcome{};
@@ -97,7 +101,7 @@ bool CompilationRun::CreateRunFile(const OutputTarget& target, LocalDateTime sta
             // the next second's is this run's.
             const std::string taken = DictionaryFileStem(started);
             for (int wait = 0; wait < 30 && DictionaryFileStem(started) == taken; ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                pause_(std::chrono::milliseconds(50));
                 started = clock_();
             }
             outcome_.file = target.folder / (DictionaryFileStem(started) + ".tolvek");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -49,8 +50,13 @@ struct RunOutcome {
 class CompilationRun {
   public:
     using Clock = std::function<LocalDateTime()>;
+    // How the run waits for its clock to reach the next second, when a compile of the same
+    // second has the name: a clock of a test's own comes with a pause that moves it on.
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+    static void Sleep(std::chrono::milliseconds duration);
 
-    explicit CompilationRun(UiUpdateSink& sink, Clock clock = CurrentLocalDateTime);
+    explicit CompilationRun(UiUpdateSink& sink, Clock clock = CurrentLocalDateTime,
+                            Pause pause = Sleep);
 
     RunOutcome Run(const CompileRequest& request, const OutputTarget& target);
 
@@ -92,6 +98,7 @@ class CompilationRun {
 
     UiUpdateSink& sink_;
     Clock clock_;
+    Pause pause_;
     RunOutcome outcome_;
     long long counter_ = 0;
     long long total_ = 0;

@@ -116,9 +116,21 @@ std::string FindingText(const SourceFinding& f) {
             text = "строк не в кодировке UTF-8: " + std::to_string(f.count) + " из " +
                    std::to_string(f.total) + " строк с не-ASCII символами, первая" +
                    InLine(f.line) + ". ";
-            text += f.mostly ? "Файл, скорее всего, в кодировке ANSI: выберите её вместо UTF-8."
-                             : "Файл в UTF-8, а в этих строках — несколько случайных байтов: "
-                               "исправьте их, кодировку менять не нужно.";
+            // A code page is advised only when it reads those bytes as letters: the ANSI one
+            // by its name, another as what the file should be saved from.
+            if (!f.mostly || f.codePage == 0)
+                text += f.mostly ? "Ни ANSI (" + CodePageName(f.ansiCodePage) +
+                                       "), ни другая кодировка не читает эти байты как буквы: "
+                                       "исправьте их или сохраните файл в UTF-8."
+                                 : "Файл в UTF-8, а в этих строках — несколько случайных байтов: "
+                                   "исправьте их, кодировку менять не нужно.";
+            else if (f.codePage == f.ansiCodePage)
+                text += "Файл, скорее всего, в кодировке ANSI: выберите её вместо UTF-8.";
+            else
+                text += "Файл, скорее всего, в кодировке " + CodePageName(f.codePage) +
+                        ", а не в ANSI этой системы (" + CodePageName(f.ansiCodePage) +
+                        "): сохраните его в UTF-8 (или укажите tolvekc -e " +
+                        CodePageName(f.codePage) + ").";
             break;
         case K::NulBytes:
             text = "в файле есть нулевые байты (NUL), первый из них" + InLine(f.atLine) +

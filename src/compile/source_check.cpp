@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compile/log_texts.h"
+#include "compile/stray_byte_reading.h"
 #include "compile/visible_text.h"
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
@@ -30,6 +31,8 @@ constexpr std::size_t kAfterBadByte = 24;
 // A few more bytes after it than are shown, to end the quote on a whole character and to
 // know whether the line goes on.
 constexpr std::size_t kWindowSlack = 4;
+// Lines not UTF-8 whose reading in each code page is judged, for the note at the end.
+constexpr long long kJudgedLines = 64;
 // The start of the file whose NULs tell UTF-16 from other bytes.
 constexpr long long kSampleBytes = 4096;
 
@@ -231,9 +234,12 @@ void SourceCheck::NoteBadByte(std::size_t lineOffset, std::string_view part,
                               std::size_t partStart) {
     lineHasNonAscii_ = true;
     badPosition_ = static_cast<long long>(lineOffset) + 1;
-    // Only lines that will be reported one by one gather the text around it.
+    // Only lines that will be reported one by one, or judged for the note, gather the text
+    // around it.
     const auto reported = perKind_[static_cast<std::size_t>(SourceFinding::Kind::NotUtf8)];
-    if (encoding_ != SourceEncoding::Utf8 || sawNul_ || reported >= kMaxPerKind) return;
+    if (encoding_ != SourceEncoding::Utf8 || sawNul_ ||
+        (reported >= kMaxPerKind && notUtf8Lines_ >= kJudgedLines))
+        return;
     std::string joined = tail_;
     joined.append(part);
     const std::size_t joinedStart = partStart - tail_.size();
@@ -317,8 +323,9 @@ void SourceCheck::CheckEncoding() {
 }
 
 // The text around the first bad byte: as UTF-8 with the bad bytes shown by their codes, and,
-// unless it holds UTF-8 letters that another code page would garble, as that code page reads
-// it (windows-1251 when it looks Cyrillic, otherwise the ANSI one).
+// when a code page reads those bytes as plausible letters, as it reads them (the UTF-8 around
+// them left as it is). Which code page: windows-1251 first when the bytes look Cyrillic, then
+// the ANSI one, windows-1252 and windows-1251; none when no reading is plausible.
 void SourceCheck::QuoteBadByte(SourceFinding& f) {
     std::size_t end = std::min(badWindow_.size(), badInWindow_ + kAfterBadByte);
     while (end > badInWindow_ + 1 && end < badWindow_.size() && IsContinuation(badWindow_[end]))
@@ -330,11 +337,39 @@ void SourceCheck::QuoteBadByte(SourceFinding& f) {
     std::string shown;
     AppendUtf8ShowingInvalidBytes(raw, shown);
     f.quote = std::string(before) + VisibleControls(shown) + std::string(after);
-    f.codePage = LooksCyrillic(raw) ? 1251 : ansiCodePage_;
-    if (HasNonAscii(shown)) return;
+    const int candidates[] = {LooksCyrillic(raw) ? 1251 : ansiCodePage_, ansiCodePage_, 1252, 1251};
     std::string text;
-    DecodeIn(raw, f.codePage, text);
-    f.expected = std::string(before) + VisibleControls(text) + std::string(after);
+    for (const int codePage : candidates) {
+        if (!ReadStrayBytes(raw, Decoder(codePage), text)) continue;
+        f.codePage = codePage;
+        f.expected = std::string(before) + VisibleControls(text) + std::string(after);
+        break;
+    }
+    if (judgedLines_ < kJudgedLines) {
+        ++judgedLines_;
+        if (f.codePage != 0) ++readings_[f.codePage];
+    }
+}
+
+AnsiDecoder& SourceCheck::Decoder(int codePage) {
+    if (!decoder_ || decoderCodePage_ != codePage) {
+        decoder_ = std::make_unique<AnsiDecoder>(codePage);
+        decoderCodePage_ = codePage;
+    }
+    return *decoder_;
+}
+
+int SourceCheck::AdvisedCodePage() const {
+    int best = 0;
+    long long votes = 0;
+    for (const auto& [codePage, lines] : readings_) {
+        if (lines > votes || (lines == votes && codePage == ansiCodePage_)) {
+            best = codePage;
+            votes = lines;
+        }
+    }
+    // Most of the lines judged read plausibly in it, not just a few.
+    return votes * 10 >= judgedLines_ * 8 ? best : 0;
 }
 
 void SourceCheck::DecodeIn(std::string_view bytes, int codePage, std::string& text) {
@@ -342,11 +377,7 @@ void SourceCheck::DecodeIn(std::string_view bytes, int codePage, std::string& te
         AppendDecodedUtf8(bytes, text);
         return;
     }
-    if (!decoder_ || decoderCodePage_ != codePage) {
-        decoder_ = std::make_unique<AnsiDecoder>(codePage);
-        decoderCodePage_ = codePage;
-    }
-    decoder_->Append(bytes, text);
+    Decoder(codePage).Append(bytes, text);
 }
 
 std::string SourceCheck::DecodedQuote(std::string_view bytes, int codePage) {
@@ -450,6 +481,7 @@ void SourceCheck::Finish() {
         f.count = utf8Lines_;
         f.codePage = ansiCodePage_;
         f.codePageNamed = codePageNamed_;
+        wrongEncoding_ = true;
         ReportOwn(std::move(f));
     }
     // Most lines beyond ASCII read as Cyrillic words in windows-1251: the locale is probably
@@ -460,6 +492,7 @@ void SourceCheck::Finish() {
         f.quote = firstCyrillicQuote_;
         f.count = cyrillicLines_;
         f.codePage = ansiCodePage_;
+        wrongEncoding_ = true;
         ReportOwn(std::move(f));
     }
     FinishShift();
@@ -478,6 +511,9 @@ void SourceCheck::Finish() {
         f.count = notUtf8Lines_;
         f.total = nonAsciiLines_;
         f.mostly = notUtf8Lines_ * 2 > nonAsciiLines_;
+        f.codePage = AdvisedCodePage();
+        f.ansiCodePage = ansiCodePage_;
+        wrongEncoding_ = f.mostly;
         ReportOwn(std::move(f));
     }
 }

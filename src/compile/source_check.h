@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,6 +79,10 @@ class SourceCheck : public SourceLineObserver {
     long long WarningCount() const { return warnings_; }
     // The file is no text that the lines can be read from (NulBytes, Utf16WithoutBom).
     bool FoundNoText() const { return noText_; }
+    // After Finish: the lines were decoded by the wrong encoding (most lines beyond ASCII not
+    // UTF-8, a UTF-8 or windows-1251 file read as ANSI), or are no text: what they read as
+    // is no word of the source.
+    bool FoundWrongEncoding() const { return wrongEncoding_ || noText_; }
     // After Finish: the source has more than one entry and its last entry has no text in any
     // of its lines: the empty line(s) at the end of the file began it.
     bool EndsInEmptyEntry() const { return Entries() > 1 && entryEmpty_; }
@@ -121,6 +126,9 @@ class SourceCheck : public SourceLineObserver {
     void CheckEncoding();
     void QuoteBadByte(SourceFinding& f);
     void DecodeIn(std::string_view bytes, int codePage, std::string& text);
+    AnsiDecoder& Decoder(int codePage);
+    // The code page that reads most of the judged lines plausibly; 0 when none does.
+    int AdvisedCodePage() const;
     void LearnRepeat(std::string_view value);
     void ClassifyEntry(std::string_view third, bool isShort);
     void FinishShift();
@@ -173,6 +181,7 @@ class SourceCheck : public SourceLineObserver {
     long long nulPosition_ = 0;
     bool noTextDecided_ = false;
     bool noText_ = false;
+    bool wrongEncoding_ = false;
     // The entry's word and definition, and the last three lines, when short enough to be a
     // separator; longer lines are never compared.
     std::array<std::string, 3> recent_;
@@ -193,6 +202,9 @@ class SourceCheck : public SourceLineObserver {
     long long warnings_ = 0;
     bool hasSeparator_ = false;
     std::string separator_;
+    // UTF-8: the first lines not UTF-8, and how many of them each code page reads plausibly.
+    long long judgedLines_ = 0;
+    std::map<int, long long> readings_;
     std::unique_ptr<AnsiDecoder> decoder_;
     int decoderCodePage_ = 0;
 

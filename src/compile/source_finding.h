@@ -46,7 +46,10 @@ struct SourceFinding {
     long long total = 0;     // NotUtf8Summary: lines beyond ASCII; ValueTooLong: SQLite's limit
     long long atLine = 0;    // NulBytes: the line of the first NUL
     long long position = 0;  // NotUtf8, NulBytes: the 1-based byte in its line
-    int codePage = 0;        // NotUtf8: the code page the line may be in; LooksUtf8: the one used
+    int codePage = 0;        // NotUtf8: the code page that reads the line, if one does;
+                             // NotUtf8Summary: the one that reads most lines; LooksUtf8: the
+                             // one used
+    int ansiCodePage = 0;    // NotUtf8Summary: the ANSI code page a choice of ANSI would use
     bool bigEndian = false;  // Utf16Bom, Utf16WithoutBom
     bool mostly = false;     // NotUtf8Summary: most lines beyond ASCII are not UTF-8
     SourceEncoding chosen = SourceEncoding::Utf8;  // Utf8Bom, Utf16Bom

@@ -100,7 +100,9 @@ void CheckMedia(const std::string& definition, long long line, const fs::path& s
                 if (!MediaFileExists(path, name)) {
                     f = SourceFinding::At(Kind::MediaMissing, line);
                     f.quote = logtext::Quote(name);
-                    f.path = VisibleControls(DecodeUtf8(PathToUtf8(path)));
+                    // The name's own "/" as the system writes it: one separator throughout.
+                    f.path =
+                        VisibleControls(DecodeUtf8(PathToUtf8(fs::path(path).make_preferred())));
                 }
                 break;
             }
@@ -199,8 +201,12 @@ SourceSurvey SurveySource(const SurveyRequest& request) {
     result.bom = reader.Bom();
     result.encoding = reader.Encoding();
     result.codePage = request.codePage;
-    result.duplicates = duplicates.Count();
-    result.duplicateExamples = std::move(duplicates.Examples());
+    // Words read by the wrong encoding repeat as runs of U+FFFD or garbled letters: noise
+    // beside the finding that says the encoding is wrong.
+    if (!check.FoundWrongEncoding()) {
+        result.duplicates = duplicates.Count();
+        result.duplicateExamples = std::move(duplicates.Examples());
+    }
     return result;
 }
 

@@ -38,7 +38,8 @@ struct SourceSurvey {
     ByteOrderMark bom = ByteOrderMark::None;
     SourceEncoding encoding = SourceEncoding::Utf8;  // what the lines are decoded by
     int codePage = 0;  // with Ansi: the code page named; 0, the system's
-    // Words stored more than once (homographs are legitimate: a note, not a warning).
+    // Words stored more than once (homographs are legitimate: a note, not a warning); none
+    // counted when the check found the encoding wrong.
     long long duplicates = 0;
     std::vector<std::string> duplicateExamples;  // the first few, as quoted
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tolvek {
@@ -32,5 +33,10 @@ void HandleInterrupts(std::function<void(const Interrupt&)> handler);
 // where it stays blocked; Windows raises nothing, and a failed write ends the program the same
 // way, with the same status.
 Interrupt OutputLostInterrupt();
+#ifdef _WIN32
+// The interrupt a console control event (CTRL_C_EVENT ...) stands for, with the status a
+// shell reports for its signal: the console closed is a hang-up, 129. None for other events.
+std::optional<Interrupt> ConsoleEventInterrupt(unsigned long event);
+#endif
 
 }  // namespace tolvek

@@ -23,23 +23,10 @@ std::function<void(const Interrupt&)>& Handler() {
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     static std::mutex oneAtATime;
     const std::lock_guard lock(oneAtATime);
-    switch (event) {
-        case CTRL_C_EVENT:
-            Handler()(kCtrlC);
-            return TRUE;
-        case CTRL_BREAK_EVENT:
-            Handler()(kCtrlBreak);
-            return TRUE;
-        case CTRL_CLOSE_EVENT:
-            Handler()(kConsoleClosed);
-            return TRUE;
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            Handler()(kSessionEnds);
-            return TRUE;
-        default:
-            return FALSE;
-    }
+    const std::optional<Interrupt> interrupt = ConsoleEventInterrupt(event);
+    if (!interrupt) return FALSE;
+    Handler()(*interrupt);
+    return TRUE;
 }
 
 }  // namespace
@@ -54,6 +41,22 @@ std::vector<KnownInterrupt> KnownInterrupts() {
 
 Interrupt OutputLostInterrupt() {
     return {"вывод закрыт", 141};
+}
+
+std::optional<Interrupt> ConsoleEventInterrupt(unsigned long event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            return kCtrlC;
+        case CTRL_BREAK_EVENT:
+            return kCtrlBreak;
+        case CTRL_CLOSE_EVENT:
+            return kConsoleClosed;
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            return kSessionEnds;
+        default:
+            return std::nullopt;
+    }
 }
 
 void HandleInterrupts(std::function<void(const Interrupt&)> handler) {

@@ -80,7 +80,7 @@ void CompilerPresenter::CompileClicked() {
     view_.EnableCompile(false);
     try {
         workers_.push_back(
-            std::make_unique<myThread>(request, updates_, services_.clock, services_.startThread));
+            std::make_unique<myThread>(request, updates_, services_, services_.startThread));
     } catch (const std::system_error& error) {
         view_.ShowError(ThreadStartFailure(error));
         view_.EnableCompile(true);

@@ -23,10 +23,9 @@ class UpdateQueue;
 class CompilerPresenter {
   public:
     // What the presenter takes from outside the window; tests replace it.
-    struct Services {
-        // The run's clock: the compiled file's name and date, and the time on the log's line
-        // that starts each compile.
-        CompilationRun::Clock clock = CurrentLocalDateTime;
+    struct Services : RunServices {
+        // The run's clock (in RunServices) also gives the time on the log's line that starts
+        // each compile.
         ThreadStarter startThread = StartSystemThread;
     };
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "compile/log_texts.h"
-#include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -44,11 +43,11 @@ void GiveUp(UiUpdateSink& sink, std::string entry) {
 }  // namespace
 
 struct myThread::Shared {
-    Shared(CompileRequest r, std::shared_ptr<UiUpdateSink> s, CompilationRun::Clock c)
-        : request(std::move(r)), sink(std::move(s)), clock(std::move(c)) {}
+    Shared(CompileRequest r, std::shared_ptr<UiUpdateSink> s, RunServices v)
+        : request(std::move(r)), sink(std::move(s)), services(std::move(v)) {}
     const CompileRequest request;
     const std::shared_ptr<UiUpdateSink> sink;
-    const CompilationRun::Clock clock;
+    const RunServices services;
     CancelRequest cancel;
     std::atomic<bool> finished{false};
 };
@@ -57,9 +56,9 @@ std::thread StartSystemThread(std::function<void()> body) {
     return std::thread(std::move(body));
 }
 
-myThread::myThread(CompileRequest request, std::shared_ptr<UiUpdateSink> sink,
-                   CompilationRun::Clock clock, const ThreadStarter& start)
-    : shared_(std::make_shared<Shared>(std::move(request), std::move(sink), std::move(clock))) {
+myThread::myThread(CompileRequest request, std::shared_ptr<UiUpdateSink> sink, RunServices services,
+                   const ThreadStarter& start)
+    : shared_(std::make_shared<Shared>(std::move(request), std::move(sink), std::move(services))) {
     thread_ = start([shared = shared_] {
         Execute(*shared);
         shared->finished = true;
@@ -98,7 +97,7 @@ void myThread::Execute(Shared& shared) {
         // Beside the program in the build tree and a portable copy; an installed program
         // writes into the user's data folder.
         std::filesystem::path dictionaries;
-        if (!DictionariesFolder(dictionaries, reason)) {
+        if (!shared.services.dictionariesFolder(dictionaries, reason)) {
             GiveUp(out, logtext::FileFailure("Не удалось создать папку словарей",
                                              PathToUtf8(dictionaries), reason));
             return;
@@ -107,7 +106,7 @@ void myThread::Execute(Shared& shared) {
         // That folder may be far from the program: after "Всё готово." the log says where the
         // file went.
         ButtonHoldingSink sink(out);
-        CompilationRun run(sink, shared.clock);
+        CompilationRun run(sink, shared.services.clock, shared.services.pause);
         run.SetCancelRequest(&shared.cancel);
         const RunOutcome outcome = run.Run(shared.request, {dictionaries, {}});
         if (outcome.completed) {

@@ -1,14 +1,28 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "compile/compilation_run.h"
 #include "compile/compile_request.h"
 #include "compile/ui_update.h"
+#include "platform/data_folders.h"
 
 namespace tolvek::window {
+
+// What a worker's run takes from outside the window; tests replace it.
+struct RunServices {
+    // The run's clock: the compiled file's name and date.
+    CompilationRun::Clock clock = CurrentLocalDateTime;
+    CompilationRun::Pause pause = CompilationRun::Sleep;
+    // The folder the compiled file goes into, created when missing; false with the system's
+    // reason. DictionariesFolder, unless a test has a folder of its own.
+    std::function<bool(std::filesystem::path& folder, std::string& error)> dictionariesFolder =
+        DictionariesFolder;
+};
 
 // Starts a thread for `body`; throws std::system_error when the system refuses one.
 using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
@@ -22,8 +36,8 @@ std::thread StartSystemThread(std::function<void()> body);
 class myThread {
   public:
     // Throws std::system_error when the thread cannot be created; no run happens then.
-    myThread(CompileRequest request, std::shared_ptr<UiUpdateSink> sink,
-             CompilationRun::Clock clock, const ThreadStarter& start = StartSystemThread);
+    myThread(CompileRequest request, std::shared_ptr<UiUpdateSink> sink, RunServices services,
+             const ThreadStarter& start = StartSystemThread);
     // Waits for a finished thread; one still running is let go to finish on its own.
     ~myThread();
     myThread(const myThread&) = delete;

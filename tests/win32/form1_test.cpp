@@ -326,7 +326,13 @@ TEST_F(Win32Window, ACompileThroughTheControlsWritesTheDictionaryAndSaysWhere) {
     HWND edit1 = form.Control(ControlId::Edit1);
     ASSERT_TRUE(PumpUntil(form, [&] { return !TextOf(edit1).empty(); }));
     EXPECT_EQ(fs::path(TextOf(edit1)), source);
+    // Each field a text of its own, so that no two can be read into each other's place.
     SetWindowTextW(form.Control(ControlId::Edit2), L"Автор");
+    SetWindowTextW(form.Control(ControlId::Edit3), L"Полное имя");
+    SetWindowTextW(form.Control(ControlId::Edit4), L"Короткое");
+    SetWindowTextW(form.Control(ControlId::Edit5), L"абв");
+    SetWindowTextW(form.Control(ControlId::Edit6), L"xyz");
+    SetWindowTextW(form.Control(ControlId::Edit7), L"Составитель");
     SetWindowTextW(form.Control(ControlId::Memo1), L"строка \"одна\"\r\nдве");
 
     SendMessageW(form.Control(ControlId::Button2), BM_CLICK, 0, 0);
@@ -345,8 +351,11 @@ TEST_F(Win32Window, ACompileThroughTheControlsWritesTheDictionaryAndSaysWhere) {
     ASSERT_TRUE(fs::is_regular_file(file)) << file.string();
     EXPECT_EQ(file.parent_path(), ProgramFolder() / "dictionaries");
     EXPECT_EQ(Query(file, "SELECT word FROM words ORDER BY rowid"), (Rows{{"КОТ"}, {"ПЁС"}}));
-    EXPECT_EQ(Query(file, "SELECT author_name, dictionary_about FROM properties"),
-              (Rows{{"Автор", "строка &quot;одна&quot;\r\nдве"}}));
+    EXPECT_EQ(Query(file,
+                    "SELECT author_name, full_caption, short_caption, symbols_input, "
+                    "symbols_output, who_made_it, dictionary_about FROM properties"),
+              (Rows{{"Автор", "Полное имя", "Короткое", "абв", "xyz", "Составитель",
+                     "строка &quot;одна&quot;\r\nдве"}}));
     EXPECT_EQ(SendMessageW(form.Control(ControlId::ProgressBar1), PBM_GETPOS, 0, 0), 0);
     fs::remove(file);
 }

@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -29,28 +32,29 @@ namespace {
 namespace fs = std::filesystem;
 using window::CompilerPresenter;
 
-// Where every compile through the presenter writes: dictionaries/ beside the executable.
-fs::path Dictionaries() {
-    return ProgramFolder() / "dictionaries";
-}
-
-// Compiles write under a date no real compile has (1 January 2001), one second apart, so a
-// test never meets another compile's file; those files go before and after each test.
+// Compiles write into a dictionaries folder of the test's own, made new, under a date no real
+// compile has (1 January 2001), one second apart. The clock moves only when the test moves it,
+// and a pause while the run waits for the next second moves nothing: a name taken is then
+// refused at once instead of after the run's wait.
 class CompilerPresenterTest : public ::testing::Test {
   protected:
-    void SetUp() override { RemoveTestFiles(); }
-    void TearDown() override { RemoveTestFiles(); }
-
     CompilerPresenter::Services Services() {
         CompilerPresenter::Services services;
         services.clock = [this] { return Now(); };
+        services.pause = [this](std::chrono::milliseconds) { ++pauses_; };
+        services.dictionariesFolder = [this](fs::path& folder, std::string&) {
+            folder = Dictionaries();
+            return fs::is_directory(folder);
+        };
         return services;
     }
+    fs::path Dictionaries() const { return dir_ / "dictionaries"; }
     LocalDateTime Now() const { return {2001, 1, 1, 0, second_ / 60, second_ % 60}; }
     // The file the next compile writes.
     fs::path NextFile() const { return Dictionaries() / (DictionaryFileStem(Now()) + ".tolvek"); }
     // Only between compiles.
     void NextSecond() { ++second_; }
+    int Pauses() const { return pauses_; }
 
     static void WriteSource(const fs::path& path, int entries, bool emptyDefinitions = false) {
         std::string source;
@@ -64,12 +68,10 @@ class CompilerPresenterTest : public ::testing::Test {
     RecordingView view_;
 
   private:
-    static void RemoveTestFiles() {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(Dictionaries(), ec))
-            if (entry.path().filename().string().starts_with("01012001")) fs::remove(entry, ec);
-    }
+    void SetUp() override { fs::create_directory(Dictionaries()); }
+
     std::atomic<int> second_{0};
+    std::atomic<int> pauses_{0};
 };
 
 constexpr int kRunTimeoutMs = 120000;
@@ -358,18 +360,60 @@ INSTANTIATE_TEST_SUITE_P(Drags, Dropping,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A compile under way when the window closes: the view hears nothing more, the run stops at
-// its next entry, and neither the unfinished file nor its journal is left.
+// its next entry, and neither the unfinished file nor its journal is left. The run is held
+// where its file exists and it is far from done (the clock asked for the properties' date, the
+// media pass still to come), so the window closes while it runs, whatever the machine's speed.
 TEST_F(CompilerPresenterTest, ClosingDuringACompileStopsItQuietlyAndLeavesNoFile) {
-    WriteSource(dir_ / "large.txt", 200000);
-    CompilerPresenter presenter(view_, Services());
-    presenter.SourceChosen(PathToUtf8(dir_ / "large.txt"));
+    WriteSource(dir_ / "source.txt", 3);
+    // Shared with the worker, which may outlive the test when an assertion ends it early.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int clockCalls = 0;
+        bool held = false;
+        bool released = false;
+        void Release() {
+            {
+                std::lock_guard lock(mutex);
+                released = true;
+            }
+            changed.notify_all();
+        }
+    };
+    const auto hold = std::make_shared<Hold>();
+    struct ReleaseAtEnd {
+        std::shared_ptr<Hold> hold;
+        ~ReleaseAtEnd() { hold->Release(); }
+    } releaseAtEnd{hold};
+    CompilerPresenter::Services services = Services();
+    services.clock = [hold, now = Now()] {
+        std::unique_lock lock(hold->mutex);
+        if (++hold->clockCalls == 2) {
+            hold->held = true;
+            hold->changed.notify_all();
+            hold->changed.wait(lock, [&] { return hold->released; });
+        }
+        return now;
+    };
+    CompilerPresenter presenter(view_, services);
+    presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
+    view_.fields.multimedia = true;
     presenter.CompileClicked();
-    ASSERT_TRUE(
-        view_.RunDrainsUntil(presenter, kRunTimeoutMs, [this] { return !view_.counter.empty(); }));
+    const auto isHeld = [&] {
+        std::lock_guard lock(hold->mutex);
+        return hold->held;
+    };
+    ASSERT_TRUE(view_.RunDrainsUntil(presenter, kRunTimeoutMs, isHeld));
+    ASSERT_TRUE(presenter.CompileRunning());
     ASSERT_TRUE(fs::exists(NextFile()));
     presenter.Close();
     const std::vector<std::string> calls = view_.calls;
     view_.drainDelayMs.reset();
+    // The run cannot end while it is held: the wait says so instead of taking it for ended.
+    EXPECT_FALSE(presenter.AwaitWorkers(std::chrono::milliseconds(50)));
+    EXPECT_TRUE(presenter.CompileRunning());
+    EXPECT_TRUE(fs::exists(NextFile()));
+    hold->Release();
     EXPECT_TRUE(presenter.AwaitWorkers(std::chrono::minutes(1)));
     EXPECT_FALSE(presenter.CompileRunning());
     presenter.Drain();
