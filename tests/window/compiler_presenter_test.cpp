@@ -361,8 +361,9 @@ INSTANTIATE_TEST_SUITE_P(Drags, Dropping,
 
 // A compile under way when the window closes: the view hears nothing more, the run stops at
 // its next entry, and neither the unfinished file nor its journal is left. The run is held
-// where its file exists and it is far from done (the clock asked for the properties' date, the
-// media pass still to come), so the window closes while it runs, whatever the machine's speed.
+// where its file exists and it is far from done (the clock asked for the properties' date, after
+// the log's start line and the file's name; the media pass still to come), so the window closes
+// while it runs, whatever the machine's speed.
 TEST_F(CompilerPresenterTest, ClosingDuringACompileStopsItQuietlyAndLeavesNoFile) {
     WriteSource(dir_ / "source.txt", 3);
     // Shared with the worker, which may outlive the test when an assertion ends it early.
@@ -388,7 +389,7 @@ TEST_F(CompilerPresenterTest, ClosingDuringACompileStopsItQuietlyAndLeavesNoFile
     CompilerPresenter::Services services = Services();
     services.clock = [hold, now = Now()] {
         std::unique_lock lock(hold->mutex);
-        if (++hold->clockCalls == 2) {
+        if (++hold->clockCalls == 3) {
             hold->held = true;
             hold->changed.notify_all();
             hold->changed.wait(lock, [&] { return hold->released; });
