@@ -12,6 +12,7 @@
 #include "cli/terminal_sink.h"
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
+#include "compile/source_conversion.h"
 #include "compile/source_reader.h"
 #include "dictfile/stored_values.h"
 #include "platform/console.h"
@@ -117,6 +118,25 @@ RunOutcome Compile(TerminalSink& sink, const CommandLine& line, const OutputTarg
 }
 
 }  // namespace
+
+int ConvertCommand(CommandLine& line) {
+    TerminalSink sink(stderr, line.quiet, false);
+    std::string error;
+    if (!PrepareRequest(line, error)) {
+        sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
+        return 1;
+    }
+    const fs::path out = PathFromUtf8(line.output);
+    ConversionOutcome outcome = ConvertToThreeLines(line.request, out);
+    if (!outcome.written) {
+        sink.Send(UiUpdate::Log(std::move(outcome.errorEntry), UiUpdate::Meaning::Error));
+        return 1;
+    }
+    sink.Send(UiUpdate::Log("Записей: " + std::to_string(outcome.entries) + "."));
+    std::error_code ec;
+    std::cout << PathToUtf8(fs::absolute(out, ec)) << std::endl;
+    return 0;
+}
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     TerminalSink sink(stderr, line.quiet, IsProgressTerminal(stderr));
