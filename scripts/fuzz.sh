@@ -9,9 +9,9 @@ seconds="${1:-60}"
 dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOLVEK_BUILD_FUZZ=ON -DTOLVEK_BUILD_TESTS=OFF -DTOLVEK_BUILD_GUI=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target source_reader_fuzzer compile_fuzzer
+cmake --build "$dir" -j "$(nproc)" --target source_reader_fuzzer compile_fuzzer stardict_fuzzer dictd_fuzzer tab_fuzzer
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in source_reader_fuzzer compile_fuzzer; do
+for target in source_reader_fuzzer compile_fuzzer stardict_fuzzer dictd_fuzzer tab_fuzzer; do
   mkdir -p "$dir/corpus/$target" "$dir/artifacts"
   log="$dir/$target.log"
   if ! "$dir/bin/$target" "$dir/corpus/$target" "fuzz/corpus/$target" -dict=fuzz/source.dict \
