@@ -200,15 +200,16 @@ TEST(DictdFormat, IndexLinesPropertiesAndHeadwordsAsWritten) {
     for (const bool dz : {false, true}) {
         SCOPED_TRACE(dz ? ".dict.dz" : ".dict");
         TempDir dir;
-        const fs::path index =
-            test::WriteDictd(dir.path(), "d",
-                             {{{"00-database-short"}, "00-database-short\n     Test Dictionary\n"},
-                              {{"00-database-info"}, "00-database-info\n  About\n  it\n"},
-                              {{"00-database-utf8"}, "00-database-utf8\n"},
-                              {{"1butanol"}, "1-Butanol\n   an alcohol <C4>\n"},
-                              {{"apple", "pomme"}, "apple /ap/\n  a fruit\n"},
-                              {{"кот"}, "кот\n  cat\n"}},
-                             dz);
+        const fs::path index = test::WriteDictd(
+            dir.path(), "d",
+            // dictfmt writes the short name without the entry's own name before it.
+            {{{"00databaseshort"}, "Test Dictionary\n"},
+             {{"00-database-info"}, "00-database-info\n  About\n  it\n"},
+             {{"00-database-utf8"}, "00-database-utf8\n"},
+             {{"1butanol"}, "1-Butanol\n   an alcohol <C4>\n"},
+             {{"apple", "pomme"}, "apple /ap/\n  a fruit\n"},
+             {{"кот"}, "кот\n  cat\n"}},
+            dz);
         const Compiled compiled = CompileSource(dir, index);
         ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
         EXPECT_EQ(compiled.words, (Texts{"1-BUTANOL", "APPLE", "POMME", "КОТ"}));
