@@ -33,7 +33,7 @@ ArticleFile::~ArticleFile() = default;
 bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     compressed_ = notDictzip_ = broken_ = false;
     chunkStarts_.clear();
-    chunkIndex_ = SIZE_MAX;
+    cache_.clear();
     brokenAt_ = -1;
     reason_.clear();
     if (!file_.Open(utf8Path, reason)) return false;
@@ -115,22 +115,31 @@ bool ArticleFile::ReadHeader(std::string& reason) {
         return false;
     }
     inflater_->ready = true;
-    chunk_.resize(chunkLength_);
     return true;
 }
 
 bool ArticleFile::Close(std::string& reason) {
     inflater_.reset();
-    std::vector<char>().swap(chunk_);
+    std::vector<Cached>().swap(cache_);
     std::vector<char>().swap(packed_);
-    chunkIndex_ = SIZE_MAX;
     if (!file_.IsOpen()) return true;
     return file_.Close(reason);
 }
 
-bool ArticleFile::LoadChunk(std::size_t index) {
-    if (index == chunkIndex_) return true;
-    chunkIndex_ = SIZE_MAX;
+const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
+    Cached* slot = nullptr;
+    for (Cached& cached : cache_) {
+        if (cached.index == index) {
+            cached.lastUse = ++uses_;
+            return &cached.text;
+        }
+        if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
+    }
+    if (cache_.size() < kCachedChunks) {
+        cache_.emplace_back();
+        slot = &cache_.back();
+    }
+    slot->index = SIZE_MAX;
     const std::uint64_t start = chunkStarts_[index];
     const std::size_t packedSize = chunkStarts_[index + 1] - start;
     packed_.resize(packedSize);
@@ -139,26 +148,28 @@ bool ArticleFile::LoadChunk(std::size_t index) {
         file_.ReadAt(packed_.data(), packedSize, static_cast<std::int64_t>(start), reason);
     if (n < 0) {
         reason_ = std::move(reason);
-        return false;
+        return nullptr;
     }
+    slot->text.resize(chunkLength_);
     z_stream& z = inflater_->stream;
     inflateReset(&z);
     z.next_in = reinterpret_cast<Bytef*>(packed_.data());
     z.avail_in = static_cast<uInt>(n);
-    z.next_out = reinterpret_cast<Bytef*>(chunk_.data());
-    z.avail_out = static_cast<uInt>(chunk_.size());
+    z.next_out = reinterpret_cast<Bytef*>(slot->text.data());
+    z.avail_out = static_cast<uInt>(slot->text.size());
     const int rc = inflate(&z, Z_SYNC_FLUSH);
-    const std::size_t made = chunk_.size() - z.avail_out;
+    const std::size_t made = slot->text.size() - z.avail_out;
     const std::uint64_t want =
         std::min<std::uint64_t>(chunkLength_, size_ - std::uint64_t{index} * chunkLength_);
     if ((rc != Z_OK && rc != Z_STREAM_END) || made < want) {
         broken_ = true;
         brokenAt_ = static_cast<std::int64_t>(start);
         reason_ = (rc != Z_OK && rc != Z_STREAM_END && z.msg != nullptr) ? z.msg : "";
-        return false;
+        return nullptr;
     }
-    chunkIndex_ = index;
-    return true;
+    slot->index = index;
+    slot->lastUse = ++uses_;
+    return &slot->text;
 }
 
 ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size, std::string& out) {
@@ -182,10 +193,11 @@ ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size, 
     while (out.size() < size) {
         const std::uint64_t at = offset + out.size();
         const std::size_t index = static_cast<std::size_t>(at / chunkLength_);
-        if (!LoadChunk(index)) return Result::Failed;
+        const std::vector<char>* chunk = Chunk(index);
+        if (chunk == nullptr) return Result::Failed;
         const std::size_t from = static_cast<std::size_t>(at % chunkLength_);
         const std::size_t take = std::min<std::size_t>(chunkLength_ - from, size - out.size());
-        out.append(chunk_.data() + from, take);
+        out.append(chunk->data() + from, take);
     }
     return Result::Read;
 }

@@ -11,7 +11,8 @@ namespace tolvek {
 
 // A dictionary's articles read at their offsets: a plain .dict, or a .dict.dz compressed by
 // dictzip, whose gzip header lists the compressed length of every fixed-size chunk so that a
-// chunk can be inflated on its own. Only the chunk last inflated is held.
+// chunk can be inflated on its own. The chunks last used are kept (kCachedChunks, about 2 MB):
+// an index sorted by word names the articles mostly in order but jumps back and forth.
 class ArticleFile {
   public:
     enum class Result { Read, PastEnd, Failed };
@@ -41,7 +42,14 @@ class ArticleFile {
 
   private:
     bool ReadHeader(std::string& reason);
-    bool LoadChunk(std::size_t index);
+    // The chunk inflated, from the cache or the file; nullptr after a failure.
+    const std::vector<char>* Chunk(std::size_t index);
+    static constexpr std::size_t kCachedChunks = 32;
+    struct Cached {
+        std::size_t index = SIZE_MAX;
+        std::uint64_t lastUse = 0;
+        std::vector<char> text;
+    };
 
     struct Inflater;
     ReadOnlyFile file_;
@@ -52,8 +60,8 @@ class ArticleFile {
     std::uint32_t chunkLength_ = 0;
     std::vector<std::uint64_t> chunkStarts_;  // compressed offsets, one past the last too
     std::vector<char> packed_;
-    std::vector<char> chunk_;
-    std::size_t chunkIndex_ = SIZE_MAX;  // the one in chunk_
+    std::vector<Cached> cache_;
+    std::uint64_t uses_ = 0;
     std::string reason_;
     bool broken_ = false;
     std::int64_t brokenAt_ = -1;

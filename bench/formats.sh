@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Importing a dictionary of another format against compiling its converted three-line source:
+# for each dictionary scripts/fetch-dictionaries.sh downloads, tolvekc --convert once, then the
+# import and the converted source's compile alternately, --runs times; the ratio is the median
+# of import / three-line per run (at most 1.5 asked), with the peak memory of each. The two
+# files must hold the same words and descriptions.
+#
+#   bench/formats.sh [--runs 3]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=3
+[ "${1:-}" = --runs ] && runs=$2
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLVEK_BUILD_GUI=OFF \
+  -DTOLVEK_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j 2 --target tolvekc >/dev/null
+tolvekc=$(pwd)/build-bench/bin/tolvekc
+work=$(pwd)/build-bench/formats
+mkdir -p "$work"
+
+timed() {
+  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1
+  cat "$work/time.txt"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "| dictionary | entries | convert s | import s | import MiB | three-line s | three-line MiB | ratio |"
+echo "|---|---|---|---|---|---|---|---|"
+scripts/fetch-dictionaries.sh | while read -r source; do
+  name=$(basename "$source")
+  converted=$(timed "$tolvekc" --convert "$source" -o "$work/converted.txt" -q)
+  : >"$work/ratios"
+  for _ in $(seq "$runs"); do
+    rm -f "$work/import.tolvek" "$work/three.tolvek"
+    read -r iw im <<<"$(timed "$tolvekc" "$source" -o "$work/import.tolvek" -q)"
+    read -r tw tm <<<"$(timed "$tolvekc" "$work/converted.txt" -o "$work/three.tolvek" -q)"
+    awk -v a="$iw" -v b="$tw" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$work/ratios"
+  done
+  same=$(sqlite3 "$work/import.tolvek" "ATTACH '$work/three.tolvek' AS t;
+    SELECT NOT EXISTS (SELECT rowid, word FROM words EXCEPT SELECT rowid, word FROM t.words)
+       AND NOT EXISTS (SELECT rowid, description FROM descriptions
+                       EXCEPT SELECT rowid, description FROM t.descriptions)")
+  [ "$same" = 1 ] || echo "$name: the rows differ" >&2
+  entries=$(sqlite3 "$work/import.tolvek" "SELECT count(*) FROM words")
+  printf "| %s | %s | %s | %s | %.1f | %s | %.1f | %.2f |\n" "$name" "$entries" \
+    "${converted% *}" "$iw" "$(awk -v k="$im" 'BEGIN { print k / 1024 }')" "$tw" \
+    "$(awk -v k="$tm" 'BEGIN { print k / 1024 }')" "$(median <"$work/ratios")"
+done
