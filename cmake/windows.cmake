@@ -11,6 +11,9 @@ enable_language(RC)
 
 include(${CMAKE_CURRENT_LIST_DIR}/sqlite_amalgamation.cmake)
 
+# zlib from Debian's libz-mingw-w64-dev, linked in: its zlib1.dll is no part of Windows.
+set(ZLIB_USE_STATIC_LIBS ON)
+
 # GoogleTest from Debian's googletest sources, with Windows' own threads rather than
 # winpthreads. Tests are listed when ctest runs (under wine), not when they are linked.
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
