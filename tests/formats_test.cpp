@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compile/compilation_run.h"
+#include "compile/source_conversion.h"
 #include "format_fixtures.h"
 #include "formats/dictd_source.h"
 #include "formats/source_format.h"
@@ -199,15 +200,16 @@ TEST(DictdFormat, IndexLinesPropertiesAndHeadwordsAsWritten) {
     for (const bool dz : {false, true}) {
         SCOPED_TRACE(dz ? ".dict.dz" : ".dict");
         TempDir dir;
-        const fs::path index =
-            test::WriteDictd(dir.path(), "d",
-                             {{{"00-database-short"}, "00-database-short\n     Test Dictionary\n"},
-                              {{"00-database-info"}, "00-database-info\n  About\n  it\n"},
-                              {{"00-database-utf8"}, "00-database-utf8\n"},
-                              {{"1butanol"}, "1-Butanol\n   an alcohol <C4>\n"},
-                              {{"apple", "pomme"}, "apple /ap/\n  a fruit\n"},
-                              {{"кот"}, "кот\n  cat\n"}},
-                             dz);
+        const fs::path index = test::WriteDictd(
+            dir.path(), "d",
+            // dictfmt writes the short name without the entry's own name before it.
+            {{{"00databaseshort"}, "Test Dictionary\n"},
+             {{"00-database-info"}, "00-database-info\n  About\n  it\n"},
+             {{"00-database-utf8"}, "00-database-utf8\n"},
+             {{"1butanol"}, "1-Butanol\n   an alcohol <C4>\n"},
+             {{"apple", "pomme"}, "apple /ap/\n  a fruit\n"},
+             {{"кот"}, "кот\n  cat\n"}},
+            dz);
         const Compiled compiled = CompileSource(dir, index);
         ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
         EXPECT_EQ(compiled.words, (Texts{"1-BUTANOL", "APPLE", "POMME", "КОТ"}));
@@ -391,6 +393,69 @@ TEST(BadDictionaries, AFormatNotReadYetSaysSo) {
               std::string::npos)
         << compiled.joinedLog;
     EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+}  // namespace
+}  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+Rows MediaRows(const fs::path& file) {
+    return Query(file,
+                 "SELECT word_id, internal_name, hex(mm_content) FROM multimedia ORDER BY rowid");
+}
+
+TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
+    TempDir dir;
+    fs::create_directories(dir / "dict" / "res");
+    WriteFile(dir / "dict" / "res" / "a.wav", "RIFF");
+    test::StarDictFiles files;
+    files.entries = {{"snd", std::string("mhear \"it\"\nnow\0rsnd:a.wav\0", 26)},
+                     {"two", std::string("m<b>\0", 5)}};
+    files.synonyms = {{"sound", 0}};
+    const fs::path ifo = test::WriteStarDict(dir / "dict", "d", files);
+    test::WriteDictd(dir / "dict", "dd",
+                     {{{"00-database-short"}, "00-database-short\n x\n"},
+                      {{"1butanol", "butanol"}, "1-Butanol\n text\n"}});
+    WriteFile(dir / "dict" / "t.tab", "w\ta\\nb\n");
+    CompileRequest request;
+    request.multimedia = true;
+    for (const char* name : {"d.ifo", "dd.index", "t.tab"}) {
+        SCOPED_TRACE(name);
+        request.sourcePath = (dir / "dict" / name).string();
+        TempDir first;
+        const Compiled imported = CompileSource(first, dir / "dict" / name, request);
+        ASSERT_TRUE(imported.outcome.completed) << imported.joinedLog;
+        // Beside the dictionary, the converted source gives every row alike.
+        const ConversionOutcome beside = ConvertToThreeLines(request, dir / "dict" / "conv.txt");
+        ASSERT_TRUE(beside.written) << beside.errorEntry;
+        EXPECT_EQ(beside.entries, static_cast<long long>(imported.words.size()));
+        TempDir again;
+        const Compiled converted = CompileSource(again, dir / "dict" / "conv.txt", request);
+        ASSERT_TRUE(converted.outcome.completed) << converted.joinedLog;
+        EXPECT_EQ(converted.words, imported.words);
+        EXPECT_EQ(converted.definitions, imported.definitions);
+        EXPECT_EQ(MediaRows(converted.outcome.file), MediaRows(imported.outcome.file));
+        EXPECT_EQ(converted.outcome.warnings, 0) << converted.joinedLog;
+        // Elsewhere, its media references name the same files from there.
+        fs::create_directories(dir / "elsewhere");
+        ASSERT_TRUE(ConvertToThreeLines(request, dir / "elsewhere" / "conv.txt").written);
+        TempDir third;
+        const Compiled moved = CompileSource(third, dir / "elsewhere" / "conv.txt", request);
+        ASSERT_TRUE(moved.outcome.completed) << moved.joinedLog;
+        EXPECT_EQ(moved.words, imported.words);
+        EXPECT_EQ(MediaRows(moved.outcome.file), MediaRows(imported.outcome.file));
+        EXPECT_EQ(moved.outcome.missingMedia, 0);
+    }
+}
+
+TEST(Conversion, MediaNamesFromAnotherFolder) {
+    const fs::path from = fs::path("/a/dict");
+    EXPECT_EQ(MediaNamedFrom("x<5>res/s.wav</5>y<5>p\\q.png</5>", from, "/a/out"),
+              "x<5>../dict/res/s.wav</5>y<5>../dict/p/q.png</5>");
+    EXPECT_EQ(MediaNamedFrom("<5>res/s.wav</5>", from, from), "<5>res/s.wav</5>");
+    EXPECT_EQ(MediaNamedFrom("no media <5>open", from, "/b"), "no media <5>open");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "compile/log_texts.h"
 #include "file_checks.h"
+#include "format_fixtures.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -946,6 +947,54 @@ TEST(Tolvekc, StrictMakesAWarningFail) {
         EXPECT_EQ(names.size(), c.status == 0 ? 1u : 0u);
         EXPECT_EQ(r.out, c.status == 0 ? Line(folder / *names.begin()) : "");
     }
+}
+
+}  // namespace
+}  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+TEST(Tolvekc, OtherFormatsFromCheckAndConvert) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"one", "first"}, {"two", "second"}};
+    files.ifoExtra = "sametypesequence=m\nbookname=Book\n";
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+
+    ChildResult r = RunIn(dir, {"--from", "pdf", ifo.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "tolvekc: неизвестный формат pdf: three-line, tab, stardict, dictd, dsl или xdxf\n"
+              "Справка: tolvekc --help\n");
+
+    r = RunIn(dir, {"--check", ifo.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Формат: StarDict.\nЗаписей: 2.\nНичего не найдено.\n");
+
+    r = RunIn(dir, {"--convert", "d.ifo", "-o", "d.txt", "-q"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(dir / "d.txt"), "one\nfirst\n-\ntwo\nsecond\n-\n");
+    r = RunIn(dir, {"--convert", "d.ifo"});
+    EXPECT_EQ(r.exitCode, 2);
+
+    // Named outright, the .ifo is read as three lines.
+    r = RunIn(dir, {"--from", "three-line", "d.ifo", "-o", "t.tolvek", "-q"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Query(dir / "t.tolvek", "SELECT word FROM words LIMIT 1"),
+              (Rows{{"STARDICT'S DICT IFO FILE"}}));
+
+    // A truncated index: the check says what and where, the compile leaves no file.
+    const std::string idx = test::ReadFile(dir / "d.idx");
+    WriteFile(dir / "d.idx", idx.substr(0, idx.size() - 2));
+    r = RunIn(dir, {"--check", "d.ifo"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "d.ifo: ошибка: Ошибка в исходном словаре \"" + (dir / "d.idx").string() +
+                         "\", байт 12: индекс обрывается: у последней записи нет смещения и "
+                         "длины статьи.\n");
+    r = RunIn(dir, {"d.ifo", "-o", "bad.tolvek", "-q"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir / "bad.tolvek"));
 }
 
 }  // namespace

@@ -190,6 +190,11 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
                  "находку как ИСТОЧНИК:СТРОКА: предупреждение: текст; ничего\n"
                  "не записывается. Код возврата 1, если что-то найдено")
         ->group(kCompileGroup);
+    app.add_flag("--convert", line.convert,
+                 "записать словарь любого формата как источник из трёх строк\n"
+                 "(UTF-8) в файл -o: tolvekc ФАЙЛ даст из него те же строки,\n"
+                 "что и из словаря; словарь не компилируется")
+        ->group(kCompileGroup);
     app.add_flag("--no-source-check", line.noSourceCheck)->group("");
     app.add_flag("-f,--force", line.force, "заменить существующий файл, даже если это не словарь")
         ->group(kCompileGroup);
@@ -277,6 +282,10 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
         return UsageError(
             "--check ничего не записывает: -o, -d, --dated-name, --force и "
             "--strict с ним не сочетаются");
+    if (line.convert && line.check) return UsageError("--convert не сочетается с --check");
+    if (line.convert && line.output.empty()) return UsageError("--convert пишет в файл: нужен -o");
+    if (line.convert && (!line.outputDir.empty() || line.datedName))
+        return UsageError("--convert пишет в файл -o: -d и --dated-name с ним не сочетаются");
     if (line.datedName && line.force) return UsageError("--force не сочетается с --dated-name");
     // The file stores its texts as UTF-8: other bytes would become U+FFFD without a word.
     const std::pair<const char*, const std::string*> texts[] = {

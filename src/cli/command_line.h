@@ -23,6 +23,7 @@ struct CommandLine {
     bool force = false;
     bool quiet = false;
     bool check = false;          // read the source and report its problems; write nothing
+    bool convert = false;        // write the source as a three-line one into -o
     bool strict = false;         // a warning fails the compile
     bool noSourceCheck = false;  // hidden: bench/run.sh measures what the check costs
     bool version = false;
@@ -48,6 +49,7 @@ struct UsageLine {
 inline constexpr UsageLine kUsageLines[] = {
     {"[параметры] ИСТОЧНИК", "скомпилировать исходный словарь"},
     {"--check [параметры] ИСТОЧНИК", "только проверить источник"},
+    {"--convert ИСТОЧНИК -o ФАЙЛ.txt", "записать словарь как источник из трёх строк"},
     {"--info ФАЙЛ.tolvek", "свойства словаря и его проверка"},
     {"--lookup ФАЙЛ.tolvek СЛОВО", "определения слова в словаре"},
     {"--export ФАЙЛ.tolvek -o ФАЙЛ", "выгрузить словарь в исходный файл"},

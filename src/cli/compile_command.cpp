@@ -14,6 +14,7 @@
 #include "cli/whole_file.h"
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
+#include "compile/source_conversion.h"
 #include "compile/source_reader.h"
 #include "dictfile/dictionary_file_name.h"
 #include "dictfile/stored_values.h"
@@ -158,6 +159,26 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     const int status = CompileAndPlace(sink, line, interrupts);
     if (interrupts.Interrupted()) interrupts.EndInterrupted(false);
     return status;
+}
+
+int ConvertCommand(CommandLine& line) {
+    TerminalSink sink(stderr, line.quiet, false);
+    std::string error;
+    if (!PrepareRequest(line, error)) {
+        sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
+        return 1;
+    }
+    const fs::path out = PathFromUtf8(line.output);
+    ConversionOutcome outcome = ConvertToThreeLines(line.request, out);
+    if (!outcome.written) {
+        sink.Send(UiUpdate::Log(std::move(outcome.errorEntry), UiUpdate::Meaning::Error));
+        return 1;
+    }
+    sink.Send(UiUpdate::Log("Записей: " + std::to_string(outcome.entries) + "."));
+    fs::path shown;
+    if (!AbsolutePath(line.output, shown, error)) shown = out;
+    std::cout << PathToUtf8(shown) << std::endl;
+    return 0;
 }
 
 }  // namespace tolvek

@@ -9,4 +9,8 @@ namespace tolvek {
 // complete and no error was logged (its path is then the one line on stdout), else 1.
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts);
 
+// tolvekc --convert: writes line.source as a three-line source into -o; 0 when written (its
+// path is then the one line on stdout), else 1 after the error entry on stderr.
+int ConvertCommand(CommandLine& line);
+
 }  // namespace tolvek

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "compile/entry_sources.h"
 #include "compile/entry_warnings.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
@@ -148,18 +149,9 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         if (!Cancelled()) ErrorToLog(db);
         return;
     }
-    const SourceFormat format = request.format == SourceFormat::Auto
-                                    ? DetectSourceFormat(request.sourcePath)
-                                    : request.format;
-    std::unique_ptr<EntrySource> source;
+    SourceFormat format;
     ThreeLineSource* threeLine = nullptr;
-    if (format == SourceFormat::ThreeLine) {
-        auto own = std::make_unique<ThreeLineSource>(request);
-        threeLine = own.get();
-        source = std::move(own);
-    } else {
-        source = MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
-    }
+    const std::unique_ptr<EntrySource> source = MakeEntrySource(request, format, &threeLine);
     if (!source) {
         LogError(logtext::FormatNotBuilt(format, request.sourcePath));
         return;

@@ -33,12 +33,16 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// A property's article: its first line repeats the entry's name; the value is what follows,
-// each line's indentation removed.
-std::string PropertyValue(std::string_view article) {
+std::string Normalised(std::string_view word);
+
+// A property's article: the value, each line's indentation removed, after a first line that
+// repeats the entry's name where dictfmt wrote one.
+std::string PropertyValue(std::string_view article, std::string_view key) {
     const std::size_t firstEnd = article.find('\n');
-    std::string_view rest =
-        firstEnd == std::string_view::npos ? std::string_view{} : article.substr(firstEnd + 1);
+    std::string_view rest = article;
+    if (Normalised(Trimmed(article.substr(0, firstEnd))) == Normalised(key))
+        rest =
+            firstEnd == std::string_view::npos ? std::string_view{} : article.substr(firstEnd + 1);
     std::string value;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -155,6 +159,7 @@ bool DictdSource::OpenFiles() {
 bool DictdSource::Survey() {
     std::uint64_t shortAt = 0, shortSize = 0, infoAt = 0, infoSize = 0;
     bool haveShort = false, haveInfo = false;
+    std::string shortKey, infoKey;
     for (;;) {
         line_.clear();
         if (index_.AtEnd()) break;
@@ -175,20 +180,20 @@ bool DictdSource::Survey() {
         const std::string_view key = std::string_view(line_).substr(0, tab1);
         const std::string_view entry = DatabaseEntry(key);
         if (entry == "utf8") utf8_ = true;
-        if (entry == "short") haveShort = true, shortAt = at, shortSize = size;
-        if (entry == "info") haveInfo = true, infoAt = at, infoSize = size;
+        if (entry == "short") haveShort = true, shortAt = at, shortSize = size, shortKey = key;
+        if (entry == "info") haveInfo = true, infoAt = at, infoSize = size, infoKey = key;
     }
     if (index_.Failed()) return Fail(SourceFailure::Step::Read, indexPath_, index_.Reason());
     TextDecoder decoder(utf8_ ? TextDecoding{SourceEncoding::Utf8, 0} : decoding_);
     std::string text, decoded;
     if (haveShort && ReadArticle(shortAt, shortSize, text)) {
         decoder.Append(text, decoded);
-        properties_.fullName = PropertyValue(decoded);
+        properties_.fullName = PropertyValue(decoded, shortKey);
     }
     decoded.clear();
     if (haveInfo && ReadArticle(infoAt, infoSize, text)) {
         decoder.Append(text, decoded);
-        properties_.about = PropertyValue(decoded);
+        properties_.about = PropertyValue(decoded, infoKey);
     }
     // A property that cannot be read is no failure of the dictionary's words.
     return true;

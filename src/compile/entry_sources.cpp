@@ -1,0 +1,19 @@
+#include "compile/entry_sources.h"
+
+#include "compile/three_line_source.h"
+
+namespace tolvek {
+
+std::unique_ptr<EntrySource> MakeEntrySource(const CompileRequest& request, SourceFormat& format,
+                                             ThreeLineSource** threeLine) {
+    format = request.format == SourceFormat::Auto ? DetectSourceFormat(request.sourcePath)
+                                                  : request.format;
+    if (threeLine != nullptr) *threeLine = nullptr;
+    if (format != SourceFormat::ThreeLine)
+        return MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
+    auto source = std::make_unique<ThreeLineSource>(request);
+    if (threeLine != nullptr) *threeLine = source.get();
+    return source;
+}
+
+}  // namespace tolvek

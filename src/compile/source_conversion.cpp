@@ -1,0 +1,99 @@
+#include "compile/source_conversion.h"
+
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "compile/entry_sources.h"
+#include "compile/log_texts.h"
+#include "platform/file_system.h"
+#include "platform/output_file.h"
+#include "platform/path_text.h"
+
+namespace tolvek {
+
+std::string MediaNamedFrom(std::string_view definition, const std::filesystem::path& from,
+                           const std::filesystem::path& to) {
+    if (from == to || definition.find("<5>") == std::string_view::npos)
+        return std::string(definition);
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = definition.find("<5>", at);
+        const std::size_t close =
+            open == std::string_view::npos ? open : definition.find("</5>", open + 3);
+        if (close == std::string_view::npos) break;
+        out.append(definition.substr(at, open + 3 - at));
+        std::string name(definition.substr(open + 3, close - open - 3));
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        const std::filesystem::path relative =
+            (from / PathFromUtf8(name)).lexically_normal().lexically_relative(to);
+        // Another drive has no relative path: the name stays, and names no file from there.
+        std::string named = relative.empty() ? name : PathToUtf8(relative);
+        for (char& c : named)
+            if (c == '\\') c = '/';
+        out.append(named);
+        out.append("</5>");
+        at = close + 4;
+    }
+    out.append(definition.substr(at));
+    return out;
+}
+
+ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
+                                      const std::filesystem::path& out) {
+    ConversionOutcome outcome;
+    SourceFormat format;
+    std::unique_ptr<EntrySource> source = MakeEntrySource(request, format);
+    if (!source) {
+        outcome.errorEntry = logtext::FormatNotBuilt(format, request.sourcePath);
+        return outcome;
+    }
+    if (!source->Open()) {
+        outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
+        return outcome;
+    }
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::absolute(out, ec);
+    const std::filesystem::path from =
+        std::filesystem::absolute(PathFromUtf8(request.sourcePath), ec).parent_path();
+    const std::filesystem::path partial = target.string() + ".partial";
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    const auto writeFailed = [&] {
+        outcome.errorEntry = logtext::FileFailure("Не удалось записать файл", PathToUtf8(partial),
+                                                  SystemErrorText(errno));
+        file.close();
+        std::filesystem::remove(partial, ec);
+        return outcome;
+    };
+    if (!file) return writeFailed();
+    std::string_view word, definition;
+    source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
+    while (source->Next(word, definition) == EntrySource::Fetch::Entry) {
+        ++outcome.entries;
+        file << word << '\n' << MediaNamedFrom(definition, from, target.parent_path()) << "\n-\n";
+        if (!file) return writeFailed();
+    }
+    source->EndPass();
+    if (source->Failed()) {
+        outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
+        file.close();
+        std::filesystem::remove(partial, ec);
+        return outcome;
+    }
+    source->Close();
+    file.close();
+    if (!file) return writeFailed();
+    std::string reason;
+    if (PutFileInPlace(partial, target, reason) != ReplaceResult::Replaced) {
+        outcome.errorEntry =
+            logtext::FileFailure("Не удалось записать файл", PathToUtf8(target), reason);
+        std::filesystem::remove(partial, ec);
+        return outcome;
+    }
+    outcome.written = true;
+    return outcome;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "compile/compile_request.h"
+
+namespace tolvek {
+
+// What a conversion did: the entries written, or the framed error entry that ended it.
+struct ConversionOutcome {
+    bool written = false;
+    long long entries = 0;
+    std::string errorEntry;
+};
+
+// Writes the request's dictionary, read as a compile reads it, as a three-line UTF-8 source
+// into `out` (a new file, or one it replaces once complete): each entry its word, its
+// definition and a "-" line, so that compiling `out` gives the same words and descriptions.
+// Media references are rewritten to name the same files from `out`'s folder.
+ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
+                                      const std::filesystem::path& out);
+
+// A definition's media references "<5>name</5>", named from `from` (the dictionary's folder),
+// as `to` (the converted source's folder) names the same files.
+std::string MediaNamedFrom(std::string_view definition, const std::filesystem::path& from,
+                           const std::filesystem::path& to);
+
+}  // namespace tolvek
