@@ -476,6 +476,19 @@ TEST(DslFormat, NamedOutrightAndTheUsersNameWins) {
     EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption FROM properties"), Rows{{"Mine"}});
 }
 
+// A file that shows no encoding of its own is read in the one the user chose.
+TEST(DslFormat, AnUnmarkedFileTakesTheChosenCodePage) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", "cat\n\t\xEA\xEE\xF8\xEA\xE0\n");
+    CompileRequest request;
+    request.encoding = SourceEncoding::Ansi;
+    request.codePage = 1251;
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl", request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, Texts{"кошка"});
+    EXPECT_EQ(compiled.joinedLog.find("её задаёт формат"), std::string::npos) << compiled.joinedLog;
+}
+
 // What gives no entry is a warning with its file and line (or byte), and the rest is read.
 TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
     struct Case {

@@ -1,5 +1,7 @@
 #include "formats/dsl_source.h"
 
+#include "platform/ansi_code_page.h"
+
 namespace tolvek {
 
 SourceDescription DslSource::Description() const {
@@ -31,10 +33,10 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
             found_.encoding = DslEncoding::Utf8;
         } else {
             found_.encoding = DslEncoding::CodePage;
-            found_.codePage = decoding_.codePage;
+            found_.codePage = NamedOrSystemAnsiCodePage(decoding_.codePage);
         }
     }
-    lines_ = std::make_unique<DslDecodedLines>(bytes, found_, decoding_.codePage);
+    lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
     reader_ = std::make_unique<DslCardReader>(*lines_);
     badReported_ = held_ = false;
     properties_ = {};

@@ -51,7 +51,6 @@ bool StreamedSource::CloseFiles() {
     bytes_.reset();
     if (!opened_) return true;
     opened_ = false;
-    if (!ended_ && !pending_) ended_ = true;
     firstReading_ = false;
     std::string reason;
     if (!stream_.Close(reason)) return Fail(SourceFailure::Step::Close, path_, std::move(reason));
