@@ -115,7 +115,9 @@ TEST(StarDictFormat, ArticleTypes) {
         {"plain text", "m", "a < b\nnext", "a &lt; b<br>next"},
         {"Pango markup", "g",
          "<b>bold</b> <span foreground=\"red\" size=\"x\">red</span><span weight=\"b\">w</span>\nx",
-         "<b>bold</b> <font color=red>red</font>w<br>x"},
+         "<b>bold</b> <font color='red'>red</font>w<br>x"},
+        {"XDXF markup", "x", "<k>w</k>\n<abr>n.</abr> <c c=\"red\">r</c>",
+         "<i><font color='green'>n.</font></i> <font color='red'>r</font>"},
         {"HTML stays on one line", "h", "<i>it</i>\n<br>", "<i>it</i> <br>"},
         {"phonetic and meaning, each its own part", "tm", std::string("tr\0mean", 7), "tr<br>mean"},
         {"per-entry types, a sound carries no text", "",
@@ -214,8 +216,9 @@ TEST(DictdFormat, IndexLinesPropertiesAndHeadwordsAsWritten) {
         ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
         EXPECT_EQ(compiled.words, (Texts{"1-BUTANOL", "APPLE", "POMME", "КОТ"}));
         EXPECT_EQ(compiled.definitions,
-                  (Texts{"1-Butanol<br>   an alcohol &lt;C4&gt;", "apple /ap/<br>  a fruit",
-                         "apple /ap/<br>  a fruit", "кот<br>  cat"}));
+                  (Texts{"1-Butanol<br>&nbsp;&nbsp;&nbsp;an alcohol &lt;C4&gt;",
+                         "apple /ap/<br>&nbsp;&nbsp;a fruit", "apple /ap/<br>&nbsp;&nbsp;a fruit",
+                         "кот<br>&nbsp;&nbsp;cat"}));
         EXPECT_EQ(
             Query(compiled.outcome.file, "SELECT full_caption, dictionary_about FROM properties"),
             (Rows{{"Test Dictionary", "About\r\nit"}}));
@@ -247,6 +250,10 @@ TEST(SourceFormatDetection, ByNameNeighboursAndContent) {
     WriteFile(dir / "x.txt", "<?xml version=\"1.0\"?>\n<!DOCTYPE xdxf>\n<xdxf lang_from=\"x\">");
     WriteFile(dir / "d.txt", std::string("\xFF\xFE#\0N\0A\0M\0E\0", 12));
     WriteFile(dir / "plain.txt", "word\ndefinition\n-\n");
+    WriteFile(dir / "bom.txt", "\xEF\xBB\xBF#NAME \"x\"\n");
+    WriteFile(dir / "be.txt", std::string("\xFE\xFF\0#\0N\0A\0M\0E", 12));
+    WriteFile(dir / "commented.txt", "<!-- made by hand -->\n<xdxf>");
+    WriteFile(dir / "html.txt", "<html><xdxf>");
     struct Case {
         const char* file;
         SourceFormat format;
@@ -267,6 +274,10 @@ TEST(SourceFormatDetection, ByNameNeighboursAndContent) {
         {"a.TAB", SourceFormat::Tab},
         {"a.tsv", SourceFormat::Tab},
         {"plain.txt", SourceFormat::ThreeLine},
+        {"bom.txt", SourceFormat::Dsl},
+        {"be.txt", SourceFormat::Dsl},
+        {"commented.txt", SourceFormat::Xdxf},
+        {"html.txt", SourceFormat::ThreeLine},
         {"missing.txt", SourceFormat::ThreeLine},
     };
     for (const Case& c : cases)
@@ -384,12 +395,174 @@ TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
     }
 }
 
-TEST(BadDictionaries, AFormatNotReadYetSaysSo) {
+// UTF-16 LE of UTF-8 text (the tests' texts are all in the Basic Multilingual Plane).
+std::string Utf16Le(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = c;
+        int more = 0;
+        if (c >= 0xE0) {
+            cp = c & 0x0F;
+            more = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            more = 1;
+        }
+        ++i;
+        for (; more > 0; --more, ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        out.push_back(static_cast<char>(cp & 0xFF));
+        out.push_back(static_cast<char>(cp >> 8));
+    }
+    return out;
+}
+
+const char* const kDslCards =
+    "#NAME \"Test DSL\"\n"
+    "#INDEX_LANGUAGE \"English\"\n"
+    "#CONTENTS_LANGUAGE \"Russian\"\n"
+    "\n"
+    "cat\n"
+    "kitty\n"
+    "\t[b]кошка[/b] [s]sound/cat.wav[/s]\n"
+    "\t[i]pet[/i] {{a comment}}~\n"
+    "\n"
+    "dog\n"
+    "\tсобака\n";
+
+TEST(DslFormat, EveryEncodingAndTheCompressedFileGiveTheSameRows) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        const char* encoding;
+    };
+    const std::string utf8 = kDslCards;
+    const Case cases[] = {
+        {"UTF-8", "d.dsl", utf8, "кодировка UTF-8 (её задаёт формат"},
+        {"UTF-16 LE with a mark", "d.dsl", "\xFF\xFE" + Utf16Le(utf8),
+         "кодировка UTF-16 LE (её задаёт формат"},
+        {"UTF-16 LE in a .dsl.dz", "d.dsl.dz", test::Dictzip("\xFF\xFE" + Utf16Le(utf8), 64),
+         "кодировка UTF-16 LE"},
+        {"gzip without dictzip's table", "g.dsl.dz", test::Gzip(utf8), "кодировка UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / c.file, c.bytes);
+        const Compiled compiled = CompileSource(dir, dir / c.file);
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, (Texts{"CAT", "KITTY", "DOG"}));
+        const std::string cat = "<b>кошка</b> <5>sound/cat.wav</5><br><i>pet</i> cat";
+        EXPECT_EQ(compiled.definitions, (Texts{cat, cat, "собака"}));
+        EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption FROM properties"),
+                  Rows{{"Test DSL"}});
+        EXPECT_NE(compiled.joinedLog.find(std::string("Формат источника: DSL, ") + c.encoding),
+                  std::string::npos)
+            << compiled.joinedLog;
+    }
+}
+
+TEST(DslFormat, NamedOutrightAndTheUsersNameWins) {
     TempDir dir;
-    WriteFile(dir / "d.dsl", "#NAME \"x\"\n");
-    const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+    WriteFile(dir / "cards.txt", kDslCards);
+    CompileRequest request;
+    request.format = SourceFormat::Dsl;
+    request.fullName = "Mine";
+    const Compiled compiled = CompileSource(dir, dir / "cards.txt", request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"CAT", "KITTY", "DOG"}));
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption FROM properties"), Rows{{"Mine"}});
+}
+
+// A file that shows no encoding of its own is read in the one the user chose.
+TEST(DslFormat, AnUnmarkedFileTakesTheChosenCodePage) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", "cat\n\t\xEA\xEE\xF8\xEA\xE0\n");
+    CompileRequest request;
+    request.encoding = SourceEncoding::Ansi;
+    request.codePage = 1251;
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl", request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, Texts{"кошка"});
+    EXPECT_EQ(compiled.joinedLog.find("её задаёт формат"), std::string::npos) << compiled.joinedLog;
+}
+
+// What gives no entry is a warning with its file and line (or byte), and the rest is read.
+TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Texts words;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"body lines without a headword",
+         "#NAME \"x\"\n\n\tstray\n\ncat\n\tкошка\n",
+         {"CAT"},
+         "d.dsl\", строка 3: строка с отступом"},
+        {"a headword without a body",
+         "cat\n\ndog\n\tсобака\n",
+         {"DOG"},
+         "d.dsl\", строка 1: у заголовка"},
+        {"an unpaired surrogate in UTF-16",
+         "\xFF\xFE" + Utf16Le("cat\n\t") + std::string("\x00\xD8", 2) + Utf16Le("x\n"),
+         {"CAT"},
+         "d.dsl\", байт 12: байты, которые не текст"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "d.dsl", c.bytes);
+        const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, c.words);
+        EXPECT_EQ(compiled.outcome.warnings, 1);
+        EXPECT_NE(compiled.joinedLog.find("Внимание: "), std::string::npos) << compiled.joinedLog;
+        EXPECT_NE(compiled.joinedLog.find(c.warning), std::string::npos) << compiled.joinedLog;
+    }
+}
+
+const char* const kXdxf =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<xdxf lang_from=\"ENG\" lang_to=\"RUS\" format=\"visual\">\n"
+    "<full_name>Test XDXF</full_name>\n"
+    "<description>About it</description>\n"
+    "<ar><k>cat</k><k>kitty</k>\n<b>кошка</b></ar>\n"
+    "<ar><k>dog</k>\nсобака &amp; пёс</ar>\n"
+    "</xdxf>\n";
+
+TEST(XdxfFormat, KeysArticlesAndProperties) {
+    for (const char* file : {"d.xdxf", "d.xml"}) {
+        SCOPED_TRACE(file);
+        TempDir dir;
+        WriteFile(dir / file, kXdxf);
+        const Compiled compiled = CompileSource(dir, dir / file);
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, (Texts{"CAT", "KITTY", "DOG"}));
+        ASSERT_EQ(compiled.definitions.size(), 3u);
+        EXPECT_EQ(compiled.definitions[0], compiled.definitions[1]);
+        EXPECT_NE(compiled.definitions[0].find("<b>кошка</b>"), std::string::npos)
+            << compiled.definitions[0];
+        EXPECT_NE(compiled.definitions[2].find("собака &amp; пёс"), std::string::npos)
+            << compiled.definitions[2];
+        EXPECT_EQ(
+            Query(compiled.outcome.file, "SELECT full_caption, dictionary_about FROM properties"),
+            (Rows{{"Test XDXF", "About it"}}));
+        EXPECT_NE(compiled.joinedLog.find("Формат источника: XDXF"), std::string::npos)
+            << compiled.joinedLog;
+    }
+}
+
+TEST(XdxfFormat, MalformedXmlSaysWhereAndLeavesNoFile) {
+    TempDir dir;
+    WriteFile(dir / "d.xdxf",
+              "<xdxf>\n<ar><k>cat</k>кошка</ar>\n<ar><k>dog</k>x</b></ar>\n</xdxf>\n");
+    const Compiled compiled = CompileSource(dir, dir / "d.xdxf");
     EXPECT_FALSE(compiled.outcome.completed);
-    EXPECT_NE(compiled.joinedLog.find("словари формата DSL эта версия ещё не читает"),
+    EXPECT_NE(compiled.joinedLog.find("Ошибка в исходном словаре \"" + (dir / "d.xdxf").string() +
+                                      "\", строка 3, байт "),
               std::string::npos)
         << compiled.joinedLog;
     EXPECT_TRUE(fs::is_empty(dir / "out"));
@@ -419,9 +592,11 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
                      {{{"00-database-short"}, "00-database-short\n x\n"},
                       {{"1butanol", "butanol"}, "1-Butanol\n text\n"}});
     WriteFile(dir / "dict" / "t.tab", "w\ta\\nb\n");
+    WriteFile(dir / "dict" / "c.dsl", "cat\n\t[b]кот[/b] \"x\" [s]res/a.wav[/s]\n");
+    WriteFile(dir / "dict" / "x.xdxf", "<xdxf><ar><k>w</k>a &amp; <b>\"b\"</b></ar></xdxf>");
     CompileRequest request;
     request.multimedia = true;
-    for (const char* name : {"d.ifo", "dd.index", "t.tab"}) {
+    for (const char* name : {"d.ifo", "dd.index", "t.tab", "c.dsl", "x.xdxf"}) {
         SCOPED_TRACE(name);
         request.sourcePath = (dir / "dict" / name).string();
         TempDir first;

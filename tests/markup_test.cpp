@@ -30,9 +30,21 @@ TEST(PlainTextToHtml, EscapesAndBreaksLines) {
         {"indentation", "w\n   1. x", "w<br>&nbsp;&nbsp;&nbsp;1. x"},
         {"Cyrillic and tabs untouched", "кот\tкошка", "кот\tкошка"},
         {"empty", "", ""},
+        // A Ctrl-Z would end the three-line source the definition is converted into.
+        {"control characters but TAB go",
+         "a\x1A\tb\x7F\x01"
+         "c",
+         "a\tbc"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlainTextToHtml(c.input), c.html) << c.name;
+    EXPECT_EQ(PlainTextToHtml(WithoutTrailingLineEnds("a\nb\r\n\n")), "a<br>b");
+}
+
+TEST(WordOnOneLine, BreaksAndTabsBecomeSpaces) {
+    std::string word;
+    AppendWordOnOneLine("a\tb\r\nc\x1A", word);
+    EXPECT_EQ(word, "a b  c");
 }
 
 TEST(HtmlOnOneLine, LineEndsAreBlanks) {

@@ -711,7 +711,8 @@ TEST(Tolvekc, HelpDescribesLinux) {
           "\n  130       прервано: SIGINT (Ctrl-C)", "\n  141       прервано: SIGPIPE",
           "\n  143       прервано: SIGTERM", "$XDG_DATA_HOME/tolvek/dictionaries"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
-    for (const char* windows : {"LOCALAPPDATA", "Ctrl-Break", "консоль", "ANSI системы", "\\tolvek"})
+    for (const char* windows :
+         {"LOCALAPPDATA", "Ctrl-Break", "консоль", "ANSI системы", "\\tolvek"})
         EXPECT_EQ(help.out.find(windows), std::string::npos) << windows;
 }
 
@@ -998,6 +999,30 @@ TEST(Tolvekc, OtherFormatsFromCheckAndConvert) {
     r = RunIn(dir, {"d.ifo", "-o", "bad.tolvek", "-q"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir / "bad.tolvek"));
+}
+
+// The check reads DSL and XDXF as the compile does: a card it skips is a warning with its line,
+// malformed XML an error with its line.
+TEST(Tolvekc, CheckReadsDslAndXdxf) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", "#NAME \"T\"\n\n\tstray\n\ncat\n\tкот\n");
+    ChildResult r = RunIn(dir, {"--check", "d.dsl"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Формат: DSL.\nЗаписей: 1.\nВнимание: \"" + (dir / "d.dsl").string() +
+                         "\", строка 3: строка с отступом «stray» не следует ни за каким "
+                         "заголовком: карточка без заголовка.\nПредупреждений: 1.\n");
+
+    WriteFile(dir / "d.xml", "<xdxf>\n<ar><k>a</k>b</ar>\n</xdxf>\n");
+    r = RunIn(dir, {"--check", "d.xml"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Формат: XDXF.\nЗаписей: 1.\nНичего не найдено.\n");
+    WriteFile(dir / "bad.xml", "<xdxf>\n<ar><k>a</k>b</i></ar>\n</xdxf>\n");
+    r = RunIn(dir, {"--check", "bad.xml"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("bad.xml: ошибка: Ошибка в исходном словаре \"" +
+                         (dir / "bad.xml").string() + "\", строка 2, байт "),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace

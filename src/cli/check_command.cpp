@@ -67,6 +67,8 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
         MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
     std::string failure;
     long long entries = 0;
+    std::string notices;
+    long long warnings = 0;
     if (!source) {
         failure = logtext::SourceFailureText(logtext::NotBuiltFailure(format, request.sourcePath));
     } else if (source->Open()) {
@@ -75,6 +77,11 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
         while (source->Next(word, definition) == EntrySource::Fetch::Entry)
             ++entries;
         source->EndPass();
+        SourceNotice notice;
+        while (source->TakeNotice(notice)) {
+            ++warnings;
+            notices.append("Внимание: " + logtext::SourceNoticeText(notice) + "\n");
+        }
     }
     if (source && source->Failed()) failure = logtext::SourceFailureText(source->Failure());
     if (source) source->Close();
@@ -85,7 +92,11 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
     }
     Print(out, "Формат: " + std::string(logtext::FormatTitle(format)) + ".\n");
     Print(out, "Записей: " + std::to_string(entries) + ".\n");
-    Print(out, "Ничего не найдено.\n");
+    Print(out, notices);
+    if (warnings == 0)
+        Print(out, "Ничего не найдено.\n");
+    else
+        Print(out, "Предупреждений: " + std::to_string(warnings) + ".\n");
     std::fflush(out);
     return 0;
 }

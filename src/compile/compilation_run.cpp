@@ -246,6 +246,12 @@ void CompilationRun::FillFoundProperties(const FoundProperties& found, CompileRe
     }
 }
 
+void CompilationRun::LogNotices(EntrySource& source) {
+    SourceNotice notice;
+    while (source.TakeNotice(notice))
+        Warn(logtext::SourceNoticeEntry(notice), notice.line);
+}
+
 bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
                                int codePage) {
     if (db.BeginTransaction() != SQLITE_OK)
@@ -269,10 +275,12 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (check && check->HasPending()) LogFindings(*check, 3 * counter_);
         if (threeLine != nullptr && warnings.Word(word, counter_, warning))
             Warn(logtext::SourceFindingEntry(warning), warning.line);
+        LogNotices(source);
         if (db.AddWord(word) != SQLITE_OK && !RowRefused(true, 3 * counter_ - 2, db)) return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
     }
     source.EndPass();
+    LogNotices(source);
     if (threeLine != nullptr) threeLine->Reader().SetLineObserver(nullptr);
     if (source.Failed()) {
         SourceFailed(source);

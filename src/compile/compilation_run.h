@@ -90,6 +90,8 @@ class CompilationRun {
         outcome_.warnings += count;
         sink_.Send(UiUpdate::Log(std::move(entry), UiUpdate::Meaning::Warning, line));
     }
+    // The warnings a format's source met so far.
+    void LogNotices(EntrySource& source);
     void LogError(std::string entry);
     // The error entry of a failed database step that the run survives or that ends it.
     void ErrorToLog(const TDictionaryFile& db);

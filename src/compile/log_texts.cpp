@@ -394,6 +394,8 @@ std::string ProblemText(const SourceFailure& f) {
             return "строка индекса не в виде \"слово<TAB>смещение<TAB>длина\"";
         case P::ArticleDataBad:
             return "часть статьи выходит за конец статьи";
+        case P::Malformed:
+            return detail;
     }
     return {};
 }
@@ -413,6 +415,18 @@ std::string SourceFailureText(const SourceFailure& failure) {
     // The synonym's count of index entries is no line of its file.
     if (failure.problem == SourceFailure::Problem::SynonymOutOfRange) where.line = 0;
     return "Ошибка в исходном словаре " + Where(where) + ": " + ProblemText(failure) + ".";
+}
+
+std::string SourceNoticeText(const SourceNotice& notice) {
+    SourceFailure where;
+    where.path = notice.path;
+    where.line = notice.line;
+    where.offset = notice.offset;
+    return Where(where) + ": " + notice.text + ".";
+}
+
+std::string SourceNoticeEntry(const SourceNotice& notice) {
+    return Framed("Внимание: " + SourceNoticeText(notice));
 }
 
 std::string SourceFailureEntry(const SourceFailure& failure) {
@@ -451,8 +465,12 @@ std::string SourceFormatNote(const SourceDescription& source, SourceEncoding cho
                              int chosenCodePage) {
     std::string text = "Формат источника: ";
     text.append(FormatTitle(source.format)).append(", кодировка ");
-    if (source.encoding == SourceEncoding::Utf8)
+    if (!source.encodingName.empty())
+        text.append(source.encodingName);
+    else if (source.encoding == SourceEncoding::Utf8)
         text.append("UTF-8");
+    else if (source.encodingFixed && source.codePage != 0)
+        text.append(NamedCodePage(source.codePage));
     else if (chosenCodePage != 0)
         text.append(NamedCodePage(chosenCodePage));
     else

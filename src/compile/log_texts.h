@@ -52,6 +52,9 @@ std::string SourceFormatNote(const SourceDescription& source, SourceEncoding cho
                              int chosenCodePage);
 
 // A format this build recognises but does not read yet.
+// A warning a format's reading met: where, then what.
+std::string SourceNoticeText(const SourceNotice& notice);
+std::string SourceNoticeEntry(const SourceNotice& notice);
 std::string FormatNotBuilt(SourceFormat format, std::string_view path);
 SourceFailure NotBuiltFailure(SourceFormat format, std::string path);
 

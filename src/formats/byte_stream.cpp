@@ -155,4 +155,18 @@ bool ByteStream::ReadExact(void* into, std::size_t size) {
     return true;
 }
 
+std::size_t ByteStream::ReadSome(void* into, std::size_t capacity) {
+    auto* out = static_cast<char*>(into);
+    std::size_t got = 0;
+    while (got < capacity) {
+        if (pos_ == end_ && !Fill()) break;
+        const std::size_t take = std::min(capacity - got, end_ - pos_);
+        std::memcpy(out + got, buffer_.data() + pos_, take);
+        got += take;
+        pos_ += take;
+        position_ += static_cast<std::int64_t>(take);
+    }
+    return got;
+}
+
 }  // namespace tolvek

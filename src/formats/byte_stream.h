@@ -33,6 +33,8 @@ class ByteStream {
     bool ReadUntil(char delimiter, std::string& out);
     // Reads exactly `size` bytes; false when fewer were left, or on failure.
     bool ReadExact(void* into, std::size_t size);
+    // Up to `capacity` bytes, fewer only at the end; 0 at the end or on failure.
+    std::size_t ReadSome(void* into, std::size_t capacity);
     // The bytes consumed so far, of the decompressed text.
     std::int64_t Position() const { return position_; }
 

@@ -1,6 +1,6 @@
 #include "formats/dictd_source.h"
 
-#include "formats/plain_text_html.h"
+#include "formats/markup_plain.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "platform/upper_case.h"
@@ -283,7 +283,7 @@ bool DictdSource::ReadEntry() {
     std::string key;
     decoder_->Append(written_.empty() ? key_ : written_, key);
     AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);
-    if (pass_ != Pass::Words) AppendPlainTextAsHtml(decoded_, definition_);
+    if (pass_ != Pass::Words) AppendPlainTextAsHtml(WithoutTrailingLineEnds(decoded_), definition_);
     pending_ = NextLine();
     return true;  // a bad next line fails the next entry, not this one
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ struct SourceDescription {
     SourceEncoding encoding = SourceEncoding::Utf8;
     int codePage = 0;            // with Ansi: the one used
     bool encodingFixed = false;  // the format names its own encoding: the user's choice is unused
+    std::string encodingName;    // when set, the encoding's name for the log (UTF-16 LE ...)
+};
+
+// Something in the source that gives no entry, which the reading went past: a warning.
+struct SourceNotice {
+    std::string path;          // UTF-8
+    long long line = 0;        // 0 when unknown
+    std::int64_t offset = -1;  // the byte, when known
+    std::string text;          // what, in the log's language
 };
 
 // A source's entries in order, each a word and its definition (one line of HTML), read from the
@@ -71,6 +81,8 @@ class EntrySource {
     virtual SourceDescription Description() const = 0;
     // After Open().
     virtual FoundProperties Properties() const { return {}; }
+    // The next warning the first reading met, in the order met; false when none is waiting.
+    virtual bool TakeNotice(SourceNotice& /*notice*/) { return false; }
 };
 
 // How a source without an encoding of its own is decoded.

@@ -1,7 +1,9 @@
 #include "formats/dictd_source.h"
+#include "formats/dsl_source.h"
 #include "formats/entry_source.h"
 #include "formats/stardict_source.h"
 #include "formats/tab_source.h"
+#include "formats/xdxf_source.h"
 
 namespace tolvek {
 
@@ -14,6 +16,10 @@ std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::st
             return std::make_unique<StarDictSource>(utf8Path);
         case SourceFormat::Dictd:
             return std::make_unique<DictdSource>(utf8Path, decoding);
+        case SourceFormat::Dsl:
+            return std::make_unique<DslSource>(utf8Path, decoding);
+        case SourceFormat::Xdxf:
+            return std::make_unique<XdxfSource>(utf8Path);
         default:
             return nullptr;
     }

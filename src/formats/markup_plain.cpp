@@ -1,6 +1,29 @@
 #include "formats/markup_plain.h"
 
 namespace tolvek {
+namespace {
+
+bool Dropped(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
+}
+
+}  // namespace
+
+std::string_view WithoutTrailingLineEnds(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+void AppendWordOnOneLine(std::string_view word, std::string& out) {
+    for (const char c : word) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            out.push_back(' ');
+        else if (!Dropped(c))
+            out.push_back(c);
+    }
+}
 
 void AppendEscapedHtml(std::string_view text, std::string& out) {
     std::size_t start = 0;
@@ -60,6 +83,11 @@ void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineS
                 html = "<br>";
                 break;
             default:
+                if (Dropped(c)) {
+                    out.append(text.substr(start, i - start));
+                    start = i + 1;
+                    continue;
+                }
                 afterSpace = false;
                 continue;
         }
@@ -71,13 +99,15 @@ void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineS
 }
 
 void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
-    std::size_t start = 0;
-    for (std::size_t end = html.find_first_of("\r\n"); end != std::string_view::npos;
-         end = html.find_first_of("\r\n", start)) {
-        out.append(html.substr(start, end - start)).push_back(' ');
-        start = end + (html[end] == '\r' && end + 1 < html.size() && html[end + 1] == '\n' ? 2 : 1);
+    out.reserve(out.size() + html.size());
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        const char c = html[i];
+        if (c == '\r' && i + 1 < html.size() && html[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r')
+            out.push_back(' ');
+        else if (!Dropped(c))
+            out.push_back(c);
     }
-    out.append(html.substr(start));
 }
 
 bool AppendMediaReference(std::string_view name, std::string& out) {

@@ -12,10 +12,11 @@ namespace tolvek {
 // the compile's to replace).
 void AppendEscapedHtml(std::string_view text, std::string& out);
 
-// Appends plain text as HTML: escaped, each CR LF, LF or lone CR as "<br>", and each space
-// that HTML would fold away (one that begins a line or follows a space) as "&nbsp;", so text laid
-// out with spaces, as dictd's articles are, keeps its look. `atLineStart` says whether the text
-// begins a line of what `out` shows.
+// Appends plain text as HTML: escaped, control characters but TAB dropped (a Ctrl-Z would end a
+// three-line source the text is converted into), each CR LF, LF or lone CR as "<br>", and each
+// space that HTML would fold away (one that begins a line or follows a space) as "&nbsp;", so text
+// laid out with spaces, as dictd's articles are, keeps its look. `atLineStart` says whether the
+// text begins a line of what `out` shows.
 void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart = true);
 
 inline std::string PlainTextToHtml(std::string_view text) {
@@ -25,7 +26,8 @@ inline std::string PlainTextToHtml(std::string_view text) {
 }
 
 // Appends HTML as it is but on one line: each CR LF, LF or lone CR becomes a blank, which is
-// what HTML shows for a line end anyway (StarDict's 'h' articles).
+// what HTML shows for a line end anyway (StarDict's 'h' articles); control characters but TAB
+// are dropped.
 void AppendHtmlOnOneLine(std::string_view html, std::string& out);
 
 inline std::string HtmlOnOneLine(std::string_view html) {
@@ -33,6 +35,12 @@ inline std::string HtmlOnOneLine(std::string_view html) {
     AppendHtmlOnOneLine(html, out);
     return out;
 }
+
+// A headword on one line: line breaks and TABs become spaces, other control characters go.
+void AppendWordOnOneLine(std::string_view word, std::string& out);
+
+// A whole article's text without the line ends that close it, which a reader shows as nothing.
+std::string_view WithoutTrailingLineEnds(std::string_view text);
 
 // Appends the compile's media reference, "<5>" name "</5>", for a file a format names, the name
 // as written (the multimedia pass reads it raw). A name no file can have, empty or holding "<",

@@ -28,6 +28,7 @@ struct SourceFailure {
         SynonymOutOfRange,  // a .syn entry naming no index entry (`offset`, `value`)
         BadIndexLine,       // a dictd index line without its offset and length (`line`)
         ArticleDataBad,     // an article whose typed parts run past its end (`offset`)
+        Malformed,          // text the format's reader cannot go past (`detail`: what, worded)
     };
 
     Step step = Step::Read;

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-#include "formats/pango_text.h"
-#include "formats/plain_text_html.h"
+#include "formats/markup_pango.h"
+#include "formats/markup_plain.h"
+#include "formats/xdxf_reader.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -40,17 +41,19 @@ void AppendPart(char type, std::string_view data, std::string& out) {
     std::string part;
     switch (type) {
         case 'g':
+            part = PangoToHtml(data);
+            break;
         case 'x':
-            AppendPangoAsHtml(data, part);
+            part = XdxfArticleToHtml(data);
             break;
         case 'h':
-            AppendHtmlOnOneLine(data, part);
+            AppendHtmlOnOneLine(WithoutTrailingLineEnds(data), part);
             break;
         case 'r':
             AppendResources(data, part);
             break;
         default:
-            if (IsTextType(type)) AppendPlainTextAsHtml(data, part);
+            if (IsTextType(type)) AppendPlainTextAsHtml(WithoutTrailingLineEnds(data), part);
             break;  // sounds, pictures and other binary data show no text
     }
     if (part.empty()) return;

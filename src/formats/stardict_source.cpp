@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "formats/plain_text_html.h"
+#include "formats/markup_plain.h"
 #include "formats/stardict_article.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"

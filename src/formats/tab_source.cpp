@@ -1,6 +1,6 @@
 #include "formats/tab_source.h"
 
-#include "formats/plain_text_html.h"
+#include "formats/markup_plain.h"
 
 namespace tolvek {
 namespace {
@@ -102,7 +102,7 @@ bool TabSource::ReadEntry() {
         decoder_->Append(line.substr(tab + 1), decoded);
         unescaped_.clear();
         Unescape(decoded, unescaped_);
-        AppendPlainTextAsHtml(unescaped_, definition_);
+        AppendPlainTextAsHtml(WithoutTrailingLineEnds(unescaped_), definition_);
     }
     havePending_ = SkipEmptyLines();
     return true;  // a failure reading on fails the next entry, not this one

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Dictionaries of other formats import to the same rows on Linux and on Windows: tolvekc and
 # tolvekc.exe (under wine, through scripts/wine-run) compile a StarDict dictionary (.idx.gz,
-# .dict.dz by dictzip, .syn, a resource), a dictd database (.dict.dz) and a windows-1251 tab
-# file written here, and every row and the log must agree; --convert writes the same source.
+# .dict.dz by dictzip, .syn, a resource), a dictd database (.dict.dz), a windows-1251 tab
+# file, a UTF-16 DSL in a .dsl.dz with a sound, a windows-1251 DSL and an XDXF file written here, and every row and the log must agree; --convert writes the same source.
 # Usage: same_import_test.sh LINUX_TOLVEKC TOLVEKC_EXE
 set -euo pipefail
 linux=$1
@@ -86,6 +86,18 @@ open("dictd/d.index", "w", encoding="utf-8").write(index)
 open("dictd/d.dict.dz", "wb").write(dictzip(text, 32))
 
 open("t.tab", "wb").write("кот\tкошка\\nмурлычет\\\\\nёж\t<колючий>\n".encode("cp1251"))
+
+cards = ("#NAME \"Карточки\"\n#INDEX_LANGUAGE \"Russian\"\n#CONTENTS_LANGUAGE \"English\"\n\n"
+         "кот\nкошка\n\t[m1][b]cat[/b] [c red]\\[n\\][/c] [s]snd/мяу.wav[/s][/m]\n"
+         "\t[ex]~ спит[/ex] {{комментарий}}\n\n(пре)вращать\n\tturn\n")
+os.makedirs("dsl/snd", exist_ok=True)
+open("dsl/snd/мяу.wav", "wb").write(b"RIFF")
+open("dsl/d.dsl.dz", "wb").write(dictzip(b"\xff\xfe" + cards.encode("utf-16-le"), 64))
+open("w.dsl", "wb").write(("#SOURCE_CODE_PAGE \"Cyrillic\"\n" + cards).encode("cp1251"))
+open("d.xdxf", "w", encoding="utf-8").write(
+    '<?xml version="1.0" encoding="UTF-8"?>\n<xdxf lang_from="RUS" lang_to="ENG">\n'
+    '<full_name>Словарь XDXF</full_name><description>О нём</description>\n'
+    '<ar><k>ёж</k><k>ежи</k>\n<b>hedgehog</b> &amp; <c c="blue">&#x44F;</c></ar>\n</xdxf>\n')
 PY
 
 dump() {
@@ -138,4 +150,7 @@ unset LC_ALL
 run_case stardict star/d.ifo -m
 run_case dictd dictd/d.index
 run_case tab t.tab -e windows-1251
+run_case dsl dsl/d.dsl.dz -m
+run_case dsl-cp1251 w.dsl -e windows-1251
+run_case xdxf d.xdxf
 exit $failed

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "formats/dsl_card_reader.h"
+#include "formats/dsl_encoding.h"
+#include "formats/dsl_lines.h"
+#include "formats/streamed_source.h"
+
+namespace tolvek {
+
+// A DSL dictionary, .dsl or .dsl.dz: every headword of a card an entry with the card's body as
+// HTML, "[s]" media as references relative to the file's folder. The encoding is the one the
+// file's byte-order mark, header or text shows; only a file that shows none is read in the
+// encoding the user chose. Cards that give no entry and bytes that are not text are warnings.
+class DslSource : public StreamedSource {
+  public:
+    DslSource(const std::string& utf8Path, TextDecoding decoding)
+        : StreamedSource(utf8Path), decoding_(decoding) {}
+    SourceDescription Description() const override;
+    FoundProperties Properties() const override { return properties_; }
+
+  private:
+    bool StartReading(MarkupByteSource& bytes, std::string_view head) override;
+    Got Advance(std::string& word, std::string& definition, SourceNotice& notice) override;
+    void StopReading() override;
+    Got Took(DslCardReader::Step step, DslEntry& entry, const DslProblem& problem,
+             std::string& word, std::string& definition, SourceNotice& notice);
+
+    TextDecoding decoding_;
+    DslEncodingFound found_;
+    std::unique_ptr<DslDecodedLines> lines_;
+    std::unique_ptr<DslCardReader> reader_;
+    FoundProperties properties_;
+    bool badReported_ = false;
+    // A step read together with the first bad byte, given after the warning about it.
+    bool held_ = false;
+    DslCardReader::Step heldStep_ = DslCardReader::Step::End;
+    DslEntry heldEntry_;
+    DslProblem heldProblem_;
+};
+
+}  // namespace tolvek
