@@ -1,13 +1,13 @@
 #include "cli/export_command.h"
 
 #include <iostream>
-#include <random>
 #include <unordered_set>
 
 #include "cli/about_text.h"
 #include "cli/media_folder_writer.h"
 #include "cli/media_name_check.h"
 #include "cli/properties_file.h"
+#include "cli/staged_output.h"
 #include "compile/log_texts.h"
 #include "compile/media_reference.h"
 #include "dictfile/dictionary_reader.h"
@@ -48,22 +48,11 @@ std::string Quoted(const fs::path& path) {
     return "\"" + DecodeUtf8(PathToUtf8(path)) + "\"";
 }
 
-std::string RandomSuffix() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(6, ' ');
-    for (char& c : suffix)
-        c = kLetters[pick(random)];
-    return suffix;
-}
-
 // A text file written under a temporary name beside its own and put in place whole.
 class StagedText {
   public:
     explicit StagedText(fs::path path)
-        : path_(std::move(path)),
-          temporary_(PathFromUtf8(PathToUtf8(path_) + ".unfinished-" + RandomSuffix())) {}
+        : path_(std::move(path)), temporary_(UnfinishedNameBeside(path_)) {}
     ~StagedText() {
         file_.Close();
         if (!placed_) {

@@ -22,9 +22,12 @@ std::string RandomSuffix() {
 
 }  // namespace
 
+std::filesystem::path UnfinishedNameBeside(const std::filesystem::path& path) {
+    return PathFromUtf8(PathToUtf8(path) + ".unfinished-" + RandomSuffix());
+}
+
 StagedOutput::StagedOutput(std::filesystem::path output)
-    : output_(std::move(output)),
-      temporary_(PathFromUtf8(PathToUtf8(output_) + ".unfinished-" + RandomSuffix())) {}
+    : output_(std::move(output)), temporary_(UnfinishedNameBeside(output_)) {}
 
 std::filesystem::path StagedOutput::TemporaryJournal() const {
     return JournalPath(temporary_);

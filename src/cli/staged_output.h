@@ -5,6 +5,9 @@
 
 namespace tolvek {
 
+// NAME.unfinished-XXXXXX beside `path`: where a file is written before it is put in place.
+std::filesystem::path UnfinishedNameBeside(const std::filesystem::path& path);
+
 // A compile's output put in place only once it is complete. The compile writes into a
 // temporary file beside the output, NAME.unfinished-XXXXXX, which Commit renames over the
 // output; until then the output name keeps whatever it held. The destructor removes an
