@@ -131,15 +131,7 @@ bool DictdSource::OpenFiles() {
     if (!index_.Open(indexPath_, reason, progress_.get()))
         return Fail(OpenStep(), indexPath_, std::move(reason));
     Track(indexPath_, index_.Identity());
-    if (!dict_.Open(dictPath_, reason)) return Fail(OpenStep(), dictPath_, std::move(reason));
-    Track(dictPath_, dict_.Identity());
-    if (dict_.NotDictzip()) {
-        SourceFailure failure;
-        failure.step = OpenStep();
-        failure.problem = SourceFailure::Problem::NotDictzip;
-        failure.path = dictPath_;
-        return Fail(std::move(failure));
-    }
+    if (!OpenArticleFile(dict_, dictPath_)) return false;
     lineNumber_ = 0;
     if (!decoder_) {
         // The first opening reads the index once through for what the dictionary says of

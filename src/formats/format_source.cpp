@@ -59,6 +59,18 @@ bool FormatSource::Fail(SourceFailure::Step step, const std::string& path, std::
     return Fail(std::move(failure));
 }
 
+bool FormatSource::OpenArticleFile(ArticleFile& file, const std::string& utf8Path) {
+    std::string reason;
+    if (!file.Open(utf8Path, reason)) return Fail(OpenStep(), utf8Path, std::move(reason));
+    Track(utf8Path, file.Identity());
+    if (!file.NotDictzip()) return true;
+    SourceFailure failure;
+    failure.step = OpenStep();
+    failure.problem = SourceFailure::Problem::NotDictzip;
+    failure.path = utf8Path;
+    return Fail(std::move(failure));
+}
+
 void FormatSource::BeginPass(Pass pass, long long maxEntries) {
     pass_ = pass;
     left_ = maxEntries;

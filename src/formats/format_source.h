@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/article_file.h"
 #include "formats/entry_source.h"
 #include "platform/read_only_file.h"
 
@@ -39,6 +40,9 @@ class FormatSource : public EntrySource {
     void Track(const std::string& utf8Path, const FileIdentity& identity);
     bool Fail(SourceFailure failure);
     bool Fail(SourceFailure::Step step, const std::string& path, std::string reason);
+    // Opens (or reopens) a .dict or .dict.dz and tracks it; false after Fail() when it does not
+    // open or is gzip without dictzip's chunk table.
+    bool OpenArticleFile(ArticleFile& file, const std::string& utf8Path);
     SourceFailure::Step OpenStep() const {
         return reopening_ ? SourceFailure::Step::Reopen : SourceFailure::Step::Open;
     }

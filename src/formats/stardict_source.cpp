@@ -117,15 +117,7 @@ bool StarDictSource::OpenFiles() {
     if (!idx_.Open(idxPath_, reason, progress_.get()))
         return Fail(OpenStep(), idxPath_, std::move(reason));
     Track(idxPath_, idx_.Identity());
-    if (!dict_.Open(dictPath_, reason)) return Fail(OpenStep(), dictPath_, std::move(reason));
-    Track(dictPath_, dict_.Identity());
-    if (dict_.NotDictzip()) {
-        SourceFailure failure;
-        failure.step = OpenStep();
-        failure.problem = SourceFailure::Problem::NotDictzip;
-        failure.path = dictPath_;
-        return Fail(std::move(failure));
-    }
+    if (!OpenArticleFile(dict_, dictPath_)) return false;
     if (!synPath_.empty()) {
         if (!syn_.Open(synPath_, reason)) return Fail(OpenStep(), synPath_, std::move(reason));
         Track(synPath_, syn_.Identity());
