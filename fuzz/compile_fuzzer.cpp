@@ -108,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.multimedia = (data[0] & 1) != 0 && bytes.find("..") == std::string::npos;
     request.encoding = (data[0] & 2) != 0 ? SourceEncoding::Ansi : SourceEncoding::Utf8;
     request.sourcePath = (Scratch() / "source.txt").string();
+    // The model is the three-line reader's: bytes that open like another format stay three-line.
+    request.format = SourceFormat::ThreeLine;
     request.author = "fuzz";
     std::ofstream(request.sourcePath, std::ios::binary | std::ios::trunc) << bytes;
     const fs::path file = Scratch() / "out.tolvek";

@@ -248,10 +248,14 @@ TEST(SourceFormatDetection, ByNameNeighboursAndContent) {
     WriteFile(dir / "ifo.txt", "StarDict's dict ifo file\nversion=2.4.2\n");
     WriteFile(dir / "lone.index", "w\tA\tB\n");
     WriteFile(dir / "x.txt", "<?xml version=\"1.0\"?>\n<!DOCTYPE xdxf>\n<xdxf lang_from=\"x\">");
-    WriteFile(dir / "d.txt", std::string("\xFF\xFE#\0N\0A\0M\0E\0", 12));
+    WriteFile(dir / "d.txt", std::string("\xFF\xFE#\0N\0A\0M\0E\0\t\0\"\0", 16));
     WriteFile(dir / "plain.txt", "word\ndefinition\n-\n");
     WriteFile(dir / "bom.txt", "\xEF\xBB\xBF#NAME \"x\"\n");
-    WriteFile(dir / "be.txt", std::string("\xFE\xFF\0#\0N\0A\0M\0E", 12));
+    WriteFile(dir / "be.txt", std::string("\xFE\xFF\0#\0N\0A\0M\0E\0 \0\"", 16));
+    // Three-line sources whose first word only starts like a header.
+    WriteFile(dir / "word.txt", "#NAMEw \"x\"\ndefinition\n-\n");
+    WriteFile(dir / "unquoted.txt", "#NAME\ndefinition\n-\n");
+    WriteFile(dir / "tagword.txt", "<xdxfword>\ndefinition\n-\n");
     WriteFile(dir / "commented.txt", "<!-- made by hand -->\n<xdxf>");
     WriteFile(dir / "html.txt", "<html><xdxf>");
     struct Case {
@@ -278,6 +282,9 @@ TEST(SourceFormatDetection, ByNameNeighboursAndContent) {
         {"be.txt", SourceFormat::Dsl},
         {"commented.txt", SourceFormat::Xdxf},
         {"html.txt", SourceFormat::ThreeLine},
+        {"word.txt", SourceFormat::ThreeLine},
+        {"unquoted.txt", SourceFormat::ThreeLine},
+        {"tagword.txt", SourceFormat::ThreeLine},
         {"missing.txt", SourceFormat::ThreeLine},
     };
     for (const Case& c : cases)

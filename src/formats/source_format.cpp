@@ -62,13 +62,25 @@ std::string Head(const std::string& utf8Path) {
     return narrow;
 }
 
+// A DSL file opens with its headers: `#NAME "…"`. The quote keeps a three-line source whose
+// first word merely starts with "#NAME" a three-line source.
+bool LooksDsl(std::string_view head) {
+    if (!head.starts_with("#NAME")) return false;
+    const std::size_t quote = head.find_first_not_of(" \t", 5);
+    return quote > 5 && quote != std::string_view::npos && head[quote] == '"';
+}
+
+bool IsNameEnd(char c) {
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool LooksXdxf(std::string_view head) {
     std::size_t at = 0;
     while (at < head.size()) {
         at = head.find('<', at);
         if (at == std::string_view::npos) return false;
         const std::string_view rest = head.substr(at + 1);
-        if (rest.starts_with("xdxf")) return true;
+        if (rest.starts_with("xdxf")) return rest.size() > 4 && IsNameEnd(rest[4]);
         // The XML declaration, comments and the DOCTYPE come before the root.
         if (!rest.starts_with("?") && !rest.starts_with("!")) return false;
         ++at;
@@ -108,7 +120,7 @@ SourceFormat DetectSourceFormat(const std::string& utf8Path) {
     if (lower.ends_with(".tab") || lower.ends_with(".tsv")) return SourceFormat::Tab;
     const std::string head = Head(utf8Path);
     if (head.starts_with(kIfoMagic)) return SourceFormat::StarDict;
-    if (head.starts_with("#NAME")) return SourceFormat::Dsl;
+    if (LooksDsl(head)) return SourceFormat::Dsl;
     if (LooksXdxf(head)) return SourceFormat::Xdxf;
     return SourceFormat::ThreeLine;
 }
