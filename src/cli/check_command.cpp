@@ -69,9 +69,7 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
     long long entries = 0;
     std::string notices;
     long long warnings = 0;
-    if (!source) {
-        failure = logtext::SourceFailureText(logtext::NotBuiltFailure(format, request.sourcePath));
-    } else if (source->Open()) {
+    if (source->Open()) {
         std::string_view word, definition;
         source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
         while (source->Next(word, definition) == EntrySource::Fetch::Entry)
@@ -83,8 +81,8 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
             notices.append("Внимание: " + logtext::SourceNoticeText(notice) + "\n");
         }
     }
-    if (source && source->Failed()) failure = logtext::SourceFailureText(source->Failure());
-    if (source) source->Close();
+    if (source->Failed()) failure = logtext::SourceFailureText(source->Failure());
+    source->Close();
     if (!failure.empty()) {
         Print(out, shown + ": ошибка: " + failure + "\n");
         std::fflush(out);

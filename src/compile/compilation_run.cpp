@@ -156,10 +156,6 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     SourceFormat format;
     ThreeLineSource* threeLine = nullptr;
     const std::unique_ptr<EntrySource> source = MakeEntrySource(request, format, &threeLine);
-    if (!source) {
-        LogError(logtext::FormatNotBuilt(format, request.sourcePath));
-        return;
-    }
     CompileRequest filled = request;
     if (threeLine != nullptr) {
         sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,

@@ -9,9 +9,8 @@ namespace tolvek {
 
 class ThreeLineSource;
 
-// The entry source of a request: its format as named, or found from the file; nullptr for a
-// format this build does not read. `threeLine`, when given, is set to the source when it is a
-// three-line one, and to nullptr otherwise.
+// The entry source of a request: its format as named, or found from the file. `threeLine`, when
+// given, is set to the source when it is a three-line one, and to nullptr otherwise.
 std::unique_ptr<EntrySource> MakeEntrySource(const CompileRequest& request, SourceFormat& format,
                                              ThreeLineSource** threeLine = nullptr);
 

@@ -361,10 +361,6 @@ std::string ProblemText(const SourceFailure& f) {
     switch (f.problem) {
         case P::None:
             break;
-        case P::NotBuilt:
-            return "словари формата " +
-                   std::string(FormatTitle(static_cast<SourceFormat>(f.value))) +
-                   " эта версия ещё не читает";
         case P::CompanionMissing:
             return "рядом с ним нет нужного файла с тем же именем (" + detail + ")";
         case P::NotIfo:
@@ -433,15 +429,6 @@ std::string SourceFailureEntry(const SourceFailure& failure) {
     return Framed(SourceFailureText(failure));
 }
 
-SourceFailure NotBuiltFailure(SourceFormat format, std::string path) {
-    SourceFailure failure;
-    failure.step = SourceFailure::Step::Open;
-    failure.problem = SourceFailure::Problem::NotBuilt;
-    failure.path = std::move(path);
-    failure.value = static_cast<long long>(format);
-    return failure;
-}
-
 std::string_view FormatTitle(SourceFormat format) {
     switch (format) {
         case SourceFormat::Auto:
@@ -484,10 +471,6 @@ std::string SourceFormatNote(const SourceDescription& source, SourceEncoding cho
         text.append(")");
     }
     return text.append(".");
-}
-
-std::string FormatNotBuilt(SourceFormat format, std::string_view path) {
-    return SourceFailureEntry(NotBuiltFailure(format, std::string(path)));
 }
 
 std::string SourceChanged(long long wordsRead, long long entriesRead, std::string_view entriesNoun,

@@ -55,8 +55,6 @@ std::string SourceFormatNote(const SourceDescription& source, SourceEncoding cho
 // A warning a format's reading met: where, then what.
 std::string SourceNoticeText(const SourceNotice& notice);
 std::string SourceNoticeEntry(const SourceNotice& notice);
-std::string FormatNotBuilt(SourceFormat format, std::string_view path);
-SourceFailure NotBuiltFailure(SourceFormat format, std::string path);
 
 // What the log calls a format: "StarDict", "dictd", "файл с табуляциями"...
 std::string_view FormatTitle(SourceFormat format);

@@ -46,10 +46,6 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
     ConversionOutcome outcome;
     SourceFormat format;
     std::unique_ptr<EntrySource> source = MakeEntrySource(request, format);
-    if (!source) {
-        outcome.errorEntry = logtext::FormatNotBuilt(format, request.sourcePath);
-        return outcome;
-    }
     if (!source->Open()) {
         outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
         return outcome;

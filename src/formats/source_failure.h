@@ -14,7 +14,6 @@ struct SourceFailure {
     // text is `reason`.
     enum class Problem {
         None,
-        NotBuilt,           // a format this build does not read yet (`detail`: its name)
         CompanionMissing,   // a file the dictionary needs beside it (`detail`: the names tried)
         NotIfo,             // a .ifo without its first line
         IfoValueMissing,    // `detail`: the key
