@@ -178,7 +178,7 @@ TEST_F(DictionaryFileTest, StopCheckInterruptsTheWordsCommit) {
         ASSERT_EQ(db.CreateSchema(false), 0);
         ASSERT_EQ(db.BeginTransaction(), 0);
         for (int i = 0; i < 20000; ++i)
-            ASSERT_EQ(db.AddWord("w" + std::to_string(i)), 0);
+            ASSERT_EQ(db.AddWord(std::to_string(i)), 0);
         stop = true;
         EXPECT_EQ(db.Commit(), SQLITE_INTERRUPT);
         db.Close();

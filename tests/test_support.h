@@ -70,6 +70,14 @@ std::string FileExistsText();
 #define SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED()
 #endif
 
+// Whether a file that SQLite holds open can be removed: POSIX removes the name at once; Windows
+// refuses while SQLite's handle, opened without delete sharing, is there.
+#ifdef _WIN32
+inline constexpr bool kOpenFilesCanBeRemoved = false;
+#else
+inline constexpr bool kOpenFilesCanBeRemoved = true;
+#endif
+
 // Reads a compiled file back with SQLite itself: every row of `sql`, each value as text, with
 // NULL shown as "<NULL>".
 using Rows = std::vector<std::vector<std::string>>;

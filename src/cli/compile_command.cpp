@@ -86,6 +86,10 @@ RunOutcome Compile(UiUpdateSink& sink, const CommandLine& line, const OutputTarg
     CompilationRun run(held);
     run.SetSourceCheck(!line.noSourceCheck);
     run.SetCancelRequest(&cancel);
+    // A run that does not stop in time leaves the process without removing what it named.
+    run.SetFileCreatedObserver([&interrupts](const fs::path& file) {
+        interrupts.RemoveOnInterrupt({file, JournalPath(file)});
+    });
     interrupts.CancelOnInterrupt(&cancel);
     const RunOutcome outcome = run.Run(line.request, target);
     held.Release(!StrictFailure(outcome, line.strict));

@@ -9,6 +9,7 @@
 #include "cli/progress_line.h"
 #include "platform/console.h"
 #include "platform/interrupts.h"
+#include "platform/path_text.h"
 
 namespace tolvek {
 namespace {
@@ -33,14 +34,20 @@ GuardState& State() {
 // With the state's mutex held, and kept until the end: nothing is put in place after this.
 [[noreturn]] void EndNow(GuardState& state, bool runRemovedItsFile) {
     bool removed = runRemovedItsFile;
+    std::string stays;
     for (const auto& file : state.files) {
         std::error_code ec;
         removed = std::filesystem::remove(file, ec) || removed;
+        // A run that did not stop may hold its file open where that keeps it from going.
+        if (ec && stays.empty() && std::filesystem::exists(file, ec)) stays = PathToUtf8(file);
     }
     // On a terminal the progress line gives way to the message.
     WriteText(stderr, ProgressLine::ClearAny(ProgressLineOn(stderr)) + "tolvekc: прервано (" +
                           state.interrupt.name + ")" +
-                          (removed ? ", незаконченный файл удалён" : "") + "\n");
+                          (!stays.empty() ? ", незаконченный файл остался: " + stays
+                           : removed ? ", незаконченный файл удалён"
+                                     : "") +
+                          "\n");
     std::fflush(stderr);
     std::_Exit(state.interrupt.exitStatus);
 }

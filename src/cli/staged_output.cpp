@@ -61,9 +61,7 @@ bool StagedOutput::Commit(std::string& reason) {
 
 void StagedOutput::Discard() {
     if (committed_ || kept_) return;
-    std::error_code ec;
-    std::filesystem::remove(TemporaryJournal(), ec);
-    std::filesystem::remove(temporary_, ec);
+    RemoveWithJournal(temporary_);
 }
 
 }  // namespace tolvek

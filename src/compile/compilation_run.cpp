@@ -68,9 +68,7 @@ RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget
     }
     if (created_ && !outcome_.completed) {
         // Every connection is closed by now, so the files go as SQLite left them.
-        std::error_code ec;
-        std::filesystem::remove(JournalPath(outcome_.file), ec);
-        std::filesystem::remove(outcome_.file, ec);
+        RemoveWithJournal(outcome_.file);
     }
     if (!outcome_.completed) {
         // Whatever ended it, the last entry says that no dictionary came of it, and the bar no
@@ -112,6 +110,7 @@ bool CompilationRun::CreateRunFile(const OutputTarget& target, LocalDateTime sta
         // report, when SQLite meets it too.
         if (created != CreateResult::Exists) {
             created_ = created == CreateResult::Created;
+            if (created_ && fileCreated_) fileCreated_(outcome_.file);
             return true;
         }
     }

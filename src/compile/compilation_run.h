@@ -64,6 +64,11 @@ class CompilationRun {
     void SetSourceCheck(bool on) { sourceCheck_ = on; }
     // Asked between entries and between steps; the request must outlive the run.
     void SetCancelRequest(const CancelRequest* cancel) { cancel_ = cancel; }
+    // Told the file the run named and created, as soon as it exists, from the run's thread. A
+    // caller that stops waiting for a run that does not stop (a read that hangs) removes it
+    // itself.
+    using FileCreated = std::function<void(const std::filesystem::path& file)>;
+    void SetFileCreatedObserver(FileCreated observer) { fileCreated_ = std::move(observer); }
 
   private:
     void Execute(const CompileRequest& request, const OutputTarget& target);
@@ -106,6 +111,7 @@ class CompilationRun {
     long long total_ = 0;
     bool sourceCheck_ = true;
     const CancelRequest* cancel_ = nullptr;
+    FileCreated fileCreated_;
     bool created_ = false;  // the run named and created its file: an unfinished one is removed
 };
 

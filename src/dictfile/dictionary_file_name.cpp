@@ -32,4 +32,14 @@ std::filesystem::path JournalPath(const std::filesystem::path& file) {
     return journal;
 }
 
+bool RemoveWithJournal(const std::filesystem::path& file) {
+    bool removed = true;
+    for (const std::filesystem::path& path : {JournalPath(file), file}) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        if (ec && std::filesystem::exists(path, ec)) removed = false;
+    }
+    return removed;
+}
+
 }  // namespace tolvek

@@ -19,6 +19,10 @@ std::string DictionaryFileName(const LocalDateTime& t);
 // whatever next has the name.
 std::filesystem::path JournalPath(const std::filesystem::path& file);
 
+// Removes `file` and its journal, journal first, so that no journal outlives its file. False
+// when either is still there afterwards (a system that keeps an open file from being removed).
+bool RemoveWithJournal(const std::filesystem::path& file);
+
 // DD-MM-YYYY HH-NN-SS, or the date alone when the time is exactly midnight (milliseconds are
 // not looked at). Independent of regional settings.
 std::string CompilationDateTimeText(const LocalDateTime& t);

@@ -170,7 +170,11 @@ void CompilerPresenter::Close() {
 bool CompilerPresenter::AwaitWorkers(std::chrono::milliseconds limit) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (CompileRunning()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (std::chrono::steady_clock::now() >= end) {
+            for (const auto& worker : workers_)
+                worker->RemoveUnfinishedFile();
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

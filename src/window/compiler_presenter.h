@@ -60,7 +60,8 @@ class CompilerPresenter {
     bool CompileRunning() const;
 
     // After Close, before the program ends: waits up to `limit` for the workers to stop (a run
-    // stops at its next entry, then removes its file). False when one still runs.
+    // stops at its next entry, then removes its file). False when one still runs; its file is
+    // then removed from under it, as the program ends without it.
     bool AwaitWorkers(std::chrono::milliseconds limit) const;
 
     // How often the window takes in what the worker has sent, and how long one turn of the

@@ -1,10 +1,12 @@
 #include "window/my_thread.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include "compile/log_texts.h"
+#include "dictfile/dictionary_file_name.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -50,6 +52,8 @@ struct myThread::Shared {
     const RunServices services;
     CancelRequest cancel;
     std::atomic<bool> finished{false};
+    std::mutex fileMutex;
+    std::filesystem::path created;  // the run's own file, once it exists
 };
 
 std::thread StartSystemThread(std::function<void()> body) {
@@ -81,6 +85,12 @@ void myThread::RequestStop() {
     shared_->cancel.Request();
 }
 
+bool myThread::RemoveUnfinishedFile() {
+    const std::lock_guard lock(shared_->fileMutex);
+    if (shared_->created.empty() || Finished()) return true;
+    return RemoveWithJournal(shared_->created);
+}
+
 void myThread::Execute(Shared& shared) {
     try {
         UiUpdateSink& out = *shared.sink;
@@ -108,6 +118,10 @@ void myThread::Execute(Shared& shared) {
         ButtonHoldingSink sink(out);
         CompilationRun run(sink, shared.services.clock, shared.services.pause);
         run.SetCancelRequest(&shared.cancel);
+        run.SetFileCreatedObserver([&shared](const std::filesystem::path& file) {
+            const std::lock_guard lock(shared.fileMutex);
+            shared.created = file;
+        });
         const RunOutcome outcome = run.Run(shared.request, {dictionaries, {}});
         if (outcome.completed) {
             out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + PathToUtf8(outcome.file)));

@@ -50,6 +50,11 @@ class myThread {
     // entry and removes its unfinished file. Returns at once; Finished() tells when it is over.
     void RequestStop();
 
+    // The window stopped waiting for a run that did not stop, and the program ends without it:
+    // the file the run created is removed from under it, with its journal. False when one
+    // stays (a system that keeps an open file from being removed).
+    bool RemoveUnfinishedFile();
+
     // The log line after "Всё готово.": where the compiled file went.
     static constexpr const char* kDictionaryFileLine = "Файл словаря: ";
 

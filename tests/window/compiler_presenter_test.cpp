@@ -410,10 +410,11 @@ TEST_F(CompilerPresenterTest, ClosingDuringACompileStopsItQuietlyAndLeavesNoFile
     presenter.Close();
     const std::vector<std::string> calls = view_.calls;
     view_.drainDelayMs.reset();
-    // The run cannot end while it is held: the wait says so instead of taking it for ended.
+    // The run cannot end while it is held: the wait says so instead of taking it for ended,
+    // and removes the file the run will not, where the system lets an open file go.
     EXPECT_FALSE(presenter.AwaitWorkers(std::chrono::milliseconds(50)));
     EXPECT_TRUE(presenter.CompileRunning());
-    EXPECT_TRUE(fs::exists(NextFile()));
+    EXPECT_NE(fs::exists(NextFile()), kOpenFilesCanBeRemoved);
     hold->Release();
     EXPECT_TRUE(presenter.AwaitWorkers(std::chrono::minutes(1)));
     EXPECT_FALSE(presenter.CompileRunning());
