@@ -568,21 +568,24 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
 
 // A file that takes the output's name while the compile runs is looked at again before the
 // finished file is put in place: another file is refused as it would have been at the start.
+// The compile is held where its file is written and not yet placed while the file appears.
 TEST(Tolvekc, FileAppearingDuringTheCompileIsNotOverwritten) {
     Scene s;
-    std::string text;
-    for (int i = 0; i < 200000; ++i)
-        text.append("w").append(std::to_string(i)).append("\nd\n\n");
-    WriteFile(s.source, text);
+    WriteFile(s.source, "cat\na cat\n-\n");
     const fs::path output = s.out / "words.tolvek";
+    const fs::path hold = s.scratch / "hold";
+    fs::create_directories(hold);
     ChildOptions options;
     options.stdoutFile = s.scratch / "out.txt";
     options.stderrFile = s.scratch / "err.txt";
+    options.environment = {"LD_PRELOAD=" HOLD_AT_CLOSE_PRELOAD, "TOLVEK_TEST_HOLD=" + hold.string(),
+                           "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"};
     Child child(options, ExecTolvekc({s.source.string(), "-o", output.string()}));
-    while (child.Running() &&
-           ReadFile(options.stderrFile).find(logtext::kAddingWords) == std::string::npos)
+    while (child.Running() && !fs::exists(hold / "held"))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(fs::exists(hold / "held")) << ReadFile(options.stderrFile);
     WriteFile(output, "notes");
+    WriteFile(hold / "release", "");
     const int status = child.Wait();
     const std::string err = ReadFile(options.stderrFile);
     ASSERT_NE(err.find(logtext::kAllDone), std::string::npos) << "the compile ended first";
