@@ -3,7 +3,9 @@
 # for each dictionary scripts/fetch-dictionaries.sh downloads, tolvekc --convert once, then the
 # import and the converted source's compile alternately, --runs times; the ratio is the median
 # of import / three-line per run (at most 1.5 asked), with the peak memory of each. The two
-# files must hold the same words and descriptions.
+# files must hold the same words and descriptions. Then, for each StarDict dictionary and with
+# Debian's stardict-tools (installed when missing), --convert against its stardict2txt (which reads only an
+# uncompressed .dict, so it gets one; ours reads the .dict.dz).
 #
 #   bench/formats.sh [--runs 3]
 set -euo pipefail
@@ -44,4 +46,30 @@ scripts/fetch-dictionaries.sh | while read -r source; do
   printf "| %s | %s | %s | %s | %.1f | %s | %.1f | %.2f |\n" "$name" "$entries" \
     "${converted% *}" "$iw" "$(awk -v k="$im" 'BEGIN { print k / 1024 }')" "$tw" \
     "$(awk -v k="$tm" 'BEGIN { print k / 1024 }')" "$(median <"$work/ratios")"
+done
+
+peer=/usr/lib/stardict-tools/stardict2txt
+[ -x "$peer" ] || apt-get install -y -q --no-install-recommends stardict-tools >/dev/null ||
+  { echo; echo "(stardict-tools could not be installed: no stardict2txt row)"; exit 0; }
+echo
+echo "| dictionary | stardict2txt s | stardict2txt MiB | --convert s | --convert MiB | ratio |"
+echo "|---|---|---|---|---|---|"
+scripts/fetch-dictionaries.sh | grep '\.ifo$' | while read -r ifo; do
+  name=$(basename "$ifo" .ifo)
+  plain="$work/peer"
+  rm -rf "$plain"
+  mkdir -p "$plain"
+  cp "${ifo%.ifo}".ifo "${ifo%.ifo}".idx* "$plain/"
+  [ -e "${ifo%.ifo}.syn" ] && cp "${ifo%.ifo}.syn" "$plain/"
+  if [ -e "${ifo%.ifo}.dict.dz" ]; then zcat "${ifo%.ifo}.dict.dz" >"$plain/$name.dict"; else cp "${ifo%.ifo}.dict" "$plain/"; fi
+  : >"$work/ratios"
+  for _ in $(seq "$runs"); do
+    read -r pw pm <<<"$(timed "$peer" "$plain/$name.ifo" "$work/peer.txt")"
+    read -r cw cm <<<"$(timed "$tolvekc" --convert "$ifo" -o "$work/converted.txt" -q --force)"
+    awk -v a="$cw" -v b="$pw" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$work/ratios"
+  done
+  printf "| %s | %s | %.1f | %s | %.1f | %.2f |\n" "$name" "$pw" \
+    "$(awk -v k="$pm" 'BEGIN { print k / 1024 }')" "$cw" \
+    "$(awk -v k="$cm" 'BEGIN { print k / 1024 }')" "$(median <"$work/ratios")"
+  rm -rf "$plain"
 done

@@ -5,7 +5,7 @@
 # median of the per-run ratios. Every run's files are checked to hold the same rows.
 #
 #   bench/run.sh [--sizes "100000 1000000"] [--runs 3] [--work DIR] [--window] [--multimedia]
-#                [--ten-million] [--check-cost] [--wine]
+#                [--ten-million] [--check-cost] [--wine] [--formats]
 #
 # --window also compiles the largest random source through the window (offscreen), alternating
 # with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file with
@@ -18,7 +18,9 @@
 # (tolvekc --no-source-check) to show what the check costs. --wine compiles the largest random
 # source with the Windows build's tolvekc.exe under wine (scripts/build-windows.sh builds it),
 # alternating with tolvekc: what running on Windows' layer costs, wine included; and through
-# the Win32 window, alternating with tolvekc.exe.
+# the Win32 window, alternating with tolvekc.exe. --formats adds bench/formats.sh's table: real
+# dictionaries of the other formats imported against their converted three-line sources, and
+# --convert against StarDict's own stardict2txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +32,7 @@ multimedia=0
 ten_million=0
 check_cost=0
 wine=0
+formats=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -40,7 +43,8 @@ while [ $# -gt 0 ]; do
     --ten-million) ten_million=1; shift ;;
     --check-cost) check_cost=1; shift ;;
     --wine) wine=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million] [--check-cost] [--wine]" >&2
+    --formats) formats=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million] [--check-cost] [--wine] [--formats]" >&2
        exit 2 ;;
   esac
 done
@@ -316,3 +320,8 @@ echo
 echo "| order | entries | source MiB | program | wall s | entries/s | MiB/s | peak RSS MiB | ratio |"
 echo "|---|---:|---:|---|---:|---:|---:|---:|---:|"
 cat "$table"
+
+if [ "$formats" = 1 ]; then
+  echo
+  bench/formats.sh --runs "$runs"
+fi
