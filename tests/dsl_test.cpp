@@ -58,6 +58,7 @@ TEST(DslMarkup, BodyLinesToHtml) {
         {"a name no file can have is text, not markup",
          {"[s]a<div>.wav[/s] [s] [/s]"},
          "[s]a&lt;div&gt;.wav[/s] [s] [/s]"},
+        {"a lone CR in a media name leaves it text", {"[s]a\rb.wav[/s]"}, "[s]a b.wav[/s]"},
         {"[br]", {"a[br]b"}, "a<br>b"},
         {"escapes", {"\\[b\\] \\~ \\\\ \\{x\\} \\@"}, "[b] ~ \\ {x} @"},
         {"an escaped blank is kept", {"\\ "}, "&nbsp;"},

@@ -68,6 +68,8 @@ TEST(XdxfReader, ArticleMarkupToHtml) {
          "<5>sounds/home.ogg</5> <5>pics/home.png</5>"},
         {"a media name no file can have is text",
          "<rref lctn=\"a&lt;b&gt;.ogg\"/><rref>&lt;i&gt;</rref>", "a&lt;b&gt;.ogg&lt;i&gt;"},
+        {"a line end in a media name stays on the definition's one line",
+         "<rref>a&#13;b.ogg</rref>", "a<br>b.ogg"},
         {"line ends and spaces of a visual article", "1) one\n2)  two", "1) one<br>2) &nbsp;two"},
         {"<br/>", "a<br/>b", "a<br>b"},
         {"entities", "&lt;&amp;&gt; &quot;q&quot; &#233; &#x44F; a&nbsp;b",

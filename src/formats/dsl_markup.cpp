@@ -186,7 +186,7 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
         while (lead < file.size() && IsBlank(file[lead]))
             ++lead;
         const std::string_view name = std::string_view(file).substr(lead);
-        if (name.empty() || name.find_first_of("<>") != std::string_view::npos) return 0;
+        if (name.empty() || name.find_first_of("<>\r") != std::string_view::npos) return 0;
         Visible();
         AppendMediaReference(name, out_);
         return close + closer.size() - pos;

@@ -112,7 +112,7 @@ void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
 
 bool AppendMediaReference(std::string_view name, std::string& out) {
     if (name.empty() || name.find_first_of("<>\r\n") != std::string_view::npos) {
-        AppendEscapedHtml(name, out);
+        AppendPlainTextAsHtml(name, out, false);
         return false;
     }
     out.append("<5>").append(name).append("</5>");
