@@ -179,6 +179,16 @@ void TForm1::ShowAbout(const std::string& about) {
     Memo1->setPlainText(FromUtf8(about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+void TForm1::ShowProperties(const DictionaryProperties& properties) {
+    Edit2->setText(FromUtf8(properties.author));
+    Edit3->setText(FromUtf8(properties.fullName));
+    Edit4->setText(FromUtf8(properties.shortName));
+    Edit5->setText(FromUtf8(properties.inputSymbols));
+    Edit6->setText(FromUtf8(properties.outputSymbols));
+    Edit7->setText(FromUtf8(properties.compiledBy));
+    ShowAbout(properties.about);
+}
+
 void TForm1::ShowSource(const std::string& path) {
     Edit1->setText(QDir::toNativeSeparators(QFile::decodeName(path.c_str())));
     // setText leaves the cursor at the end already; said again so the field keeps showing the

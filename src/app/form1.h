@@ -64,6 +64,7 @@ class TForm1 : public QWidget, private window::CompilerView {
     // The controls as the presenter reads and sets them.
     window::WindowFields ReadFields() override;
     void ShowAbout(const std::string& about) override;
+    void ShowProperties(const DictionaryProperties& properties) override;
     void ShowSource(const std::string& path) override;
     void EnableCompile(bool enabled) override;
     void AppendLog(const std::string& lines) override;

@@ -10,6 +10,7 @@
 
 #include "compile/entry_sources.h"
 #include "compile/entry_warnings.h"
+#include "compile/found_properties.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
 #include "compile/source_check.h"
@@ -175,7 +176,9 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
             return;
         }
         Log(logtext::SourceFormatNote(source->Description(), request.encoding, request.codePage));
-        FillFoundProperties(source->Properties(), filled);
+        // The about text the user gave has its quotes replaced already; the dictionary's not.
+        FillEmptyProperties(source->Properties(), filled);
+        if (request.about.empty()) filled.about = ReplaceQuotes(filled.about);
         sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
                                          source->Progress()));
     }
@@ -223,22 +226,6 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     sink_.Send(UiUpdate::Log(std::string(logtext::kAllDone), UiUpdate::Meaning::Finished));
     sink_.Send(UiUpdate::Progress(0));
     outcome_.completed = true;
-}
-
-void CompilationRun::FillFoundProperties(const FoundProperties& found, CompileRequest& request) {
-    // What the user gave always wins; the dictionary only fills what was left empty.
-    if (request.fullName.empty()) request.fullName = found.fullName;
-    if (request.author.empty()) request.author = found.author;
-    if (request.about.empty()) {
-        // As the window's memo gives the about text: CR LF line ends, quotes replaced.
-        std::string memo;
-        for (const char c : found.about) {
-            if (c == '\r') continue;
-            if (c == '\n') memo.push_back('\r');
-            memo.push_back(c);
-        }
-        request.about = ReplaceQuotes(memo);
-    }
 }
 
 void CompilationRun::LogNotices(EntrySource& source) {

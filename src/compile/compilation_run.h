@@ -80,8 +80,6 @@ class CompilationRun {
     bool WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
                    int codePage);
     bool DefinitionsPass(EntrySource& source, TDictionaryFile& db);
-    // The properties a dictionary names, where the request left them empty.
-    static void FillFoundProperties(const FoundProperties& found, CompileRequest& request);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
     // After a failed insert: logs it and stores an empty text in its place, so row N stays
     // entry N; false when the pass cannot go on (transaction lost, or even that refused).

@@ -487,6 +487,16 @@ void TForm1::ShowAbout(const std::string& about) {
     SetWindowTextW(Control(ControlId::Memo1), win::Wide(about).c_str());
 }
 
+void TForm1::ShowProperties(const DictionaryProperties& properties) {
+    SetWindowTextW(Control(ControlId::Edit2), win::Wide(properties.author).c_str());
+    SetWindowTextW(Control(ControlId::Edit3), win::Wide(properties.fullName).c_str());
+    SetWindowTextW(Control(ControlId::Edit4), win::Wide(properties.shortName).c_str());
+    SetWindowTextW(Control(ControlId::Edit5), win::Wide(properties.inputSymbols).c_str());
+    SetWindowTextW(Control(ControlId::Edit6), win::Wide(properties.outputSymbols).c_str());
+    SetWindowTextW(Control(ControlId::Edit7), win::Wide(properties.compiledBy).c_str());
+    ShowAbout(properties.about);
+}
+
 void TForm1::ShowSource(const std::string& path) {
     HWND edit1 = Control(ControlId::Edit1);
     SetWindowTextW(edit1, win::Wide(path).c_str());

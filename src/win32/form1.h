@@ -63,6 +63,7 @@ class TForm1 : private window::CompilerView {
 
     window::WindowFields ReadFields() override;
     void ShowAbout(const std::string& about) override;
+    void ShowProperties(const DictionaryProperties& properties) override;
     void ShowSource(const std::string& path) override;
     void EnableCompile(bool enabled) override;
     void AppendLog(const std::string& lines) override;

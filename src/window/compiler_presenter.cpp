@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "compile/found_properties.h"
 #include "compile/log_texts.h"
 #include "dictfile/stored_values.h"
 #include "platform/file_system.h"
@@ -46,6 +47,18 @@ CompilerPresenter::~CompilerPresenter() {
 void CompilerPresenter::SourceChosen(const std::string& path) {
     sourcePath_ = path;
     view_.ShowSource(sourcePath_);
+    FillFromSource();
+}
+
+void CompilerPresenter::FillFromSource() {
+    // Only a dictionary of another format names itself; a three-line source is not opened.
+    if (DetectSourceFormat(sourcePath_) == SourceFormat::ThreeLine) return;
+    const WindowFields fields = view_.ReadFields();
+    DictionaryProperties filled = fields.properties;
+    FillEmptyProperties(PropertiesOfSource(RequestFrom(sourcePath_, fields)), filled);
+    const DictionaryProperties& was = fields.properties;
+    if (filled.fullName != was.fullName || filled.author != was.author || filled.about != was.about)
+        view_.ShowProperties(filled);
 }
 
 bool CompilerPresenter::CanDrop(const std::vector<std::string>& paths) {

@@ -36,7 +36,8 @@ class CompilerPresenter {
     CompilerPresenter& operator=(const CompilerPresenter&) = delete;
 
     // A file confirmed in the open-file dialog becomes the source of the next compile. Paths
-    // are UTF-8 text.
+    // are UTF-8 text. A dictionary of another format fills the name, author and about fields
+    // the user left empty with what it says of itself; the user can still change them.
     void SourceChosen(const std::string& path);
     const std::string& SourcePath() const { return sourcePath_; }
 
@@ -72,6 +73,7 @@ class CompilerPresenter {
     static constexpr std::size_t kLogChunkBytes = 64 * 1024;
 
   private:
+    void FillFromSource();
     void ShowSomeUpdates();
     void ReapFinishedWorkers();
 

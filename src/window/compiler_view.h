@@ -24,6 +24,8 @@ class CompilerView {
     virtual WindowFields ReadFields() = 0;
     // Memo1 shows `about` instead (lines separated by CR LF).
     virtual void ShowAbout(const std::string& about) = 0;
+    // Edit2 to Edit7 and Memo1 show `properties` instead, as ReadFields gives them.
+    virtual void ShowProperties(const DictionaryProperties& properties) = 0;
     // Edit1 shows the chosen source file's path, scrolled to its end: a path longer than the
     // field shows the file's name rather than the start of its folders.
     virtual void ShowSource(const std::string& path) = 0;

@@ -21,6 +21,7 @@
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_file_name.h"
+#include "format_fixtures.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "recording_view.h"
@@ -298,6 +299,32 @@ TEST_F(CompilerPresenterTest, ManyLogTextsArriveWholeAndInOrder) {
 
 // The system refuses the worker's thread: the error box with the system's reason, shown while
 // the button is off; then the button is back and nothing runs.
+// A dictionary of another format fills the fields the user left empty with its name, author
+// and description as soon as it is chosen; what the user typed stays. A three-line source is
+// not opened, and the fields are not even read.
+TEST_F(CompilerPresenterTest, ADictionaryChosenFillsTheEmptyFields) {
+    StarDictFiles files;
+    files.entries = {{"w", "d"}};
+    files.ifoExtra = "bookname=Кошки\nauthor=Словарный кот\ndescription=Первая<br>вторая\n";
+    const fs::path ifo = WriteStarDict(dir_.path(), "cats", files);
+    WriteSource(dir_ / "source.txt", 3);
+    CompilerPresenter presenter(view_, Services());
+    view_.fields.properties.author = "Автор из окна";
+    presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
+    EXPECT_EQ(view_.calls,
+              std::vector<std::string>{"ShowSource " + PathToUtf8(dir_ / "source.txt")});
+    view_.calls.clear();
+    presenter.SourceChosen(PathToUtf8(ifo));
+    EXPECT_EQ(view_.calls, (std::vector<std::string>{"ShowSource " + PathToUtf8(ifo), "ReadFields",
+                                                     "ShowProperties Кошки | Автор из окна | "
+                                                     "Первая\r\nвторая"}));
+    // Chosen again, with every field filled: nothing is replaced.
+    view_.calls.clear();
+    presenter.SourceChosen(PathToUtf8(ifo));
+    EXPECT_EQ(view_.calls,
+              (std::vector<std::string>{"ShowSource " + PathToUtf8(ifo), "ReadFields"}));
+}
+
 TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
     WriteSource(dir_ / "source.txt", 3);
     CompilerPresenter::Services services = Services();

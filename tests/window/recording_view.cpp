@@ -15,6 +15,12 @@ void RecordingView::ShowAbout(const std::string& about) {
     fields.properties.about = about;
 }
 
+void RecordingView::ShowProperties(const DictionaryProperties& properties) {
+    calls.push_back("ShowProperties " + properties.fullName + " | " + properties.author + " | " +
+                    properties.about);
+    fields.properties = properties;
+}
+
 void RecordingView::ShowSource(const std::string& path) {
     calls.push_back("ShowSource " + path);
 }
