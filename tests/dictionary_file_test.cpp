@@ -1,6 +1,7 @@
 #include "dictfile/dictionary_file.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 

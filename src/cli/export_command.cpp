@@ -162,10 +162,11 @@ class Exporter {
 bool Exporter::OpenDictionary(const fs::path& dictionary) {
     bool words = false;
     bool descriptions = false;
-    if (reader_.Open(dictionary) == SQLITE_OK && reader_.HasTable("words", words) == SQLITE_OK &&
-        words && reader_.HasTable("descriptions", descriptions) == SQLITE_OK && descriptions) {
+    if (reader_.Open(dictionary) == sqlite::kOk &&
+        reader_.HasTable("words", words) == sqlite::kOk && words &&
+        reader_.HasTable("descriptions", descriptions) == sqlite::kOk && descriptions) {
         DictionaryCounts counts;
-        if (reader_.Counts(counts) == SQLITE_OK) {
+        if (reader_.Counts(counts) == sqlite::kOk) {
             hasMedia_ = counts.hasMultimedia;
             mediaRows_ = counts.mediaFiles;
             return true;
@@ -181,7 +182,7 @@ bool Exporter::OpenDictionary(const fs::path& dictionary) {
 
 bool Exporter::WriteProperties(StagedText& file, std::string& reason) {
     std::vector<std::pair<std::string, std::string>> columns;
-    if (reader_.Properties(columns) != SQLITE_OK) {
+    if (reader_.Properties(columns) != sqlite::kOk) {
         reason = "не удалось прочитать свойства словаря: " + reader_.ErrorMessage();
         return false;
     }
@@ -221,7 +222,7 @@ void Exporter::WriteMedia(long long entry, long long wordId, std::string_view wo
         names.push_back(name);
     if (names.empty()) return;
     std::vector<MediaRow> rows;
-    if (reader_.MediaRowsOf(wordId, rows) != SQLITE_OK) {
+    if (reader_.MediaRowsOf(wordId, rows) != sqlite::kOk) {
         notes_.Say(EntryQuote(entry, word) +
                    ": не удалось прочитать её файлы мультимедиа: " + reader_.ErrorMessage());
         return;
@@ -296,12 +297,12 @@ bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
         return true;
     });
     if (!written) return false;
-    if (rc != SQLITE_OK) {
+    if (rc != sqlite::kOk) {
         reason = "не удалось прочитать слова словаря: " + reader_.ErrorMessage();
         return false;
     }
     long long unpaired = 0;
-    if (reader_.UnpairedDescriptions(unpaired) == SQLITE_OK && unpaired > 0)
+    if (reader_.UnpairedDescriptions(unpaired) == sqlite::kOk && unpaired > 0)
         notes_.Say("определений без слова с тем же номером строки: " + std::to_string(unpaired) +
                    "; они не выгружены");
     ReportUnplacedMedia();

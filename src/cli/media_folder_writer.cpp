@@ -99,7 +99,7 @@ bool MediaFolderWriter::WriteNew(const fs::path& file, const MediaRow& row,
         fingerprint.size += static_cast<long long>(size);
         return out.Write(bytes, size, writeReason);
     });
-    bool done = rc == SQLITE_OK && out.Close(writeReason);
+    bool done = rc == sqlite::kOk && out.Close(writeReason);
     if (!done) {
         reason =
             !writeReason.empty() ? "не удалось записать файл: " + writeReason : ReadFailure(reader);
@@ -122,7 +122,7 @@ bool MediaFolderWriter::Write(std::string_view mediaName, const MediaRow& row,
             fingerprint.size += static_cast<long long>(size);
             return true;
         });
-        if (rc != SQLITE_OK) {
+        if (rc != sqlite::kOk) {
             reason = ReadFailure(reader);
             return false;
         }

@@ -49,7 +49,7 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
     bool compiled = false;
     std::string message;
     // A locked or damaged dictionary is not taken for some other file: SQLite's reason is given.
-    if (const int rc = IsCompiledDictionary(file, compiled, message); rc != SQLITE_OK) {
+    if (const int rc = IsCompiledDictionary(file, compiled, message); rc != sqlite::kOk) {
         error = logtext::FileFailure(kRefused, PathToUtf8(file),
                                      "не удалось прочитать его как словарь (Ошибка " +
                                          std::to_string(rc) + ": " + message +

@@ -26,9 +26,9 @@ int InfoCommand(const std::string& file) {
     std::vector<std::pair<std::string, std::string>> properties;
     DictionaryCounts counts;
     std::vector<std::string> integrity;
-    if (reader.Open(PathFromUtf8(file)) != SQLITE_OK ||
-        reader.IntegrityCheck(integrity) != SQLITE_OK ||
-        reader.Properties(properties) != SQLITE_OK || reader.Counts(counts) != SQLITE_OK)
+    if (reader.Open(PathFromUtf8(file)) != sqlite::kOk ||
+        reader.IntegrityCheck(integrity) != sqlite::kOk ||
+        reader.Properties(properties) != sqlite::kOk || reader.Counts(counts) != sqlite::kOk)
         return ReadFailed(file, reader);
 
     std::cout << "Файл: " << file << "\n";
@@ -57,8 +57,8 @@ int LookupCommand(const std::string& file, const std::string& word) {
     sqlite::Library library;
     DictionaryReader reader;
     std::vector<std::string> definitions;
-    if (reader.Open(PathFromUtf8(file)) != SQLITE_OK ||
-        reader.Lookup(DecodeUtf8(word), definitions) != SQLITE_OK)
+    if (reader.Open(PathFromUtf8(file)) != sqlite::kOk ||
+        reader.Lookup(DecodeUtf8(word), definitions) != sqlite::kOk)
         return ReadFailed(file, reader);
     for (const auto& definition : definitions)
         std::cout << WithTerminalLineEnds(definition) << "\n";

@@ -1,8 +1,7 @@
 #include "cli/version_text.h"
 
-#include <sqlite3.h>
-
 #include "dictfile/schema.h"
+#include "dictfile/sqlite_handles.h"
 #include "platform/upper_case.h"
 
 namespace tolvek {
@@ -13,7 +12,7 @@ std::string VersionText() {
         .append("\nКомпилятор словарей tolvek; версия компилятора в файлах словаря: ")
         .append(schema::kCompilerVersion)
         .append("\nSQLite ")
-        .append(sqlite3_libversion())
+        .append(sqlite::LibraryVersion())
         .append("\n")
         .append(TextLibraryVersion())
         .append("\n");

@@ -129,7 +129,7 @@ void CompilationRun::ErrorToLog(const TDictionaryFile& db) {
     LogError(logtext::SqliteError(db.ErrorCode(), db.ErrorMessage()));
 }
 
-bool CompilationRun::SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db) {
+bool CompilationRun::EndOnFailedStep(const char* whatFailed, const TDictionaryFile& db) {
     // A step stopped by a cancel request is no failure of its own.
     if (Cancelled()) return false;
     LogError(logtext::SqliteFailure(whatFailed, db.ErrorCode(), db.ErrorMessage()));
@@ -149,7 +149,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     TDictionaryFile db;
     db.Open(PathToUtf8(outcome_.file));  // a failed open shows as a failed schema script
     if (cancel_ != nullptr) db.SetStopCheck([this] { return cancel_->Requested(); });
-    if (db.CreateSchema(request.multimedia) != SQLITE_OK) {
+    if (db.CreateSchema(request.multimedia) != sqlite::kOk) {
         if (!Cancelled()) ErrorToLog(db);
         return;
     }
@@ -236,8 +236,8 @@ void CompilationRun::LogNotices(EntrySource& source) {
 
 bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
                                int codePage) {
-    if (db.BeginTransaction() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось начать транзакцию слов", db);
+    if (db.BeginTransaction() != sqlite::kOk)
+        return EndOnFailedStep("Не удалось начать транзакцию слов", db);
     EntryWarnings warnings;
     SourceFinding warning;
     std::string_view word, definition;
@@ -258,7 +258,8 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (threeLine != nullptr && warnings.Word(word, counter_, warning))
             Warn(logtext::SourceFindingEntry(warning), warning.line);
         LogNotices(source);
-        if (db.AddWord(word) != SQLITE_OK && !RowRefused(true, 3 * counter_ - 2, db)) return false;
+        if (db.AddWord(word) != sqlite::kOk && !RefusedRowReplaced(true, 3 * counter_ - 2, db))
+            return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
     }
     source.EndPass();
@@ -275,14 +276,14 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (sourceCheck_ && check->KnowsEveryLineNotUtf8())
             threeLine->Reader().TrustUtf8Except(check->LinesNotUtf8());
     }
-    if (db.Commit() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось сохранить слова (COMMIT)", db);
+    if (db.Commit() != sqlite::kOk)
+        return EndOnFailedStep("Не удалось сохранить слова (COMMIT)", db);
     return true;
 }
 
 bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
-    if (db.BeginTransaction() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось начать транзакцию определений", db);
+    if (db.BeginTransaction() != sqlite::kOk)
+        return EndOnFailedStep("Не удалось начать транзакцию определений", db);
     std::string ofTotal(1, '/');
     ofTotal.append(std::to_string(total_));
     std::string_view word, definition;
@@ -300,7 +301,8 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         if (fetched == EntrySource::Fetch::Failed) break;  // begun, but unreadable
         if (threeLine && EntryWarnings::Definition(word, definition, counter_, warning))
             Warn(logtext::SourceFindingEntry(warning), warning.line);
-        if (db.AddDescription(definition) != SQLITE_OK && !RowRefused(false, 3 * counter_ - 1, db))
+        if (db.AddDescription(definition) != sqlite::kOk &&
+            !RefusedRowReplaced(false, 3 * counter_ - 1, db))
             return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
     }
@@ -320,12 +322,12 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         LogError(logtext::SourceReplaced(total_, "Определения не сохранены."));
         return false;
     }
-    if (db.Commit() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось сохранить определения (COMMIT)", db);
+    if (db.Commit() != sqlite::kOk)
+        return EndOnFailedStep("Не удалось сохранить определения (COMMIT)", db);
     return true;
 }
 
-bool CompilationRun::RowRefused(bool word, long long lineNumber, TDictionaryFile& db) {
+bool CompilationRun::RefusedRowReplaced(bool word, long long lineNumber, TDictionaryFile& db) {
     if (Cancelled()) return false;  // the insert was stopped, not refused
     const std::string rows = word ? "Слова" : "Определения";
     if (!db.InTransaction()) {
@@ -341,7 +343,7 @@ bool CompilationRun::RowRefused(bool word, long long lineNumber, TDictionaryFile
                                  lineNumber));
     // Rows pair by number alone: skipping the refused one would give every later word the
     // definition of the entry after it.
-    if ((word ? db.AddWord({}) : db.AddDescription({})) == SQLITE_OK) return true;
+    if ((word ? db.AddWord({}) : db.AddDescription({})) == sqlite::kOk) return true;
     ErrorToLog(db);
     LogError(logtext::Framed(
         rows + " не сохранены: SQLite не принял и пустой текст на месте отклонённой строки."));
@@ -362,12 +364,12 @@ void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
 }
 
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {
-    if (db.BeginTransaction() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось начать транзакцию свойств словаря", db);
-    if (db.WriteProperties(request, request.multimedia, counter_, clock_()) != SQLITE_OK)
-        return SqliteStepFailed("Не удалось записать свойства словаря", db);
-    if (db.Commit() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось сохранить свойства словаря (COMMIT)", db);
+    if (db.BeginTransaction() != sqlite::kOk)
+        return EndOnFailedStep("Не удалось начать транзакцию свойств словаря", db);
+    if (db.WriteProperties(request, request.multimedia, counter_, clock_()) != sqlite::kOk)
+        return EndOnFailedStep("Не удалось записать свойства словаря", db);
+    if (db.Commit() != sqlite::kOk)
+        return EndOnFailedStep("Не удалось сохранить свойства словаря (COMMIT)", db);
     return true;
 }
 

@@ -82,8 +82,9 @@ class CompilationRun {
     bool DefinitionsPass(EntrySource& source, TDictionaryFile& db);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
     // After a failed insert: logs it and stores an empty text in its place, so row N stays
-    // entry N; false when the pass cannot go on (transaction lost, or even that refused).
-    bool RowRefused(bool word, long long lineNumber, TDictionaryFile& db);
+    // entry N. True when it did and the pass goes on; false when the pass cannot go on (the
+    // transaction lost, or even the empty text refused).
+    bool RefusedRowReplaced(bool word, long long lineNumber, TDictionaryFile& db);
     // Logs the check's findings up to the line.
     void LogFindings(SourceCheck& check, long long upToLine);
 
@@ -98,7 +99,9 @@ class CompilationRun {
     void LogError(std::string entry);
     // The error entry of a failed database step that the run survives or that ends it.
     void ErrorToLog(const TDictionaryFile& db);
-    bool SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db);
+    // Logs a failed step that ends the run (unless a cancel request stopped it) and gives the
+    // pass's result, always false: `return EndOnFailedStep(...)`.
+    bool EndOnFailedStep(const char* whatFailed, const TDictionaryFile& db);
     void SourceFailed(const EntrySource& source);
 
     UiUpdateSink& sink_;

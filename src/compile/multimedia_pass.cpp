@@ -1,21 +1,17 @@
 #include "compile/multimedia_pass.h"
 
 #include <chrono>
-#include <thread>
 
 #include "compile/log_texts.h"
 #include "compile/media_reference.h"
 #include "compile/source_reader.h"
 #include "compile/visible_text.h"
-#include "dictfile/schema.h"
 #include "formats/entry_source.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
-
-constexpr auto kBusyWait = std::chrono::milliseconds(10);
 
 std::string SourceFailed(const EntrySource& source) {
     return logtext::SourceFailureEntry(source.Failure());
@@ -29,18 +25,6 @@ std::string CannotStore(std::string_view mediaName) {
     return text.append("\"");
 }
 
-// Runs `attempt` until it answers other than busy, waiting kBusyWait after each busy answer,
-// at most MultimediaPass::kMaxBusyAnswers times.
-template <typename Attempt>
-int WithBusyRetry(Attempt attempt) {
-    for (int busyAnswers = 1;; ++busyAnswers) {
-        const int rc = attempt();
-        if (rc != SQLITE_BUSY) return rc;
-        std::this_thread::sleep_for(kBusyWait);
-        if (busyAnswers == MultimediaPass::kMaxBusyAnswers) return rc;
-    }
-}
-
 }  // namespace
 
 bool MultimediaPass::Run(const CompileRequest& request, const std::filesystem::path& file,
@@ -51,8 +35,7 @@ bool MultimediaPass::Run(const CompileRequest& request, const std::filesystem::p
         done = CommitBatch(errorEntry);
     else
         SaveBatch();
-    insert_.reset();
-    db_.reset();  // rolls back a batch that could not be committed
+    table_.Close();  // rolls back a batch that could not be committed
     buffer_ = MediaBuffer{};
     inBatch_ = false;
     heldBack_.clear();
@@ -73,12 +56,11 @@ bool MultimediaPass::BatchFull() const {
 
 bool MultimediaPass::CommitBatch(std::string& errorEntry) {
     if (!inBatch_) return true;
-    sqlite3* db = db_.get();
-    const int rc = WithBusyRetry([&] { return sqlite::Exec(db, schema::kCommit); });
+    const int rc = table_.CommitBatch();
     inBatch_ = false;
-    if (rc != SQLITE_OK) {
+    if (rc != sqlite::kOk) {
         errorEntry = logtext::SqliteFailure("Не удалось сохранить файлы мультимедиа (COMMIT)", rc,
-                                            sqlite3_errmsg(db));
+                                            table_.ErrorMessage());
         heldBack_.clear();
         return false;
     }
@@ -92,7 +74,7 @@ void MultimediaPass::SaveBatch() {
     // After a failed write SQLite may have rolled the batch back already; then nothing of it is
     // kept, and its updates are not sent.
     std::string unused;
-    if (inBatch_ && sqlite3_get_autocommit(db_.get()) == 0) {
+    if (inBatch_ && table_.InBatch()) {
         CommitBatch(unused);
         return;
     }
@@ -109,14 +91,13 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
         return false;
     }
     long long entry = 0;
-    // Without the create flag a compiled file that has vanished since the first passes is
-    // reported, not made again empty.
-    const int rc = sqlite::Open(PathToUtf8(file).c_str(), SQLITE_OPEN_READWRITE, db_);
-    if (rc != SQLITE_OK) {
-        errorEntry = logtext::SqliteFailure(
-            "Не удалось открыть файл словаря \"" + VisibleControls(DecodeUtf8(PathToUtf8(file))) +
-                "\" для мультимедиа",
-            rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+    // A compiled file that has vanished since the first passes is reported, not made again.
+    const int rc = table_.Open(file);
+    if (rc != sqlite::kOk) {
+        errorEntry = logtext::SqliteFailure("Не удалось открыть файл словаря \"" +
+                                                VisibleControls(DecodeUtf8(PathToUtf8(file))) +
+                                                "\" для мультимедиа",
+                                            rc, table_.ErrorMessage());
         return false;
     }
     sourceFolder_ = PathFromUtf8(request.sourcePath).parent_path();
@@ -173,73 +154,43 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     }
     // SQLite refuses a value above its length limit (1,000,000,000 bytes unless lowered), so
     // a larger file is refused the same way before it is read into memory.
-    const auto limit = static_cast<std::size_t>(sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, -1));
     std::string reason;
-    switch (buffer_.Load(path, limit, reason)) {
+    switch (buffer_.Load(path, table_.LengthLimit(), reason)) {
         case MediaBuffer::Result::Failed:
             errorEntry = logtext::FileFailure("Не удалось прочитать файл мультимедиа",
                                               PathToUtf8(path), reason);
             return false;
-        case MediaBuffer::Result::TooLarge:
+        case MediaBuffer::Result::TooLarge: {
+            const int rc = table_.RefuseTooBig();
             errorEntry = logtext::SqliteFailure(
                 CannotStore(mediaName) + " (" + std::to_string(buffer_.refusedSize()) + " байт)",
-                SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
+                rc, table_.ErrorMessage());
             return false;
+        }
         case MediaBuffer::Result::Loaded:
             break;
     }
     if (!inBatch_) {
         // A deferred begin takes no lock: a busy file answers the insert, which is retried.
-        const int rc = sqlite::Exec(db_.get(), schema::kBegin);
-        if (rc != SQLITE_OK) {
-            errorEntry =
-                logtext::SqliteFailure(CannotStore(mediaName), rc, sqlite3_errmsg(db_.get()));
+        const int rc = table_.BeginBatch();
+        if (rc != sqlite::kOk) {
+            errorEntry = logtext::SqliteFailure(CannotStore(mediaName), rc, table_.ErrorMessage());
             return false;
         }
         inBatch_ = true;
         batchBytes_ = 0;
         batchStarted_ = std::chrono::steady_clock::now();
     }
-    const int rc = InsertWithRetry(entry, InternalName(mediaName));
-    if (rc != SQLITE_OK) {
-        errorEntry = logtext::SqliteFailure(CannotStore(mediaName), rc, errorMessage_);
+    // One row carrying its file's bytes: there is never a row without its content, and two
+    // files of the same internal name in one entry each keep their own bytes.
+    const int rc = table_.Insert(entry, InternalName(mediaName), buffer_.data(), buffer_.size());
+    if (rc != sqlite::kOk) {
+        errorEntry = logtext::SqliteFailure(CannotStore(mediaName), rc, table_.ErrorMessage());
         return false;
     }
     batchBytes_ += buffer_.size();
     Log(logtext::MediaStored(mediaName));  // sent once the batch is committed
     return true;
-}
-
-int MultimediaPass::InsertWithRetry(long long entry, std::string_view internalName) {
-    return WithBusyRetry([&] { return TryInsert(entry, internalName); });
-}
-
-// One row carrying its file's bytes: there is never a row without its content, and two files
-// of the same internal name in one entry each keep their own bytes.
-int MultimediaPass::TryInsert(long long entry, std::string_view internalName) {
-    sqlite3* db = db_.get();
-    // Prepared on the first stored file, inside the retry: reading the schema is refused as
-    // busy while another process holds the file exclusively.
-    int rc = insert_ ? SQLITE_OK : sqlite::Prepare(db, schema::kInsertMultimedia, insert_);
-    sqlite3_stmt* stmt = insert_.get();
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 1, entry);
-    if (rc == SQLITE_OK) rc = sqlite::BindText(stmt, 2, internalName);
-    if (rc == SQLITE_OK) {
-        // Bound in place: the buffer stays unchanged until the statement is reset below.
-        rc = buffer_.size() == 0
-                 ? sqlite3_bind_null(stmt, 3)
-                 : sqlite3_bind_blob64(stmt, 3, buffer_.data(), buffer_.size(), SQLITE_STATIC);
-    }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    if (rc != SQLITE_OK) errorMessage_ = sqlite3_errmsg(db);
-    if (stmt != nullptr) {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    return rc & 0xFF;
 }
 
 }  // namespace tolvek

@@ -10,7 +10,7 @@
 #include "compile/cancel_request.h"
 #include "compile/compile_request.h"
 #include "compile/ui_update.h"
-#include "dictfile/sqlite_handles.h"
+#include "dictfile/media_table.h"
 #include "platform/media_file.h"
 
 namespace tolvek {
@@ -34,10 +34,6 @@ struct MediaBatchBounds {
 // file, whatever happens next. A kill loses at most the last batch.
 class MultimediaPass {
   public:
-    // A busy database (another process using the file) is asked again after 10 ms, and given
-    // up on at this many busy answers in a row.
-    static constexpr int kMaxBusyAnswers = 8;
-
     explicit MultimediaPass(UiUpdateSink& sink, MediaBatchBounds bounds = {})
         : sink_(sink), bounds_(bounds) {}
 
@@ -62,8 +58,6 @@ class MultimediaPass {
               long long entryTotal, EntrySource& source, std::string& errorEntry);
     // Looks up one media file and stores it; a missing file is logged, not a failure.
     bool StoreMedia(long long entry, const std::string& mediaName, std::string& errorEntry);
-    int InsertWithRetry(long long entry, std::string_view internalName);
-    int TryInsert(long long entry, std::string_view internalName);
     bool BatchFull() const;
     // Commits the open batch, if any, and sends its updates. On failure the batch's rows and
     // updates are dropped and `errorEntry` says why.
@@ -83,9 +77,7 @@ class MultimediaPass {
     std::vector<UiUpdate> heldBack_;  // the open batch's updates
     std::filesystem::path sourceFolder_;
     MediaBuffer buffer_;
-    sqlite::Connection db_;
-    sqlite::Statement insert_;  // after db_: finalised before the connection closes
-    std::string errorMessage_;  // SQLite's message for the last failed insert
+    MediaTable table_;
     long long missingFiles_ = 0;
 };
 

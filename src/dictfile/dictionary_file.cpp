@@ -2,31 +2,24 @@
 
 #include "dictfile/dictionary_file_name.h"
 #include "dictfile/schema.h"
+#include "dictfile/sqlite_calls.h"
 #include "dictfile/stored_values.h"
 
 namespace tolvek {
-int TDictionaryFile::Record(int rc) {
-    rc &= 0xFF;
-    errorCode_ = rc;
-    if (rc == SQLITE_OK) {
-        errorMessage_.clear();
-    } else if (db_) {
-        errorMessage_ = sqlite3_errmsg(db_.get());
-    } else {
-        errorMessage_ = sqlite3_errstr(rc);
-    }
-    return rc;
+
+TDictionaryFile::TDictionaryFile() {
+    openError_.Refuse(SQLITE_MISUSE);
 }
 
 int TDictionaryFile::Open(const std::string& path) {
     Close();
     // One open with both flags creates a missing file and never truncates an existing one.
     // Only the run's thread uses the connection, so it needs no mutex of its own.
-    openCode_ = Record(sqlite::Open(
-        path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_));
-    openMessage_ = errorMessage_;
+    Record(sqlite::Open(path.c_str(),
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_));
+    openError_.Repeat(error_);
     InstallStopCheck();
-    return openCode_;
+    return openError_.Code();
 }
 
 void TDictionaryFile::SetStopCheck(std::function<bool()> stop) {
@@ -55,11 +48,7 @@ int TDictionaryFile::Exec(std::string_view sql) {
 int TDictionaryFile::CreateSchema(bool multimedia) {
     // After a failed open the script cannot run; it fails with the open's code and message,
     // which say why the file could not be opened.
-    if (openCode_ != SQLITE_OK) {
-        errorCode_ = openCode_;
-        errorMessage_ = openMessage_;
-        return openCode_;
-    }
+    if (openError_.Code() != SQLITE_OK) return error_.Repeat(openError_);
     std::string script;
     script.append(schema::kEncoding)
         .append(schema::kWords)
@@ -70,7 +59,8 @@ int TDictionaryFile::CreateSchema(bool multimedia) {
 }
 
 int TDictionaryFile::BeginTransaction() {
-    return Exec(schema::kBegin);
+    if (!db_) return Record(SQLITE_MISUSE);
+    return Record(transaction_.Begin(db_.get()));
 }
 
 int TDictionaryFile::Commit() {
@@ -82,7 +72,9 @@ int TDictionaryFile::Commit() {
         rc = Exec(schema::kWordIndex);
         if (rc == SQLITE_OK) wordIndexDropped_ = false;
     }
-    if (rc == SQLITE_OK) rc = Exec(schema::kCommit);
+    // Without a transaction of its own, SQLite's answer to a COMMIT says what is wrong.
+    if (rc == SQLITE_OK)
+        rc = transaction_.Begun() ? Record(transaction_.Commit()) : Exec(schema::kCommit);
     if (!InTransaction()) ForgetTransaction();
     return rc;
 }
@@ -92,19 +84,20 @@ int TDictionaryFile::Rollback() {
     if (InTransaction()) {
         insertWord_.reset();
         insertDescription_.reset();
-        rc = Exec(schema::kRollback);
+        rc = Record(transaction_.Rollback());
     }
     ForgetTransaction();
     return rc;
 }
 
 void TDictionaryFile::ForgetTransaction() {
+    transaction_.Rollback();  // a no-op unless something of it is still open
     wordIndexLooked_ = false;
     wordIndexDropped_ = false;
 }
 
 bool TDictionaryFile::InTransaction() const {
-    return db_ && sqlite3_get_autocommit(db_.get()) == 0;
+    return transaction_.Active();
 }
 
 int TDictionaryFile::InsertText(sqlite::Statement& stmt, std::string_view sql,
@@ -181,8 +174,7 @@ int TDictionaryFile::WriteProperties(const DictionaryProperties& properties,
 
 void TDictionaryFile::Close() {
     Rollback();  // an open transaction never outlives the connection half-done
-    openCode_ = SQLITE_MISUSE;
-    openMessage_ = sqlite3_errstr(SQLITE_MISUSE);
+    openError_.Refuse(SQLITE_MISUSE);
     insertWord_.reset();
     insertDescription_.reset();
     db_.reset();

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "dictfile/dictionary_properties.h"
+#include "dictfile/sqlite_error.h"
 #include "dictfile/sqlite_handles.h"
+#include "dictfile/transaction.h"
 #include "platform/local_date_time.h"
 
 namespace tolvek {
@@ -15,7 +17,7 @@ namespace tolvek {
 // ErrorCode and ErrorMessage describe the last failure.
 class TDictionaryFile {
   public:
-    TDictionaryFile() = default;
+    TDictionaryFile();
     ~TDictionaryFile() { Close(); }
     TDictionaryFile(const TDictionaryFile&) = delete;
     TDictionaryFile& operator=(const TDictionaryFile&) = delete;
@@ -40,15 +42,15 @@ class TDictionaryFile {
     // SQLITE_INTERRUPT and an open transaction is rolled back, so a run asked to stop does so
     // at once instead of at its next entry.
     void SetStopCheck(std::function<bool()> stop);
-    int ErrorCode() const { return errorCode_; }
-    const std::string& ErrorMessage() const { return errorMessage_; }
+    int ErrorCode() const { return error_.Code(); }
+    const std::string& ErrorMessage() const { return error_.Message(); }
     bool InTransaction() const;
     void Close();
 
   private:
     int Exec(std::string_view sql);
     int InsertText(sqlite::Statement& stmt, std::string_view sql, std::string_view text);
-    int Record(int rc);
+    int Record(int rc) { return error_.Record(db_.get(), rc); }
     int DeferWordIndex();
     void ForgetTransaction();
     void InstallStopCheck();
@@ -56,14 +58,13 @@ class TDictionaryFile {
     sqlite::Connection db_;
     sqlite::Statement insertWord_;
     sqlite::Statement insertDescription_;
-    std::string value_;             // reused buffer for the transformed value
-    int openCode_ = SQLITE_MISUSE;  // until Open succeeds, nothing can be written
-    std::string openMessage_ = "not open";
+    sqlite::Transaction transaction_;  // after db_: rolled back before the connection closes
+    std::string value_;                // reused buffer for the transformed value
+    sqlite::LastError openError_;      // until Open succeeds, nothing can be written
     // For the open transaction: whether AddWord has tried to drop Word_index, and did.
     bool wordIndexLooked_ = false;
     bool wordIndexDropped_ = false;
-    int errorCode_ = 0;
-    std::string errorMessage_;
+    sqlite::LastError error_;
     std::function<bool()> stop_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dictfile/sqlite_calls.h"
 #include "dictfile/stored_values.h"
 #include "platform/path_text.h"
 
@@ -14,15 +15,6 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 }  // namespace
-
-int DictionaryReader::Record(int rc) {
-    rc &= 0xFF;
-    if (rc == SQLITE_OK)
-        errorMessage_.clear();
-    else
-        errorMessage_ = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
-    return rc;
-}
 
 int DictionaryReader::Open(const std::filesystem::path& path) {
     return Record(sqlite::Open(PathToUtf8(path).c_str(), SQLITE_OPEN_READONLY, db_));

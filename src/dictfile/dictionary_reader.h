@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictfile/sqlite_error.h"
 #include "dictfile/sqlite_handles.h"
 
 namespace tolvek {
@@ -47,7 +48,7 @@ class DictionaryReader {
     // Reads the file as it stands, ignoring a journal beside it and other programs' locks
     // (SQLite's immutable mode): only to look at what the file is.
     int OpenAsItStands(const std::filesystem::path& path);
-    // Whether the file has a table of that name: SQLITE_OK with `found`, or SQLite's code when
+    // Whether the file has a table of that name: sqlite::kOk with `found`, or SQLite's code when
     // it could not tell (a locked or damaged file, no SQLite database at all).
     int HasTable(std::string_view name, bool& found);
     // The properties row's columns in their order, each value as text; none without the table.
@@ -74,21 +75,21 @@ class DictionaryReader {
     using BytesHandler = std::function<bool(const void* bytes, std::size_t size)>;
     int ReadMedia(const MediaRow& row, const BytesHandler& onBytes,
                   std::size_t chunk = std::size_t{1} << 20);
-    const std::string& ErrorMessage() const { return errorMessage_; }
+    const std::string& ErrorMessage() const { return error_.Message(); }
 
   private:
     using RowHandler = std::function<void(sqlite3_stmt*)>;
     int ForEachRow(std::string_view sql, std::string_view text, const RowHandler& onRow);
-    int Record(int rc);
+    int Record(int rc) { return error_.Record(db_.get(), rc); }
 
     sqlite::Connection db_;
     sqlite::Statement mediaOfEntry_;  // after db_: finalised before the connection closes
     bool mediaTableChecked_ = false;
     bool hasMediaTable_ = false;
-    std::string errorMessage_;
+    sqlite::LastError error_;
 };
 
-// Whether replacing the file is safe: an SQLite database with a `words` table. SQLITE_OK with
+// Whether replacing the file is safe: an SQLite database with a `words` table. sqlite::kOk with
 // `compiled` (false for a file that is no SQLite database); another code, with SQLite's
 // `message`, when SQLite could not read what the file is (a damaged database, a file that
 // cannot be read): that is no answer either way.

@@ -2,7 +2,32 @@
 
 #include <string>
 
+#include "dictfile/sqlite_calls.h"
+
 namespace tolvek::sqlite {
+
+Library::Library() {
+    // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex around
+    // every allocation. Refused (and harmless) when the library is already initialised.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+}
+
+Library::~Library() {
+    sqlite3_shutdown();
+}
+
+void ConnectionCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+void StatementFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
+
+void BlobCloser::operator()(sqlite3_blob* blob) const {
+    sqlite3_blob_close(blob);
+}
 
 int Open(const char* path, int flags, Connection& out) {
     sqlite3* db = nullptr;
@@ -30,6 +55,10 @@ std::size_t LengthLimit() {
     if (Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db) != SQLITE_OK)
         return kDefault;
     return static_cast<std::size_t>(sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, -1));
+}
+
+std::string LibraryVersion() {
+    return sqlite3_libversion();
 }
 
 int StepToEnd(sqlite3_stmt* stmt) {

@@ -1,67 +1,52 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstddef>
 #include <memory>
-#include <string_view>
+#include <string>
+
+// SQLite's own types, named without its header: the layers above this one hold handles and
+// read result codes, and never call SQLite themselves.
+struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_blob;
 
 namespace tolvek::sqlite {
+
+// What every operation on a compiled file returns is SQLite's primary result code, so that a
+// log shows the number SQLite's documentation lists; above this layer only success is told
+// apart, by this name.
+inline constexpr int kOk = 0;
 
 // Initialises the SQLite library for the lifetime of the object and shuts it down at its
 // end. Every connection must be closed before then; declare it before them.
 class Library {
   public:
-    Library() {
-        // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex
-        // around every allocation. Refused (and harmless) when the library is already
-        // initialised.
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        sqlite3_initialize();
-    }
-    ~Library() { sqlite3_shutdown(); }
+    Library();
+    ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 };
 
 struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    void operator()(sqlite3* db) const;
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
 struct StatementFinalizer {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+    void operator()(sqlite3_stmt* stmt) const;
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 struct BlobCloser {
-    void operator()(sqlite3_blob* blob) const { sqlite3_blob_close(blob); }
+    void operator()(sqlite3_blob* blob) const;
 };
 using Blob = std::unique_ptr<sqlite3_blob, BlobCloser>;
-
-// Opens a connection with explicit flags. The handle is returned even when the open failed,
-// so its error code and message can be read; the result code says which it was.
-int Open(const char* path, int flags, Connection& out);
-
-// Prepares one statement; on failure `out` is empty and the connection holds the error.
-int Prepare(sqlite3* db, std::string_view sql, Statement& out);
-
-// Binds text without a copy: the caller keeps the bytes alive until the next step. Empty text
-// stays text: a null pointer would bind NULL.
-inline int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    const char* bytes = text.data() != nullptr ? text.data() : "";
-    return sqlite3_bind_text64(stmt, index, bytes, text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-// Runs SQL text that returns no rows (one statement or a script); the primary result code.
-int Exec(sqlite3* db, std::string_view sql);
 
 // The longest text or blob that a new connection stores (its SQLITE_LIMIT_LENGTH): SQLite
 // refuses a longer value as too big.
 std::size_t LengthLimit();
 
-// Steps a statement that returns no rows and resets it for the next use. Returns SQLITE_OK
-// when it ran to completion, else the primary result code.
-int StepToEnd(sqlite3_stmt* stmt);
+// The library's version, as "3.40.1".
+std::string LibraryVersion();
 
 }  // namespace tolvek::sqlite

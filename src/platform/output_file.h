@@ -22,16 +22,19 @@ enum class ReplaceResult {
 };
 
 // Puts the finished file `from` in the place of `to` in one step. Unless Replaced, both files
-// keep their names and contents (the reason is given).
+// keep their names and contents (the reason is given). What goes to the disk before it returns
+// is the new name, not `from`'s contents: on either system those are as durable as the caller
+// made them (a compiled dictionary's are, SQLite's commits sync them; the text files that
+// --convert and --export write are not synced).
 // POSIX: `from` first gets the permission bits of the file it replaces, so a replaced
 // dictionary stays as private as it was (when that fails, nothing is renamed: Failed); then
-// rename(2) replaces `to`, and an fsync of the folder writes the new name through to the
-// disk (a folder that cannot be synced, as some file systems refuse, does not undo the
-// replacement).
+// rename(2) replaces `to`, and an fsync of the folder asks for the new name on the disk. A
+// folder that cannot be opened or synced (some file systems refuse) is passed over unreported:
+// the replacement stands, only not written through.
 // Windows: MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH, which
-// returns once the move is on the disk; the new file keeps the security it was created with,
-// inherited from its folder like the old one's. TargetInUse when another program holds `to`
-// open.
+// returns once the move (the name) is on the disk; the new file keeps the security it was
+// created with, inherited from its folder like the old one's. TargetInUse when another program
+// holds `to` open.
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                              std::string& reason);
 

@@ -73,8 +73,8 @@ bool ReadOnlyFile::Open(std::string_view utf8Path, std::string& reason) {
 }
 
 std::int64_t ReadOnlyFile::Read(void* into, std::size_t size, std::string& reason) {
-    // One ReadFile takes at most 4 GiB less a byte; larger requests are read in parts by the
-    // caller's loop anyway.
+    // One ReadFile is asked for at most 2 GiB less a byte (its DWORD count would take nearly
+    // 4 GiB); larger requests are read in parts by the caller's loop anyway.
     const DWORD wanted = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
     DWORD done = 0;
     if (::ReadFile(AsHandle(handle_), into, wanted, &done, nullptr) != 0) return done;
