@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ class CompilerPresenter {
     // stops at its next entry, then removes its file). False when one still runs.
     bool AwaitWorkers(std::chrono::milliseconds limit) const;
 
+    // How long a closed window's compile may take to stop before the program ends without it.
+    static constexpr std::chrono::seconds kStopWaitOnClose{5};
+
     // How often the window takes in what the worker has sent, and how long one turn of the
     // window's event loop may spend showing it (in pieces of about kLogChunkBytes of log
     // text).
@@ -71,6 +75,8 @@ class CompilerPresenter {
     static constexpr std::size_t kLogChunkBytes = 64 * 1024;
 
   private:
+    // Button2's state, and the focus that leaves it while it is disabled and comes back.
+    void EnableCompile(bool enabled);
     void ShowSomeUpdates();
     void ReapFinishedWorkers();
 
@@ -83,6 +89,9 @@ class CompilerPresenter {
     // while the previous worker is returning from its last update.
     std::vector<std::unique_ptr<myThread>> workers_;
     bool closed_ = false;
+    bool compileEnabled_ = true;
+    bool focusBackToButton2_ = false;
+    std::optional<ControlId> focusWhileCompiling_;
 };
 
 }  // namespace tolvek::window

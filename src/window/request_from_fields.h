@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "compile/compile_request.h"
+
+namespace tolvek::window {
+
+class CompilerView;
+
+// The request a press of the compile button makes: the source, and from each field of the
+// window's description the part of the request it feeds, read from the view.
+CompileRequest RequestFromFields(const std::string& sourcePath, CompilerView& view);
+
+}  // namespace tolvek::window
