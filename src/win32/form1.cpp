@@ -7,7 +7,6 @@
 #include "platform/wide_text_win.h"
 #include "win32/shell_open.h"
 #include "window/help_page.h"
-#include "window/window_centring.h"
 
 namespace tolvek::win32 {
 namespace {
@@ -16,7 +15,6 @@ using window::ControlDescription;
 using window::ControlKind;
 using window::Describe;
 
-constexpr UINT_PTR kDrainTimer = 1;
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // Painted double-buffered, the window and all its controls.
 constexpr DWORD kFormExStyle = WS_EX_COMPOSITED;
@@ -48,6 +46,7 @@ TForm1::TForm1(const Resolution& resolution)
     CreateControls();
     Layout();
     AcceptDrops();
+    // Before the first show: the top stays where the system placed it.
     CentreAcrossScreen();
 }
 
@@ -95,7 +94,8 @@ void TForm1::Layout() {
     fonts_ = FontSet();
     SendMessageW(Hwnd(), WM_SETFONT,
                  reinterpret_cast<WPARAM>(fonts_.Tahoma(Scaled(window::kForm1.fontPixels))), FALSE);
-    SetClientSize(Scaled(window::kForm1.clientWidth), Scaled(window::kForm1.clientHeight));
+    SetClientSize(Scaled(window::kForm1.clientWidth), Scaled(window::kForm1.clientHeight),
+                  resolution_, dpi_);
 
     for (const ControlDescription& row : window::kControls) {
         win32::Control& control = *controls_[window::IndexOf(row.id)];
@@ -115,24 +115,6 @@ void TForm1::Layout() {
     }
     FitCounter();
     InvalidateRect(Hwnd(), nullptr, TRUE);
-}
-
-// The outer size for the resolution's frame; where the frame drawn differs from the one
-// computed (a window manager's, under wine), corrected by what the client area came out as.
-void TForm1::SetClientSize(int width, int height) {
-    RECT outer{0, 0, width, height};
-    resolution_.AdjustWindowRect(outer, kFormStyle, kFormExStyle, dpi_);
-    int outerWidth = outer.right - outer.left;
-    int outerHeight = outer.bottom - outer.top;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        SetWindowPos(Hwnd(), nullptr, 0, 0, outerWidth, outerHeight,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT client{};
-        GetClientRect(Hwnd(), &client);
-        if (client.right == width && client.bottom == height) return;
-        outerWidth += width - client.right;
-        outerHeight += height - client.bottom;
-    }
 }
 
 // A caption that the font draws wider than its place widens its control, away from the edge
@@ -163,16 +145,6 @@ void TForm1::FitCounter() {
     const int width = std::min(Label1.TextWidth(Label1.Text()),
                                Scaled(Describe(ControlId::Label1).widenLimit) - left);
     Label1.Place(left, Scaled(rect.top), width, Scaled(rect.height));
-}
-
-// Before the first show: the window's left edge centres its outer width across the primary
-// screen; the top stays where the system placed it.
-void TForm1::CentreAcrossScreen() {
-    RECT outer{};
-    GetWindowRect(Hwnd(), &outer);
-    const int left = window::CenteredLeft(GetSystemMetrics(SM_CXSCREEN), outer.right - outer.left);
-    SetWindowPos(Hwnd(), nullptr, left, outer.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::OnTimer(UINT_PTR id) {
@@ -231,71 +203,6 @@ bool TForm1::CompileRunning() const {
 
 bool TForm1::AwaitCompileEnd() const {
     return presenter_.AwaitWorkers(window::CompilerPresenter::kStopWaitOnClose);
-}
-
-// A multi-line edit's text has its lines joined by CR LF already; word wrap adds nothing.
-std::string TForm1::Text(ControlId field) {
-    return win::Utf8(controls_[window::IndexOf(field)]->Text());
-}
-
-int TForm1::ChosenItem(ControlId list) {
-    const auto* box = dynamic_cast<const DropDownList*>(controls_[window::IndexOf(list)]);
-    return box != nullptr ? box->Chosen() : -1;
-}
-
-bool TForm1::Checked(ControlId box) {
-    const auto* check = dynamic_cast<const CheckBox*>(controls_[window::IndexOf(box)]);
-    return check != nullptr && check->Checked();
-}
-
-std::optional<ControlId> TForm1::FocusedControl() {
-    HWND focus = GetFocus();
-    for (const ControlDescription& row : window::kControls)
-        if (focus != nullptr && Control(row.id) == focus) return row.id;
-    return std::nullopt;
-}
-
-void TForm1::Focus(ControlId control) {
-    controls_[window::IndexOf(control)]->Focus();
-}
-
-void TForm1::ShowAbout(const std::string& about) {
-    Memo1.SetText(win::Wide(about));
-}
-
-void TForm1::ShowSource(const std::string& path) {
-    Edit1.SetText(win::Wide(path));
-    // A new text shows its start; the caret at the end scrolls the file's name into view.
-    Edit1.ShowEnd();
-}
-
-void TForm1::EnableCompile(bool enabled) {
-    if (enabled == Button2.Enabled()) return;
-    // A disabled button keeps no focus: it goes on to the next in Tab's order, Button3.
-    if (!enabled && GetFocus() == Button2.Hwnd()) Button3.Focus();
-    Button2.SetEnabled(enabled);
-}
-
-void TForm1::AppendLog(const std::string& lines) {
-    Logs.Append(win::Wide(lines));
-}
-
-void TForm1::SetProgress(int position) {
-    ProgressBar1.SetPosition(position);
-}
-
-void TForm1::SetCounter(const std::string& caption) {
-    Label1.SetText(win::Wide(caption));
-    FitCounter();
-}
-
-void TForm1::ScheduleDrain(int delayMs) {
-    if (Hwnd() != nullptr) SetTimer(Hwnd(), kDrainTimer, static_cast<UINT>(delayMs), nullptr);
-}
-
-void TForm1::ShowError(const std::string& text) {
-    MessageBoxW(Hwnd(), win::Wide(text).c_str(), win::Wide(window::kForm1.caption).c_str(),
-                MB_OK | MB_ICONERROR);
 }
 
 }  // namespace tolvek::win32

@@ -56,12 +56,13 @@ class TForm1 : public Form, private window::CompilerView {
     bool AwaitCompileEnd() const;
 
   private:
+    // The timer of the presenter's scheduled drain.
+    static constexpr UINT_PTR kDrainTimer = 1;
+
     void CreateControls();
     void Layout();
-    void SetClientSize(int width, int height);
     void FitCaption(const window::ControlDescription& row);
     void FitCounter();
-    void CentreAcrossScreen();
     int Scaled(int pixels) const;
 
     void OnTimer(UINT_PTR id) override;
@@ -69,6 +70,7 @@ class TForm1 : public Form, private window::CompilerView {
     void OnDpiChanged(int dpi, const RECT& suggested) override;
     void OnClose() override;
 
+    // The view (form1_view.cpp).
     std::string Text(ControlId field) override;
     int ChosenItem(ControlId list) override;
     bool Checked(ControlId box) override;

@@ -7,6 +7,7 @@
 
 #include "platform/wide_text_win.h"
 #include "win32/controls/button.h"
+#include "window/window_centring.h"
 
 namespace tolvek::win32 {
 namespace {
@@ -51,6 +52,8 @@ void Form::Create(const FormArgs& args) {
     if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw std::runtime_error(win::LastErrorText());
 
+    style_ = args.style;
+    exStyle_ = args.exStyle;
     hwnd_ = CreateWindowExW(args.exStyle, args.windowClass, args.caption.c_str(), args.style,
                             CW_USEDEFAULT, CW_USEDEFAULT, args.width, args.height, nullptr, nullptr,
                             instance, this);
@@ -78,6 +81,31 @@ void Form::DestroyQuietly() {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
     hwnd_ = nullptr;
+}
+
+// Where the frame drawn differs from the one computed (a window manager's, under wine), the
+// outer size is corrected by what the client area came out as.
+void Form::SetClientSize(int width, int height, const Resolution& resolution, int dpi) {
+    RECT outer{0, 0, width, height};
+    resolution.AdjustWindowRect(outer, style_, exStyle_, dpi);
+    int outerWidth = outer.right - outer.left;
+    int outerHeight = outer.bottom - outer.top;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, outerWidth, outerHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        if (client.right == width && client.bottom == height) return;
+        outerWidth += width - client.right;
+        outerHeight += height - client.bottom;
+    }
+}
+
+void Form::CentreAcrossScreen() {
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const int left = window::CenteredLeft(GetSystemMetrics(SM_CXSCREEN), outer.right - outer.left);
+    SetWindowPos(hwnd_, nullptr, left, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Control* Form::Adopted(HWND hwnd) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/controls/control.h"
+#include "win32/resolution.h"
 
 namespace tolvek::win32 {
 
@@ -50,6 +51,10 @@ class Form {
     // Destroys the window without a word to its handlers or the message loop: a window that
     // goes with its owner's scope (the destructor of a derived form, before its members go).
     void DestroyQuietly();
+    // The client area `width` x `height` pixels, in the frame of the window's style at `dpi`.
+    void SetClientSize(int width, int height, const Resolution& resolution, int dpi);
+    // The left edge centres the window's outer width across the primary screen; the top stays.
+    void CentreAcrossScreen();
 
     virtual void OnTimer(UINT_PTR /*id*/) {}
     virtual void OnDropFiles(const std::vector<std::wstring>& /*paths*/) {}
@@ -67,6 +72,8 @@ class Form {
     Control* Adopted(HWND hwnd) const;
 
     HWND hwnd_ = nullptr;
+    DWORD style_ = 0;
+    DWORD exStyle_ = 0;
     std::vector<Control*> adopted_;
     HWND focusWhenInactive_ = nullptr;  // the control that had the focus when the window lost it
 };
