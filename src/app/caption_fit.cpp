@@ -31,4 +31,10 @@ void FitCaption(QWidget* control, Keep keep, int limit, bool atLeastGiven) {
     control->setGeometry(left, given.top(), width, given.height());
 }
 
+void FitToCaption(QWidget* control, const window::ControlDescription& row) {
+    if (row.widen == window::Widen::No) return;
+    FitCaption(control, row.widen == window::Widen::ToTheLeft ? Keep::Right : Keep::Left,
+               row.widenLimit, row.kind != window::ControlKind::Label);
+}
+
 }  // namespace tolvek::app

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "window/form1_description.h"
+
 class QWidget;
 
 namespace tolvek::app {
-
-// How close a caption may come to its group box's right frame line.
-constexpr int kCaptionFrameGap = 3;
 
 // The edge of a captioned control that the layout aligns, and so never moves.
 enum class Keep { Left, Right };
@@ -16,5 +15,10 @@ enum class Keep { Left, Right };
 // in a smaller size of the same font until it fits, rather than cut off or laid over something.
 // With `atLeastGiven` the control keeps its given width where the caption needs less.
 void FitCaption(QWidget* control, Keep keep, int limit, bool atLeastGiven = false);
+
+// FitCaption as the description says the control widens: a label as wide as its caption,
+// other controls at least as wide as their given width. Nothing for a control that never
+// widens.
+void FitToCaption(QWidget* control, const window::ControlDescription& row);
 
 }  // namespace tolvek::app

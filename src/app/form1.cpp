@@ -29,14 +29,11 @@
 #include "app/caption_fit.h"
 #include "app/form_font.h"
 #include "app/help_opener.h"
-#include "app/help_page.h"
+#include "window/help_page.h"
 #include "window/window_centring.h"
 
 namespace tolvek::app {
 namespace {
-
-constexpr int kClientWidth = 910;
-constexpr int kClientHeight = 653;
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -67,11 +64,11 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       presenter_(static_cast<window::CompilerView&>(*this)) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral(".tolvek compiler"));
+    setObjectName(QString::fromLatin1(window::kForm1.name));
+    setWindowTitle(QString::fromUtf8(window::kForm1.caption));
     setWindowIcon(AppIcon());
-    setFont(FormFont(11));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFont(FormFont(window::kForm1.fontPixels));
+    setFixedSize(window::kForm1.clientWidth, window::kForm1.clientHeight);
     setAcceptDrops(true);
     CreateControls();
     SetTabOrder();
@@ -88,8 +85,8 @@ bool TForm1::CompileRunning() const {
     return presenter_.CompileRunning();
 }
 
-bool TForm1::AwaitCompileEnd(std::chrono::milliseconds limit) const {
-    return presenter_.AwaitWorkers(limit);
+bool TForm1::AwaitCompileEnd() const {
+    return presenter_.AwaitWorkers(window::CompilerPresenter::kStopWaitOnClose);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -149,7 +146,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
-    OpenHelpPage(this, HelpPagePath());
+    OpenHelpPage(this, QFile::decodeName(window::HelpPagePath().string().c_str()));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -161,32 +158,44 @@ void TForm1::dropEvent(QDropEvent* event) {
     if (presenter_.Drop(DraggedPaths(*event->mimeData()))) event->acceptProposedAction();
 }
 
-window::WindowFields TForm1::ReadFields() {
-    window::WindowFields fields;
-    fields.properties.author = Edit2->text().toStdString();
-    fields.properties.fullName = Edit3->text().toStdString();
-    fields.properties.shortName = Edit4->text().toStdString();
-    fields.properties.inputSymbols = Edit5->text().toStdString();
-    fields.properties.outputSymbols = Edit6->text().toStdString();
-    fields.properties.compiledBy = Edit7->text().toStdString();
-    fields.properties.about = MemoText(*Memo1);
-    fields.encodingIndex = ComboBox1->currentIndex();
-    fields.multimedia = CheckBox1->isChecked();
-    return fields;
+std::string TForm1::Text(ControlId field) {
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(Control(field)))
+        return MemoText(*memo);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(Control(field)))
+        return edit->text().toStdString();
+    return {};
+}
+
+int TForm1::ChosenItem(ControlId list) {
+    const auto* box = qobject_cast<const QComboBox*>(Control(list));
+    return box != nullptr ? box->currentIndex() : -1;
+}
+
+bool TForm1::Checked(ControlId box) {
+    const auto* check = qobject_cast<const QCheckBox*>(Control(box));
+    return check != nullptr && check->isChecked();
+}
+
+std::optional<window::ControlId> TForm1::FocusedControl() {
+    const QWidget* focus = focusWidget();
+    for (const window::ControlDescription& row : window::kControls)
+        if (focus != nullptr && Control(row.id) == focus) return row.id;
+    return std::nullopt;
+}
+
+void TForm1::Focus(ControlId control) {
+    Control(control)->setFocus();
 }
 
 void TForm1::ShowAbout(const std::string& about) {
-    Memo1->setPlainText(FromUtf8(about).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ShowText(ControlId::Memo1, about);
 }
 
-void TForm1::ShowProperties(const DictionaryProperties& properties) {
-    Edit2->setText(FromUtf8(properties.author));
-    Edit3->setText(FromUtf8(properties.fullName));
-    Edit4->setText(FromUtf8(properties.shortName));
-    Edit5->setText(FromUtf8(properties.inputSymbols));
-    Edit6->setText(FromUtf8(properties.outputSymbols));
-    Edit7->setText(FromUtf8(properties.compiledBy));
-    ShowAbout(properties.about);
+void TForm1::ShowText(ControlId field, const std::string& text) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(Control(field)))
+        memo->setPlainText(FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    else if (auto* edit = qobject_cast<QLineEdit*>(Control(field)))
+        edit->setText(FromUtf8(text));
 }
 
 void TForm1::ShowSource(const std::string& path) {
@@ -196,21 +205,9 @@ void TForm1::ShowSource(const std::string& path) {
     Edit1->end(false);
 }
 
+// Qt moves the focus of a button it disables on to the next control, Button3.
 void TForm1::EnableCompile(bool enabled) {
-    if (enabled == Button2->isEnabled()) return;
-    if (!enabled) {
-        // Disabling the focused button moves the focus on (to Button3); unless the user moves
-        // it elsewhere meanwhile, it comes back when the button does, so Space or Enter
-        // compiles again.
-        focusBackToButton2_ = focusWidget() == Button2;
-        Button2->setEnabled(false);
-        focusWhileCompiling_ = focusWidget();
-        return;
-    }
-    Button2->setEnabled(true);
-    if (!focusBackToButton2_) return;
-    focusBackToButton2_ = false;
-    if (focusWidget() == focusWhileCompiling_.data()) Button2->setFocus();
+    Button2->setEnabled(enabled);
 }
 
 void TForm1::AppendLog(const std::string& lines) {
@@ -242,7 +239,7 @@ void TForm1::SetCounterCaption(const QString& caption) {
     // A long count may have made the font smaller; each caption starts from the full size.
     if (Label1->font().pixelSize() != kCounterPixelSize)
         Label1->setFont(FormFont(kCounterPixelSize));
-    FitCaption(Label1, Keep::Left, GroupBox2->width() - kCaptionFrameGap);
+    FitToCaption(Label1, window::Describe(ControlId::Label1));
 }
 
 }  // namespace tolvek::app

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "window/compiler_presenter.h"
 #include "window/compiler_view.h"
+#include "window/form1_description.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,8 +25,9 @@ class QPushButton;
 namespace tolvek::app {
 
 // The compiler's only window: the dictionary's properties on the left, the compile's log,
-// counter and progress on the right. Every control carries its name as its object name. What
-// the window does lives in its presenter; the window shows and reads the controls for it.
+// counter and progress on the right, made from the window's description. Every control carries
+// its name as its object name. What the window does lives in its presenter; the window shows
+// and reads the controls for it.
 class TForm1 : public QWidget, private window::CompilerView {
     Q_OBJECT
   public:
@@ -33,15 +36,15 @@ class TForm1 : public QWidget, private window::CompilerView {
 
     // True while a worker's thread has not finished, even after the window was closed.
     bool CompileRunning() const;
-    // Once the window is closed: waits up to `limit` for a compile under way to stop; false
-    // when it still runs.
-    bool AwaitCompileEnd(std::chrono::milliseconds limit) const;
+    // Once the window is closed: waits a while for a compile under way to stop; false when it
+    // still runs.
+    bool AwaitCompileEnd() const;
 
     // What a counter update shows: `caption` in Label1, which fits itself to it.
     void SetCounterCaption(const QString& caption);
 
     // The entry counter's character height.
-    static constexpr int kCounterPixelSize = 19;
+    static constexpr int kCounterPixelSize = window::Describe(window::ControlId::Label1).fontPixels;
 
   public slots:
     void Button1Click();
@@ -56,15 +59,22 @@ class TForm1 : public QWidget, private window::CompilerView {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    using ControlId = window::ControlId;
+    QWidget* Control(ControlId id) const { return controls_[window::IndexOf(id)]; }
     void CreateControls();
+    void NameControls();
     void SetTabOrder();
     void FormCreate();
     void CentreAcrossScreen();
 
     // The controls as the presenter reads and sets them.
-    window::WindowFields ReadFields() override;
+    std::string Text(ControlId field) override;
+    int ChosenItem(ControlId list) override;
+    bool Checked(ControlId box) override;
+    std::optional<ControlId> FocusedControl() override;
+    void Focus(ControlId control) override;
     void ShowAbout(const std::string& about) override;
-    void ShowProperties(const DictionaryProperties& properties) override;
+    void ShowText(ControlId field, const std::string& text) override;
     void ShowSource(const std::string& path) override;
     void EnableCompile(bool enabled) override;
     void AppendLog(const std::string& lines) override;
@@ -105,11 +115,10 @@ class TForm1 : public QWidget, private window::CompilerView {
     QFileDialog* OpenDialog1 = nullptr;
 
   private:
+    std::array<QWidget*, window::kControlCount> controls_{};  // by ControlId, owned as children
     window::CompilerPresenter presenter_;
     QTimer drainTimer_;
     bool framed_ = false;  // the window has been shown in the system's frame
-    bool focusBackToButton2_ = false;
-    QPointer<QWidget> focusWhileCompiling_;
 };
 
 }  // namespace tolvek::app

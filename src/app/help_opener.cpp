@@ -7,6 +7,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "window/help_page.h"
+
 namespace tolvek::app {
 namespace {
 
@@ -29,7 +31,7 @@ void ShowHelpInWindow(QWidget* owner, const QString& page) {
         browser->setWindowTitle(browser->documentTitle().isEmpty() ? owner->windowTitle()
                                                                    : browser->documentTitle());
     } else {
-        browser->setPlainText(QStringLiteral("Страница справки не найдена: ") + page);
+        browser->setPlainText(QString::fromStdString(window::HelpPageNotFound(page.toStdString())));
         browser->setWindowTitle(owner->windowTitle());
     }
     browser->show();

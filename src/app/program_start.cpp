@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,12 +10,6 @@
 #include "app/qt_translations.h"
 
 namespace tolvek::app {
-namespace {
-
-// How long a closed window's compile may take to stop before the process ends without it.
-constexpr std::chrono::seconds kCompileStopLimit{5};
-
-}  // namespace
 
 int RunProgram(int& argc, char** argv, const std::function<void(TForm1&)>& afterShow) {
     // The run works on the worker's thread, whose malloc arena would otherwise hand freed
@@ -33,7 +26,7 @@ int RunProgram(int& argc, char** argv, const std::function<void(TForm1&)>& after
     form.show();
     if (afterShow) afterShow(form);
     const int code = QApplication::exec();
-    if (!form.AwaitCompileEnd(kCompileStopLimit)) {
+    if (!form.AwaitCompileEnd()) {
         std::fflush(nullptr);
         std::quick_exit(code);
     }

@@ -3,39 +3,47 @@
 #include <windows.h>
 
 #include <array>
-#include <chrono>
-#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "win32/form1_controls.h"
+#include "win32/controls/button.h"
+#include "win32/controls/check_box.h"
+#include "win32/controls/drop_down_list.h"
+#include "win32/controls/edit.h"
+#include "win32/controls/font_set.h"
+#include "win32/controls/form.h"
+#include "win32/controls/group_box.h"
+#include "win32/controls/label.h"
+#include "win32/controls/memo.h"
+#include "win32/controls/open_file_dialog.h"
+#include "win32/controls/progress_bar.h"
+#include "win32/controls/tooltip.h"
 #include "win32/resolution.h"
 #include "window/compiler_presenter.h"
 #include "window/compiler_view.h"
+#include "window/form1_description.h"
 
 namespace tolvek::win32 {
 
-// The compiler's only window, drawn with the system's own controls: the dictionary's
-// properties on the left, the compile's log, counter and progress on the right. What the window
-// does lives in its presenter; the window shows and reads the controls for it.
-class TForm1 : private window::CompilerView {
+using window::ControlId;
+
+// The compiler's only window, drawn with the system's own controls and made from the window's
+// description: the dictionary's properties on the left, the compile's log, counter and
+// progress on the right. What the window does lives in its presenter; the window shows and
+// reads the controls for it.
+class TForm1 : public Form, private window::CompilerView {
   public:
     // Creates the window and its controls, hidden, centred across the primary screen.
     // Throws std::runtime_error with the system's reason when the window cannot be created.
     // `resolution` answers for the screen: the system's own services, or a narrower set.
     explicit TForm1(const Resolution& resolution = Resolution::OfSystem());
     ~TForm1() override;
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
 
-    HWND Handle() const { return hwnd_; }
-    HWND Control(ControlId id) const;
+    HWND Handle() const { return Hwnd(); }
+    HWND Control(ControlId id) const { return controls_[window::IndexOf(id)]->Hwnd(); }
     // The resolution the layout is drawn for, in pixels per inch.
     int Dpi() const { return dpi_; }
-
-    // What the message loop does with a message before the window's own procedures: Tab and
-    // the arrows move the focus, Enter and Space click the focused button. True when the
-    // message was handled.
-    bool PreTranslate(MSG& message);
 
     void Button1Click();
     void Button2Click();
@@ -43,27 +51,33 @@ class TForm1 : private window::CompilerView {
 
     // True while a worker's thread has not finished, even after the window was closed.
     bool CompileRunning() const;
-    // Once the window is closed: waits up to `limit` for a compile under way to stop.
-    bool AwaitCompileEnd(std::chrono::milliseconds limit) const;
+    // Once the window is closed: waits a while for a compile under way to stop; false when it
+    // still runs.
+    bool AwaitCompileEnd() const;
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The timer of the presenter's scheduled drain.
+    static constexpr UINT_PTR kDrainTimer = 1;
+
     void CreateControls();
     void Layout();
-    void SetClientSize(int width, int height);
-    void FitCaption(const ControlRow& row);
-    void FitCounter(const std::wstring& caption);
-    bool IsPushButton(HWND hwnd) const;
-    void FormCreate();
-    void CommandFrom(ControlId id, int code);
-    void DropFiles(HDROP drop);
-    void Close();
+    void FitCaption(const window::ControlDescription& row);
+    void FitCounter();
     int Scaled(int pixels) const;
 
-    window::WindowFields ReadFields() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDropFiles(const std::vector<std::wstring>& paths) override;
+    void OnDpiChanged(int dpi, const RECT& suggested) override;
+    void OnClose() override;
+
+    // The view (form1_view.cpp).
+    std::string Text(ControlId field) override;
+    int ChosenItem(ControlId list) override;
+    bool Checked(ControlId box) override;
+    std::optional<ControlId> FocusedControl() override;
+    void Focus(ControlId control) override;
     void ShowAbout(const std::string& about) override;
-    void ShowProperties(const DictionaryProperties& properties) override;
+    void ShowText(ControlId field, const std::string& text) override;
     void ShowSource(const std::string& path) override;
     void EnableCompile(bool enabled) override;
     void AppendLog(const std::string& lines) override;
@@ -72,17 +86,30 @@ class TForm1 : private window::CompilerView {
     void ScheduleDrain(int delayMs) override;
     void ShowError(const std::string& text) override;
 
+    // The controls, under the names the window's users and tests know them by.
+    GroupBox GroupBox1;
+    Button Button1;
+    CheckBox CheckBox1;
+    DropDownList ComboBox1;
+    Edit Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7;
+    Memo Memo1;
+    Label StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6, StaticText7,
+        StaticText8;
+    GroupBox GroupBox2;
+    ProgressBar ProgressBar1;
+    Label Label1;
+    Memo Logs;
+    Label StaticText10;
+    Button Button2;
+    Button Button3;
+    // The same, by their place in the description.
+    const std::array<win32::Control*, window::kControlCount> controls_;
+
     const Resolution& resolution_;
-    HWND hwnd_ = nullptr;
-    HWND tooltip_ = nullptr;
     int dpi_ = 96;
-    std::array<HWND, kControls.size()> controls_{};
-    // Tahoma at each character height the rows ask for (at 96 dpi), for the resolution now.
-    std::map<int, HFONT> fonts_;
-    std::wstring openFileName_;  // the dialog's file name: empty until a choice is confirmed
-    bool focusBackToButton2_ = false;
-    HWND focusWhileCompiling_ = nullptr;
-    HWND focusWhenInactive_ = nullptr;  // the control that had the focus when the window lost it
+    FontSet fonts_;  // for the resolution now
+    Tooltip tooltip_;
+    OpenFileDialog OpenDialog1;
     window::CompilerPresenter presenter_;
 };
 

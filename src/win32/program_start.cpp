@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -14,12 +13,6 @@
 #include "win32/running_mark.h"
 
 namespace tolvek::win32 {
-namespace {
-
-// How long a closed window's compile may take to stop before the process ends without it.
-constexpr std::chrono::seconds kCompileStopLimit{5};
-
-}  // namespace
 
 int RunProgram() {
     // Held to the process's end: the installer and the uninstaller wait for it to go.
@@ -50,13 +43,14 @@ int RunProgram() {
         }
         // A compile that does not stop in time ends with the process, without the static
         // objects' destructors that its thread may still be using.
-        if (!form.AwaitCompileEnd(kCompileStopLimit)) {
+        if (!form.AwaitCompileEnd()) {
             std::fflush(nullptr);
             ExitProcess(static_cast<UINT>(code));
         }
         return code;
     } catch (const std::exception& error) {
-        MessageBoxW(nullptr, win::Wide(error.what()).c_str(), kCaption, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, win::Wide(error.what()).c_str(),
+                    win::Wide(window::kForm1.caption).c_str(), MB_OK | MB_ICONERROR);
         return 1;
     }
 }

@@ -12,19 +12,11 @@
 #include "dictfile/stored_values.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
+#include "window/request_from_fields.h"
 #include "window/update_queue.h"
 
 namespace tolvek::window {
 namespace {
-
-CompileRequest RequestFrom(const std::string& sourcePath, const WindowFields& fields) {
-    CompileRequest request;
-    static_cast<DictionaryProperties&>(request) = fields.properties;
-    request.sourcePath = sourcePath;
-    request.encoding = fields.encodingIndex == 1 ? SourceEncoding::Ansi : SourceEncoding::Utf8;
-    request.multimedia = fields.multimedia;
-    return request;
-}
 
 // The error box's text when the system refuses the worker's thread: what failed and the
 // system's reason.
@@ -53,12 +45,10 @@ void CompilerPresenter::SourceChosen(const std::string& path) {
 void CompilerPresenter::FillFromSource() {
     // Only a dictionary of another format names itself; a three-line source is not opened.
     if (DetectSourceFormat(sourcePath_) == SourceFormat::ThreeLine) return;
-    const WindowFields fields = view_.ReadFields();
-    DictionaryProperties filled = fields.properties;
-    FillEmptyProperties(PropertiesOfSource(RequestFrom(sourcePath_, fields)), filled);
-    const DictionaryProperties& was = fields.properties;
-    if (filled.fullName != was.fullName || filled.author != was.author || filled.about != was.about)
-        view_.ShowProperties(filled);
+    const CompileRequest request = RequestFromFields(sourcePath_, view_);
+    DictionaryProperties filled = request;
+    FillEmptyProperties(PropertiesOfSource(request), filled);
+    ShowChangedProperties(request, filled, view_);
 }
 
 bool CompilerPresenter::CanDrop(const std::vector<std::string>& paths) {
@@ -81,22 +71,20 @@ void CompilerPresenter::CompileClicked() {
         view_.AppendLog(logtext::SourceNotFound(ec ? sourcePath_ : PathToUtf8(where)) + "\r\n");
         return;
     }
-    WindowFields fields = view_.ReadFields();
-    std::string& about = fields.properties.about;
-    if (about.find('"') != std::string::npos) {
+    CompileRequest request = RequestFromFields(sourcePath_, view_);
+    if (request.about.find('"') != std::string::npos) {
         // Each quote as "&quot;", as the file stores a definition's; an earlier replacement's
         // ampersands are left alone, so a second compile changes nothing more.
-        about = ReplaceQuotes(about);
-        view_.ShowAbout(about);
+        request.about = ReplaceQuotes(request.about);
+        view_.ShowAbout(request.about);
     }
-    const CompileRequest request = RequestFrom(sourcePath_, fields);
-    view_.EnableCompile(false);
+    EnableCompile(false);
     try {
         workers_.push_back(
             std::make_unique<myThread>(request, updates_, services_, services_.startThread));
     } catch (const std::system_error& error) {
         view_.ShowError(ThreadStartFailure(error));
-        view_.EnableCompile(true);
+        EnableCompile(true);
         return;
     }
     // The worker's lines are shown only at the next drain: this one comes first.
@@ -156,12 +144,33 @@ void CompilerPresenter::ShowSomeUpdates() {
                 break;
             case UiUpdate::Kind::Button:
                 show();
-                view_.EnableCompile(update.value != 0);
+                EnableCompile(update.value != 0);
                 break;
         }
         backlog_.pop_front();
     }
     show();
+}
+
+void CompilerPresenter::EnableCompile(bool enabled) {
+    const bool changes = enabled != compileEnabled_;
+    compileEnabled_ = enabled;
+    if (!changes) {
+        view_.EnableCompile(enabled);
+        return;
+    }
+    if (!enabled) {
+        // The disabled button loses the focus; unless the user moves it elsewhere meanwhile, it
+        // comes back when the button does, so Space or Enter compiles again.
+        focusBackToButton2_ = view_.FocusedControl() == ControlId::Button2;
+        view_.EnableCompile(false);
+        focusWhileCompiling_ = view_.FocusedControl();
+        return;
+    }
+    view_.EnableCompile(true);
+    if (!focusBackToButton2_) return;
+    focusBackToButton2_ = false;
+    if (view_.FocusedControl() == focusWhileCompiling_) view_.Focus(ControlId::Button2);
 }
 
 void CompilerPresenter::ReapFinishedWorkers() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ class CompilerPresenter {
     // then removed from under it, as the program ends without it.
     bool AwaitWorkers(std::chrono::milliseconds limit) const;
 
+    // How long a closed window's compile may take to stop before the program ends without it.
+    static constexpr std::chrono::seconds kStopWaitOnClose{5};
+
     // How often the window takes in what the worker has sent, and how long one turn of the
     // window's event loop may spend showing it (in pieces of about kLogChunkBytes of log
     // text).
@@ -74,6 +78,8 @@ class CompilerPresenter {
 
   private:
     void FillFromSource();
+    // Button2's state, and the focus that leaves it while it is disabled and comes back.
+    void EnableCompile(bool enabled);
     void ShowSomeUpdates();
     void ReapFinishedWorkers();
 
@@ -86,6 +92,9 @@ class CompilerPresenter {
     // while the previous worker is returning from its last update.
     std::vector<std::unique_ptr<myThread>> workers_;
     bool closed_ = false;
+    bool compileEnabled_ = true;
+    bool focusBackToButton2_ = false;
+    std::optional<ControlId> focusWhileCompiling_;
 };
 
 }  // namespace tolvek::window

@@ -26,9 +26,9 @@
 #include <fstream>
 
 #include "app/form1.h"
-#include "app/help_page.h"
 #include "app/qt_translations.h"
 #include "test_support.h"
+#include "window/help_page.h"
 #include "window_test_support.h"
 
 namespace fs = std::filesystem;
@@ -286,7 +286,7 @@ void Form1InteractionTest::helpAlwaysOpens() {
     TForm1 form;
     form.show();
     form.Button3->click();
-    const QString page = tolvek::app::HelpPagePath();
+    const QString page = tolvek::test::Q(tolvek::window::HelpPagePath());
     // The opener writes the page it was asked for after creating the file: what counts is the
     // written content, which the file may not hold yet when it first appears.
     if (!opener.isEmpty()) QTRY_COMPARE(QString::fromStdString(ReadFile(dir / "asked")), page);

@@ -18,7 +18,7 @@
 
 #include "app/form1.h"
 #include "app/form_font.h"
-#include "app/help_page.h"
+#include "window/help_page.h"
 #include "window/window_centring.h"
 #include "window_test_support.h"
 
@@ -264,7 +264,7 @@ void Form1LayoutTest::centredOnceShown() {
 }
 
 void Form1LayoutTest::helpPageBesideProgram() {
-    const QFileInfo help(tolvek::app::HelpPagePath());
+    const QFileInfo help(tolvek::test::Q(tolvek::window::HelpPagePath()));
     QVERIFY2(help.isFile(), qPrintable(help.filePath()));
     QVERIFY(help.filePath().endsWith("/help/help.html"));
 }

@@ -315,6 +315,44 @@ TEST_F(Win32Window, ALongSourcePathShowsTheFileName) {
     EXPECT_LT(static_cast<short>(LOWORD(last)), client.right);
 }
 
+// The compile button pressed from the keyboard hands the focus on while it is off, and gets it
+// back with the compile's end, unless the user put it elsewhere meanwhile.
+TEST_F(Win32Window, TheFocusComesBackToTheCompileButtonWhereItLeftIt) {
+    test::TempDir dir;
+    const fs::path source = dir / "словарь.txt";
+    test::WriteFile(source, "кот\nдомашнее животное\n-\n");
+    ShowWindow(form.Handle(), SW_SHOW);
+    SetForegroundWindow(form.Handle());
+    DropFile(form.Handle(), source.wstring());
+    HWND edit1 = form.Control(ControlId::Edit1);
+    ASSERT_TRUE(PumpUntil(form, [&] { return !TextOf(edit1).empty(); }));
+    HWND button2 = form.Control(ControlId::Button2);
+    HWND edit2 = form.Control(ControlId::Edit2);
+    std::vector<fs::path> files;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved to Edit2" : "left alone");
+        SetFocus(button2);
+        ASSERT_EQ(GetFocus(), button2);
+        const std::size_t logged = TextOf(form.Control(ControlId::Logs)).size();
+        SendMessageW(button2, BM_CLICK, 0, 0);
+        ASSERT_FALSE(IsWindowEnabled(button2));
+        EXPECT_EQ(GetFocus(), form.Control(ControlId::Button3));
+        if (moved) SetFocus(edit2);
+        ASSERT_TRUE(PumpUntil(form, [&] {
+            return IsWindowEnabled(button2) && !form.CompileRunning() &&
+                   TextOf(form.Control(ControlId::Logs)).find(L"Файл словаря: ", logged) !=
+                       std::wstring::npos;
+        }));
+        EXPECT_EQ(GetFocus(), moved ? edit2 : button2);
+        const std::wstring log = TextOf(form.Control(ControlId::Logs));
+        const std::size_t at =
+            log.find(L"Файл словаря: ", logged) + std::wstring(L"Файл словаря: ").size();
+        files.push_back(log.substr(at, log.find(L"\r\n", at) - at));
+    }
+    for (const fs::path& file : files)
+        fs::remove(file);
+}
+
 // The whole way a person goes: a source chosen (dropped here; the open-file dialog is the
 // X server test's), the fields filled, the compile clicked, the log read.
 TEST_F(Win32Window, ACompileThroughTheControlsWritesTheDictionaryAndSaysWhere) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -32,6 +33,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using window::CompilerPresenter;
+using window::ControlId;
+
+// What a press of the compile button reads, in the description's order.
+const std::vector<std::string> kFieldReads = {"Read CheckBox1", "Read ComboBox1", "Read Edit2",
+                                              "Read Edit3",     "Read Edit4",     "Read Edit5",
+                                              "Read Edit6",     "Read Edit7",     "Read Memo1"};
+
+std::vector<std::string> AfterFieldReads(std::vector<std::string> calls) {
+    calls.insert(calls.begin(), kFieldReads.begin(), kFieldReads.end());
+    return calls;
+}
 
 // Compiles write into a dictionaries folder of the test's own, made new, under a date no real
 // compile has (1 January 2001), one second apart. The clock moves only when the test moves it,
@@ -106,7 +118,7 @@ TEST_P(NothingStarts, WithoutAnExistingFile) {
         if (choice == "folder") fs::create_directory(dir_ / "gone.txt");
     }
     view_.calls.clear();
-    view_.fields.properties.about = "a \"quoted\" text";
+    view_.texts[ControlId::Memo1] = "a \"quoted\" text";
     presenter.CompileClicked();
     // A chosen file that is not there is only logged, with where it was looked for.
     if (choice.empty()) {
@@ -137,15 +149,18 @@ TEST_F(CompilerPresenterTest, CompileShowsTheRunAndWritesTheFile) {
     presenter.SourceChosen(PathToUtf8(dir_ / "three.txt"));
     EXPECT_EQ(view_.calls,
               std::vector<std::string>{"ShowSource " + PathToUtf8(dir_ / "three.txt")});
-    view_.fields.properties = {"Автор", "Полное", "Короткое", "абв", "abc", "Я", "о словаре"};
+    // Each field a text of its own, so that no two can be read into each other's place.
+    view_.texts = {{ControlId::Edit2, "Автор"},     {ControlId::Edit3, "Полное"},
+                   {ControlId::Edit4, "Короткое"},  {ControlId::Edit5, "абв"},
+                   {ControlId::Edit6, "abc"},       {ControlId::Edit7, "Я"},
+                   {ControlId::Memo1, "о словаре"}, {ControlId::Edit1, "not a property"}};
 
     std::string expectedLog;
     for (int compile = 1; compile <= 2; ++compile) {
         const fs::path file = NextFile();
         view_.calls.clear();
         presenter.CompileClicked();
-        ASSERT_EQ(view_.calls,
-                  (std::vector<std::string>{"ReadFields", "EnableCompile 0", "AppendLog"}));
+        ASSERT_EQ(view_.calls, AfterFieldReads({"EnableCompile 0", "AppendLog"}));
         EXPECT_EQ(view_.drainDelayMs, CompilerPresenter::kDrainIntervalMs);
         ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
         EXPECT_FALSE(presenter.CompileRunning());
@@ -179,8 +194,8 @@ TEST_F(CompilerPresenterTest, EncodingAndMultimediaReachTheRun) {
     WriteFile(dir_ / "ansi.txt", "\xC0\ndefinition\n\n");
     CompilerPresenter presenter(view_, Services());
     presenter.SourceChosen(PathToUtf8(dir_ / "ansi.txt"));
-    view_.fields.encodingIndex = 1;
-    view_.fields.multimedia = true;
+    view_.chosenItem = 1;
+    view_.checked = true;
     const fs::path file = NextFile();
     presenter.CompileClicked();
     ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
@@ -191,6 +206,50 @@ TEST_F(CompilerPresenterTest, EncodingAndMultimediaReachTheRun) {
     EXPECT_EQ(Query(file, "SELECT count(*) FROM sqlite_master WHERE name = 'multimedia'"),
               (Rows{{"1"}}));
 }
+
+struct FocusCase {
+    const char* name;
+    std::optional<ControlId> atPress;       // where the focus was when the button was pressed
+    bool moved;                             // the user moved it while the compile ran
+    std::optional<ControlId> movedTo;       // to here (nothing: to another program)
+    std::optional<ControlId> afterCompile;  // where it is once the button is back
+};
+void PrintTo(const FocusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FocusAfterCompile : public CompilerPresenterTest,
+                          public ::testing::WithParamInterface<FocusCase> {};
+
+// The compile button pressed from the keyboard loses the focus while it is off (to Button3)
+// and gets it back after the compile, so Space or Enter compiles again; unless the user moved
+// the focus meanwhile, or it was elsewhere from the start (a click of the mouse elsewhere).
+TEST_P(FocusAfterCompile, ComesBackToTheButtonOnlyWhereItLeftIt) {
+    WriteSource(dir_ / "one.txt", 1);
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "one.txt"));
+    view_.focus = GetParam().atPress;
+    presenter.CompileClicked();
+    ASSERT_FALSE(view_.compileEnabled);
+    if (GetParam().moved) view_.focus = GetParam().movedTo;
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    EXPECT_TRUE(view_.compileEnabled);
+    EXPECT_EQ(view_.focus, GetParam().afterCompile);
+    const bool movedBack = GetParam().afterCompile == ControlId::Button2;
+    EXPECT_EQ(std::count(view_.calls.begin(), view_.calls.end(), "Focus Button2"),
+              movedBack ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, FocusAfterCompile,
+    ::testing::Values(
+        FocusCase{"LeftOnTheButton", ControlId::Button2, false, {}, ControlId::Button2},
+        FocusCase{"MovedWhileCompiling", ControlId::Button2, true, ControlId::Edit2,
+                  ControlId::Edit2},
+        FocusCase{"MovedOutOfTheWindow", ControlId::Button2, true, std::nullopt, std::nullopt},
+        FocusCase{"ElsewhereFromTheStart", ControlId::Edit3, false, {}, ControlId::Edit3},
+        FocusCase{"NoneFromTheStart", std::nullopt, false, {}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct AboutCase {
     const char* name;
@@ -210,7 +269,7 @@ TEST_P(AboutText, QuotesAreReplacedInTheMemoAndTheFile) {
     WriteSource(dir_ / "one.txt", 1);
     CompilerPresenter presenter(view_, Services());
     presenter.SourceChosen(PathToUtf8(dir_ / "one.txt"));
-    view_.fields.properties.about = GetParam().typed;
+    view_.texts[ControlId::Memo1] = GetParam().typed;
     const fs::path file = NextFile();
     presenter.CompileClicked();
     ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
@@ -309,20 +368,23 @@ TEST_F(CompilerPresenterTest, ADictionaryChosenFillsTheEmptyFields) {
     const fs::path ifo = WriteStarDict(dir_.path(), "cats", files);
     WriteSource(dir_ / "source.txt", 3);
     CompilerPresenter presenter(view_, Services());
-    view_.fields.properties.author = "Автор из окна";
+    view_.texts[ControlId::Edit2] = "Автор из окна";
     presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
     EXPECT_EQ(view_.calls,
               std::vector<std::string>{"ShowSource " + PathToUtf8(dir_ / "source.txt")});
     view_.calls.clear();
     presenter.SourceChosen(PathToUtf8(ifo));
-    EXPECT_EQ(view_.calls, (std::vector<std::string>{"ShowSource " + PathToUtf8(ifo), "ReadFields",
-                                                     "ShowProperties Кошки | Автор из окна | "
-                                                     "Первая\r\nвторая"}));
+    std::vector<std::string> expected = {"ShowSource " + PathToUtf8(ifo)};
+    expected.insert(expected.end(), kFieldReads.begin(), kFieldReads.end());
+    std::vector<std::string> filling = expected;
+    filling.push_back("ShowText Edit3 Кошки");
+    filling.push_back("ShowText Memo1 Первая\r\nвторая");
+    EXPECT_EQ(view_.calls, filling);
+    EXPECT_EQ(view_.texts[ControlId::Edit2], "Автор из окна");
     // Chosen again, with every field filled: nothing is replaced.
     view_.calls.clear();
     presenter.SourceChosen(PathToUtf8(ifo));
-    EXPECT_EQ(view_.calls,
-              (std::vector<std::string>{"ShowSource " + PathToUtf8(ifo), "ReadFields"}));
+    EXPECT_EQ(view_.calls, expected);
 }
 
 TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
@@ -337,8 +399,7 @@ TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
     presenter.CompileClicked();
     const std::string error = "ShowError Не удалось создать поток компиляции.\n" +
                               std::generic_category().message(EAGAIN);
-    EXPECT_EQ(view_.calls, (std::vector<std::string>{"ReadFields", "EnableCompile 0", error,
-                                                     "EnableCompile 1"}));
+    EXPECT_EQ(view_.calls, AfterFieldReads({"EnableCompile 0", error, "EnableCompile 1"}));
     EXPECT_FALSE(view_.compileEnabledAtError);
     EXPECT_FALSE(view_.drainDelayMs);
     EXPECT_FALSE(presenter.CompileRunning());
@@ -425,7 +486,7 @@ TEST_F(CompilerPresenterTest, ClosingDuringACompileStopsItQuietlyAndLeavesNoFile
     };
     CompilerPresenter presenter(view_, services);
     presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
-    view_.fields.multimedia = true;
+    view_.checked = true;
     presenter.CompileClicked();
     const auto isHeld = [&] {
         std::lock_guard lock(hold->mutex);

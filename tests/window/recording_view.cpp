@@ -5,20 +5,38 @@
 
 namespace tolvek::test {
 
-window::WindowFields RecordingView::ReadFields() {
-    calls.push_back("ReadFields");
-    return fields;
+std::string RecordingView::Text(window::ControlId field) {
+    calls.push_back(std::string("Read ") + window::Describe(field).name);
+    return texts[field];
+}
+
+int RecordingView::ChosenItem(window::ControlId list) {
+    calls.push_back(std::string("Read ") + window::Describe(list).name);
+    return chosenItem;
+}
+
+bool RecordingView::Checked(window::ControlId box) {
+    calls.push_back(std::string("Read ") + window::Describe(box).name);
+    return checked;
+}
+
+std::optional<window::ControlId> RecordingView::FocusedControl() {
+    return focus;
+}
+
+void RecordingView::Focus(window::ControlId control) {
+    calls.push_back(std::string("Focus ") + window::Describe(control).name);
+    focus = control;
 }
 
 void RecordingView::ShowAbout(const std::string& about) {
     calls.push_back("ShowAbout " + about);
-    fields.properties.about = about;
+    texts[window::ControlId::Memo1] = about;
 }
 
-void RecordingView::ShowProperties(const DictionaryProperties& properties) {
-    calls.push_back("ShowProperties " + properties.fullName + " | " + properties.author + " | " +
-                    properties.about);
-    fields.properties = properties;
+void RecordingView::ShowText(window::ControlId field, const std::string& text) {
+    calls.push_back("ShowText " + std::string(window::Describe(field).name) + " " + text);
+    texts[field] = text;
 }
 
 void RecordingView::ShowSource(const std::string& path) {
@@ -28,6 +46,7 @@ void RecordingView::ShowSource(const std::string& path) {
 void RecordingView::EnableCompile(bool enabled) {
     calls.push_back(std::string("EnableCompile ") + (enabled ? "1" : "0"));
     compileEnabled = enabled;
+    if (!enabled && focus == window::ControlId::Button2) focus = window::ControlId::Button3;
 }
 
 void RecordingView::AppendLog(const std::string& lines) {

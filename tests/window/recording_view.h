@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,16 @@ namespace tolvek::test {
 // fills in. Its drains run only when the test says so, as a window's event loop would run them.
 class RecordingView : public window::CompilerView {
   public:
-    // One line per call: its name and what it was given ("EnableCompile 0", "SetCounter 3/3").
+    // One line per call: its name and what it was given ("EnableCompile 0", "SetCounter 3/3",
+    // "Read Edit2" for any of the three reads).
     std::vector<std::string> calls;
-    window::WindowFields fields;
+    // What the fields hold: the edits' and memos' texts by control, the drop-down list's chosen
+    // item, the check box.
+    std::map<window::ControlId, std::string> texts;
+    int chosenItem = 0;
+    bool checked = false;
+    // The control with the focus; disabling the compile button moves it on to Button3.
+    std::optional<window::ControlId> focus;
     bool compileEnabled = true;
     std::string log;  // every AppendLog joined
     std::vector<std::string> appends;
@@ -25,9 +33,13 @@ class RecordingView : public window::CompilerView {
     std::optional<int> drainDelayMs;  // the drain scheduled, if any
     bool compileEnabledAtError = true;
 
-    window::WindowFields ReadFields() override;
+    std::string Text(window::ControlId field) override;
+    int ChosenItem(window::ControlId list) override;
+    bool Checked(window::ControlId box) override;
+    std::optional<window::ControlId> FocusedControl() override;
+    void Focus(window::ControlId control) override;
     void ShowAbout(const std::string& about) override;
-    void ShowProperties(const DictionaryProperties& properties) override;
+    void ShowText(window::ControlId field, const std::string& text) override;
     void ShowSource(const std::string& path) override;
     void EnableCompile(bool enabled) override;
     void AppendLog(const std::string& lines) override;
