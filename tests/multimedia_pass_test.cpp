@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
 #include "compile/media_reference.h"
+#include "dictfile/media_table.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Rows;
-using Clock = std::chrono::steady_clock;
 
 std::string Entry(std::string_view word, std::string_view definition,
                   std::string_view separator = "-") {
@@ -64,13 +63,16 @@ class Compilation {
         }
     }
 
+    // How the run waits for a busy file; a real sleep unless a test moves it on.
+    CompilationRun::Pause pause = CompilationRun::Sleep;
+
     RunOutcome Run() {
         CompileRequest request;
         request.sourcePath = Source().string();
         request.multimedia = true;
         OutputTarget target;
         target.exactFile = Output();
-        return CompilationRun(sink).Run(request, target);
+        return CompilationRun(sink, CurrentLocalDateTime, pause).Run(request, target);
     }
 
     Rows Media() const {
@@ -372,12 +374,11 @@ TEST(MultimediaPass, FilesThatPermissionsCloseEndTheRun) {
         ExpectReportedFailure(c);
 }
 
-// Another process that opens the compiled file, takes a write lock with `begin` and keeps it
-// until released, or only for `holdFor` when that is given.
+// Another process that opens the compiled file, takes a lock with `begin` and keeps it until
+// released.
 class LockingProcess {
   public:
-    LockingProcess(const fs::path& file, const char* begin,
-                   std::optional<std::chrono::milliseconds> holdFor) {
+    LockingProcess(const fs::path& file, const char* begin) {
         if (::pipe(ack_) != 0 || ::pipe(release_) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -390,10 +391,7 @@ class LockingProcess {
             const char answer = locked ? 'L' : 'F';
             if (::write(ack_[1], &answer, 1) != 1) ::_exit(2);
             char released = 0;
-            if (holdFor)
-                ::usleep(static_cast<useconds_t>(holdFor->count() * 1000));
-            else if (::read(release_[0], &released, 1) < 0)
-                ::_exit(3);
+            if (::read(release_[0], &released, 1) < 0) ::_exit(3);
             sqlite3_close(db);  // rolls the open transaction back
             ::_exit(locked ? 0 : 1);
         }
@@ -401,15 +399,14 @@ class LockingProcess {
         ::close(release_[0]);
         char answer = 0;
         locked_ = pid_ > 0 && ::read(ack_[0], &answer, 1) == 1 && answer == 'L';
-        lockedAt_ = Clock::now();
     }
     ~LockingProcess() { Release(); }
     LockingProcess(const LockingProcess&) = delete;
     LockingProcess& operator=(const LockingProcess&) = delete;
 
     bool locked() const { return locked_; }
-    Clock::time_point lockedAt() const { return lockedAt_; }
 
+    // Returns once the process has ended, its lock with it.
     void Release() {
         if (pid_ <= 0) return;
         ::close(release_[1]);  // the child's read ends
@@ -424,25 +421,27 @@ class LockingProcess {
     int release_[2] = {-1, -1};
     pid_t pid_ = -1;
     bool locked_ = false;
-    Clock::time_point lockedAt_;
 };
 
+// The pass waits for another process's lock, a busy answer at a time, and gives up after
+// kMaxBusyAnswers of them. The lock is let go, when it is, during the pass's first wait:
+// whatever the machine's speed, the pass then meets it released.
 TEST(MultimediaPass, WaitsForAnotherWriterThenGivesUp) {
     struct Case {
         const char* name;
         const char* begin;
-        std::optional<std::chrono::milliseconds> holdFor;
+        bool released;
         const char* failure = "Не удалось сохранить файл мультимедиа \"a.png\". Ошибка 5: ";
     };
     // A reader lets the file's batch be inserted, and keeps its commit waiting.
     constexpr const char* kRead = "BEGIN; SELECT count(*) FROM words;";
     const std::vector<Case> cases = {
-        {"write lock released in time", "BEGIN IMMEDIATE;", std::chrono::milliseconds(20)},
-        {"exclusive lock released in time", "BEGIN EXCLUSIVE;", std::chrono::milliseconds(20)},
-        {"read lock released in time", kRead, std::chrono::milliseconds(20)},
-        {"write lock kept", "BEGIN IMMEDIATE;", std::nullopt},
-        {"exclusive lock kept", "BEGIN EXCLUSIVE;", std::nullopt},
-        {"read lock kept", kRead, std::nullopt,
+        {"write lock released while waiting", "BEGIN IMMEDIATE;", true},
+        {"exclusive lock released while waiting", "BEGIN EXCLUSIVE;", true},
+        {"read lock released while waiting", kRead, true},
+        {"write lock kept", "BEGIN IMMEDIATE;", false},
+        {"exclusive lock kept", "BEGIN EXCLUSIVE;", false},
+        {"read lock kept", kRead, false,
          "Не удалось сохранить файлы мультимедиа (COMMIT). Ошибка 5: "},
     };
     for (const auto& c : cases) {
@@ -451,22 +450,26 @@ TEST(MultimediaPass, WaitsForAnotherWriterThenGivesUp) {
         compile.Prepare(Entry("cat", "<5>a.png</5>"), {{"a.png", "A"}});
         std::unique_ptr<LockingProcess> other;
         compile.sink.onPassStart = [&] {
-            other = std::make_unique<LockingProcess>(compile.Output(), c.begin, c.holdFor);
+            other = std::make_unique<LockingProcess>(compile.Output(), c.begin);
+        };
+        std::vector<std::chrono::milliseconds> waits;
+        compile.pause = [&](std::chrono::milliseconds wait) {
+            waits.push_back(wait);
+            if (c.released && other) other->Release();
         };
         const RunOutcome outcome = compile.Run();
-        const auto ended = Clock::now();
         ASSERT_TRUE(other && other->locked());
-        const auto waited = ended - other->lockedAt();
         other->Release();
 
-        if (c.holdFor) {
+        if (c.released) {
             EXPECT_TRUE(outcome.completed);
             EXPECT_EQ(compile.Media(), (Rows{{"1", "a.png", "A"}}));
-            EXPECT_GE(waited, *c.holdFor);
+            EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>{MediaTable::kBusyWait});
         } else {
-            // Eight busy answers, each followed by a 10 ms wait, then the reported failure.
+            // Each busy answer followed by a wait, then the reported failure.
             EXPECT_FALSE(outcome.completed);
-            EXPECT_GE(waited, std::chrono::milliseconds(80));
+            EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(MediaTable::kMaxBusyAnswers,
+                                                                    MediaTable::kBusyWait));
             const std::vector<std::string> logs = compile.sink.Logs();
             ASSERT_GE(logs.size(), 2u);
             const std::string entry = logs[logs.size() - 2];

@@ -202,6 +202,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         std::string failure;
         MultimediaPass media(sink_);
         media.SetCancelRequest(cancel_);
+        media.SetBusyWait(pause_);
         const bool stored = media.Run(request, outcome_.file, total_, *source, failure);
         outcome_.missingMedia = media.MissingFiles();
         if (!stored) {

@@ -50,8 +50,9 @@ struct RunOutcome {
 class CompilationRun {
   public:
     using Clock = std::function<LocalDateTime()>;
-    // How the run waits for its clock to reach the next second, when a compile of the same
-    // second has the name: a clock of a test's own comes with a pause that moves it on.
+    // How the run waits: for its clock to reach the next second, when a compile of the same
+    // second has the name, and for a media batch's file another process keeps busy. A clock
+    // of a test's own comes with a pause that moves it on.
     using Pause = std::function<void(std::chrono::milliseconds)>;
     static void Sleep(std::chrono::milliseconds duration);
 

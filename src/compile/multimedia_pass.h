@@ -47,6 +47,8 @@ class MultimediaPass {
     bool Run(const CompileRequest& request, const std::filesystem::path& file, long long entryTotal,
              EntrySource& source, std::string& errorEntry);
 
+    // How the pass waits for a file another process keeps busy; a test's own moves it on.
+    void SetBusyWait(MediaTable::BusyWait wait) { table_.SetBusyWait(std::move(wait)); }
     // Asked between entries; a cancelled pass returns false with no error entry.
     void SetCancelRequest(const CancelRequest* cancel) { cancel_ = cancel; }
     bool Cancelled() const { return cancelled_; }

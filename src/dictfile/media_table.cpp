@@ -8,23 +8,19 @@
 #include "platform/path_text.h"
 
 namespace tolvek {
-namespace {
 
-constexpr auto kBusyWait = std::chrono::milliseconds(10);
-
-// Runs `attempt` until it answers other than busy, waiting kBusyWait after each busy answer,
-// at most MediaTable::kMaxBusyAnswers times.
 template <typename Attempt>
-int WithBusyRetry(Attempt attempt) {
+int MediaTable::WithBusyRetry(Attempt attempt) {
     for (int busyAnswers = 1;; ++busyAnswers) {
         const int rc = attempt();
         if (rc != SQLITE_BUSY) return rc;
-        std::this_thread::sleep_for(kBusyWait);
-        if (busyAnswers == MediaTable::kMaxBusyAnswers) return rc;
+        if (busyWait_)
+            busyWait_(kBusyWait);
+        else
+            std::this_thread::sleep_for(kBusyWait);
+        if (busyAnswers == kMaxBusyAnswers) return rc;
     }
 }
-
-}  // namespace
 
 int MediaTable::Open(const std::filesystem::path& file) {
     Close();

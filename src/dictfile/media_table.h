@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,12 +15,16 @@ namespace tolvek {
 
 // The multimedia table of a complete compiled file, filled through a connection of its own in
 // batches, each one transaction (a commit costs several fsyncs; one per file would be the
-// whole of the work). A busy file (another process using it) is asked again after 10 ms, and
-// given up on at kMaxBusyAnswers busy answers in a row. Every operation returns SQLite's
-// primary result code; ErrorCode and ErrorMessage describe the last failure.
+// whole of the work). A busy file (another process using it) is asked again after a wait of
+// kBusyWait, and given up on at kMaxBusyAnswers busy answers in a row. Every operation returns
+// SQLite's primary result code; ErrorCode and ErrorMessage describe the last failure.
 class MediaTable {
   public:
     static constexpr int kMaxBusyAnswers = 8;
+    static constexpr std::chrono::milliseconds kBusyWait{10};
+    // How the table waits after a busy answer: sleeps, unless a test has a wait of its own.
+    using BusyWait = std::function<void(std::chrono::milliseconds)>;
+    void SetBusyWait(BusyWait wait) { busyWait_ = std::move(wait); }
 
     MediaTable() = default;
     ~MediaTable() { Close(); }
@@ -54,11 +60,15 @@ class MediaTable {
   private:
     int TryInsert(long long wordId, std::string_view internalName, const void* bytes,
                   std::size_t size);
+    // Runs `attempt` until it answers other than busy, at most kMaxBusyAnswers times.
+    template <typename Attempt>
+    int WithBusyRetry(Attempt attempt);
 
     sqlite::Connection db_;
     sqlite::Statement insert_;  // after db_: finalised before the connection closes
     sqlite::Transaction batch_;
     sqlite::LastError error_;
+    BusyWait busyWait_;
 };
 
 }  // namespace tolvek
