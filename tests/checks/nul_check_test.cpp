@@ -33,10 +33,10 @@ NulRun RunNulCheck(const std::string& bytes, ByteOrderMark bom = ByteOrderMark::
     return run;
 }
 
-std::string Utf16Le(std::string_view ascii) {
+std::string Utf16(std::string_view ascii, bool bigEndian) {
     std::string out;
     for (const char c : ascii)
-        out.append({c, '\0'});
+        out.append(bigEndian ? std::string{'\0', c} : std::string{c, '\0'});
     return out;
 }
 
@@ -50,11 +50,11 @@ TEST(NulCheck, TellsUtf16FromOtherBytesByWhereTheNulsStand) {
         K kind;
         bool bigEndian;
     };
-    const std::string entries = Utf16Le("word\ndefinition\n-\n");
+    const std::string entries = Utf16("word\ndefinition\n-\n", false);
     const std::vector<Case> cases = {
         {"UTF-16 LE", entries, ByteOrderMark::None, K::Utf16WithoutBom, false},
-        {"UTF-16 BE", std::string(1, '\0') + entries.substr(0, entries.size() - 1),
-         ByteOrderMark::None, K::Utf16WithoutBom, true},
+        {"UTF-16 BE", Utf16("word\ndefinition\n-\n", true), ByteOrderMark::None, K::Utf16WithoutBom,
+         true},
         // The mark's three bytes count: the same bytes after it stand in the other parity.
         {"after a UTF-8 mark", entries, ByteOrderMark::Utf8, K::Utf16WithoutBom, true},
         // Text read as UTF-16 by its mark is converted: a NUL in it was one in the file.

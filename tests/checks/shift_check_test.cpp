@@ -29,9 +29,11 @@ ShiftRun RunShiftCheck(std::string_view bytes, int codePage = 0) {
 
 std::string Entries(int first, int last, std::string_view separator) {
     std::string s;
-    for (int i = first; i <= last; ++i)
-        s += "w" + std::to_string(i) + "\nd" + std::to_string(i) + "\n" + std::string(separator) +
-             "\n";
+    for (int i = first; i <= last; ++i) {
+        const std::string n = std::to_string(i);
+        s.append("w").append(n).append("\nd").append(n).append("\n").append(separator);
+        s.append("\n");
+    }
     return s;
 }
 

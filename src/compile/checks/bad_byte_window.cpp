@@ -43,13 +43,6 @@ BadByteWindow::Excerpt BadByteWindow::Quoted() const {
     return excerpt;
 }
 
-void BadByteWindow::Clear() {
-    position_ = 0;
-    tail_.clear();
-    window_.clear();
-    wanted_ = 0;
-}
-
 void BadByteWindow::KeepTail(std::string_view part) {
     if (part.size() >= kTail) {
         tail_.assign(part.substr(part.size() - kTail));

@@ -20,7 +20,12 @@ class BadByteWindow {
     // the bytes around it are wanted. At the line's end, a bad byte it shows comes with an
     // empty part.
     void OnPart(std::string_view part, std::size_t start, std::size_t bad, bool gather);
-    void Clear();
+    void Clear() {
+        position_ = 0;
+        tail_.clear();
+        window_.clear();
+        wanted_ = 0;
+    }
 
     // 1-based, in the line; 0 while the line has none.
     long long BadPosition() const { return position_; }

@@ -15,12 +15,6 @@ constexpr std::size_t kRememberedLines = 4096;
 
 }  // namespace
 
-void NotUtf8Check::OnLineEnd(const SourceLine& line, FindingSink& sink) {
-    if (line.HasNonAscii()) ++nonAsciiLines_;
-    if (!line.IsUtf8()) Report(line, sink);
-    window_.Clear();
-}
-
 void NotUtf8Check::Report(const SourceLine& line, FindingSink& sink) {
     if (notUtf8Lines_++ == 0) firstLine_ = line.Number();
     if (lines_.size() < kRememberedLines)

@@ -26,7 +26,11 @@ class NotUtf8Check {
     void OnPart(std::string_view part, std::size_t start, std::size_t bad) {
         window_.OnPart(part, start, bad, notUtf8Lines_ < kJudgedLines);
     }
-    void OnLineEnd(const SourceLine& line, FindingSink& sink);
+    void OnLineEnd(const SourceLine& line, FindingSink& sink) {
+        if (line.HasNonAscii()) ++nonAsciiLines_;
+        if (!line.IsUtf8()) Report(line, sink);
+        window_.Clear();
+    }
     void Finish(FindingSink& sink);
 
     // After Finish: most lines beyond ASCII are not UTF-8.

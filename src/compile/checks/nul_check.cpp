@@ -7,9 +7,6 @@
 namespace tolvek {
 namespace {
 
-// The start of the file whose NULs tell UTF-16 from other bytes.
-constexpr long long kSampleBytes = 4096;
-
 // UTF-16 puts a NUL in every other byte of ASCII text and in most of the line ends and blanks
 // of any other: the NULs of the sample stand almost all in one parity.
 bool LooksUtf16(long long nuls, long long otherParityNuls, long long pairs) {
@@ -22,17 +19,12 @@ NulCheck::NulCheck(ByteOrderMark bom)
     : utf16_(bom == ByteOrderMark::Utf16Le || bom == ByteOrderMark::Utf16Be),
       offset_(bom == ByteOrderMark::Utf8 ? 3 : 0) {}
 
-void NulCheck::OnPart(std::string_view part, std::size_t start, long long lineNumber) {
-    if (offset_ < kSampleBytes) Sample(part);
-    if (!sawNul_) {
-        const char* nul = FindByte(part.data(), part.size(), '\0');
-        if (nul != nullptr) {
-            sawNul_ = true;
-            nulLine_ = lineNumber;
-            nulPosition_ = static_cast<long long>(start) + (nul - part.data()) + 1;
-        }
-    }
-    offset_ += static_cast<long long>(part.size());
+void NulCheck::FindNul(std::string_view part, std::size_t start, long long lineNumber) {
+    const char* nul = FindByte(part.data(), part.size(), '\0');
+    if (nul == nullptr) return;
+    sawNul_ = true;
+    nulLine_ = lineNumber;
+    nulPosition_ = static_cast<long long>(start) + (nul - part.data()) + 1;
 }
 
 // The bytes at the start of the file by their parity: UTF-16 without a byte-order mark has
@@ -43,12 +35,6 @@ void NulCheck::Sample(std::string_view part) {
         if (part[static_cast<std::size_t>(i)] != '\0') continue;
         ++((offset_ + i) % 2 == 0 ? evenNuls_ : oddNuls_);
     }
-}
-
-void NulCheck::OnLineEnd(FindingSink& sink) {
-    ++offset_;  // the LF
-    // Which of the two findings waits for the sample to be complete.
-    if (sawNul_ && !decided_ && (offset_ >= kSampleBytes || utf16_)) Decide(sink);
 }
 
 void NulCheck::Finish(FindingSink& sink) {

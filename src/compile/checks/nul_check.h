@@ -15,9 +15,21 @@ class NulCheck {
     // `bom`: the mark the reader took off the start (its bytes count in the file's offsets).
     explicit NulCheck(ByteOrderMark bom);
 
-    // Each part of line `lineNumber`, at `start` in the line.
-    void OnPart(std::string_view part, std::size_t start, long long lineNumber);
-    void OnLineEnd(FindingSink& sink);
+    // The start of the file whose NULs tell UTF-16 from other bytes.
+    static constexpr long long kSampleBytes = 4096;
+
+    // Each part of line `lineNumber`, at `start` in the line. Every part of every line comes
+    // here: the usual way through is short.
+    void OnPart(std::string_view part, std::size_t start, long long lineNumber) {
+        if (offset_ < kSampleBytes) Sample(part);
+        if (!sawNul_) FindNul(part, start, lineNumber);
+        offset_ += static_cast<long long>(part.size());
+    }
+    void OnLineEnd(FindingSink& sink) {
+        ++offset_;  // the LF
+        // Which of the two findings waits for the sample to be complete.
+        if (sawNul_ && !decided_ && (offset_ >= kSampleBytes || utf16_)) Decide(sink);
+    }
     void Finish(FindingSink& sink);
 
     // A NUL has shown that the file is no text: what else the lines look like is a
@@ -28,6 +40,7 @@ class NulCheck {
 
   private:
     void Sample(std::string_view part);
+    void FindNul(std::string_view part, std::size_t start, long long lineNumber);
     void Decide(FindingSink& sink);
 
     const bool utf16_;      // read as UTF-16 by its byte-order mark: the lines are converted text

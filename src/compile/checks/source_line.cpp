@@ -48,16 +48,6 @@ std::size_t SourceLine::End() {
     return Bad(bytes_ - carry_.size());
 }
 
-void SourceLine::Next() {
-    ++number_;
-    bytes_ = 0;
-    prefix_.clear();
-    carry_.clear();
-    onlyCrs_ = true;
-    hasNonAscii_ = false;
-    isUtf8_ = true;
-}
-
 std::size_t SourceLine::Bad(std::size_t offset) {
     isUtf8_ = false;
     hasNonAscii_ = true;

@@ -21,7 +21,15 @@ class SourceLine {
     // After the last part: the offset of a UTF-8 sequence that the line end cut, or kNoBadByte.
     std::size_t End();
     // Forgets this line for the next one.
-    void Next();
+    void Next() {
+        ++number_;
+        bytes_ = 0;
+        prefix_.clear();
+        carry_.clear();
+        onlyCrs_ = true;
+        hasNonAscii_ = false;
+        isUtf8_ = true;
+    }
 
     // 1-based, of the line being read.
     long long Number() const { return number_; }
