@@ -119,9 +119,7 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
         return 1;
     }
     for (const auto& f : survey.findings)
-        Print(out, shown + ":" + std::to_string(f.line) + ": " +
-                       (f.note ? "примечание" : "предупреждение") + ": " + logtext::FindingText(f) +
-                       "\n");
+        Print(out, logtext::SourceFindingDiagnostic(shown, f) + "\n");
     PrintSummary(out, survey);
     std::fflush(out);
     return survey.warnings == 0 ? 0 : 1;

@@ -273,8 +273,7 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (Cancelled()) return false;
         ++counter_;
         if (check && check->HasPending()) LogFindings(*check, 3 * counter_);
-        if (threeLine != nullptr && warnings.Word(word, counter_, warning))
-            Warn(logtext::SourceFindingEntry(warning), warning.line);
+        if (threeLine != nullptr && warnings.Word(word, counter_, warning)) LogFinding(warning);
         LogNotices(source);
         if (db.AddWord(word) != SQLITE_OK && !RowRefused(true, 3 * counter_ - 2, db)) return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
@@ -317,7 +316,7 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         ++counter_;
         if (fetched == EntrySource::Fetch::Failed) break;  // begun, but unreadable
         if (threeLine && EntryWarnings::Definition(word, definition, counter_, warning))
-            Warn(logtext::SourceFindingEntry(warning), warning.line);
+            LogFinding(warning);
         if (db.AddDescription(definition) != SQLITE_OK && !RowRefused(false, 3 * counter_ - 1, db))
             return false;
         sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
@@ -369,14 +368,15 @@ bool CompilationRun::RowRefused(bool word, long long lineNumber, TDictionaryFile
 void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
     std::vector<SourceFinding> findings;
     check.TakeFindings(upToLine, findings);
-    for (const SourceFinding& finding : findings) {
-        if (finding.note)
-            sink_.Send(UiUpdate::Log(logtext::SourceFindingEntry(finding), UiUpdate::Meaning::Note,
-                                     finding.line));
-        else
-            Warn(logtext::SourceFindingEntry(finding), finding.line,
-                 finding.kind == SourceFinding::Kind::MoreOfKind ? finding.count : 1);
-    }
+    for (SourceFinding& finding : findings)
+        LogFinding(std::move(finding));
+}
+
+void CompilationRun::LogFinding(SourceFinding finding) {
+    if (!finding.note)
+        outcome_.warnings += finding.kind == SourceFinding::Kind::MoreOfKind ? finding.count : 1;
+    std::string entry = logtext::SourceFindingEntry(finding);
+    sink_.Send(UiUpdate::Finding(std::move(entry), std::move(finding)));
 }
 
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {

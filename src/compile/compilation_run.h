@@ -83,6 +83,8 @@ class CompilationRun {
     bool RowRefused(bool word, long long lineNumber, TDictionaryFile& db);
     // Logs the check's findings up to the line.
     void LogFindings(SourceCheck& check, long long upToLine);
+    // A finding about the source, a warning counted as the warnings it stands for.
+    void LogFinding(SourceFinding finding);
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
     // `line`: the source line it is about; `count`: how many warnings the entry stands for.

@@ -227,6 +227,11 @@ std::string FindingText(const SourceFinding& f) {
     return text;
 }
 
+std::string SourceFindingDiagnostic(std::string_view shownSource, const SourceFinding& finding) {
+    return std::string(shownSource) + ":" + std::to_string(finding.line) + ": " +
+           (finding.note ? "примечание" : "предупреждение") + ": " + FindingText(finding);
+}
+
 std::string SourceFindingEntry(const SourceFinding& finding) {
     std::string text = FindingText(finding);
     if (finding.note) {

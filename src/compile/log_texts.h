@@ -89,6 +89,10 @@ std::string Quote(std::string_view text, std::size_t maxCharacters = kQuoteChara
 std::string FindingText(const SourceFinding& finding);
 // The finding as the compile logs it: a framed "Внимание: " entry, or a note standing alone.
 std::string SourceFindingEntry(const SourceFinding& finding);
+// The finding as a line editors and build tools jump from: "SOURCE:LINE: предупреждение: "
+// (or "примечание: ") and FindingText. `shownSource`: the source as the user named it, made
+// fit to show.
+std::string SourceFindingDiagnostic(std::string_view shownSource, const SourceFinding& finding);
 
 // The ANSI code page and where it comes from: "windows-1251 (по LANG=ru_RU.UTF-8)", or on
 // Windows "windows-1251 (кодовая страница ANSI системы)".

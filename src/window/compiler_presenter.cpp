@@ -138,12 +138,12 @@ void CompilerPresenter::ShowSomeUpdates() {
                 counterSet = true;
                 break;
             case UiUpdate::Kind::Progress:
-                progress = update.value;
+                progress = update.position;
                 progressSet = true;
                 break;
             case UiUpdate::Kind::Button:
                 show();
-                view_.EnableCompile(update.value != 0);
+                view_.EnableCompile(update.enabled);
                 break;
         }
         backlog_.pop_front();
