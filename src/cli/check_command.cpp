@@ -112,7 +112,7 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
         SurveySource({request.sourcePath, request.encoding, request.codePage, request.multimedia});
     const std::string shown = VisibleControls(DecodeUtf8(request.shownPath));
     if (!survey.readable) {
-        std::string text = survey.failedOperation + ": ";
+        std::string text = std::string(logtext::FailedStepText(survey.failedStep)) + ": ";
         AppendVisibleControls(DecodeUtf8(survey.errorReason), text);
         Print(out, shown + ": ошибка: " + text + "\n");
         std::fflush(out);

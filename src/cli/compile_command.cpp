@@ -73,7 +73,8 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     // nothing behind.
     TSourceReader reader;
     if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) {
-        error = logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason());
+        error = logtext::FileFailure(logtext::FailedStepText(reader.FailedStep()), reader.Path(),
+                                     reader.ErrorReason());
         return false;
     }
     return true;

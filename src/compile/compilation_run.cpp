@@ -64,7 +64,7 @@ RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget
     } catch (const std::exception& e) {
         // Only resource exhaustion gets here (a line larger than memory); the run's handles
         // are released on the way out like on any other failure.
-        LogError(logtext::Framed(std::string("Внутренняя ошибка: ") + e.what()));
+        LogError(logtext::InternalError(e.what()));
     }
     if (created_ && !outcome_.completed) {
         // Every connection is closed by now, so the files go as SQLite left them.
@@ -115,8 +115,8 @@ bool CompilationRun::CreateRunFile(const OutputTarget& target, LocalDateTime sta
             return true;
         }
     }
-    LogError(
-        logtext::FileFailure("Не удалось создать файл словаря", PathToUtf8(outcome_.file), reason));
+    LogError(logtext::FileFailure(logtext::kCreatingDictionaryFailed, PathToUtf8(outcome_.file),
+                                  reason));
     return false;
 }
 
@@ -129,10 +129,11 @@ void CompilationRun::ErrorToLog(const TDictionaryFile& db) {
     LogError(logtext::SqliteError(db.ErrorCode(), db.ErrorMessage()));
 }
 
-bool CompilationRun::SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db) {
+bool CompilationRun::SqliteStepFailed(logtext::DatabaseStep step, const TDictionaryFile& db) {
     // A step stopped by a cancel request is no failure of its own.
     if (Cancelled()) return false;
-    LogError(logtext::SqliteFailure(whatFailed, db.ErrorCode(), db.ErrorMessage()));
+    LogError(
+        logtext::SqliteFailure(logtext::DatabaseStepText(step), db.ErrorCode(), db.ErrorMessage()));
     return false;
 }
 
@@ -215,8 +216,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
             return;
         }
         if (!source->SameFileAsOpened()) {
-            LogError(logtext::SourceReplaced(total_,
-                                             "Файлы мультимедиа могли попасть не к тем словам."));
+            LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Multimedia));
             return;
         }
     }
@@ -255,7 +255,7 @@ void CompilationRun::LogNotices(EntrySource& source) {
 bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
                                int codePage) {
     if (db.BeginTransaction() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось начать транзакцию слов", db);
+        return SqliteStepFailed(logtext::DatabaseStep::BeginWords, db);
     EntryWarnings warnings;
     SourceFinding warning;
     std::string_view word, definition;
@@ -292,14 +292,13 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (sourceCheck_ && check->KnowsEveryLineNotUtf8())
             threeLine->Reader().TrustUtf8Except(check->LinesNotUtf8());
     }
-    if (db.Commit() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось сохранить слова (COMMIT)", db);
+    if (db.Commit() != SQLITE_OK) return SqliteStepFailed(logtext::DatabaseStep::CommitWords, db);
     return true;
 }
 
 bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     if (db.BeginTransaction() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось начать транзакцию определений", db);
+        return SqliteStepFailed(logtext::DatabaseStep::BeginDefinitions, db);
     std::string ofTotal(1, '/');
     ofTotal.append(std::to_string(total_));
     std::string_view word, definition;
@@ -329,39 +328,34 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     if (counter_ != total_ || !source.AtEnd()) {
         // Words and definitions are paired by row number alone: definitions read from a source
         // that no longer has the words pass's entries would be stored against the wrong words.
-        LogError(
-            logtext::SourceChanged(total_, counter_, "определений", "Определения не сохранены."));
+        LogError(logtext::SourceChanged(total_, counter_, logtext::LaterPass::Definitions));
         return false;
     }
     if (!source.SameFileAsOpened()) {
-        LogError(logtext::SourceReplaced(total_, "Определения не сохранены."));
+        LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Definitions));
         return false;
     }
     if (db.Commit() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось сохранить определения (COMMIT)", db);
+        return SqliteStepFailed(logtext::DatabaseStep::CommitDefinitions, db);
     return true;
 }
 
 bool CompilationRun::RowRefused(bool word, long long lineNumber, TDictionaryFile& db) {
     if (Cancelled()) return false;  // the insert was stopped, not refused
-    const std::string rows = word ? "Слова" : "Определения";
     if (!db.InTransaction()) {
         // After an I/O error or a full disk SQLite may roll the whole transaction back; the
         // rows that followed would then be committed one by one, out of step with the other
         // table.
         ErrorToLog(db);
-        LogError(logtext::Framed(rows +
-                                 " не сохранены: SQLite отменил транзакцию после ошибки записи."));
+        LogError(logtext::RowsRolledBack(word));
         return false;
     }
-    LogError(logtext::RefusedRow(db.ErrorCode(), db.ErrorMessage(), word ? "Слово" : "Определение",
-                                 lineNumber));
+    LogError(logtext::RefusedRow(db.ErrorCode(), db.ErrorMessage(), word, lineNumber));
     // Rows pair by number alone: skipping the refused one would give every later word the
     // definition of the entry after it.
     if ((word ? db.AddWord({}) : db.AddDescription({})) == SQLITE_OK) return true;
     ErrorToLog(db);
-    LogError(logtext::Framed(
-        rows + " не сохранены: SQLite не принял и пустой текст на месте отклонённой строки."));
+    LogError(logtext::EmptyRowRefused(word));
     return false;
 }
 
@@ -381,11 +375,11 @@ void CompilationRun::LogFinding(SourceFinding finding) {
 
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {
     if (db.BeginTransaction() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось начать транзакцию свойств словаря", db);
+        return SqliteStepFailed(logtext::DatabaseStep::BeginProperties, db);
     if (db.WriteProperties(request, request.multimedia, counter_, clock_()) != SQLITE_OK)
-        return SqliteStepFailed("Не удалось записать свойства словаря", db);
+        return SqliteStepFailed(logtext::DatabaseStep::WriteProperties, db);
     if (db.Commit() != SQLITE_OK)
-        return SqliteStepFailed("Не удалось сохранить свойства словаря (COMMIT)", db);
+        return SqliteStepFailed(logtext::DatabaseStep::CommitProperties, db);
     return true;
 }
 

@@ -12,6 +12,9 @@
 
 namespace tolvek {
 
+namespace logtext {
+enum class DatabaseStep;
+}
 class EntrySource;
 class SourceCheck;
 class TDictionaryFile;
@@ -97,7 +100,7 @@ class CompilationRun {
     void LogError(std::string entry);
     // The error entry of a failed database step that the run survives or that ends it.
     void ErrorToLog(const TDictionaryFile& db);
-    bool SqliteStepFailed(const char* whatFailed, const TDictionaryFile& db);
+    bool SqliteStepFailed(logtext::DatabaseStep step, const TDictionaryFile& db);
     void SourceFailed(const EntrySource& source);
 
     UiUpdateSink& sink_;

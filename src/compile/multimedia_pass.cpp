@@ -24,9 +24,7 @@ std::string SourceFailed(const EntrySource& source) {
 // The name as the source gives it, its control characters shown by their codes as every other
 // line of the log shows them.
 std::string CannotStore(std::string_view mediaName) {
-    std::string text = "Не удалось сохранить файл мультимедиа \"";
-    AppendVisibleControls(mediaName, text);
-    return text.append("\"");
+    return logtext::MediaNotStored(mediaName);
 }
 
 // Runs `attempt` until it answers other than busy, waiting kBusyWait after each busy answer,
@@ -77,8 +75,8 @@ bool MultimediaPass::CommitBatch(std::string& errorEntry) {
     const int rc = WithBusyRetry([&] { return sqlite::Exec(db, schema::kCommit); });
     inBatch_ = false;
     if (rc != SQLITE_OK) {
-        errorEntry = logtext::SqliteFailure("Не удалось сохранить файлы мультимедиа (COMMIT)", rc,
-                                            sqlite3_errmsg(db));
+        errorEntry =
+            logtext::SqliteFailure(logtext::kCommittingMediaFailed, rc, sqlite3_errmsg(db));
         heldBack_.clear();
         return false;
     }
@@ -113,10 +111,8 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     // reported, not made again empty.
     const int rc = sqlite::Open(PathToUtf8(file).c_str(), SQLITE_OPEN_READWRITE, db_);
     if (rc != SQLITE_OK) {
-        errorEntry = logtext::SqliteFailure(
-            "Не удалось открыть файл словаря \"" + VisibleControls(DecodeUtf8(PathToUtf8(file))) +
-                "\" для мультимедиа",
-            rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+        errorEntry = logtext::SqliteFailure(logtext::OpeningForMediaFailed(PathToUtf8(file)), rc,
+                                            db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
         return false;
     }
     sourceFolder_ = PathFromUtf8(request.sourcePath).parent_path();
@@ -154,8 +150,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     if (entry != entryTotal || !source.AtEnd()) {
         // Media rows name their word by entry number alone: a source that no longer has the
         // words pass's entries would attach files to the wrong words.
-        errorEntry =
-            logtext::SourceChanged(entryTotal, entry, "записей при добавлении мультимедиа");
+        errorEntry = logtext::SourceChanged(entryTotal, entry, logtext::LaterPass::Multimedia);
         return false;
     }
     return true;
@@ -177,13 +172,13 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     std::string reason;
     switch (buffer_.Load(path, limit, reason)) {
         case MediaBuffer::Result::Failed:
-            errorEntry = logtext::FileFailure("Не удалось прочитать файл мультимедиа",
-                                              PathToUtf8(path), reason);
+            errorEntry =
+                logtext::FileFailure(logtext::kReadingMediaFailed, PathToUtf8(path), reason);
             return false;
         case MediaBuffer::Result::TooLarge:
-            errorEntry = logtext::SqliteFailure(
-                CannotStore(mediaName) + " (" + std::to_string(buffer_.refusedSize()) + " байт)",
-                SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
+            errorEntry =
+                logtext::SqliteFailure(logtext::MediaTooLarge(mediaName, buffer_.refusedSize()),
+                                       SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
             return false;
         case MediaBuffer::Result::Loaded:
             break;
