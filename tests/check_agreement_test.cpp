@@ -114,6 +114,16 @@ std::string Capitalised(const std::string& text) {
     return UpperCase(text.substr(0, 2)) + text.substr(2);
 }
 
+// The lines of `out` about `source`: "SOURCE:LINE: ...".
+std::vector<std::string> LinesAbout(const std::string& out, const std::string& source) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        if (out.compare(start, source.size() + 1, source + ":") == 0)
+            lines.push_back(out.substr(start, end - start));
+    return lines;
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> texts) {
     std::sort(texts.begin(), texts.end());
     return texts;
@@ -352,6 +362,26 @@ TEST(CheckAgreesWithCompile, BrokenSources) {
             shown.append(logtext::WarningsSummary(outcome.warnings, outcome.missingMedia))
                 .append("\n");
         EXPECT_EQ(compiled.err, shown);
+
+        // With --diagnostics=gnu the compile prints its findings as --check prints them, the
+        // lines an editor jumps from, and no log entry of theirs.
+        args.insert(args.begin(), "--diagnostics=gnu");
+        fs::remove(tmp / "tolvekc.tolvek");
+        const ChildResult gnu = RunTolvekc(args, tmp.path());
+        EXPECT_EQ(gnu.exitCode, 0) << gnu.err;
+        EXPECT_EQ(gnu.err.find("Внимание: "), std::string::npos) << gnu.err;
+        std::vector<std::string> checkLines;
+        const std::vector<std::string> printed = LinesAbout(checked.out, source.string());
+        for (std::size_t i = 0; i < c.check.size(); ++i)
+            if (!c.check[i].checkOnly && !IsMedia(check.findings[i].text))
+                checkLines.push_back(printed[i]);
+        const std::vector<std::string> gnuLines = LinesAbout(gnu.err, source.string());
+        if (c.notShown == 0) {
+            EXPECT_EQ(Sorted(gnuLines), Sorted(checkLines));
+        } else {
+            ASSERT_EQ(checkLines.size(), 1u);
+            EXPECT_NE(std::find(gnuLines.begin(), gnuLines.end(), checkLines[0]), gnuLines.end());
+        }
     }
 }
 

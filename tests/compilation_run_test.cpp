@@ -165,7 +165,7 @@ TEST_F(CompilationRunTest, FourHundredEntriesSetEachPositionFourTimes) {
         source.append("w").append(std::to_string(i)).append("\nd\n-\n");
     std::vector<int> positions;
     for (const auto& u : Compile(source))
-        if (u.kind == U::Kind::Progress) positions.push_back(u.value);
+        if (u.kind == U::Kind::Progress) positions.push_back(u.position);
     ASSERT_EQ(positions.size(), 401u);  // 400 in the pass, then the reset
     for (int i = 0; i < 400; ++i)
         EXPECT_EQ(positions[i], i / 4) << i;

@@ -132,7 +132,7 @@ TEST(EntryPrefetcher, AnUnreadableSourceEndsThePassWithoutAnEntry) {
     EXPECT_EQ(prefetcher.Next(word, definition), Fetch::End);
     prefetcher.Finish();
     EXPECT_TRUE(reader.Failed());
-    EXPECT_EQ(reader.FailedOperation(), "Не удалось прочитать исходный файл");
+    EXPECT_EQ(reader.FailedStep(), SourceFailure::Step::Read);
 }
 
 }  // namespace

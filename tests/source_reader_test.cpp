@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "compile/log_texts.h"
 #include "platform/ansi_code_page.h"
 #include "platform/path_text.h"
 #include "test_support.h"
@@ -222,7 +223,8 @@ TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {
     TSourceReader missing;
     EXPECT_FALSE(missing.Open((dir / "none.txt").string(), SourceEncoding::Utf8));
     EXPECT_TRUE(missing.Failed());
-    EXPECT_EQ(missing.FailedOperation(), "Не удалось открыть исходный файл");
+    EXPECT_EQ(missing.FailedStep(), SourceFailure::Step::Open);
+    EXPECT_EQ(logtext::FailedStepText(missing.FailedStep()), "Не удалось открыть исходный файл");
     EXPECT_EQ(missing.ErrorReason(), test::NoSuchFileText());
 
     TSourceReader folder;
@@ -235,7 +237,7 @@ TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {
     ASSERT_TRUE(vanished.Open((dir / "s.txt").string(), SourceEncoding::Utf8));
     std::filesystem::remove(dir / "s.txt");
     EXPECT_FALSE(vanished.Rewind());
-    EXPECT_EQ(vanished.FailedOperation(), "Не удалось заново открыть исходный файл");
+    EXPECT_EQ(vanished.FailedStep(), SourceFailure::Step::Reopen);
     EXPECT_TRUE(vanished.AtEnd());
 }
 

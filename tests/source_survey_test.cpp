@@ -111,7 +111,7 @@ TEST(SourceSurvey, UnreadableSource) {
     test::TempDir dir;
     const SourceSurvey survey = SurveySource({(dir / "none.txt").string()});
     EXPECT_FALSE(survey.readable);
-    EXPECT_EQ(survey.failedOperation, "Не удалось открыть исходный файл");
+    EXPECT_EQ(survey.failedStep, SourceFailure::Step::Open);
 }
 
 // Words read by the wrong encoding are no words of the source: their repeats (runs of U+FFFD)

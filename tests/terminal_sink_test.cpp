@@ -141,5 +141,31 @@ TEST(TerminalSink, ProgressLineOnANarrowConsole) {
         EXPECT_LT(Characters(shown.substr(start, end - start)), 40u) << shown;
 }
 
+// Asked for diagnostics, the findings come as the lines editors jump from, the rest of the log
+// as it is; quiet still leaves the notes out.
+TEST(TerminalSink, FindingsAsDiagnostics) {
+    auto shift = SourceFinding::At(SourceFinding::Kind::ShiftedEntries, 7);
+    shift.quote = "w4";
+    shift.expected = "-";
+    shift.count = 2;
+    auto bom = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1);
+    bom.note = true;
+    const auto feed = [&](TerminalSink& sink) {
+        sink.ShowFindingsAsDiagnostics("dict.txt");
+        sink.Send(UiUpdate::Finding(logtext::SourceFindingEntry(bom), bom));
+        sink.Send(UiUpdate::Finding(logtext::SourceFindingEntry(shift), shift));
+        sink.Send(Done());
+    };
+    const std::string shiftLine =
+        "dict.txt:7: предупреждение: записи, скорее всего, сдвинуты, начиная с записи в линии 7: "
+        "её третьей строкой в линии 9 ожидался разделитель \"-\", а стоит \"w4\". Не в своих "
+        "строках записей: 2. Здесь или чуть выше потеряна или добавлена строка.\n";
+    EXPECT_EQ(Shown(false, false, feed),
+              "dict.txt:1: примечание: файл начинается с метки порядка байтов UTF-8 (BOM) в линии "
+              "1: метка не входит в первое слово.\n" +
+                  shiftLine + "Всё готово.\n");
+    EXPECT_EQ(Shown(true, false, feed), shiftLine);
+}
+
 }  // namespace
 }  // namespace tolvek

@@ -93,8 +93,10 @@ inline void PrintTo(const UiUpdate& update, std::ostream* os) {
     *os << kKinds[static_cast<int>(update.kind)] << "(";
     if (update.kind == UiUpdate::Kind::Log || update.kind == UiUpdate::Kind::Counter)
         *os << '"' << update.text << '"';
+    else if (update.kind == UiUpdate::Kind::Progress)
+        *os << update.position;
     else
-        *os << update.value;
+        *os << (update.enabled ? "enabled" : "disabled");
     *os << ")";
 }
 

@@ -670,6 +670,8 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
         {{"-e", "koi8", src}, "неизвестная кодировка koi8"},
         {{"-e", "12345", src},
          "неизвестная кодировка 12345: utf-8, ansi или кодовая страница, например windows-1251"},
+        {{"--diagnostics=xml", src}, "неизвестный формат находок xml: log или gnu"},
+        {{"--diagnostics", "gnu", "--info", "x"}, "--diagnostics не сочетается с --info"},
         {{"-o", "x", "-d", "y", src}, "-o не сочетается с -d"},
         {{"-o", "x", "--dated-name", src}, "-o не сочетается с --dated-name"},
         // A dated name is always new: there is nothing for --force to replace.

@@ -110,16 +110,14 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
         SurveySource({request.sourcePath, request.encoding, request.codePage, request.multimedia});
     const std::string shown = VisibleControls(DecodeUtf8(request.shownPath));
     if (!survey.readable) {
-        std::string text = survey.failedOperation + ": ";
+        std::string text = std::string(logtext::FailedStepText(survey.failedStep)) + ": ";
         AppendVisibleControls(DecodeUtf8(survey.errorReason), text);
         Print(out, shown + ": ошибка: " + text + "\n");
         std::fflush(out);
         return 1;
     }
     for (const auto& f : survey.findings)
-        Print(out, shown + ":" + std::to_string(f.line) + ": " +
-                       (f.note ? "примечание" : "предупреждение") + ": " + logtext::FindingText(f) +
-                       "\n");
+        Print(out, logtext::SourceFindingDiagnostic(shown, f) + "\n");
     PrintSummary(out, survey);
     std::fflush(out);
     return survey.warnings == 0 ? 0 : 1;

@@ -22,10 +22,11 @@ struct CommandLine {
     bool datedName = false;
     bool force = false;
     bool quiet = false;
-    bool check = false;          // read the source and report its problems; write nothing
-    bool convert = false;        // write the source as a three-line one into -o
-    bool strict = false;         // a warning fails the compile
-    bool noSourceCheck = false;  // hidden: bench/run.sh measures what the check costs
+    bool check = false;               // read the source and report its problems; write nothing
+    bool convert = false;             // write the source as a three-line one into -o
+    bool strict = false;              // a warning fails the compile
+    std::string diagnostics = "log";  // how a compile shows its findings: log or gnu
+    bool noSourceCheck = false;       // hidden: bench/run.sh measures what the check costs
     bool version = false;
     std::string infoFile;
     std::string exportFile;           // --export: the compiled dictionary to write back as a source

@@ -16,6 +16,7 @@
 #include "compile/log_texts.h"
 #include "compile/source_conversion.h"
 #include "compile/source_reader.h"
+#include "compile/visible_text.h"
 #include "dictfile/dictionary_file_name.h"
 #include "dictfile/stored_values.h"
 #include "platform/console.h"
@@ -72,7 +73,8 @@ bool PrepareRequest(CommandLine& line, std::string& error) {
     // nothing behind.
     TSourceReader reader;
     if (!reader.Open(request.sourcePath, request.encoding, request.codePage)) {
-        error = logtext::FileFailure(reader.FailedOperation(), reader.Path(), reader.ErrorReason());
+        error = logtext::FileFailure(logtext::FailedStepText(reader.FailedStep()), reader.Path(),
+                                     reader.ErrorReason());
         return false;
     }
     return true;
@@ -159,6 +161,8 @@ int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& inter
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr));
+    if (line.diagnostics == "gnu")
+        terminal.ShowFindingsAsDiagnostics(VisibleControls(DecodeUtf8(line.source)));
     WatchedLog sink(terminal, stderr, [&interrupts] { interrupts.OutputLost(); });
     const int status = CompileAndPlace(sink, line, interrupts);
     if (interrupts.Interrupted()) interrupts.EndInterrupted(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/terminal_text.h"
+#include "compile/log_texts.h"
 
 namespace tolvek {
 namespace {
@@ -46,10 +47,14 @@ void TerminalSink::Send(UiUpdate update) {
             } else if (update.meaning == UiUpdate::Meaning::Finished) {
                 finished_ = true;
             }
-            if (!quiet_ || IsWarningOrError(update.meaning)) ShowLog(update.text);
+            if (quiet_ && !IsWarningOrError(update.meaning)) break;
+            if (update.finding && diagnosticsSource_)
+                ShowLog(logtext::SourceFindingDiagnostic(*diagnosticsSource_, *update.finding));
+            else
+                ShowLog(update.text);
             break;
         case UiUpdate::Kind::Progress:
-            position_ = std::clamp(update.value, 0, 100);
+            position_ = std::clamp(update.position, 0, 100);
             DrawProgress();
             break;
         case UiUpdate::Kind::Counter:
@@ -57,7 +62,7 @@ void TerminalSink::Send(UiUpdate update) {
             DrawProgress();
             break;
         case UiUpdate::Kind::Button:
-            if (update.value == 1) ClearProgress();
+            if (update.enabled) ClearProgress();
             break;
     }
 }

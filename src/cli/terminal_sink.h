@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/progress_line.h"
@@ -31,6 +32,11 @@ class TerminalSink : public UiUpdateSink {
                        std::move(clock)) {}
     ~TerminalSink() override;
     void Send(UiUpdate update) override;
+    // Findings about the source as "SOURCE:LINE: предупреждение: text", the lines editors jump
+    // from, instead of their log entries. `shownSource`: the source as the user named it.
+    void ShowFindingsAsDiagnostics(std::string shownSource) {
+        diagnosticsSource_ = std::move(shownSource);
+    }
 
   private:
     void ShowLog(const std::string& text);
@@ -51,6 +57,7 @@ class TerminalSink : public UiUpdateSink {
     std::shared_ptr<const ReadProgress> source_;
     std::chrono::steady_clock::time_point passStarted_;
     std::chrono::steady_clock::time_point lastDraw_;
+    std::optional<std::string> diagnosticsSource_;
 };
 
 }  // namespace tolvek

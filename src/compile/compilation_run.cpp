@@ -65,7 +65,7 @@ RunOutcome CompilationRun::Run(const CompileRequest& request, const OutputTarget
     } catch (const std::exception& e) {
         // Only resource exhaustion gets here (a line larger than memory); the run's handles
         // are released on the way out like on any other failure.
-        LogError(logtext::Framed(std::string("Внутренняя ошибка: ") + e.what()));
+        LogError(logtext::InternalError(e.what()));
     }
     if (created_ && !outcome_.completed) {
         // Every connection is closed by now, so the files go as SQLite left them.
@@ -115,8 +115,8 @@ bool CompilationRun::CreateRunFile(const OutputTarget& target, LocalDateTime sta
             return true;
         }
     }
-    LogError(
-        logtext::FileFailure("Не удалось создать файл словаря", PathToUtf8(outcome_.file), reason));
+    LogError(logtext::FileFailure(logtext::kCreatingDictionaryFailed, PathToUtf8(outcome_.file),
+                                  reason));
     return false;
 }
 
@@ -129,10 +129,11 @@ void CompilationRun::ErrorToLog(const TDictionaryFile& db) {
     LogError(logtext::SqliteError(db.ErrorCode(), db.ErrorMessage()));
 }
 
-bool CompilationRun::EndOnFailedStep(const char* whatFailed, const TDictionaryFile& db) {
+bool CompilationRun::EndOnFailedStep(logtext::DatabaseStep step, const TDictionaryFile& db) {
     // A step stopped by a cancel request is no failure of its own.
     if (Cancelled()) return false;
-    LogError(logtext::SqliteFailure(whatFailed, db.ErrorCode(), db.ErrorMessage()));
+    LogError(
+        logtext::SqliteFailure(logtext::DatabaseStepText(step), db.ErrorCode(), db.ErrorMessage()));
     return false;
 }
 
@@ -214,8 +215,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
             return;
         }
         if (!source->SameFileAsOpened()) {
-            LogError(logtext::SourceReplaced(total_,
-                                             "Файлы мультимедиа могли попасть не к тем словам."));
+            LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Multimedia));
             return;
         }
     }
@@ -238,7 +238,7 @@ void CompilationRun::LogNotices(EntrySource& source) {
 bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
                                int codePage) {
     if (db.BeginTransaction() != sqlite::kOk)
-        return EndOnFailedStep("Не удалось начать транзакцию слов", db);
+        return EndOnFailedStep(logtext::DatabaseStep::BeginWords, db);
     EntryWarnings warnings;
     SourceFinding warning;
     std::string_view word, definition;
@@ -256,8 +256,7 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (Cancelled()) return false;
         ++counter_;
         if (check && check->HasPending()) LogFindings(*check, 3 * counter_);
-        if (threeLine != nullptr && warnings.Word(word, counter_, warning))
-            Warn(logtext::SourceFindingEntry(warning), warning.line);
+        if (threeLine != nullptr && warnings.Word(word, counter_, warning)) LogFinding(warning);
         LogNotices(source);
         if (db.AddWord(word) != sqlite::kOk && !RefusedRowReplaced(true, 3 * counter_ - 2, db))
             return false;
@@ -277,14 +276,13 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (sourceCheck_ && check->KnowsEveryLineNotUtf8())
             threeLine->Reader().TrustUtf8Except(check->LinesNotUtf8());
     }
-    if (db.Commit() != sqlite::kOk)
-        return EndOnFailedStep("Не удалось сохранить слова (COMMIT)", db);
+    if (db.Commit() != sqlite::kOk) return EndOnFailedStep(logtext::DatabaseStep::CommitWords, db);
     return true;
 }
 
 bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     if (db.BeginTransaction() != sqlite::kOk)
-        return EndOnFailedStep("Не удалось начать транзакцию определений", db);
+        return EndOnFailedStep(logtext::DatabaseStep::BeginDefinitions, db);
     std::string ofTotal(1, '/');
     ofTotal.append(std::to_string(total_));
     std::string_view word, definition;
@@ -301,7 +299,7 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         ++counter_;
         if (fetched == EntrySource::Fetch::Failed) break;  // begun, but unreadable
         if (threeLine && EntryWarnings::Definition(word, definition, counter_, warning))
-            Warn(logtext::SourceFindingEntry(warning), warning.line);
+            LogFinding(warning);
         if (db.AddDescription(definition) != sqlite::kOk &&
             !RefusedRowReplaced(false, 3 * counter_ - 1, db))
             return false;
@@ -315,62 +313,58 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     if (counter_ != total_ || !source.AtEnd()) {
         // Words and definitions are paired by row number alone: definitions read from a source
         // that no longer has the words pass's entries would be stored against the wrong words.
-        LogError(
-            logtext::SourceChanged(total_, counter_, "определений", "Определения не сохранены."));
+        LogError(logtext::SourceChanged(total_, counter_, logtext::LaterPass::Definitions));
         return false;
     }
     if (!source.SameFileAsOpened()) {
-        LogError(logtext::SourceReplaced(total_, "Определения не сохранены."));
+        LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Definitions));
         return false;
     }
     if (db.Commit() != sqlite::kOk)
-        return EndOnFailedStep("Не удалось сохранить определения (COMMIT)", db);
+        return EndOnFailedStep(logtext::DatabaseStep::CommitDefinitions, db);
     return true;
 }
 
 bool CompilationRun::RefusedRowReplaced(bool word, long long lineNumber, TDictionaryFile& db) {
     if (Cancelled()) return false;  // the insert was stopped, not refused
-    const std::string rows = word ? "Слова" : "Определения";
     if (!db.InTransaction()) {
         // After an I/O error or a full disk SQLite may roll the whole transaction back; the
         // rows that followed would then be committed one by one, out of step with the other
         // table.
         ErrorToLog(db);
-        LogError(logtext::Framed(rows +
-                                 " не сохранены: SQLite отменил транзакцию после ошибки записи."));
+        LogError(logtext::RowsRolledBack(word));
         return false;
     }
-    LogError(logtext::RefusedRow(db.ErrorCode(), db.ErrorMessage(), word ? "Слово" : "Определение",
-                                 lineNumber));
+    LogError(logtext::RefusedRow(db.ErrorCode(), db.ErrorMessage(), word, lineNumber));
     // Rows pair by number alone: skipping the refused one would give every later word the
     // definition of the entry after it.
     if ((word ? db.AddWord({}) : db.AddDescription({})) == sqlite::kOk) return true;
     ErrorToLog(db);
-    LogError(logtext::Framed(
-        rows + " не сохранены: SQLite не принял и пустой текст на месте отклонённой строки."));
+    LogError(logtext::EmptyRowRefused(word));
     return false;
 }
 
 void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
     std::vector<SourceFinding> findings;
     check.TakeFindings(upToLine, findings);
-    for (const SourceFinding& finding : findings) {
-        if (finding.note)
-            sink_.Send(UiUpdate::Log(logtext::SourceFindingEntry(finding), UiUpdate::Meaning::Note,
-                                     finding.line));
-        else
-            Warn(logtext::SourceFindingEntry(finding), finding.line,
-                 finding.kind == SourceFinding::Kind::MoreOfKind ? finding.count : 1);
-    }
+    for (SourceFinding& finding : findings)
+        LogFinding(std::move(finding));
+}
+
+void CompilationRun::LogFinding(SourceFinding finding) {
+    if (!finding.note)
+        outcome_.warnings += finding.kind == SourceFinding::Kind::MoreOfKind ? finding.count : 1;
+    std::string entry = logtext::SourceFindingEntry(finding);
+    sink_.Send(UiUpdate::Finding(std::move(entry), std::move(finding)));
 }
 
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {
     if (db.BeginTransaction() != sqlite::kOk)
-        return EndOnFailedStep("Не удалось начать транзакцию свойств словаря", db);
+        return EndOnFailedStep(logtext::DatabaseStep::BeginProperties, db);
     if (db.WriteProperties(request, request.multimedia, counter_, clock_()) != sqlite::kOk)
-        return EndOnFailedStep("Не удалось записать свойства словаря", db);
+        return EndOnFailedStep(logtext::DatabaseStep::WriteProperties, db);
     if (db.Commit() != sqlite::kOk)
-        return EndOnFailedStep("Не удалось сохранить свойства словаря (COMMIT)", db);
+        return EndOnFailedStep(logtext::DatabaseStep::CommitProperties, db);
     return true;
 }
 

@@ -12,6 +12,9 @@
 
 namespace tolvek {
 
+namespace logtext {
+enum class DatabaseStep;
+}
 class EntrySource;
 class SourceCheck;
 class TDictionaryFile;
@@ -88,6 +91,8 @@ class CompilationRun {
     bool RefusedRowReplaced(bool word, long long lineNumber, TDictionaryFile& db);
     // Logs the check's findings up to the line.
     void LogFindings(SourceCheck& check, long long upToLine);
+    // A finding about the source, a warning counted as the warnings it stands for.
+    void LogFinding(SourceFinding finding);
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
     // `line`: the source line it is about; `count`: how many warnings the entry stands for.
@@ -102,7 +107,7 @@ class CompilationRun {
     void ErrorToLog(const TDictionaryFile& db);
     // Logs a failed step that ends the run (unless a cancel request stopped it) and gives the
     // pass's result, always false: `return EndOnFailedStep(...)`.
-    bool EndOnFailedStep(const char* whatFailed, const TDictionaryFile& db);
+    bool EndOnFailedStep(logtext::DatabaseStep step, const TDictionaryFile& db);
     void SourceFailed(const EntrySource& source);
 
     UiUpdateSink& sink_;

@@ -12,6 +12,7 @@ namespace tolvek::logtext {
 namespace {
 
 constexpr std::string_view kRule = "-----------------------------------------------";
+constexpr std::string_view kDefinitionsNotStored = "Определения не сохранены.";
 static_assert(kRule.size() == 47);
 
 std::string Quoted(std::string_view text) {
@@ -227,6 +228,11 @@ std::string FindingText(const SourceFinding& f) {
     return text;
 }
 
+std::string SourceFindingDiagnostic(std::string_view shownSource, const SourceFinding& finding) {
+    return std::string(shownSource) + ":" + std::to_string(finding.line) + ": " +
+           (finding.note ? "примечание" : "предупреждение") + ": " + FindingText(finding);
+}
+
 std::string SourceFindingEntry(const SourceFinding& finding) {
     std::string text = FindingText(finding);
     if (finding.note) {
@@ -259,20 +265,71 @@ std::string NamedCodePageNote(int codePage) {
     return "Кодировка: " + NamedCodePage(codePage) + ".";
 }
 
-std::string RefusedRow(int code, std::string_view message, std::string_view rowNoun,
-                       long long lineNumber) {
+std::string RefusedRow(int code, std::string_view message, bool word, long long lineNumber) {
     std::string text = "Ошибка " + std::to_string(code) + ": ";
     AppendOutside(message, text);
-    text.append("\r\n").append(rowNoun).append(InLine(lineNumber));
+    text.append("\r\n").append(word ? "Слово" : "Определение").append(InLine(lineNumber));
     text.append(" сохранено пустым, чтобы слова и определения остались в паре.");
     return Framed(text);
 }
 
-std::string SourceReplaced(long long entries, std::string_view consequence) {
+std::string RowsRolledBack(bool words) {
+    return Framed(std::string(words ? "Слова" : "Определения") +
+                  " не сохранены: SQLite отменил транзакцию после ошибки записи.");
+}
+
+std::string EmptyRowRefused(bool words) {
+    return Framed(std::string(words ? "Слова" : "Определения") +
+                  " не сохранены: SQLite не принял и пустой текст на месте отклонённой строки.");
+}
+
+std::string_view DatabaseStepText(DatabaseStep step) {
+    switch (step) {
+        case DatabaseStep::BeginWords:
+            return "Не удалось начать транзакцию слов";
+        case DatabaseStep::CommitWords:
+            return "Не удалось сохранить слова (COMMIT)";
+        case DatabaseStep::BeginDefinitions:
+            return "Не удалось начать транзакцию определений";
+        case DatabaseStep::CommitDefinitions:
+            return "Не удалось сохранить определения (COMMIT)";
+        case DatabaseStep::BeginProperties:
+            return "Не удалось начать транзакцию свойств словаря";
+        case DatabaseStep::WriteProperties:
+            return "Не удалось записать свойства словаря";
+        case DatabaseStep::CommitProperties:
+            return "Не удалось сохранить свойства словаря (COMMIT)";
+    }
+    return {};
+}
+
+std::string MediaNotStored(std::string_view mediaName) {
+    std::string text = "Не удалось сохранить файл мультимедиа \"";
+    AppendVisibleControls(mediaName, text);
+    return text.append("\"");
+}
+
+std::string MediaTooLarge(std::string_view mediaName, std::uint64_t bytes) {
+    return MediaNotStored(mediaName) + " (" + std::to_string(bytes) + " байт)";
+}
+
+std::string OpeningForMediaFailed(std::string_view dictionaryPath) {
+    std::string text = "Не удалось открыть файл словаря \"";
+    AppendOutside(dictionaryPath, text);
+    return text.append("\" для мультимедиа");
+}
+
+std::string InternalError(std::string_view what) {
+    return Framed(std::string("Внутренняя ошибка: ").append(what));
+}
+
+std::string SourceReplaced(long long entries, LaterPass pass) {
     std::string text = "Исходный файл изменился во время компиляции: записей столько же (" +
                        std::to_string(entries) +
-                       "), но это уже не тот файл (другие размер, время изменения или сам файл).";
-    if (!consequence.empty()) text.append(" ").append(consequence);
+                       "), но это уже не тот файл (другие размер, время изменения или сам файл). ";
+    text.append(pass == LaterPass::Definitions
+                    ? kDefinitionsNotStored
+                    : "Файлы мультимедиа могли попасть не к тем словам.");
     return Framed(text);
 }
 
@@ -329,9 +386,7 @@ std::string FileFailure(std::string_view whatFailed, std::string_view path,
     return Framed(text);
 }
 
-namespace {
-
-std::string_view StepText(SourceFailure::Step step) {
+std::string_view FailedStepText(SourceFailure::Step step) {
     switch (step) {
         case SourceFailure::Step::Open:
             return "Не удалось открыть исходный файл";
@@ -344,6 +399,8 @@ std::string_view StepText(SourceFailure::Step step) {
     }
     return {};
 }
+
+namespace {
 
 std::string Where(const SourceFailure& f) {
     std::string text = "\"";
@@ -400,7 +457,7 @@ std::string ProblemText(const SourceFailure& f) {
 
 std::string SourceFailureText(const SourceFailure& failure) {
     if (failure.problem == SourceFailure::Problem::None) {
-        std::string text(StepText(failure.step));
+        std::string text(FailedStepText(failure.step));
         text.append(" \"");
         AppendOutside(failure.path, text);
         text.append("\": ");
@@ -473,13 +530,16 @@ std::string SourceFormatNote(const SourceDescription& source, SourceEncoding cho
     return text.append(".");
 }
 
-std::string SourceChanged(long long wordsRead, long long entriesRead, std::string_view entriesNoun,
-                          std::string_view consequence) {
+std::string SourceChanged(long long wordsRead, long long entriesRead, LaterPass pass) {
+    const bool definitions = pass == LaterPass::Definitions;
     std::string text = "Исходный файл изменился во время компиляции: слов прочитано ";
-    text.append(std::to_string(wordsRead)).append(", ").append(entriesNoun).append(" ");
+    text.append(std::to_string(wordsRead))
+        .append(", ")
+        .append(definitions ? "определений" : "записей при добавлении мультимедиа")
+        .append(" ");
     text.append(entriesRead == wordsRead ? std::string("больше") : std::to_string(entriesRead));
     text.append(".");
-    if (!consequence.empty()) text.append(" ").append(consequence);
+    if (definitions) text.append(" ").append(kDefinitionsNotStored);
     return Framed(text);
 }
 

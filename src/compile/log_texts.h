@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ std::string SqliteFailure(std::string_view whatFailed, int code, std::string_vie
 std::string FileFailure(std::string_view whatFailed, std::string_view path,
                         std::string_view reason);
 
+// What failed with a source the system could not read: "Не удалось открыть исходный файл" and
+// the like.
+std::string_view FailedStepText(SourceFailure::Step step);
+
 // A source that could not be read: the system's failure as FileFailure gives it ("Не удалось
 // открыть исходный файл" and the like), or what is wrong in a dictionary and where.
 std::string SourceFailureEntry(const SourceFailure& failure);
@@ -59,11 +64,12 @@ std::string SourceNoticeEntry(const SourceNotice& notice);
 // What the log calls a format: "StarDict", "dictd", "файл с табуляциями"...
 std::string_view FormatTitle(SourceFormat format);
 
+// The pass after the words pass that found the source changed.
+enum class LaterPass { Definitions, Multimedia };
+
 // A pass that met other entries than the words pass counted: it stops at `wordsRead` entries,
-// so `entriesRead == wordsRead` means the source has more. `consequence`, when given, follows
-// as its own sentence.
-std::string SourceChanged(long long wordsRead, long long entriesRead, std::string_view entriesNoun,
-                          std::string_view consequence = {});
+// so `entriesRead == wordsRead` means the source has more; then what follows for the pass.
+std::string SourceChanged(long long wordsRead, long long entriesRead, LaterPass pass);
 
 // The empty-word warning for the word line `lineNumber`, quoting the previous word.
 std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber);
@@ -87,6 +93,10 @@ std::string Quote(std::string_view text, std::size_t maxCharacters = kQuoteChara
 std::string FindingText(const SourceFinding& finding);
 // The finding as the compile logs it: a framed "Внимание: " entry, or a note standing alone.
 std::string SourceFindingEntry(const SourceFinding& finding);
+// The finding as a line editors and build tools jump from: "SOURCE:LINE: предупреждение: "
+// (or "примечание: ") and FindingText. `shownSource`: the source as the user named it, made
+// fit to show.
+std::string SourceFindingDiagnostic(std::string_view shownSource, const SourceFinding& finding);
 
 // The ANSI code page and where it comes from: "windows-1251 (по LANG=ru_RU.UTF-8)", or on
 // Windows "windows-1251 (кодовая страница ANSI системы)".
@@ -98,13 +108,48 @@ std::string AnsiCodePageNote(const tolvek::AnsiCodePageOrigin& origin);
 std::string NamedCodePage(int codePage);
 std::string NamedCodePageNote(int codePage);
 
-// A word or definition that SQLite refused, stored as empty text in its place: SQLite's
-// "Ошибка " code ": " message, then which line it was.
-std::string RefusedRow(int code, std::string_view message, std::string_view rowNoun,
-                       long long lineNumber);
+// A word (`word`) or definition that SQLite refused, stored as empty text in its place:
+// SQLite's "Ошибка " code ": " message, then which line it was.
+std::string RefusedRow(int code, std::string_view message, bool word, long long lineNumber);
+// The words (`words`) or definitions not stored: SQLite rolled their transaction back after a
+// write error, or refused even the empty text in place of a refused row.
+std::string RowsRolledBack(bool words);
+std::string EmptyRowRefused(bool words);
+
+// A step of a compile's database work whose failure ends it: what failed, before SQLite's
+// code and message.
+enum class DatabaseStep {
+    BeginWords,
+    CommitWords,
+    BeginDefinitions,
+    CommitDefinitions,
+    BeginProperties,
+    WriteProperties,
+    CommitProperties,
+};
+std::string_view DatabaseStepText(DatabaseStep step);
+
+inline constexpr std::string_view kCreatingDictionaryFailed = "Не удалось создать файл словаря";
+// A converted source that could not be written.
+inline constexpr std::string_view kWritingFileFailed = "Не удалось записать файл";
+
+// What only an exhausted resource brings (a line larger than memory), framed.
+std::string InternalError(std::string_view what);
 
 // The entry counts agree but the source is no longer the file the words pass read.
-std::string SourceReplaced(long long entries, std::string_view consequence);
+std::string SourceReplaced(long long entries, LaterPass pass);
+
+// The multimedia pass's failures: what failed, before SQLite's or the system's reason.
+inline constexpr std::string_view kCommittingMediaFailed =
+    "Не удалось сохранить файлы мультимедиа (COMMIT)";
+inline constexpr std::string_view kReadingMediaFailed = "Не удалось прочитать файл мультимедиа";
+// "Не удалось сохранить файл мультимедиа \"NAME\"", the name as the source gives it.
+std::string MediaNotStored(std::string_view mediaName);
+// The same for a file larger than SQLite stores: its size follows, "(N байт)".
+std::string MediaTooLarge(std::string_view mediaName, std::uint64_t bytes);
+// The compiled file, opened again for the media: "Не удалось открыть файл словаря \"PATH\" для
+// мультимедиа".
+std::string OpeningForMediaFailed(std::string_view dictionaryPath);
 
 // The media lines stand alone, without the frame: "файл не существует: " name, and
 // "Файл " name " добавлен успешно.".

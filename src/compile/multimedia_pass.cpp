@@ -20,9 +20,7 @@ std::string SourceFailed(const EntrySource& source) {
 // The name as the source gives it, its control characters shown by their codes as every other
 // line of the log shows them.
 std::string CannotStore(std::string_view mediaName) {
-    std::string text = "Не удалось сохранить файл мультимедиа \"";
-    AppendVisibleControls(mediaName, text);
-    return text.append("\"");
+    return logtext::MediaNotStored(mediaName);
 }
 
 }  // namespace
@@ -59,8 +57,8 @@ bool MultimediaPass::CommitBatch(std::string& errorEntry) {
     const int rc = table_.CommitBatch();
     inBatch_ = false;
     if (rc != sqlite::kOk) {
-        errorEntry = logtext::SqliteFailure("Не удалось сохранить файлы мультимедиа (COMMIT)", rc,
-                                            table_.ErrorMessage());
+        errorEntry =
+            logtext::SqliteFailure(logtext::kCommittingMediaFailed, rc, table_.ErrorMessage());
         heldBack_.clear();
         return false;
     }
@@ -94,10 +92,8 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     // A compiled file that has vanished since the first passes is reported, not made again.
     const int rc = table_.Open(file);
     if (rc != sqlite::kOk) {
-        errorEntry = logtext::SqliteFailure("Не удалось открыть файл словаря \"" +
-                                                VisibleControls(DecodeUtf8(PathToUtf8(file))) +
-                                                "\" для мультимедиа",
-                                            rc, table_.ErrorMessage());
+        errorEntry = logtext::SqliteFailure(logtext::OpeningForMediaFailed(PathToUtf8(file)), rc,
+                                            table_.ErrorMessage());
         return false;
     }
     sourceFolder_ = PathFromUtf8(request.sourcePath).parent_path();
@@ -135,8 +131,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     if (entry != entryTotal || !source.AtEnd()) {
         // Media rows name their word by entry number alone: a source that no longer has the
         // words pass's entries would attach files to the wrong words.
-        errorEntry =
-            logtext::SourceChanged(entryTotal, entry, "записей при добавлении мультимедиа");
+        errorEntry = logtext::SourceChanged(entryTotal, entry, logtext::LaterPass::Multimedia);
         return false;
     }
     return true;
@@ -157,14 +152,14 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     std::string reason;
     switch (buffer_.Load(path, table_.LengthLimit(), reason)) {
         case MediaBuffer::Result::Failed:
-            errorEntry = logtext::FileFailure("Не удалось прочитать файл мультимедиа",
-                                              PathToUtf8(path), reason);
+            errorEntry =
+                logtext::FileFailure(logtext::kReadingMediaFailed, PathToUtf8(path), reason);
             return false;
         case MediaBuffer::Result::TooLarge: {
             const int rc = table_.RefuseTooBig();
-            errorEntry = logtext::SqliteFailure(
-                CannotStore(mediaName) + " (" + std::to_string(buffer_.refusedSize()) + " байт)",
-                rc, table_.ErrorMessage());
+            errorEntry =
+                logtext::SqliteFailure(logtext::MediaTooLarge(mediaName, buffer_.refusedSize()), rc,
+                                       table_.ErrorMessage());
             return false;
         }
         case MediaBuffer::Result::Loaded:

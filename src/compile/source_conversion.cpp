@@ -57,7 +57,7 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
     const std::filesystem::path partial = target.string() + ".partial";
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);
     const auto writeFailed = [&] {
-        outcome.errorEntry = logtext::FileFailure("Не удалось записать файл", PathToUtf8(partial),
+        outcome.errorEntry = logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(partial),
                                                   SystemErrorText(errno));
         file.close();
         std::filesystem::remove(partial, ec);
@@ -84,7 +84,7 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
     std::string reason;
     if (PutFileInPlace(partial, target, reason) != ReplaceResult::Replaced) {
         outcome.errorEntry =
-            logtext::FileFailure("Не удалось записать файл", PathToUtf8(target), reason);
+            logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(target), reason);
         std::filesystem::remove(partial, ec);
         return outcome;
     }

@@ -31,7 +31,8 @@ struct SourceFinding {
         MediaMissing,       // a media name that names no file
         ValueTooLong,       // a word or definition longer than SQLite stores
     };
-    static constexpr int kKinds = 20;
+    // Counted from the last kind: a new kind goes before it, or takes its place here.
+    static constexpr int kKinds = static_cast<int>(Kind::ValueTooLong) + 1;
 
     Kind kind = Kind::NotUtf8;
     long long line = 0;

@@ -12,10 +12,6 @@
 namespace tolvek {
 namespace {
 constexpr char kCtrlZ = 0x1A;
-constexpr const char* kOpening = "Не удалось открыть исходный файл";
-constexpr const char* kReopening = "Не удалось заново открыть исходный файл";
-constexpr const char* kReading = "Не удалось прочитать исходный файл";
-constexpr const char* kClosing = "Не удалось закрыть исходный файл";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool IsHighSurrogate(char16_t unit) {
@@ -31,13 +27,9 @@ TSourceReader::TSourceReader(std::size_t bufferSize)
 
 TSourceReader::~TSourceReader() = default;
 
-void TSourceReader::Fail(const char* operation, std::string reason) {
+void TSourceReader::Fail(SourceFailure::Step step, std::string reason) {
     failed_ = true;
-    failedStep_ = operation == kReading   ? SourceFailure::Step::Read
-                  : operation == kClosing ? SourceFailure::Step::Close
-                  : operation == kOpening ? SourceFailure::Step::Open
-                                          : SourceFailure::Step::Reopen;
-    failedOperation_ = operation;
+    failedStep_ = step;
     errorReason_ = std::move(reason);
 }
 
@@ -45,7 +37,7 @@ std::int64_t TSourceReader::ReadFile(char* into, std::size_t size) {
     std::string reason;
     const std::int64_t n = file_.Read(into, size, reason);
     if (n < 0) {
-        Fail(kReading, std::move(reason));
+        Fail(SourceFailure::Step::Read, std::move(reason));
         return -1;
     }
     progress_->bytesRead.fetch_add(n, std::memory_order_relaxed);
@@ -64,10 +56,10 @@ bool TSourceReader::Open(const std::string& path, SourceEncoding encoding, int a
     changed_ = false;
     StopTrustingUtf8();
     identityTaken_ = false;
-    return OpenFile(kOpening);
+    return OpenFile(SourceFailure::Step::Open);
 }
 
-bool TSourceReader::OpenFile(const char* failedOperation) {
+bool TSourceReader::OpenFile(SourceFailure::Step step) {
     pos_ = end_ = 0;
     eof_ = ended_ = false;
     lineNumber_ = 0;
@@ -77,7 +69,7 @@ bool TSourceReader::OpenFile(const char* failedOperation) {
     progress_->bytesRead.store(0, std::memory_order_relaxed);
     std::string reason;
     if (!file_.Open(path_, reason)) {
-        Fail(failedOperation, std::move(reason));
+        Fail(step, std::move(reason));
         return false;
     }
     const FileIdentity& identity = file_.Identity();
@@ -88,10 +80,10 @@ bool TSourceReader::OpenFile(const char* failedOperation) {
     } else if (identity != opened_) {
         changed_ = true;
     }
-    return ReadByteOrderMark(failedOperation);
+    return ReadByteOrderMark(step);
 }
 
-bool TSourceReader::ReadByteOrderMark(const char* failedOperation) {
+bool TSourceReader::ReadByteOrderMark(SourceFailure::Step step) {
     unsigned char head[3] = {};
     std::string reason;
     std::int64_t n = file_.ReadAt(head, sizeof head, 0, reason);
@@ -111,7 +103,7 @@ bool TSourceReader::ReadByteOrderMark(const char* failedOperation) {
     }
     encoding_ = bom_ == ByteOrderMark::None ? chosen_ : SourceEncoding::Utf8;
     if (skip > 0 && !file_.Seek(skip, reason)) {
-        Fail(failedOperation, std::move(reason));
+        Fail(step, std::move(reason));
         return false;
     }
     progress_->bytesRead.store(skip, std::memory_order_relaxed);
@@ -128,17 +120,17 @@ bool TSourceReader::Rewind() {
     if (failed_) return false;
     std::string reason;
     if (!file_.Close(reason)) {
-        Fail(kClosing, std::move(reason));
+        Fail(SourceFailure::Step::Close, std::move(reason));
         return false;
     }
-    return OpenFile(kReopening);
+    return OpenFile(SourceFailure::Step::Reopen);
 }
 
 bool TSourceReader::Close() {
     if (!file_.IsOpen()) return !failed_;
     std::string reason;
     if (!file_.Close(reason) && !failed_) {
-        Fail(kClosing, std::move(reason));
+        Fail(SourceFailure::Step::Close, std::move(reason));
         return false;
     }
     return !failed_;

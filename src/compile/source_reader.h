@@ -38,7 +38,7 @@ class SourceLineObserver {
 // it read another file than the words pass even when the entry counts agree.
 //
 // I/O failures are sticky: after one, AtEnd() is true, lines read empty, and Failed() with
-// FailedOperation() and ErrorReason() tell the caller what went wrong.
+// FailedStep() and ErrorReason() tell the caller what went wrong.
 class TSourceReader {
   public:
     explicit TSourceReader(std::size_t bufferSize = 1 << 20);
@@ -75,10 +75,9 @@ class TSourceReader {
     SourceEncoding ChosenEncoding() const { return chosen_; }
 
     bool Failed() const { return failed_; }
-    // Russian, for the log: "не удалось открыть исходный файл" and the like.
-    const std::string& FailedOperation() const { return failedOperation_; }
-    const std::string& ErrorReason() const { return errorReason_; }
+    // What failed (logtext::FailedStepText words it for the log), and the system's reason.
     SourceFailure::Step FailedStep() const { return failedStep_; }
+    const std::string& ErrorReason() const { return errorReason_; }
     const std::string& Path() const { return path_; }
 
     // The bytes read since the last opening and the file's size then, published for showing
@@ -86,14 +85,15 @@ class TSourceReader {
     std::shared_ptr<const ReadProgress> Progress() const { return progress_; }
 
   private:
-    bool OpenFile(const char* failedOperation);
-    bool ReadByteOrderMark(const char* failedOperation);
+    // `step`: what a failure is reported as.
+    bool OpenFile(SourceFailure::Step step);
+    bool ReadByteOrderMark(SourceFailure::Step step);
     bool Fill();
     bool FillUtf16();
     // False when the source had no line left to consume.
     template <bool Keep>
     bool ConsumeLine();
-    void Fail(const char* operation, std::string reason);
+    void Fail(SourceFailure::Step step, std::string reason);
     // Reads into `into` from the file, counting what it gives; -1 after a failure.
     std::int64_t ReadFile(char* into, std::size_t size);
     bool KnownValidUtf8();
@@ -122,7 +122,6 @@ class TSourceReader {
     bool eof_ = false;    // the file has no more bytes
     bool ended_ = false;  // a Ctrl-Z ended the source
     bool failed_ = false;
-    std::string failedOperation_;
     SourceFailure::Step failedStep_ = SourceFailure::Step::Read;
     std::string errorReason_;
     std::string raw_;  // the current line's bytes

@@ -143,7 +143,7 @@ SourceSurvey SurveySource(const SurveyRequest& request) {
     TSourceReader reader;
     const auto failed = [&] {
         result.readable = false;
-        result.failedOperation = reader.FailedOperation();
+        result.failedStep = reader.FailedStep();
         result.errorReason = reader.ErrorReason();
         return result;
     };

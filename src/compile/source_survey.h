@@ -22,7 +22,8 @@ struct SurveyRequest {
 // What a source would draw from a compile, found in one reading without writing anything.
 struct SourceSurvey {
     bool readable = true;
-    std::string failedOperation;  // when not readable: what failed, and the system's reason
+    // When not readable: what failed, and the system's reason.
+    SourceFailure::Step failedStep = SourceFailure::Step::Open;
     std::string errorReason;
 
     // In line order. A file that is no text has only that finding; the rest are its

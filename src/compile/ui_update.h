@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "compile/source_finding.h"
 #include "formats/read_progress.h"
 
 namespace tolvek {
@@ -12,9 +13,9 @@ namespace tolvek {
 struct UiUpdate {
     enum class Kind {
         Log,       // append `text` to the log
-        Progress,  // set the progress bar to `value` (0..100)
+        Progress,  // set the progress bar to `position` (0..100)
         Counter,   // set the entry counter's caption to `text`
-        Button,    // enable (`value` 1) or disable (0) the compile button
+        Button,    // enable or disable the compile button, as `enabled` says
     };
     // What a log text is, so that a front end can sort the texts (show only the problems,
     // follow the passes) without recognising any of them.
@@ -30,23 +31,33 @@ struct UiUpdate {
 
     Kind kind = Kind::Log;
     std::string text;
-    int value = 0;
+    int position = 0;      // Progress
+    bool enabled = false;  // Button
     Meaning meaning = Meaning::Info;
     Pass pass = Pass::None;
     long long line = 0;
     std::shared_ptr<const ReadProgress> source;
+    // A Warning or Note that is a finding about the source: the finding itself, for a front end
+    // that shows findings in a form of its own (tolvekc --diagnostics=gnu).
+    std::shared_ptr<const SourceFinding> finding;
 
-    static UiUpdate Of(Kind kind, std::string text, int value) {
+    static UiUpdate Of(Kind kind, std::string text = {}) {
         UiUpdate update;
         update.kind = kind;
         update.text = std::move(text);
-        update.value = value;
         return update;
     }
     static UiUpdate Log(std::string text, Meaning meaning = Meaning::Info, long long line = 0) {
-        UiUpdate update = Of(Kind::Log, std::move(text), 0);
+        UiUpdate update = Of(Kind::Log, std::move(text));
         update.meaning = meaning;
         update.line = line;
+        return update;
+    }
+    // `text`: the finding as the log gives it.
+    static UiUpdate Finding(std::string text, SourceFinding finding) {
+        UiUpdate update =
+            Log(std::move(text), finding.note ? Meaning::Note : Meaning::Warning, finding.line);
+        update.finding = std::make_shared<const SourceFinding>(std::move(finding));
         return update;
     }
     static UiUpdate PassStarted(std::string text, Pass pass,
@@ -56,15 +67,22 @@ struct UiUpdate {
         update.source = std::move(source);
         return update;
     }
-    static UiUpdate Progress(int position) { return Of(Kind::Progress, {}, position); }
-    static UiUpdate Counter(std::string caption) {
-        return Of(Kind::Counter, std::move(caption), 0);
+    static UiUpdate Progress(int position) {
+        UiUpdate update = Of(Kind::Progress);
+        update.position = position;
+        return update;
     }
-    static UiUpdate Button(bool enabled) { return Of(Kind::Button, {}, enabled ? 1 : 0); }
+    static UiUpdate Counter(std::string caption) { return Of(Kind::Counter, std::move(caption)); }
+    static UiUpdate Button(bool enabled) {
+        UiUpdate update = Of(Kind::Button);
+        update.enabled = enabled;
+        return update;
+    }
 
     // Equal when a window shows them alike: what they mean to a front end is not compared.
     bool operator==(const UiUpdate& other) const {
-        return kind == other.kind && text == other.text && value == other.value;
+        return kind == other.kind && text == other.text && position == other.position &&
+               enabled == other.enabled;
     }
 };
 

@@ -139,12 +139,12 @@ void CompilerPresenter::ShowSomeUpdates() {
                 counterSet = true;
                 break;
             case UiUpdate::Kind::Progress:
-                progress = update.value;
+                progress = update.position;
                 progressSet = true;
                 break;
             case UiUpdate::Kind::Button:
                 show();
-                EnableCompile(update.value != 0);
+                EnableCompile(update.enabled);
                 break;
         }
         backlog_.pop_front();

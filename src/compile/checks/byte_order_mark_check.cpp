@@ -1,0 +1,20 @@
+#include "compile/checks/byte_order_mark_check.h"
+
+namespace tolvek {
+
+void CheckByteOrderMark(SourceEncoding chosen, ByteOrderMark bom, FindingSink& sink) {
+    if (bom == ByteOrderMark::None) return;
+    if (bom == ByteOrderMark::Utf8) {
+        auto f = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1);
+        f.note = chosen == SourceEncoding::Utf8;
+        f.chosen = chosen;
+        sink.Report(std::move(f));
+        return;
+    }
+    auto f = SourceFinding::At(SourceFinding::Kind::Utf16Bom, 1);
+    f.bigEndian = bom == ByteOrderMark::Utf16Be;
+    f.chosen = chosen;
+    sink.Report(std::move(f));
+}
+
+}  // namespace tolvek
