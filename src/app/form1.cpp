@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,10 +62,12 @@ std::vector<std::string> DraggedPaths(const QMimeData& data) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent) : TForm1(window::CompilerPresenter::Services(), parent) {}
+
+TForm1::TForm1(window::CompilerPresenter::Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      presenter_(static_cast<window::CompilerView&>(*this)) {
+      presenter_(static_cast<window::CompilerView&>(*this), std::move(services)) {
     setObjectName(QString::fromLatin1(window::kForm1.name));
     setWindowTitle(QString::fromUtf8(window::kForm1.caption));
     setWindowIcon(AppIcon());

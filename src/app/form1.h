@@ -32,6 +32,8 @@ class TForm1 : public QWidget, private window::CompilerView {
     Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
+    // With what the presenter takes from outside replaced: a test's clock and folder.
+    explicit TForm1(window::CompilerPresenter::Services services, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // True while a worker's thread has not finished, even after the window was closed.

@@ -85,8 +85,8 @@ void Form1CompileTest::nothingStartsWithoutAnExistingFile_data() {
 void Form1CompileTest::nothingStartsWithoutAnExistingFile() {
     QFETCH(QString, choice);
     TempDir dir;
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     if (!choice.isEmpty()) {
         WriteSource(dir / "gone.txt", 2);
@@ -126,8 +126,8 @@ void Form1CompileTest::cancelledDialogKeepsTheEarlierChoice() {
 void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
     TempDir dir;
     WriteSource(dir / "three.txt", 3);
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "three.txt"));
     form.Edit2->setText("Автор");
@@ -138,7 +138,6 @@ void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
     form.Edit7->setText("Я");
     form.Memo1->setPlainText("say \"hi\"\nline two");
 
-    WaitForFreshSecond();
     form.Button2->click();
     QVERIFY(!form.Button2->isEnabled());
     QVERIFY(WaitForCompileEnd(form, 30000));
@@ -167,7 +166,6 @@ void Form1CompileTest::compileShowsTheRunAndWritesTheFile() {
                     "say &quot;hi&quot;\r\nline two", "3", "0"}}));
 
     // A second compile: its log follows the first's, and the memo changes no further.
-    WaitForFreshSecond();
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
     QCOMPARE(made.Added().size(), std::size_t{2});
@@ -183,13 +181,12 @@ void Form1CompileTest::choicesReachTheRun() {
     TempDir dir;
     // 0xC0 is no UTF-8 (U+FFFD) but a letter in every single-byte ANSI code page.
     WriteFile(dir / "ansi.txt", "\xC0\ndefinition\n\n");
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "ansi.txt"));
     form.ComboBox1->setCurrentIndex(1);
     form.CheckBox1->setChecked(true);
-    WaitForFreshSecond();
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
     QCOMPARE(made.Added().size(), std::size_t{1});
@@ -207,8 +204,8 @@ void Form1CompileTest::choicesReachTheRun() {
 void Form1CompileTest::memoLineBreaksReachTheRunAsCrLf() {
     TempDir dir;
     WriteSource(dir / "one.txt", 1);
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "one.txt"));
     form.Memo1->setFocus();
@@ -220,7 +217,6 @@ void Form1CompileTest::memoLineBreaksReachTheRunAsCrLf() {
     QTest::keyClick(form.Memo1, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(form.Memo1, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(form.Memo1, "five");
-    WaitForFreshSecond();
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
     QCOMPARE(made.Added().size(), std::size_t{1});
@@ -233,21 +229,11 @@ void Form1CompileTest::memoLineBreaksReachTheRunAsCrLf() {
 void Form1CompileTest::failedRunShowsItsErrorAndGivesTheButtonBack() {
     TempDir dir;
     WriteSource(dir / "source.txt", 3);
-    NewDictionaries made;
-    std::vector<fs::path> blockers;
-    {
-        const auto now = std::chrono::system_clock::now();
-        for (int s = 0; s < 4; ++s) {
-            const auto then = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
-            std::tm local{};
-            localtime_r(&then, &local);
-            const tolvek::LocalDateTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                          local.tm_hour,        local.tm_min,     local.tm_sec};
-            blockers.push_back(ProgramDictionaries() / (tolvek::DictionaryFileStem(t) + ".tolvek"));
-            if (!fs::exists(blockers.back())) WriteFile(blockers.back(), std::string(4096, 'x'));
-        }
-    }
-    TForm1 form;
+    WindowDictionaries made;
+    const std::vector<fs::path> blockers = made.NamesAhead(4);
+    for (const fs::path& blocker : blockers)
+        WriteFile(blocker, std::string(4096, 'x'));
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "source.txt"));
     form.Button2->click();
@@ -296,8 +282,8 @@ class ThreadsRefused {
 void Form1CompileTest::threadThatCannotBeCreatedShowsTheErrorBox() {
     TempDir dir;
     WriteSource(dir / "source.txt", 3);
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "source.txt"));
     QString shown;
@@ -344,8 +330,8 @@ void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
     } else {
         WriteSource(dir / "large.txt", entries);
     }
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "large.txt"));
 
@@ -359,7 +345,6 @@ void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
         ++ticks;
     });
     QElapsedTimer compile;
-    WaitForFreshSecond();
     compile.start();
     sinceTick.start();
     heartbeat.start();
@@ -384,11 +369,10 @@ void Form1CompileTest::windowStaysResponsiveDuringALargeCompile() {
 void Form1CompileTest::closedWindowReceivesNothing() {
     TempDir dir;
     WriteSource(dir / "large.txt", 200000);
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "large.txt"));
-    WaitForFreshSecond();
     form.Button2->click();
     QTRY_VERIFY_WITH_TIMEOUT(form.Label1->text() != "    ", 60000);
     QVERIFY(!made.Added().empty());

@@ -92,7 +92,8 @@ void Form1InteractionTest::droppedFileBecomesTheSource() {
     for (const QString& name : dropped)
         urls << (name.startsWith("https:") ? QUrl(name)
                                            : QUrl::fromLocalFile(Q(dir / name.toStdString())));
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     ChooseInDialog(form, Q(dir / "earlier.txt"));
     QCOMPARE(Drop(form, urls), taken);
@@ -100,8 +101,6 @@ void Form1InteractionTest::droppedFileBecomesTheSource() {
     QCOMPARE(form.Edit1->text(), expected);
 
     // The dropped file is what the next compile reads.
-    NewDictionaries made;
-    WaitForFreshSecond();
     form.Button2->click();
     QVERIFY(WaitForCompileEnd(form, 30000));
     QCOMPARE(made.Added().size(), std::size_t{1});
@@ -169,13 +168,12 @@ void Form1InteractionTest::focusReturnsToTheCompileButton() {
     };
     TempDir dir;
     WriteSource(dir / "source.txt", userMovesFocus ? 100000 : 3);
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     ChooseInDialog(form, Q(dir / "source.txt"));
     form.Button2->setFocus();
-    WaitForFreshSecond();
     press(form.Button2);
     QVERIFY(!form.Button2->isEnabled());
     QVERIFY(form.focusWidget() != form.Button2);
@@ -186,7 +184,6 @@ void Form1InteractionTest::focusReturnsToTheCompileButton() {
                                                 : static_cast<QWidget*>(form.Button2));
     if (userMovesFocus) return;
     // And the next press compiles again.
-    WaitForFreshSecond();
     press(form.Button2);
     QVERIFY(WaitForCompileEnd(form, 30000));
     QCOMPARE(made.Added().size(), std::size_t{2});
@@ -197,8 +194,8 @@ void Form1InteractionTest::focusReturnsToTheCompileButton() {
 void Form1InteractionTest::enterClicksOnlyTheFocusedButton() {
     TempDir dir;
     WriteSource(dir / "source.txt", 3);
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     ChooseInDialog(form, Q(dir / "source.txt"));
@@ -226,8 +223,8 @@ void Form1InteractionTest::enterClicksOnlyTheFocusedButton() {
 void Form1InteractionTest::typedPathAndEnterLeaveNoPopup() {
     TempDir dir;
     WriteSource(dir / "source.txt", 3);
-    NewDictionaries made;
-    TForm1 form;
+    WindowDictionaries made;
+    TForm1 form(made.Services());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     bool popupShown = false;
@@ -247,7 +244,6 @@ void Form1InteractionTest::typedPathAndEnterLeaveNoPopup() {
     QVERIFY(popupShown);
     QCOMPARE(form.Edit1->text(), Q(dir / "source.txt"));
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
-    WaitForFreshSecond();
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     QVERIFY(!form.Button2->isEnabled());
     QVERIFY(WaitForCompileEnd(form, 30000));
