@@ -96,13 +96,7 @@ void CheckMedia(const std::string& definition, long long line, const fs::path& s
         switch (pairing) {
             case MediaPairing::Named: {
                 const fs::path path = MediaPath(sourceFolder, name);
-                if (!MediaFileExists(path, name)) {
-                    // The name's own "/" as the system writes it: one separator throughout.
-                    f = SourceFinding::At(Kind::MediaMissing, line,
-                                          SourceFinding::Missing{VisibleControls(DecodeUtf8(
-                                              PathToUtf8(fs::path(path).make_preferred())))});
-                    f.quote = logtext::Quote(name);
-                }
+                if (!MediaFileExists(path, name)) f = MissingMedia(line, name, path);
                 break;
             }
             case MediaPairing::NothingBetween:
