@@ -364,7 +364,8 @@ TEST(CheckAgreesWithCompile, BrokenSources) {
         EXPECT_EQ(compiled.err, shown);
 
         // With --diagnostics=gnu the compile prints its findings as --check prints them, the
-        // lines an editor jumps from, and no log entry of theirs.
+        // lines an editor jumps from, and no log entry of theirs; a missing media file among
+        // them, though not a reference that pairs to no name.
         args.insert(args.begin(), "--diagnostics=gnu");
         fs::remove(tmp / "tolvekc.tolvek");
         const ChildResult gnu = RunTolvekc(args, tmp.path());
@@ -373,7 +374,8 @@ TEST(CheckAgreesWithCompile, BrokenSources) {
         std::vector<std::string> checkLines;
         const std::vector<std::string> printed = LinesAbout(checked.out, source.string());
         for (std::size_t i = 0; i < c.check.size(); ++i)
-            if (!c.check[i].checkOnly && !IsMedia(check.findings[i].text))
+            if (!c.check[i].checkOnly &&
+                (!IsMedia(check.findings[i].text) || !MediaName(check.findings[i].text).empty()))
                 checkLines.push_back(printed[i]);
         const std::vector<std::string> gnuLines = LinesAbout(gnu.err, source.string());
         if (c.notShown == 0) {

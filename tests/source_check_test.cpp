@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <variant>
 
 #include "compile/log_texts.h"
 #include "compile/visible_text.h"
@@ -14,6 +15,52 @@ namespace {
 
 using K = SourceFinding::Kind;
 
+// What the kinds carry, in one shape, so that the cases below read alike.
+struct Carried {
+    long long atLine = 0, position = 0, count = 0, total = 0;
+    bool mostly = false, bigEndian = false;
+    int codePage = 0;
+    std::string expected;
+    const K* of = nullptr;
+
+    void operator()(std::monostate) {}
+    void operator()(const SourceFinding::Shifted& d) {
+        expected = d.separator;
+        count = d.entriesOutOfStep;
+    }
+    void operator()(const SourceFinding::LineNotUtf8& d) {
+        position = d.position;
+        codePage = d.codePage;
+        expected = d.reading;
+    }
+    void operator()(const SourceFinding::LinesNotUtf8& d) {
+        count = d.lines;
+        total = d.nonAsciiLines;
+        mostly = d.mostly;
+        codePage = d.advisedCodePage;
+    }
+    void operator()(const SourceFinding::Misread& d) {
+        count = d.lines;
+        codePage = d.codePage;
+    }
+    void operator()(const SourceFinding::Nul& d) {
+        atLine = d.line;
+        position = d.position;
+    }
+    void operator()(const SourceFinding::Utf16& d) { bigEndian = d.bigEndian; }
+    void operator()(const SourceFinding::Bom& d) { bigEndian = d.bigEndian; }
+    void operator()(const SourceFinding::More& d) {
+        of = &d.of;
+        count = d.count;
+    }
+    void operator()(const SourceFinding::Empty& d) { count = d.ctrlZ ? 1 : 0; }
+    void operator()(const SourceFinding::TooLong& d) {
+        count = d.bytes;
+        total = d.limit;
+    }
+    void operator()(const SourceFinding::Missing&) {}
+};
+
 // A finding in one line of text: kind@line, then what it carries.
 std::string Describe(const SourceFinding& f) {
     static const char* const kNames[] = {
@@ -23,18 +70,20 @@ std::string Describe(const SourceFinding& f) {
         "empty-file", "empty-last", "media-before",   "media-missing", "too-long"};
     static_assert(std::size(kNames) == SourceFinding::kKinds);
     std::string d = std::string(kNames[static_cast<int>(f.kind)]) + "@" + std::to_string(f.line);
+    Carried c;
+    std::visit(c, f.data);
     if (f.note) d += " note";
-    if (f.atLine != 0) d += " at " + std::to_string(f.atLine);
-    if (f.position != 0) d += " b" + std::to_string(f.position);
+    if (c.atLine != 0) d += " at " + std::to_string(c.atLine);
+    if (c.position != 0) d += " b" + std::to_string(c.position);
     if (!f.quote.empty()) d += " '" + f.quote + "'";
-    if (f.kind == K::ShiftedEntries) d += " expected '" + f.expected + "'";
-    if (f.count != 0) d += " x" + std::to_string(f.count);
-    if (f.total != 0) d += " of " + std::to_string(f.total);
-    if (f.mostly) d += " mostly";
-    if (f.codePage != 0) d += " cp" + std::to_string(f.codePage);
-    if (f.kind == K::NotUtf8 && !f.expected.empty()) d += " as '" + f.expected + "'";
-    if (f.kind == K::MoreOfKind) d += " of " + std::to_string(static_cast<int>(f.of));
-    if (f.bigEndian) d += " BE";
+    if (f.kind == K::ShiftedEntries) d += " expected '" + c.expected + "'";
+    if (c.count != 0) d += " x" + std::to_string(c.count);
+    if (c.total != 0) d += " of " + std::to_string(c.total);
+    if (c.mostly) d += " mostly";
+    if (c.codePage != 0) d += " cp" + std::to_string(c.codePage);
+    if (f.kind == K::NotUtf8 && !c.expected.empty()) d += " as '" + c.expected + "'";
+    if (c.of != nullptr) d += " of " + std::to_string(static_cast<int>(*c.of));
+    if (c.bigEndian) d += " BE";
     return d;
 }
 
@@ -373,13 +422,13 @@ TEST(LogTexts, NotUtf8SummaryAdvisesOnlyTheCodePageThatReadsTheLines) {
          "менять не нужно."},
     };
     for (const Case& c : cases) {
-        auto f = SourceFinding::At(K::NotUtf8Summary, 3);
+        auto f = SourceFinding::At(K::NotUtf8Summary, 3,
+                                   SourceFinding::LinesNotUtf8{.lines = 9,
+                                                               .nonAsciiLines = 10,
+                                                               .mostly = c.mostly,
+                                                               .advisedCodePage = c.codePage,
+                                                               .ansiCodePage = c.ansiCodePage});
         f.note = true;
-        f.count = 9;
-        f.total = 10;
-        f.mostly = c.mostly;
-        f.codePage = c.codePage;
-        f.ansiCodePage = c.ansiCodePage;
         EXPECT_EQ(logtext::FindingText(f),
                   std::string("строк не в кодировке UTF-8: 9 из 10 строк с не-ASCII символами, "
                               "первая в линии 3. ") +

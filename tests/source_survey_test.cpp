@@ -30,8 +30,11 @@ std::vector<std::string> Shown(const SourceSurvey& survey) {
     for (const auto& f : survey.findings) {
         const auto name = kNames.find(f.kind);
         std::string d = (name == kNames.end() ? "?" : name->second) + "@" + std::to_string(f.line);
-        if (f.kind == K::ValueTooLong || f.kind == K::EmptySource || f.kind == K::MoreOfKind)
-            d += " x" + std::to_string(f.count);
+        if (f.kind == K::ValueTooLong)
+            d += " x" + std::to_string(f.Get<SourceFinding::TooLong>().bytes);
+        if (f.kind == K::EmptySource)
+            d += std::string(" x") + (f.Get<SourceFinding::Empty>().ctrlZ ? "1" : "0");
+        if (f.kind == K::MoreOfKind) d += " x" + std::to_string(f.Get<SourceFinding::More>().count);
         shown.push_back(d);
     }
     return shown;
@@ -140,7 +143,8 @@ TEST(SourceSurvey, MissingMediaPathHasOneSeparator) {
         SurveySource({(dir / "s.txt").string(), SourceEncoding::Utf8, 0, true, 0});
     ASSERT_EQ(survey.findings.size(), 1u);
     EXPECT_EQ(survey.findings[0].kind, K::MediaMissing);
-    EXPECT_EQ(survey.findings[0].path, PathToUtf8(dir / "sounds" / "cat.wav"));
+    EXPECT_EQ(survey.findings[0].Get<SourceFinding::Missing>().path,
+              PathToUtf8(dir / "sounds" / "cat.wav"));
 }
 
 }  // namespace

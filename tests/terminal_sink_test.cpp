@@ -144,11 +144,10 @@ TEST(TerminalSink, ProgressLineOnANarrowConsole) {
 // Asked for diagnostics, the findings come as the lines editors jump from, the rest of the log
 // as it is; quiet still leaves the notes out.
 TEST(TerminalSink, FindingsAsDiagnostics) {
-    auto shift = SourceFinding::At(SourceFinding::Kind::ShiftedEntries, 7);
+    auto shift = SourceFinding::At(SourceFinding::Kind::ShiftedEntries, 7,
+                                   SourceFinding::Shifted{.separator = "-", .entriesOutOfStep = 2});
     shift.quote = "w4";
-    shift.expected = "-";
-    shift.count = 2;
-    auto bom = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1);
+    auto bom = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1, SourceFinding::Bom{});
     bom.note = true;
     const auto feed = [&](TerminalSink& sink) {
         sink.ShowFindingsAsDiagnostics("dict.txt");

@@ -353,7 +353,9 @@ void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
 
 void CompilationRun::LogFinding(SourceFinding finding) {
     if (!finding.note)
-        outcome_.warnings += finding.kind == SourceFinding::Kind::MoreOfKind ? finding.count : 1;
+        outcome_.warnings += finding.kind == SourceFinding::Kind::MoreOfKind
+                                 ? finding.Get<SourceFinding::More>().count
+                                 : 1;
     std::string entry = logtext::SourceFindingEntry(finding);
     sink_.Send(UiUpdate::Finding(std::move(entry), std::move(finding)));
 }

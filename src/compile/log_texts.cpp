@@ -97,60 +97,70 @@ std::string FindingText(const SourceFinding& f) {
     using K = SourceFinding::Kind;
     std::string text;
     switch (f.kind) {
-        case K::ShiftedEntries:
+        case K::ShiftedEntries: {
+            const auto& d = f.Get<SourceFinding::Shifted>();
             text = "записи, скорее всего, сдвинуты, начиная с записи" + InLine(f.line) +
                    ": её третьей строкой" + InLine(f.line + 2) + " ожидался разделитель " +
-                   (f.expected.empty() ? std::string("(пустая строка)") : Quoted(f.expected)) +
+                   (d.separator.empty() ? std::string("(пустая строка)") : Quoted(d.separator)) +
                    ", а стоит " + Quoted(f.quote) +
-                   ". Не в своих строках записей: " + std::to_string(f.count) +
+                   ". Не в своих строках записей: " + std::to_string(d.entriesOutOfStep) +
                    ". Здесь или чуть выше потеряна или добавлена строка.";
             break;
-        case K::NotUtf8:
+        }
+        case K::NotUtf8: {
+            const auto& d = f.Get<SourceFinding::LineNotUtf8>();
             text = "строка не в кодировке UTF-8" + InLine(f.line) + ", байт " +
-                   std::to_string(f.position) + ": " + Quoted(f.quote);
-            if (!f.expected.empty())
-                text += "; в кодировке " + CodePageName(f.codePage) +
-                        " это место читается так: " + Quoted(f.expected);
+                   std::to_string(d.position) + ": " + Quoted(f.quote);
+            if (!d.reading.empty())
+                text += "; в кодировке " + CodePageName(d.codePage) +
+                        " это место читается так: " + Quoted(d.reading);
             text += ".";
             break;
-        case K::NotUtf8Summary:
-            text = "строк не в кодировке UTF-8: " + std::to_string(f.count) + " из " +
-                   std::to_string(f.total) + " строк с не-ASCII символами, первая" +
+        }
+        case K::NotUtf8Summary: {
+            const auto& d = f.Get<SourceFinding::LinesNotUtf8>();
+            text = "строк не в кодировке UTF-8: " + std::to_string(d.lines) + " из " +
+                   std::to_string(d.nonAsciiLines) + " строк с не-ASCII символами, первая" +
                    InLine(f.line) + ". ";
             // A code page is advised only when it reads those bytes as letters: the ANSI one
             // by its name, another as what the file should be saved from.
-            if (!f.mostly || f.codePage == 0)
-                text += f.mostly ? "Ни ANSI (" + CodePageName(f.ansiCodePage) +
+            if (!d.mostly || d.advisedCodePage == 0)
+                text += d.mostly ? "Ни ANSI (" + CodePageName(d.ansiCodePage) +
                                        "), ни другая кодировка не читает эти байты как буквы: "
                                        "исправьте их или сохраните файл в UTF-8."
                                  : "Файл в UTF-8, а в этих строках — несколько случайных байтов: "
                                    "исправьте их, кодировку менять не нужно.";
-            else if (f.codePage == f.ansiCodePage)
+            else if (d.advisedCodePage == d.ansiCodePage)
                 text += "Файл, скорее всего, в кодировке ANSI: выберите её вместо UTF-8.";
             else
-                text += "Файл, скорее всего, в кодировке " + CodePageName(f.codePage) +
-                        ", а не в ANSI этой системы (" + CodePageName(f.ansiCodePage) +
+                text += "Файл, скорее всего, в кодировке " + CodePageName(d.advisedCodePage) +
+                        ", а не в ANSI этой системы (" + CodePageName(d.ansiCodePage) +
                         "): сохраните его в UTF-8 (или укажите tolvekc -e " +
-                        CodePageName(f.codePage) + ").";
+                        CodePageName(d.advisedCodePage) + ").";
             break;
-        case K::NulBytes:
-            text = "в файле есть нулевые байты (NUL), первый из них" + InLine(f.atLine) +
-                   ", байт " + std::to_string(f.position) +
+        }
+        case K::NulBytes: {
+            const auto& d = f.Get<SourceFinding::Nul>();
+            text = "в файле есть нулевые байты (NUL), первый из них" + InLine(d.line) + ", байт " +
+                   std::to_string(d.position) +
                    ": это, похоже, не текстовый файл (программа, архив, документ). Выберите "
                    "текстовый файл словаря, а если файл текстовый, уберите из него эти байты.";
             break;
+        }
         case K::Utf16WithoutBom:
-            text = std::string("файл, похоже, в кодировке UTF-16 ") + (f.bigEndian ? "BE" : "LE") +
+            text = std::string("файл, похоже, в кодировке UTF-16 ") +
+                   (f.Get<SourceFinding::Utf16>().bigEndian ? "BE" : "LE") +
                    " без метки порядка байтов (BOM): уже" + InLine(f.line) +
                    " каждый второй байт нулевой. Так его не прочитать: сохраните файл в "
                    "кодировке UTF-8 (или в UTF-16 с меткой BOM).";
             break;
         case K::EmptySource:
-            text = f.count > 0 ? "файл начинается с байта Ctrl-Z (0x1A), на котором исходный "
-                                 "файл кончается: в нём нет ни одной записи, и словарь "
-                                 "получится без слов. Проверьте, тот ли файл выбран."
-                               : "файл пуст: в нём нет ни одной записи, и словарь получится без "
-                                 "слов. Проверьте, тот ли файл выбран.";
+            text = f.Get<SourceFinding::Empty>().ctrlZ
+                       ? "файл начинается с байта Ctrl-Z (0x1A), на котором исходный "
+                         "файл кончается: в нём нет ни одной записи, и словарь "
+                         "получится без слов. Проверьте, тот ли файл выбран."
+                       : "файл пуст: в нём нет ни одной записи, и словарь получится без "
+                         "слов. Проверьте, тот ли файл выбран.";
             break;
         case K::EmptyLastEntry:
             text = "последняя запись, с линии " + std::to_string(f.line) +
@@ -163,36 +173,42 @@ std::string FindingText(const SourceFinding& f) {
         case K::EmptyDefinition:
             text = EmptyLine("пустая строка в определении слова ", f);
             break;
-        case K::ValueTooLong:
+        case K::ValueTooLong: {
+            const auto& d = f.Get<SourceFinding::TooLong>();
             text = WordOrDefinition(f.line) + InLine(f.line) +
                    " слишком длинное для SQLite: чтобы его сохранить, нужно " +
-                   std::to_string(f.count) + " байт, а SQLite сохраняет не больше " +
-                   std::to_string(f.total) + ". Компиляция сохранит на его месте пустой текст.";
+                   std::to_string(d.bytes) + " байт, а SQLite сохраняет не больше " +
+                   std::to_string(d.limit) + ". Компиляция сохранит на его месте пустой текст.";
             break;
+        }
         case K::MediaCloseBefore:
             text = "ссылка на мультимедиа без имени файла" + InLine(f.line) +
                    ": первый </5> стоит перед <5>, и они составляют пару: " + Quoted(f.quote) + ".";
             break;
         case K::MediaMissing:
             text = "файл мультимедиа не существует" + InLine(f.line) + ": " + Quoted(f.quote) +
-                   " (искали " + Quoted(f.path) + ").";
+                   " (искали " + Quoted(f.Get<SourceFinding::Missing>().path) + ").";
             break;
-        case K::LooksUtf8:
+        case K::LooksUtf8: {
+            const auto& d = f.Get<SourceFinding::Misread>();
             text = "выбрана кодировка " +
-                   (f.codePageNamed ? CodePageName(f.codePage)
-                                    : "ANSI (" + CodePageName(f.codePage) + ")") +
+                   (d.codePageNamed ? CodePageName(d.codePage)
+                                    : "ANSI (" + CodePageName(d.codePage) + ")") +
                    ", но файл, похоже, в UTF-8: строк с не-ASCII символами в UTF-8 " +
-                   std::to_string(f.count) + ", первая" + InLine(f.line) + ": " + Quoted(f.quote) +
+                   std::to_string(d.lines) + ", первая" + InLine(f.line) + ": " + Quoted(f.quote) +
                    ". Выберите UTF-8.";
             break;
-        case K::LooksCp1251:
-            text = "выбрана кодировка ANSI (" + CodePageName(f.codePage) +
+        }
+        case K::LooksCp1251: {
+            const auto& d = f.Get<SourceFinding::Misread>();
+            text = "выбрана кодировка ANSI (" + CodePageName(d.codePage) +
                    " по языку системы), но текст похож на windows-1251: строк, похожих на "
                    "русский текст, " +
-                   std::to_string(f.count) + ", первая" + InLine(f.line) +
+                   std::to_string(d.lines) + ", первая" + InLine(f.line) +
                    ": в windows-1251 она читается так: " + Quoted(f.quote) +
                    ". Задайте русский язык (например, LANG=ru_RU.UTF-8).";
             break;
+        }
         case K::CrOnlyLineEnds:
             text =
                 "в файле нет ни одного перевода строки (LF), только возвраты каретки (CR, "
@@ -202,16 +218,18 @@ std::string FindingText(const SourceFinding& f) {
         case K::Utf8Bom:
             text = "файл начинается с метки порядка байтов UTF-8 (BOM)" + InLine(f.line) +
                    ": метка не входит в первое слово";
-            text.append(f.chosen == SourceEncoding::Utf8
+            text.append(f.Get<SourceFinding::Bom>().chosen == SourceEncoding::Utf8
                             ? "."
                             : ", и файл прочитан как UTF-8, а не как выбранная ANSI.");
             break;
-        case K::Utf16Bom:
+        case K::Utf16Bom: {
+            const auto& d = f.Get<SourceFinding::Bom>();
             text = std::string("файл начинается с метки порядка байтов UTF-16 ") +
-                   (f.bigEndian ? "BE" : "LE") + " (BOM)" + InLine(f.line) +
+                   (d.bigEndian ? "BE" : "LE") + " (BOM)" + InLine(f.line) +
                    ": он прочитан как UTF-16 (Юникод Windows), а не как выбранная " +
-                   std::string(EncodingName(f.chosen)) + ".";
+                   std::string(EncodingName(d.chosen)) + ".";
             break;
+        }
         case K::MediaWithoutName:
             text = "ссылка на мультимедиа без имени файла" + InLine(f.line) + ": " +
                    Quoted(f.quote) + ".";
@@ -220,10 +238,12 @@ std::string FindingText(const SourceFinding& f) {
             text = "ссылка на мультимедиа без закрывающего </5>" + InLine(f.line) + ": " +
                    Quoted(f.quote) + ".";
             break;
-        case K::MoreOfKind:
-            text = "ещё " + std::string(KindName(f.of)) + ": " + std::to_string(f.count) +
+        case K::MoreOfKind: {
+            const auto& d = f.Get<SourceFinding::More>();
+            text = "ещё " + std::string(KindName(d.of)) + ": " + std::to_string(d.count) +
                    ", первая из них" + InLine(f.line) + ".";
             break;
+        }
     }
     return text;
 }

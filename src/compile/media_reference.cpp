@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "compile/log_texts.h"
+#include "compile/visible_text.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
+#include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
@@ -52,6 +55,16 @@ std::filesystem::path MediaPath(const std::filesystem::path& sourceFolder,
 
 bool MediaFileExists(const std::filesystem::path& path, std::string_view mediaName) {
     return mediaName.find('\0') == std::string_view::npos && FileExists(path);
+}
+
+SourceFinding MissingMedia(long long line, std::string_view mediaName,
+                           const std::filesystem::path& path) {
+    // The name's own "/" as the system writes it: one separator throughout.
+    auto f = SourceFinding::At(SourceFinding::Kind::MediaMissing, line,
+                               SourceFinding::Missing{VisibleControls(DecodeUtf8(
+                                   PathToUtf8(std::filesystem::path(path).make_preferred())))});
+    f.quote = logtext::Quote(mediaName);
+    return f;
 }
 
 }  // namespace tolvek

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "compile/source_finding.h"
+
 // How a definition names its media files: "<5>" media name "</5>", the media name being a
 // path relative to the source file's folder with "/" or "\" between folders.
 namespace tolvek {
@@ -40,5 +42,10 @@ std::filesystem::path MediaPath(const std::filesystem::path& sourceFolder,
 // file, or a link to one. A name with a NUL byte names no file: the system would see only the
 // part before it.
 bool MediaFileExists(const std::filesystem::path& path, std::string_view mediaName);
+
+// The finding for a media name at `line` whose file `path` (MediaPath of it) is not there; the
+// multimedia pass and tolvekc --check report it alike.
+SourceFinding MissingMedia(long long line, std::string_view mediaName,
+                           const std::filesystem::path& path);
 
 }  // namespace tolvek

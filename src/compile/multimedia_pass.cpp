@@ -142,9 +142,13 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
     if (!MediaFileExists(path, mediaName)) {
         ++missingFiles_;
-        // At its definition's line, as tolvekc --check reports it.
-        Send(UiUpdate::Log(logtext::MediaMissing(mediaName), UiUpdate::Meaning::Warning,
-                           3 * entry - 1));
+        // At its definition's line, as tolvekc --check reports it; the log keeps its own
+        // shorter line. An empty name is a "<5>" that --check reports by how it was paired,
+        // which this pass does not quote: it stays a log line.
+        const long long line = 3 * entry - 1;
+        const std::string text = logtext::MediaMissing(mediaName);
+        Send(mediaName.empty() ? UiUpdate::Log(text, UiUpdate::Meaning::Warning, line)
+                               : UiUpdate::Finding(text, MissingMedia(line, mediaName, path)));
         return true;
     }
     // SQLite refuses a value above its length limit (1,000,000,000 bytes unless lowered), so

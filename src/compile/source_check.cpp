@@ -58,10 +58,10 @@ void SourceCheck::Finish() {
 void SourceCheck::ReportMoreOfKinds() {
     for (std::size_t kind = 0; kind < perKind_.size(); ++kind) {
         if (perKind_[kind] <= kMaxPerKind) continue;
-        auto f = SourceFinding::At(SourceFinding::Kind::MoreOfKind, firstUnreported_[kind]);
-        f.of = static_cast<SourceFinding::Kind>(kind);
-        f.count = perKind_[kind] - kMaxPerKind;
-        queue_.Publish(std::move(f));
+        queue_.Publish(
+            SourceFinding::At(SourceFinding::Kind::MoreOfKind, firstUnreported_[kind],
+                              SourceFinding::More{.of = static_cast<SourceFinding::Kind>(kind),
+                                                  .count = perKind_[kind] - kMaxPerKind}));
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "compile/compile_request.h"
 
@@ -34,35 +36,79 @@ struct SourceFinding {
     // Counted from the last kind: a new kind goes before it, or takes its place here.
     static constexpr int kKinds = static_cast<int>(Kind::ValueTooLong) + 1;
 
+    // What a kind carries beyond its line and quote, each in the struct of its own kinds.
+    struct Shifted {  // ShiftedEntries
+        std::string separator;
+        long long entriesOutOfStep = 0;
+    };
+    struct LineNotUtf8 {         // NotUtf8
+        long long position = 0;  // the 1-based byte in its line
+        int codePage = 0;        // the code page that reads the line, if one does
+        std::string reading;     // the quote as `codePage` reads it
+    };
+    struct LinesNotUtf8 {  // NotUtf8Summary
+        long long lines = 0;
+        long long nonAsciiLines = 0;
+        bool mostly = false;      // most lines beyond ASCII are not UTF-8
+        int advisedCodePage = 0;  // the one that reads most lines, if one does
+        int ansiCodePage = 0;     // the one a choice of ANSI would use
+    };
+    struct Misread {  // LooksUtf8, LooksCp1251
+        long long lines = 0;
+        int codePage = 0;            // the one used
+        bool codePageNamed = false;  // by the user, not the locale's
+    };
+    struct Nul {                 // NulBytes
+        long long line = 0;      // of the first NUL
+        long long position = 0;  // the 1-based byte in its line
+    };
+    struct Utf16 {  // Utf16WithoutBom
+        bool bigEndian = false;
+    };
+    struct Bom {  // Utf8Bom, Utf16Bom
+        SourceEncoding chosen = SourceEncoding::Utf8;
+        bool bigEndian = false;
+    };
+    struct More {  // MoreOfKind
+        Kind of = Kind::NotUtf8;
+        long long count = 0;
+    };
+    struct Empty {           // EmptySource
+        bool ctrlZ = false;  // a Ctrl-Z, not the file's end, came first
+    };
+    struct TooLong {          // ValueTooLong
+        long long bytes = 0;  // to store
+        long long limit = 0;  // SQLite's
+    };
+    struct Missing {       // MediaMissing
+        std::string path;  // where the file was looked for
+    };
+    using Data = std::variant<std::monostate, Shifted, LineNotUtf8, LinesNotUtf8, Misread, Nul,
+                              Utf16, Bom, More, Empty, TooLong, Missing>;
+
     Kind kind = Kind::NotUtf8;
     long long line = 0;
     // A note tells without blaming the source (a UTF-8 byte-order mark in a UTF-8 source); it
     // is no warning and does not fail a check.
     bool note = false;
-    std::string quote;       // the line as it probably reads, or what stands where it should not
-    std::string expected;    // ShiftedEntries: the separator; NotUtf8: the quote in `codePage`
-    long long count = 0;     // ShiftedEntries: entries out of step; LooksUtf8: lines; MoreOfKind;
-                             // NotUtf8Summary: lines not UTF-8; ValueTooLong: bytes to store;
-                             // EmptySource: 1 when a Ctrl-Z, not the file's end, came first
-    long long total = 0;     // NotUtf8Summary: lines beyond ASCII; ValueTooLong: SQLite's limit
-    long long atLine = 0;    // NulBytes: the line of the first NUL
-    long long position = 0;  // NotUtf8, NulBytes: the 1-based byte in its line
-    int codePage = 0;        // NotUtf8: the code page that reads the line, if one does;
-                             // NotUtf8Summary: the one that reads most lines; LooksUtf8: the
-                             // one used
-    int ansiCodePage = 0;    // NotUtf8Summary: the ANSI code page a choice of ANSI would use
-    bool bigEndian = false;  // Utf16Bom, Utf16WithoutBom
-    bool mostly = false;     // NotUtf8Summary: most lines beyond ASCII are not UTF-8
-    SourceEncoding chosen = SourceEncoding::Utf8;  // Utf8Bom, Utf16Bom
-    Kind of = Kind::NotUtf8;                       // MoreOfKind
-    // LooksUtf8: the code page used was named by the user, not the locale's.
-    bool codePageNamed = false;
-    std::string path;  // MediaMissing: where the file was looked for
+    std::string quote;  // the line as it probably reads, or what stands where it should not
+    Data data;
+
+    // The kind's data; asking for another kind's is a mistake in the program and throws.
+    template <class T>
+    const T& Get() const {
+        return std::get<T>(data);
+    }
 
     static SourceFinding At(Kind kind, long long line) {
         SourceFinding f;
         f.kind = kind;
         f.line = line;
+        return f;
+    }
+    static SourceFinding At(Kind kind, long long line, Data data) {
+        auto f = At(kind, line);
+        f.data = std::move(data);
         return f;
     }
 };

@@ -73,10 +73,9 @@ class DuplicateHeadwords {
 };
 
 SourceFinding TooLong(long long line, std::size_t bytes, std::size_t limit) {
-    auto f = SourceFinding::At(Kind::ValueTooLong, line);
-    f.count = static_cast<long long>(bytes);
-    f.total = static_cast<long long>(limit);
-    return f;
+    return SourceFinding::At(Kind::ValueTooLong, line,
+                             SourceFinding::TooLong{.bytes = static_cast<long long>(bytes),
+                                                    .limit = static_cast<long long>(limit)});
 }
 
 // Each "<5>" of the definition as the multimedia pass pairs it, and what it would log for it
@@ -97,13 +96,7 @@ void CheckMedia(const std::string& definition, long long line, const fs::path& s
         switch (pairing) {
             case MediaPairing::Named: {
                 const fs::path path = MediaPath(sourceFolder, name);
-                if (!MediaFileExists(path, name)) {
-                    f = SourceFinding::At(Kind::MediaMissing, line);
-                    f.quote = logtext::Quote(name);
-                    // The name's own "/" as the system writes it: one separator throughout.
-                    f.path =
-                        VisibleControls(DecodeUtf8(PathToUtf8(fs::path(path).make_preferred())));
-                }
+                if (!MediaFileExists(path, name)) f = MissingMedia(line, name, path);
                 break;
             }
             case MediaPairing::NothingBetween:
@@ -126,14 +119,13 @@ void CheckMedia(const std::string& definition, long long line, const fs::path& s
 
 // A file with no line: empty, a byte-order mark alone, or a Ctrl-Z first.
 SourceFinding NoEntry(const std::string& path, ByteOrderMark bom) {
-    auto f = SourceFinding::At(Kind::EmptySource, 1);
     std::error_code ec;
     const auto size = fs::file_size(PathFromUtf8(path), ec);
     const std::uintmax_t markBytes = bom == ByteOrderMark::Utf8   ? 3
                                      : bom == ByteOrderMark::None ? 0
                                                                   : 2;
-    f.count = !ec && size > markBytes ? 1 : 0;
-    return f;
+    return SourceFinding::At(Kind::EmptySource, 1,
+                             SourceFinding::Empty{.ctrlZ = !ec && size > markBytes});
 }
 
 }  // namespace

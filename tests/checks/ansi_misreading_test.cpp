@@ -72,8 +72,9 @@ TEST(AnsiMisreading, FindsUtf8AndWindows1251ReadByAnotherCodePage) {
         if (findings.size() != 1) continue;
         EXPECT_EQ(findings[0].line, c.line) << c.name;
         EXPECT_EQ(findings[0].quote, c.quote) << c.name;
-        EXPECT_EQ(findings[0].count, c.count) << c.name;
-        EXPECT_EQ(findings[0].codePage, c.codePage) << c.name;
+        const auto& misread = findings[0].Get<SourceFinding::Misread>();
+        EXPECT_EQ(misread.lines, c.count) << c.name;
+        EXPECT_EQ(misread.codePage, c.codePage) << c.name;
     }
 }
 

@@ -57,10 +57,11 @@ TEST(NotUtf8Check, QuotesTheSameWhereverThePartsEnd) {
             ASSERT_EQ(run.findings.size(), 2u) << c.line;
             const SourceFinding& f = run.findings[0];
             EXPECT_EQ(f.kind, K::NotUtf8);
-            EXPECT_EQ(f.position, c.position) << c.line << ", parts of " << partBytes;
+            const auto& d = f.Get<SourceFinding::LineNotUtf8>();
+            EXPECT_EQ(d.position, c.position) << c.line << ", parts of " << partBytes;
             EXPECT_EQ(f.quote, c.quote) << c.line << ", parts of " << partBytes;
-            EXPECT_EQ(f.codePage, c.codePage) << c.line << ", parts of " << partBytes;
-            EXPECT_EQ(f.expected, c.reading) << c.line << ", parts of " << partBytes;
+            EXPECT_EQ(d.codePage, c.codePage) << c.line << ", parts of " << partBytes;
+            EXPECT_EQ(d.reading, c.reading) << c.line << ", parts of " << partBytes;
         }
     }
 }
@@ -79,15 +80,16 @@ TEST(NotUtf8Check, BoundsWhatItGathersAndRemembers) {
     for (long long i = 0; i < bad; ++i) {
         const SourceFinding& f = run.findings[static_cast<std::size_t>(i)];
         ASSERT_EQ(f.line, i + 1);
-        ASSERT_EQ(f.position, 4);
+        ASSERT_EQ(f.Get<SourceFinding::LineNotUtf8>().position, 4);
         ASSERT_EQ(f.quote.empty(), i >= NotUtf8Check::kJudgedLines) << i;
     }
     const SourceFinding& summary = run.findings.back();
     EXPECT_EQ(summary.kind, K::NotUtf8Summary);
-    EXPECT_EQ(summary.count, bad);
-    EXPECT_EQ(summary.total, bad + 1);
-    EXPECT_EQ(summary.codePage, 1252);
-    EXPECT_TRUE(summary.mostly);
+    const auto& lines = summary.Get<SourceFinding::LinesNotUtf8>();
+    EXPECT_EQ(lines.lines, bad);
+    EXPECT_EQ(lines.nonAsciiLines, bad + 1);
+    EXPECT_EQ(lines.advisedCodePage, 1252);
+    EXPECT_TRUE(lines.mostly);
     EXPECT_TRUE(run.wrongEncoding);
     EXPECT_FALSE(run.knowsEveryLine);
     EXPECT_EQ(run.lines.size(), 4096u);
@@ -98,9 +100,10 @@ TEST(NotUtf8Check, BoundsWhatItGathersAndRemembers) {
 TEST(NotUtf8Check, StrayBytesLeaveTheEncodingRight) {
     const NotUtf8Run run = RunNotUtf8Check("кот\nпёс\nсоба\xEA\xE0\nёж\n", 3);
     ASSERT_EQ(run.findings.size(), 2u);
-    EXPECT_EQ(run.findings[1].count, 1);
-    EXPECT_EQ(run.findings[1].total, 4);
-    EXPECT_FALSE(run.findings[1].mostly);
+    const auto& lines = run.findings[1].Get<SourceFinding::LinesNotUtf8>();
+    EXPECT_EQ(lines.lines, 1);
+    EXPECT_EQ(lines.nonAsciiLines, 4);
+    EXPECT_FALSE(lines.mostly);
     EXPECT_FALSE(run.wrongEncoding);
     EXPECT_TRUE(run.knowsEveryLine);
     EXPECT_EQ(run.lines, std::vector<long long>{3});

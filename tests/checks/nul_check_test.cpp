@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "line_feed.h"
 
 namespace tolvek {
@@ -71,7 +73,8 @@ TEST(NulCheck, TellsUtf16FromOtherBytesByWhereTheNulsStand) {
         ASSERT_EQ(run.all.size(), 1u) << c.name;
         EXPECT_EQ(run.all[0].kind, c.kind) << c.name;
         EXPECT_EQ(run.all[0].line, 1) << c.name;
-        EXPECT_EQ(run.all[0].bigEndian, c.bigEndian) << c.name;
+        const auto* utf16 = std::get_if<SourceFinding::Utf16>(&run.all[0].data);
+        EXPECT_EQ(utf16 != nullptr && utf16->bigEndian, c.bigEndian) << c.name;
         EXPECT_TRUE(run.sawNul) << c.name;
     }
 }
@@ -88,8 +91,9 @@ TEST(NulCheck, PlacesAStrayNulAndReportsItWithoutWaitingForTheEnd) {
     const NulRun run = RunNulCheck(bytes);
     ASSERT_EQ(run.beforeFinish.size(), 1u);
     EXPECT_EQ(run.beforeFinish[0].kind, K::NulBytes);
-    EXPECT_EQ(run.beforeFinish[0].atLine, 3001);
-    EXPECT_EQ(run.beforeFinish[0].position, 6);
+    const auto& nul = run.beforeFinish[0].Get<SourceFinding::Nul>();
+    EXPECT_EQ(nul.line, 3001);
+    EXPECT_EQ(nul.position, 6);
     EXPECT_EQ(run.all.size(), 1u);
 }
 

@@ -93,7 +93,7 @@ TEST(ShiftCheck, PlacesTheShiftAndCountsTheEntriesOutOfStep) {
         EXPECT_EQ(f.kind, SourceFinding::Kind::ShiftedEntries) << c.name;
         EXPECT_EQ(f.line, c.line) << c.name;
         EXPECT_EQ(f.quote, c.quote) << c.name;
-        EXPECT_EQ(f.count, c.count) << c.name;
+        EXPECT_EQ(f.Get<SourceFinding::Shifted>().entriesOutOfStep, c.count) << c.name;
     }
 }
 

@@ -5,16 +5,15 @@ namespace tolvek {
 void CheckByteOrderMark(SourceEncoding chosen, ByteOrderMark bom, FindingSink& sink) {
     if (bom == ByteOrderMark::None) return;
     if (bom == ByteOrderMark::Utf8) {
-        auto f = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1);
+        auto f = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1,
+                                   SourceFinding::Bom{.chosen = chosen});
         f.note = chosen == SourceEncoding::Utf8;
-        f.chosen = chosen;
         sink.Report(std::move(f));
         return;
     }
-    auto f = SourceFinding::At(SourceFinding::Kind::Utf16Bom, 1);
-    f.bigEndian = bom == ByteOrderMark::Utf16Be;
-    f.chosen = chosen;
-    sink.Report(std::move(f));
+    sink.Report(SourceFinding::At(
+        SourceFinding::Kind::Utf16Bom, 1,
+        SourceFinding::Bom{.chosen = chosen, .bigEndian = bom == ByteOrderMark::Utf16Be}));
 }
 
 }  // namespace tolvek

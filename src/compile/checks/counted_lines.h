@@ -19,12 +19,13 @@ struct CountedLines {
         first = line;
         return true;
     }
-    // The finding at the first line, with the count and the quote; `codePage`: the one used.
-    SourceFinding Finding(SourceFinding::Kind kind, int codePage) const {
-        auto f = SourceFinding::At(kind, first);
+    // The finding at the first line, with the count and the quote; `codePage`: the one used,
+    // `named` by the user.
+    SourceFinding Finding(SourceFinding::Kind kind, int codePage, bool named) const {
+        auto f = SourceFinding::At(
+            kind, first,
+            SourceFinding::Misread{.lines = count, .codePage = codePage, .codePageNamed = named});
         f.quote = firstQuote;
-        f.count = count;
-        f.codePage = codePage;
         return f;
     }
 };

@@ -15,7 +15,7 @@ void Cp1251AsAnsiCheck::Finish(FindingSink& sink) {
     const long long cyrillic = cyrillicLines_.count;
     if (cyrillic == 0 || cyrillic * 10 < otherLines_ * 8) return;
     found_ = true;
-    sink.Report(cyrillicLines_.Finding(SourceFinding::Kind::LooksCp1251, codePage_));
+    sink.Report(cyrillicLines_.Finding(SourceFinding::Kind::LooksCp1251, codePage_, false));
 }
 
 }  // namespace tolvek

@@ -21,9 +21,11 @@ void NotUtf8Check::Report(const SourceLine& line, FindingSink& sink) {
         lines_.push_back(line.Number());
     else
         tooMany_ = true;
+    SourceFinding::LineNotUtf8 data;
+    data.position = window_.BadPosition();
     auto f = SourceFinding::At(SourceFinding::Kind::NotUtf8, line.Number());
-    f.position = window_.BadPosition();
-    if (window_.Gathered()) Quote(f);
+    if (window_.Gathered()) Quote(f, data);
+    f.data = std::move(data);
     sink.Report(std::move(f));
 }
 
@@ -31,7 +33,7 @@ void NotUtf8Check::Report(const SourceLine& line, FindingSink& sink) {
 // when a code page reads those bytes as plausible letters, as it reads them (the UTF-8 around
 // them left as it is). Which code page: windows-1251 first when the bytes look Cyrillic, then
 // the ANSI one, windows-1252 and windows-1251; none when no reading is plausible.
-void NotUtf8Check::Quote(SourceFinding& f) {
+void NotUtf8Check::Quote(SourceFinding& f, SourceFinding::LineNotUtf8& data) {
     const BadByteWindow::Excerpt excerpt = window_.Quoted();
     const std::string& raw = excerpt.bytes;
     const std::string_view before = excerpt.cutBefore ? "…" : "";
@@ -43,13 +45,13 @@ void NotUtf8Check::Quote(SourceFinding& f) {
     std::string text;
     for (const int codePage : candidates) {
         if (!ReadStrayBytes(raw, decoder_.Decoder(codePage), text)) continue;
-        f.codePage = codePage;
-        f.expected = std::string(before) + VisibleControls(text) + std::string(after);
+        data.codePage = codePage;
+        data.reading = std::string(before) + VisibleControls(text) + std::string(after);
         break;
     }
     if (judgedLines_ < kJudgedLines) {
         ++judgedLines_;
-        if (f.codePage != 0) ++readings_[f.codePage];
+        if (data.codePage != 0) ++readings_[data.codePage];
     }
 }
 
@@ -70,14 +72,14 @@ int NotUtf8Check::AdvisedCodePage() const {
 // few.
 void NotUtf8Check::Finish(FindingSink& sink) {
     if (notUtf8Lines_ == 0) return;
-    auto f = SourceFinding::At(SourceFinding::Kind::NotUtf8Summary, firstLine_);
+    mostly_ = notUtf8Lines_ * 2 > nonAsciiLines_;
+    auto f = SourceFinding::At(SourceFinding::Kind::NotUtf8Summary, firstLine_,
+                               SourceFinding::LinesNotUtf8{.lines = notUtf8Lines_,
+                                                           .nonAsciiLines = nonAsciiLines_,
+                                                           .mostly = mostly_,
+                                                           .advisedCodePage = AdvisedCodePage(),
+                                                           .ansiCodePage = ansiCodePage_});
     f.note = true;
-    f.count = notUtf8Lines_;
-    f.total = nonAsciiLines_;
-    f.mostly = notUtf8Lines_ * 2 > nonAsciiLines_;
-    f.codePage = AdvisedCodePage();
-    f.ansiCodePage = ansiCodePage_;
-    mostly_ = f.mostly;
     sink.Report(std::move(f));
 }
 

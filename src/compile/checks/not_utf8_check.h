@@ -45,7 +45,7 @@ class NotUtf8Check {
 
   private:
     void Report(const SourceLine& line, FindingSink& sink);
-    void Quote(SourceFinding& f);
+    void Quote(SourceFinding& f, SourceFinding::LineNotUtf8& data);
     // The code page that reads most of the judged lines plausibly; 0 when none does.
     int AdvisedCodePage() const;
 

@@ -46,14 +46,13 @@ void NulCheck::Decide(FindingSink& sink) {
     const long long pairs = std::min(offset_, kSampleBytes) / 2;
     SourceFinding f;
     if (!utf16_ && LooksUtf16(oddNuls_, evenNuls_, pairs)) {
-        f = SourceFinding::At(SourceFinding::Kind::Utf16WithoutBom, 1);
+        f = SourceFinding::At(SourceFinding::Kind::Utf16WithoutBom, 1, SourceFinding::Utf16{});
     } else if (!utf16_ && LooksUtf16(evenNuls_, oddNuls_, pairs)) {
-        f = SourceFinding::At(SourceFinding::Kind::Utf16WithoutBom, 1);
-        f.bigEndian = true;
+        f = SourceFinding::At(SourceFinding::Kind::Utf16WithoutBom, 1,
+                              SourceFinding::Utf16{.bigEndian = true});
     } else {
-        f = SourceFinding::At(SourceFinding::Kind::NulBytes, 1);
-        f.atLine = nulLine_;
-        f.position = nulPosition_;
+        f = SourceFinding::At(SourceFinding::Kind::NulBytes, 1,
+                              SourceFinding::Nul{.line = nulLine_, .position = nulPosition_});
     }
     sink.Report(std::move(f));
     noText_ = true;

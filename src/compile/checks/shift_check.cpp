@@ -116,12 +116,15 @@ void ShiftCheck::Finish(long long lines, FindingSink& sink) {
     // separator that moved.
     if (!best->shifted || best->inStepBefore == 0 || best->inStepBefore * 2 < best->suspect - 1)
         return;
-    auto f = SourceFinding::At(SourceFinding::Kind::ShiftedEntries, 3 * best->suspect - 2);
-    f.quote = best->suspectThird;
-    f.expected = logtext::Cut(separator_, kQuoteCharacters);
     // A shift that lasts to the end takes the incomplete last entry along.
     const long long entries = (lines + 2) / 3;
-    f.count = (best->lastShifted == complete ? entries : best->lastShifted) - best->suspect + 1;
+    auto f = SourceFinding::At(
+        SourceFinding::Kind::ShiftedEntries, 3 * best->suspect - 2,
+        SourceFinding::Shifted{
+            .separator = logtext::Cut(separator_, kQuoteCharacters),
+            .entriesOutOfStep =
+                (best->lastShifted == complete ? entries : best->lastShifted) - best->suspect + 1});
+    f.quote = best->suspectThird;
     sink.Report(std::move(f));
 }
 

@@ -13,10 +13,8 @@ void Utf8AsAnsiCheck::OnLineEnd(const SourceLine& line) {
 
 void Utf8AsAnsiCheck::Finish(FindingSink& sink) {
     if (utf8Lines_.count == 0 || otherLines_ > 0) return;
-    auto f = utf8Lines_.Finding(SourceFinding::Kind::LooksUtf8, codePage_);
-    f.codePageNamed = named_;
     found_ = true;
-    sink.Report(std::move(f));
+    sink.Report(utf8Lines_.Finding(SourceFinding::Kind::LooksUtf8, codePage_, named_));
 }
 
 }  // namespace tolvek
