@@ -5,17 +5,7 @@
 # and a windows-1251 copy, and every row must agree: words, descriptions, the properties but
 # the date, the media. The logs must agree too, but for what is the platform's own (the
 # ANSI code page's origin, line ends). Usage: same_dictionary_test.sh LINUX_TOLVEKC TOLVEKC_EXE
-set -euo pipefail
-linux=$1
-windows=$2
-here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$linux" ]; then
-  echo "no Linux tolvekc at $linux (./test.sh builds it first): skipped"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/same_rows.sh" "$@"
 
 # A source of every kind of text the reader meets.
 {
@@ -42,18 +32,6 @@ printf 'A\0B' >pics/a.bin
   for i in $(seq 1 100); do printf 'Слово%d\nопределение %d\n-\n' "$i" "$i"; done
 } | iconv -f UTF-8 -t CP1251 >ansi.txt
 cp "$here/../../examples/animals.txt" animals.txt
-
-dump() {
-  local media=""
-  [ "$(sqlite3 "$1" "SELECT count(*) FROM sqlite_master WHERE name = 'multimedia'")" = 1 ] &&
-    media="SELECT word_id, internal_name, hex(mm_content) FROM multimedia ORDER BY rowid;"
-  sqlite3 "$1" "SELECT rowid, word FROM words ORDER BY rowid;
-                SELECT rowid, description FROM descriptions ORDER BY rowid;
-                SELECT author_name, short_caption, full_caption, words_amount, symbols_input,
-                       symbols_output, who_made_it, dictionary_about, compiler_version,
-                       contains_multimedia FROM properties;
-                $media"
-}
 
 # The log as both platforms write it: LF line ends, the ANSI code page's origin left out.
 log() {

@@ -4,17 +4,7 @@
 # .dict.dz by dictzip, .syn, a resource), a dictd database (.dict.dz), a windows-1251 tab
 # file, a UTF-16 DSL in a .dsl.dz with a sound, a windows-1251 DSL and an XDXF file written here, and every row and the log must agree; --convert writes the same source.
 # Usage: same_import_test.sh LINUX_TOLVEKC TOLVEKC_EXE
-set -euo pipefail
-linux=$1
-windows=$2
-here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$linux" ]; then
-  echo "no Linux tolvekc at $linux (./test.sh builds it first): skipped"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/same_rows.sh" "$@"
 
 python3 - <<'PY'
 import os, struct, zlib
@@ -99,18 +89,6 @@ open("d.xdxf", "w", encoding="utf-8").write(
     '<full_name>Словарь XDXF</full_name><description>О нём</description>\n'
     '<ar><k>ёж</k><k>ежи</k>\n<b>hedgehog</b> &amp; <c c="blue">&#x44F;</c></ar>\n</xdxf>\n')
 PY
-
-dump() {
-  local media=""
-  [ "$(sqlite3 "$1" "SELECT count(*) FROM sqlite_master WHERE name = 'multimedia'")" = 1 ] &&
-    media="SELECT word_id, internal_name, hex(mm_content) FROM multimedia ORDER BY rowid;"
-  sqlite3 "$1" "SELECT rowid, word FROM words ORDER BY rowid;
-                SELECT rowid, description FROM descriptions ORDER BY rowid;
-                SELECT author_name, short_caption, full_caption, words_amount, symbols_input,
-                       symbols_output, who_made_it, dictionary_about, compiler_version,
-                       contains_multimedia FROM properties;
-                $media"
-}
 
 failed=0
 run_case() {
