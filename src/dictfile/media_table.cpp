@@ -1,7 +1,6 @@
 #include "dictfile/media_table.h"
 
 #include <chrono>
-#include <thread>
 
 #include "dictfile/schema.h"
 #include "dictfile/sqlite_calls.h"
@@ -14,10 +13,7 @@ int MediaTable::WithBusyRetry(Attempt attempt) {
     for (int busyAnswers = 1;; ++busyAnswers) {
         const int rc = attempt();
         if (rc != SQLITE_BUSY) return rc;
-        if (busyWait_)
-            busyWait_(kBusyWait);
-        else
-            std::this_thread::sleep_for(kBusyWait);
+        busyWait_(kBusyWait);
         if (busyAnswers == kMaxBusyAnswers) return rc;
     }
 }

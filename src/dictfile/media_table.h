@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "dictfile/sqlite_error.h"
 #include "dictfile/sqlite_handles.h"
@@ -68,7 +69,7 @@ class MediaTable {
     sqlite::Statement insert_;  // after db_: finalised before the connection closes
     sqlite::Transaction batch_;
     sqlite::LastError error_;
-    BusyWait busyWait_;
+    BusyWait busyWait_ = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
 };
 
 }  // namespace tolvek

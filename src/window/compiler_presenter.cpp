@@ -44,8 +44,10 @@ void CompilerPresenter::SourceChosen(const std::string& path) {
 
 void CompilerPresenter::FillFromSource() {
     // Only a dictionary of another format names itself; a three-line source is not opened.
-    if (DetectSourceFormat(sourcePath_) == SourceFormat::ThreeLine) return;
-    const CompileRequest request = RequestFromFields(sourcePath_, view_);
+    const SourceFormat format = DetectSourceFormat(sourcePath_);
+    if (format == SourceFormat::ThreeLine) return;
+    CompileRequest request = RequestFromFields(sourcePath_, view_);
+    request.format = format;  // found once: the source is not looked at again for it
     DictionaryProperties filled = request;
     FillEmptyProperties(PropertiesOfSource(request), filled);
     ShowChangedProperties(request, filled, view_);
