@@ -338,6 +338,26 @@ TEST(OutputFile, ReplacingAFileHeldOpenSaysItIsInUse) {
         EXPECT_EQ(test::ReadFile(dir / "new.tolvek"), "new") << sharing;
     }
 }
+
+// Which refusals are another program's handle. wine answers only "access denied" above, so the
+// other codes real Windows gives are read here from the table.
+TEST(OutputFile, RefusalsThatMeanTheOldFileIsHeldOpen) {
+    const struct {
+        DWORD error;
+        bool targetExists;
+        ReplaceResult expected;
+    } cases[] = {
+        {ERROR_SHARING_VIOLATION, true, ReplaceResult::TargetInUse},
+        {ERROR_LOCK_VIOLATION, true, ReplaceResult::TargetInUse},
+        {ERROR_ACCESS_DENIED, true, ReplaceResult::TargetInUse},
+        {ERROR_ACCESS_DENIED, false, ReplaceResult::Failed},
+        {ERROR_DISK_FULL, true, ReplaceResult::Failed},
+        {ERROR_PATH_NOT_FOUND, false, ReplaceResult::Failed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusedReplacement(c.error, c.targetExists), c.expected)
+            << c.error << (c.targetExists ? " with" : " without") << " the old file";
+}
 #endif
 
 TEST(FileSystem, FileExistsSaysNoForFoldersAndMissingPaths) {

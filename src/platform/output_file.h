@@ -37,5 +37,11 @@ enum class ReplaceResult {
 // holds `to` open.
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
                              std::string& reason);
+#ifdef _WIN32
+// What a refused MoveFileExW (its GetLastError) means for the replacement: a sharing or lock
+// violation is another program's open handle; so is "access denied" while `to` still exists,
+// which is how some systems (and wine) answer whatever the sharing.
+ReplaceResult RefusedReplacement(unsigned long error, bool targetExists);
+#endif
 
 }  // namespace tolvek

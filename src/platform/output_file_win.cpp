@@ -26,10 +26,13 @@ ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::files
         return ReplaceResult::Replaced;
     const DWORD error = ::GetLastError();
     reason = win::ErrorText(error);
-    // The reader keeps the dictionary it shows open: Windows then refuses to replace it.
+    return RefusedReplacement(error, ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES);
+}
+
+// The reader keeps the dictionary it shows open: Windows then refuses to replace it.
+ReplaceResult RefusedReplacement(unsigned long error, bool targetExists) {
     const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                       (error == ERROR_ACCESS_DENIED &&
-                        ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES);
+                       (error == ERROR_ACCESS_DENIED && targetExists);
     return inUse ? ReplaceResult::TargetInUse : ReplaceResult::Failed;
 }
 

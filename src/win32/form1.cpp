@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/wide_text_win.h"
 #include "win32/shell_open.h"
@@ -25,6 +26,9 @@ constexpr int kFirstControlId = 100;
 }  // namespace
 
 TForm1::TForm1(const Resolution& resolution)
+    : TForm1(window::CompilerPresenter::Services(), resolution) {}
+
+TForm1::TForm1(window::CompilerPresenter::Services services, const Resolution& resolution)
     : controls_{&GroupBox1,   &Button1,      &CheckBox1,   &ComboBox1,   &Edit1,
                 &Edit2,       &Edit3,        &Edit4,       &Edit5,       &Edit6,
                 &Edit7,       &Memo1,        &StaticText1, &StaticText2, &StaticText3,
@@ -32,7 +36,7 @@ TForm1::TForm1(const Resolution& resolution)
                 &GroupBox2,   &ProgressBar1, &Label1,      &Logs,        &StaticText10,
                 &Button2,     &Button3},
       resolution_(resolution),
-      presenter_(static_cast<window::CompilerView&>(*this)) {
+      presenter_(static_cast<window::CompilerView&>(*this), std::move(services)) {
     // Created at the system's position with the size of a 96 dpi screen; the layout then
     // takes the window's real resolution.
     Create({.windowClass = L"TForm1",

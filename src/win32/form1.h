@@ -38,6 +38,9 @@ class TForm1 : public Form, private window::CompilerView {
     // Throws std::runtime_error with the system's reason when the window cannot be created.
     // `resolution` answers for the screen: the system's own services, or a narrower set.
     explicit TForm1(const Resolution& resolution = Resolution::OfSystem());
+    // With what the presenter takes from outside replaced: a test's clock and folder.
+    TForm1(window::CompilerPresenter::Services services,
+           const Resolution& resolution = Resolution::OfSystem());
     ~TForm1() override;
 
     HWND Handle() const { return Hwnd(); }

@@ -20,14 +20,15 @@ void ProgramCloseTest::closingDuringACompileEndsTheProgramAndLeavesNoFile() {
     constexpr long long kEntries = 300000;
     TempDir dir;
     WriteSource(dir / "large.txt", kEntries);
-    NewDictionaries made;
-    WaitForFreshSecond();
+    // The program from a copy beside a dictionaries/ of its own, where it writes.
+    const fs::path program = dir / "close_during_compile_probe";
+    fs::copy_file(fs::path(QCoreApplication::applicationDirPath().toStdString()) /
+                      "close_during_compile_probe",
+                  program);
+    fs::create_directory(dir / "dictionaries");
 
     QProcess probe;
-    probe.setProgram(
-        QString::fromStdString((fs::path(QCoreApplication::applicationDirPath().toStdString()) /
-                                "close_during_compile_probe")
-                                   .string()));
+    probe.setProgram(QString::fromStdString(program.string()));
     probe.setArguments({QString::fromStdString((dir / "large.txt").string())});
     probe.start();
     QVERIFY(probe.waitForStarted());
@@ -46,7 +47,7 @@ void ProgramCloseTest::closingDuringACompileEndsTheProgramAndLeavesNoFile() {
     QVERIFY2(!err.contains("QThread"), err.constData());
 
     // The run was stopped in its words pass: it removed its file and the file's journal.
-    QVERIFY(made.Added().empty());
+    QVERIFY(fs::is_empty(dir / "dictionaries"));
 }
 
 QTEST_GUILESS_MAIN(ProgramCloseTest)

@@ -17,22 +17,11 @@
 #include <string>
 
 #include "app/form1.h"
-#include "dictfile/dictionary_file_name.h"
-#include "platform/file_system.h"
-#include "platform/local_date_time.h"
 
 namespace fs = std::filesystem;
 
 namespace tolvek::test {
 namespace {
-
-std::set<fs::path> Listing() {
-    std::set<fs::path> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(ProgramDictionaries(), ec))
-        files.insert(entry.path());
-    return files;
-}
 
 // The room a control gives its caption's text, in its own coordinates, and the caption.
 struct CaptionRoom {
@@ -128,69 +117,6 @@ QStringList CaptionFaults(app::TForm1& form) {
             faults << Describe(label, g) + " does not end at 492 clear of its field";
     }
     return faults;
-}
-
-fs::path ProgramDictionaries() {
-    return ProgramFolder() / "dictionaries";
-}
-
-NewDictionaries::NewDictionaries() : before_(Listing()) {}
-
-NewDictionaries::~NewDictionaries() {
-    std::error_code ec;
-    for (const fs::path& file : Added())
-        fs::remove(file, ec);
-}
-
-std::set<fs::path> NewDictionaries::Added() const {
-    std::set<fs::path> added;
-    for (const fs::path& file : Listing())
-        if (!before_.contains(file)) added.insert(file);
-    return added;
-}
-
-namespace {
-
-LocalDateTime SecondsInto2001(int seconds) {
-    return {2001, 1, 1, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
-}
-
-}  // namespace
-
-WindowDictionaries::WindowDictionaries() = default;
-
-window::CompilerPresenter::Services WindowDictionaries::Services() const {
-    window::CompilerPresenter::Services services;
-    services.clock = [readings = readings_] { return SecondsInto2001((*readings)++); };
-    services.pause = [](std::chrono::milliseconds) {};
-    services.dictionariesFolder = [folder = Folder()](fs::path& out, std::string&) {
-        out = folder;
-        return true;
-    };
-    return services;
-}
-
-std::set<fs::path> WindowDictionaries::Added() const {
-    std::set<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(Folder()))
-        files.insert(entry.path());
-    return files;
-}
-
-std::vector<fs::path> WindowDictionaries::NamesAhead(int count) const {
-    std::vector<fs::path> names;
-    for (int k = 0; k < count; ++k)
-        names.push_back(Folder() /
-                        (DictionaryFileStem(SecondsInto2001(*readings_ + k)) + ".tolvek"));
-    return names;
-}
-
-void WaitForFreshSecond() {
-    const auto fileOfNow = [] {
-        return ProgramDictionaries() / (DictionaryFileStem(CurrentLocalDateTime()) + ".tolvek");
-    };
-    for (int waited = 0; fs::exists(fileOfNow()) && waited < 2000; waited += 20)
-        QTest::qWait(20);
 }
 
 void WriteSource(const fs::path& path, long long entries) {

@@ -2,61 +2,16 @@
 
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <filesystem>
-#include <memory>
-#include <set>
-#include <vector>
 
 #include "test_support.h"
-#include "window/compiler_presenter.h"
+#include "window_dictionaries.h"
 
 namespace tolvek::app {
 class TForm1;
 }
 
 namespace tolvek::test {
-
-// The folder where every compile through the window writes: dictionaries/ beside the test's
-// own executable, which the build makes the program's folder.
-std::filesystem::path ProgramDictionaries();
-
-// The compiled files that appear in ProgramDictionaries() while an object lives; they are
-// removed with it (journals included), so tests leave the folder as they found it.
-class NewDictionaries {
-  public:
-    NewDictionaries();
-    ~NewDictionaries();
-    NewDictionaries(const NewDictionaries&) = delete;
-    NewDictionaries& operator=(const NewDictionaries&) = delete;
-    std::set<std::filesystem::path> Added() const;
-
-  private:
-    std::set<std::filesystem::path> before_;
-};
-
-// Compiles through a window made with Services() go into a dictionaries folder of the test's
-// own, made new, under a clock of the test's own: it starts on 1 January 2001 (a date no real
-// compile has) and moves one second each time it is read, so no compile meets an earlier
-// one's name and none waits for a second to pass.
-class WindowDictionaries {
-  public:
-    WindowDictionaries();
-    window::CompilerPresenter::Services Services() const;
-    const std::filesystem::path& Folder() const { return folder_.path(); }
-    // The compiled files in the folder.
-    std::set<std::filesystem::path> Added() const;
-    // The files the run would name from the clock's next `count` readings.
-    std::vector<std::filesystem::path> NamesAhead(int count) const;
-
-  private:
-    TempDir folder_;
-    std::shared_ptr<std::atomic<int>> readings_ = std::make_shared<std::atomic<int>>(0);
-};
-
-// A compile's file is named after its second: waits until a compile started now would not
-// meet the file of an earlier compile in this second.
-void WaitForFreshSecond();
 
 // A source of `entries` entries: "wordK", "definition of wordK", an empty separator.
 void WriteSource(const std::filesystem::path& path, long long entries);

@@ -7,9 +7,9 @@
 # At 96 dpi a compile is also driven from the keyboard alone, as a person without a mouse does
 # it: Enter on the focused buttons, the path typed into the open-file dialog.
 # Usage: x_server_test.sh PROGRAM DISPLAY_TEST. Exits 77 (skipped) without an X server.
-# TOLVEK_SCREENSHOTS=DIR keeps the photographs there.
+# TOLVEK_SCREENSHOTS=DIR keeps the photographs there. The program runs from a copy in a folder of
+# the test's own, so its dictionaries/ holds only this test's files.
 set -uo pipefail
-program=$1
 display_test=$2
 
 for tool in Xvfb openbox xdotool xwininfo xprop import convert sqlite3; do
@@ -31,6 +31,9 @@ stop_all() {
   pids=()
 }
 trap 'stop_all; rm -rf "$work"' EXIT
+mkdir -p "$work/program/dictionaries"
+cp "$1" "$work/program/"
+program="$work/program/$(basename "$1")"
 
 failures=0
 fail() {
@@ -77,7 +80,6 @@ compile_by_keyboard() {
   local folder
   folder="$(dirname "$program")/dictionaries"
   printf 'один\nпервое\n\nдва\nвторое\n\nтри\nтретье\n\n' >"$work/source.txt"
-  ls "$folder" >"$work/before" 2>/dev/null
   xdotool windowactivate --sync "$window"
   xdotool key Return
   sleep 1
@@ -89,7 +91,7 @@ compile_by_keyboard() {
   xdotool key Return
   local made=""
   for _ in $(seq 100); do
-    made=$(ls "$folder" 2>/dev/null | grep -vxF -f "$work/before" | grep '\.tolvek$' | head -n1)
+    made=$(ls "$folder" | grep '\.tolvek$' | head -n1)
     [ -n "$made" ] && [ ! -e "$folder/$made-journal" ] &&
       [ "$(sqlite3 "$folder/$made" 'SELECT count(*) FROM properties' 2>/dev/null)" = 1 ] && break
     sleep 0.2

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/wide_text_win.h"
@@ -19,6 +18,7 @@
 #include "win32/form1.h"
 #include "win32/resolution.h"
 #include "window/window_centring.h"
+#include "window_dictionaries.h"
 
 namespace tolvek::win32 {
 namespace {
@@ -119,7 +119,9 @@ class Win32Window : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { InitCommonControls(); }
     int Scaled(int pixels) const { return MulDiv(pixels, form.Dpi(), 96); }
-    TForm1 form;
+    // Compiles go into a folder of the test's own, under its clock.
+    test::WindowDictionaries made;
+    TForm1 form{made.Services()};
 };
 
 // The client area 910 x 653 at 96 dpi, scaled.
@@ -328,7 +330,6 @@ TEST_F(Win32Window, TheFocusComesBackToTheCompileButtonWhereItLeftIt) {
     ASSERT_TRUE(PumpUntil(form, [&] { return !TextOf(edit1).empty(); }));
     HWND button2 = form.Control(ControlId::Button2);
     HWND edit2 = form.Control(ControlId::Edit2);
-    std::vector<fs::path> files;
     for (const bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved to Edit2" : "left alone");
         SetFocus(button2);
@@ -344,13 +345,7 @@ TEST_F(Win32Window, TheFocusComesBackToTheCompileButtonWhereItLeftIt) {
                        std::wstring::npos;
         }));
         EXPECT_EQ(GetFocus(), moved ? edit2 : button2);
-        const std::wstring log = TextOf(form.Control(ControlId::Logs));
-        const std::size_t at =
-            log.find(L"Файл словаря: ", logged) + std::wstring(L"Файл словаря: ").size();
-        files.push_back(log.substr(at, log.find(L"\r\n", at) - at));
     }
-    for (const fs::path& file : files)
-        fs::remove(file);
 }
 
 // The whole way a person goes: a source chosen (dropped here; the open-file dialog is the
@@ -387,7 +382,7 @@ TEST_F(Win32Window, ACompileThroughTheControlsWritesTheDictionaryAndSaysWhere) {
     const std::size_t at = log.find(L"Файл словаря: ") + std::wstring(L"Файл словаря: ").size();
     const fs::path file = log.substr(at, log.find(L"\r\n", at) - at);
     ASSERT_TRUE(fs::is_regular_file(file)) << file.string();
-    EXPECT_EQ(file.parent_path(), ProgramFolder() / "dictionaries");
+    EXPECT_EQ(file.parent_path(), made.Folder());
     EXPECT_EQ(Query(file, "SELECT word FROM words ORDER BY rowid"), (Rows{{"КОТ"}, {"ПЁС"}}));
     EXPECT_EQ(Query(file,
                     "SELECT author_name, full_caption, short_caption, symbols_input, "
@@ -395,7 +390,6 @@ TEST_F(Win32Window, ACompileThroughTheControlsWritesTheDictionaryAndSaysWhere) {
               (Rows{{"Автор", "Полное имя", "Короткое", "абв", "xyz", "Составитель",
                      "строка &quot;одна&quot;\r\nдве"}}));
     EXPECT_EQ(SendMessageW(form.Control(ControlId::ProgressBar1), PBM_GETPOS, 0, 0), 0);
-    fs::remove(file);
 }
 
 }  // namespace

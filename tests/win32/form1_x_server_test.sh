@@ -3,7 +3,8 @@
 # form1_tests at 120, 144, 192 and 96 dpi, then tolvek-compiler.exe itself, its source chosen in the
 # system's open-file dialog by mouse and keyboard, compiled by a click and closed with Alt+F4.
 # Screenshots go to BUILD/screenshots/. Its own wine prefix, BUILD/wine-prefix-x11: a wine
-# server's desktop belongs to one X server, and this one ends with the test.
+# server's desktop belongs to one X server, and this one ends with the test. The program runs
+# from a copy in a folder of the test's own, so its dictionaries/ holds only this test's files.
 # Usage: form1_x_server_test.sh BIN_DIR BUILD_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -18,6 +19,12 @@ unset LC_ALL
 shots="$build/screenshots"
 mkdir -p "$shots"
 work=$(mktemp -d)
+program_dir="$work/program"
+mkdir "$program_dir"
+cp "$bin/tolvek-compiler.exe" "$program_dir/"
+cp -r "$bin/help" "$program_dir/"
+# A dictionaries/ beside the program is where it writes; without one, the user's folder.
+mkdir "$program_dir/dictionaries"
 
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
@@ -29,7 +36,6 @@ xvfb=$!
 # shellcheck disable=SC2317  # called by the EXIT trap
 cleanup() {
   wineserver -k 2>/dev/null || true
-  if [ -d "$work/help-aside" ]; then mv "$work/help-aside" "$bin/help"; fi
   if [ -n "${openbox:-}" ]; then kill "$openbox" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
@@ -57,7 +63,7 @@ set_dpi() {
 status=0
 # The program's window, found by its caption once it shows.
 start_program() {
-  (cd "$work" && exec wine "$bin/tolvek-compiler.exe" </dev/null >/dev/null 2>&1) &
+  (cd "$work" && exec wine "$program_dir/tolvek-compiler.exe" </dev/null >/dev/null 2>&1) &
   program=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^\.tolvek compiler$' | head -1)
   sleep 1
@@ -99,11 +105,16 @@ choose_in_dialog() {
   sleep 0.5
 }
 
+# The files in the program's dictionaries/ newer than "$work/before".
+new_files() {
+  find "$program_dir/dictionaries" -newer "$work/before" -type f "$@"
+}
+
 # The dictionary a compile started after "$work/before" wrote, once finished, in $compiled.
 await_dictionary() {
   compiled=""
   for _ in $(seq 300); do
-    compiled=$(find "$bin/dictionaries" -name '*.tolvek' -newer "$work/before" | head -1)
+    compiled=$(new_files -name '*.tolvek' | head -1)
     if [ -n "$compiled" ] && [ ! -e "$compiled-journal" ]; then return; fi
     sleep 0.2
   done
@@ -141,7 +152,7 @@ xdotool mousemove --window "$window" $((807 + 47)) $((599 + 20))
 sleep 2
 import -window root "$shots/win32-window-compiled.png"
 if [ -z "$compiled" ]; then
-  echo "FAIL: no dictionary in $bin/dictionaries after the compile button"
+  echo "FAIL: no dictionary in $program_dir/dictionaries after the compile button"
   status=1
 else
   words=$(sqlite3 "$compiled" 'SELECT group_concat(word) FROM words')
@@ -178,20 +189,19 @@ xdotool mousemove --window "$window" $((16 + 338 + 77)) $((8 + 22 + 12)) click 1
 choose_in_dialog "$large"
 xdotool mousemove --window "$window" $((362 + 80)) $((472 + 20)) click 1
 for _ in $(seq 50); do
-  [ -n "$(find "$bin/dictionaries" -name '*.tolvek' -newer "$work/before")" ] && break
+  [ -n "$(new_files -name '*.tolvek')" ] && break
   sleep 0.1
 done
 close_program
-left=$(find "$bin/dictionaries" -newer "$work/before" -type f)
+left=$(new_files)
 if [ -n "$left" ]; then
   echo "FAIL: closing during the compile left $left"
-  find "$bin/dictionaries" -newer "$work/before" -type f -delete
   status=1
 fi
 start_program
 
 echo "== the help button without its page"
-mv "$bin/help" "$work/help-aside"
+rm -r "$program_dir/help"
 xdotool mousemove --window "$window" $((807 + 47)) $((599 + 20)) click 1
 box=""
 for _ in $(seq 100); do
@@ -199,7 +209,6 @@ for _ in $(seq 100); do
   [ -n "$box" ] && break
   sleep 0.1
 done
-mv "$work/help-aside" "$bin/help"
 if [ -z "$box" ]; then
   echo "FAIL: no message when the help page is missing"
   status=1
