@@ -18,7 +18,8 @@
 # (tolvekc --no-source-check) to show what the check costs. --wine compiles the largest random
 # source with the Windows build's tolvekc.exe under wine (scripts/build-windows.sh builds it),
 # alternating with tolvekc: what running on Windows' layer costs, wine included; and through
-# the Win32 window, alternating with tolvekc.exe. --formats adds bench/formats.sh's table: real
+# the Win32 window on an X display (Xvfb, scripts/wine-display.sh), alternating with
+# tolvekc.exe: the whole program, and from the compile button to the button's return. --formats adds bench/formats.sh's table: real
 # dictionaries of the other formats imported against their converted three-line sources, and
 # --convert against StarDict's own stardict2txt.
 set -euo pipefail
@@ -71,6 +72,8 @@ if [ "$wine" = 1 ]; then
   # A warm wine server for the whole run, stopped at the end.
   # shellcheck source=scripts/wine-env.sh
   . scripts/wine-env.sh build-windows
+  # shellcheck source=scripts/wine-display.sh
+  . scripts/wine-display.sh
   export LC_NUMERIC=C # its LANG is Russian: time's and awk's numbers keep their points
 fi
 mkdir -p "$work"
@@ -146,6 +149,7 @@ label_of() {
     unchecked) echo "tolvekc --no-source-check" ;;
     windows_exe) echo "tolvekc.exe under wine" ;;
     window_exe) echo "the Win32 window under wine" ;;
+    window_press) echo "the Win32 window, press to end" ;;
     cat_media) echo "cat (the media files)" ;;
     cat_source) echo "floor: cat (the source)" ;;
     dd_output) echo "floor: dd, fsync (the output's size)" ;;
@@ -177,7 +181,8 @@ run_program() {
       # The same for the Win32 window: its dictionaries/ is build-windows/bin/'s.
       local before made
       before=$(mktemp -p "$work")
-      timed_out="$work/window_exe.out" timed timeout 1800 wine "$windows_timer" "$source"
+      # shellcheck disable=SC2086  # wine_display is a command prefix
+      timed_out="$work/window_exe.out" timed timeout 1800 $wine_display wine "$windows_timer" "$source"
       made=$(find "$(dirname "$windows_timer")/dictionaries" -name '*.tolvek' -newer "$before" | head -1)
       rm -f "$before"
       [ -n "$made" ] && mv "$made" "$output"
@@ -203,7 +208,9 @@ compare() {
   else
     megabytes=$(megabytes_of "$source")
   fi
-  for program in "$@"; do : >"$work/$program.times"; : >"$work/$program.ratios"; done
+  local programs=("$@")
+  [[ " $* " == *" window_exe "* ]] && programs+=(window_press)
+  for program in "${programs[@]}"; do : >"$work/$program.times"; : >"$work/$program.ratios"; done
   for ((i = 1; i <= runs; i++)); do
     local line="  $n $order run $i:"
     declare -A took=()
@@ -219,18 +226,28 @@ compare() {
         fi
       fi
       [ "$program" = window ] && line+=" ($(cat "$work/window.out"))"
+      if [ "$program" = window_exe ]; then
+        line+=" ($(cat "$work/window_exe.out"))"
+        # From the compile button's press to its return: the compile as the window's user waits
+        # for it, the program's start aside.
+        sed -n 's/^window: \([0-9]*\) ms.*/\1/p' "$work/window_exe.out" |
+          awk -v kib="$kib" '{ printf "%.2f %d\n", $1 / 1000, kib }' >>"$work/window_press.times"
+        took[window_press]=$(tail -1 "$work/window_press.times" | cut -d' ' -f1)
+      fi
       if [ "$program" != "$subject" ]; then
         rm -f "$work/$program.tolvek"
       fi
     done
-    for program in "$@"; do
+    for program in "${programs[@]}"; do
       [ "$program" = "$subject" ] && continue
-      awk -v a="${took[$subject]}" -v b="${took[$program]}" 'BEGIN { print (b > 0) ? a / b : 0 }' \
-        >>"$work/$program.ratios"
+      local a=${took[$subject]} b=${took[$program]}
+      # The press-to-end row is the window's compile against tolvekc.exe's whole run.
+      [ "$program" = window_press ] && a=${took[window_press]} b=${took[windows_exe]}
+      awk -v a="$a" -v b="$b" 'BEGIN { print (b > 0) ? a / b : 0 }' >>"$work/$program.ratios"
     done
     echo "$line" >&2
   done
-  for program in "$@"; do
+  for program in "${programs[@]}"; do
     wall=$(cut -d' ' -f1 "$work/$program.times" | median)
     kib=$(cut -d' ' -f2 "$work/$program.times" | sort -n | tail -1)
     local ratio=""
@@ -249,7 +266,12 @@ generated() { # N ORDER: the generated source's path, made when missing or outda
 }
 
 table=$(mktemp)
-trap 'rm -f "$table"' EXIT
+# Replaces wine-env.sh's and wine-display.sh's trap: theirs stops the wine servers.
+if [ "$wine" = 1 ]; then
+  trap 'rm -f "$table"; tolvek_stop_wine' EXIT
+else
+  trap 'rm -f "$table"' EXIT
+fi
 largest=$(echo $sizes | tr ' ' '\n' | sort -n | tail -1)
 for n in $sizes; do
   for order in random sorted; do
@@ -280,8 +302,8 @@ fi
 if [ "$wine" = 1 ] && [ -n "$largest" ]; then
   source=$(generated "$largest" random)
   compare random "$largest" windows_exe tolvekc
-  # The Win32 window (wine's display-less driver) against tolvekc.exe: what the window's
-  # updates cost on top of the compile.
+  # The Win32 window on a display against tolvekc.exe: what the window's updates cost on top
+  # of the compile.
   compare random "$largest" window_exe windows_exe
   rm -f "$work/windows_exe.tolvek" "$work/window_exe.tolvek"
 fi
@@ -314,7 +336,8 @@ fi
 
 echo
 echo "Median of $runs alternating runs; peak RSS is the largest of the runs. Ratio: the time of the"
-echo "first program of each group (tolvekc, the window, tolvekc.exe, the Win32 window, tolvekc -m) divided by this row's program's,"
+echo "first program of each group (tolvekc, the window, tolvekc.exe, the Win32 window, tolvekc -m) divided by this row's program's"
+echo "(the Win32 window's press-to-end row: its time divided by tolvekc.exe's),"
 echo "median of the runs. Source MiB for media: the source with its media files."
 echo
 echo "| order | entries | source MiB | program | wall s | entries/s | MiB/s | peak RSS MiB | ratio |"
