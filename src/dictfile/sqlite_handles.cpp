@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "dictfile/recycling_heap.h"
 #include "dictfile/sqlite_calls.h"
 
 namespace tolvek::sqlite {
 
 Library::Library() {
+    UseRecyclingHeap();
     // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex around
     // every allocation. Refused (and harmless) when the library is already initialised.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
