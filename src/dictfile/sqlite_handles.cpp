@@ -31,9 +31,9 @@ void BlobCloser::operator()(sqlite3_blob* blob) const {
     sqlite3_blob_close(blob);
 }
 
-int Open(const char* path, int flags, Connection& out) {
+int Open(const char* path, int flags, Connection& out, const char* vfs) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path, &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path, &db, flags, vfs);
     out.reset(db);
     return rc & 0xFF;
 }
