@@ -142,8 +142,9 @@ int TDictionaryFile::DeferWordIndex() {
 }
 
 int TDictionaryFile::AddDescription(std::string_view definition) {
-    StoredDescription(definition, value_);
-    return InsertText(insertDescription_, schema::kInsertDescription, value_);
+    // Bound as it is when nothing changes: the caller's bytes outlive the insert.
+    return InsertText(insertDescription_, schema::kInsertDescription,
+                      StoredDescriptionView(definition, value_));
 }
 
 int TDictionaryFile::WriteProperties(const DictionaryProperties& properties,

@@ -51,4 +51,11 @@ void StoredDescription(std::string_view definition, std::string& out) {
     });
 }
 
+std::string_view StoredDescriptionView(std::string_view definition, std::string& buffer) {
+    if (definition.empty() || FindByte(definition.data(), definition.size(), '"') == nullptr)
+        return definition;
+    StoredDescription(definition, buffer);
+    return buffer;
+}
+
 }  // namespace tolvek
