@@ -23,5 +23,9 @@ target_compile_definitions(tolvek_sqlite PRIVATE ${sqlite_definitions})
 target_compile_definitions(tolvek_sqlite PRIVATE SQLITE_WIN32_NO_OVERLAPPED)
 # As Debian compiles it; the project's warnings are for the project's own code.
 target_compile_options(tolvek_sqlite PRIVATE -fno-strict-aliasing -w)
+# Copies of a size known only at run time (records, cells, values: most of a few dozen bytes)
+# inline below 8 KiB instead of calling msvcrt.dll's memcpy, whose call costs more than such a
+# copy (under wine, where the C library is wine's, too). It changes no option the library reports.
+target_compile_options(tolvek_sqlite PRIVATE -minline-stringops-dynamically)
 add_library(tolvek::sqlite ALIAS tolvek_sqlite)
 set(TOLVEK_SQLITE_TARGET tolvek::sqlite)

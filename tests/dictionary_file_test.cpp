@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dictfile/dictionary_file_name.h"
+#include "dictfile/stored_values.h"
 #include "full_disk_vfs.h"
 #include "test_support.h"
 
@@ -216,6 +217,24 @@ TEST_F(DictionaryFileTest, RowsStayAlignedAndValuesAreTransformed) {
                     {"3", "", "text", "  "},
                     {"4", "STRAßE X", "text", "<5>a/b.wav</5>"},
                     {"5", std::string("N\0UL", 4), "text", std::string("d\0ef", 4)}}));
+}
+
+// A definition without a double quote is stored from its own bytes; one with quotes from the
+// buffer, with every quote replaced.
+TEST(StoredDescriptionView, CopiesOnlyWhatChanges) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"plain text, no quote", "plain text, no quote"},
+        {"\"", "&quot;"},
+        {"a \"b\" c\"", "a &quot;b&quot; c&quot;"},
+    };
+    for (const auto& [definition, stored] : cases) {
+        std::string buffer = "left from before";
+        const std::string_view view = StoredDescriptionView(definition, buffer);
+        EXPECT_EQ(view, stored) << definition;
+        const bool quoted = definition.find('"') != std::string::npos;
+        EXPECT_EQ(view.data(), quoted ? buffer.data() : definition.data()) << definition;
+    }
 }
 
 TEST_F(DictionaryFileTest, PropertiesAreStoredAsTypedWithTheirTypes) {

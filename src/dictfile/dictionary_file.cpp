@@ -1,5 +1,6 @@
 #include "dictfile/dictionary_file.h"
 
+#include "dictfile/batched_writes.h"
 #include "dictfile/dictionary_file_name.h"
 #include "dictfile/schema.h"
 #include "dictfile/sqlite_calls.h"
@@ -14,9 +15,11 @@ TDictionaryFile::TDictionaryFile() {
 int TDictionaryFile::Open(const std::string& path) {
     Close();
     // One open with both flags creates a missing file and never truncates an existing one.
-    // Only the run's thread uses the connection, so it needs no mutex of its own.
+    // Only the run's thread uses the connection, so it needs no mutex of its own. Its pages,
+    // and the sorter's runs in temporary files, are written in batches.
     Record(sqlite::Open(path.c_str(),
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_));
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db_,
+                        sqlite::BatchedWritesVfs()));
     openError_.Repeat(error_);
     InstallStopCheck();
     return openError_.Code();
@@ -139,8 +142,9 @@ int TDictionaryFile::DeferWordIndex() {
 }
 
 int TDictionaryFile::AddDescription(std::string_view definition) {
-    StoredDescription(definition, value_);
-    return InsertText(insertDescription_, schema::kInsertDescription, value_);
+    // Bound as it is when nothing changes: the caller's bytes outlive the insert.
+    return InsertText(insertDescription_, schema::kInsertDescription,
+                      StoredDescriptionView(definition, value_));
 }
 
 int TDictionaryFile::WriteProperties(const DictionaryProperties& properties,

@@ -13,8 +13,9 @@ namespace tolvek::sqlite {
 static_assert(kOk == SQLITE_OK);
 
 // Opens a connection with explicit flags. The handle is returned even when the open failed,
-// so its error code and message can be read; the result code says which it was.
-int Open(const char* path, int flags, Connection& out);
+// so its error code and message can be read; the result code says which it was. `vfs` names
+// the file system, the default one when null.
+int Open(const char* path, int flags, Connection& out, const char* vfs = nullptr);
 
 // Prepares one statement; on failure `out` is empty and the connection holds the error.
 int Prepare(sqlite3* db, std::string_view sql, Statement& out);

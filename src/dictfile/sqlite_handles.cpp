@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "dictfile/recycling_heap.h"
 #include "dictfile/sqlite_calls.h"
 
 namespace tolvek::sqlite {
 
 Library::Library() {
+    UseRecyclingHeap();
     // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex around
     // every allocation. Refused (and harmless) when the library is already initialised.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -29,9 +31,9 @@ void BlobCloser::operator()(sqlite3_blob* blob) const {
     sqlite3_blob_close(blob);
 }
 
-int Open(const char* path, int flags, Connection& out) {
+int Open(const char* path, int flags, Connection& out, const char* vfs) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path, &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path, &db, flags, vfs);
     out.reset(db);
     return rc & 0xFF;
 }

@@ -1,25 +1,43 @@
 #include "dictfile/stored_values.h"
 
+#include "platform/byte_search.h"
 #include "platform/upper_case.h"
 
 namespace tolvek {
+namespace {
+
+// Calls `piece` with every stretch of `text` that a double quote ends, then with the rest.
+// Every word and definition of a compile passes here: the search must not go a byte at a time
+// (std::string_view::find is the C library's memchr, which on Windows does).
+template <typename Piece>
+void ForEachQuoteSeparated(std::string_view text, Piece piece) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (!text.empty()) {
+        for (const char* q = FindByte(at, text.size(), '"'); q != nullptr;
+             q = FindByte(at, static_cast<std::size_t>(end - at), '"')) {
+            piece(std::string_view(at, static_cast<std::size_t>(q - at)), true);
+            at = q + 1;
+        }
+    }
+    piece(std::string_view(at, static_cast<std::size_t>(end - at)), false);
+}
+
+}  // namespace
 
 void WithoutQuotes(std::string_view text, std::string& out) {
     out.clear();
-    std::size_t start = 0;
-    for (std::size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', start)) {
-        out.append(text.substr(start, q - start));
-        start = q + 1;
-    }
-    out.append(text.substr(start));
+    ForEachQuoteSeparated(text, [&out](std::string_view piece, bool) { out.append(piece); });
 }
 
 void StoredWord(std::string_view word, std::string& out) {
     out.clear();
-    if (word.find('"') == std::string_view::npos) {
+    if (word.empty() || FindByte(word.data(), word.size(), '"') == nullptr) {
         AppendUpperCase(word, out);
         return;
     }
+    // Upper-cased whole, not piece by piece: a quote inside a broken UTF-8 sequence must not
+    // change how the bytes around it read.
     std::string unquoted;
     WithoutQuotes(word, unquoted);
     AppendUpperCase(unquoted, out);
@@ -27,14 +45,17 @@ void StoredWord(std::string_view word, std::string& out) {
 
 void StoredDescription(std::string_view definition, std::string& out) {
     out.clear();
-    std::size_t start = 0;
-    for (std::size_t q = definition.find('"'); q != std::string_view::npos;
-         q = definition.find('"', start)) {
-        out.append(definition.substr(start, q - start));
-        out.append("&quot;");
-        start = q + 1;
-    }
-    out.append(definition.substr(start));
+    ForEachQuoteSeparated(definition, [&out](std::string_view piece, bool quoted) {
+        out.append(piece);
+        if (quoted) out.append("&quot;");
+    });
+}
+
+std::string_view StoredDescriptionView(std::string_view definition, std::string& buffer) {
+    if (definition.empty() || FindByte(definition.data(), definition.size(), '"') == nullptr)
+        return definition;
+    StoredDescription(definition, buffer);
+    return buffer;
 }
 
 }  // namespace tolvek

@@ -16,6 +16,10 @@ void WithoutQuotes(std::string_view text, std::string& out);
 // changes. Also what the window does to the about text.
 void StoredDescription(std::string_view definition, std::string& out);
 
+// The same as a view: `definition` itself when it holds no double quote (most do), so that it
+// is stored without a copy; else `buffer`, filled by StoredDescription.
+std::string_view StoredDescriptionView(std::string_view definition, std::string& buffer);
+
 inline std::string ReplaceQuotes(std::string_view text) {
     std::string out;
     StoredDescription(text, out);
