@@ -11,6 +11,12 @@ namespace tolvek {
 // resolved; line ends as "<br>". Text is never dropped: a '<' or '&' that starts no markup is
 // shown as written, a close tag that closes nothing open is dropped, and tags left open at the
 // end are closed, so the result is balanced whatever the input.
-std::string PangoToHtml(std::string_view markup);
+void AppendPangoAsHtml(std::string_view markup, std::string& out);
+
+inline std::string PangoToHtml(std::string_view markup) {
+    std::string out;
+    AppendPangoAsHtml(markup, out);
+    return out;
+}
 
 }  // namespace tolvek

@@ -1,12 +1,33 @@
 #include "formats/markup_plain.h"
 
+#include <array>
+
 namespace tolvek {
 namespace {
 
-bool Dropped(char c) {
+constexpr bool Dropped(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
 }
+
+// What plain text's conversion does with each byte.
+enum class PlainByte : unsigned char { Kept, Escaped, Space, LineEnd, Dropped };
+
+constexpr std::array<PlainByte, 256> kPlainBytes = [] {
+    std::array<PlainByte, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (c == '&' || c == '<' || c == '>')
+            bytes[b] = PlainByte::Escaped;
+        else if (c == ' ')
+            bytes[b] = PlainByte::Space;
+        else if (c == '\r' || c == '\n')
+            bytes[b] = PlainByte::LineEnd;
+        else if (Dropped(c))
+            bytes[b] = PlainByte::Dropped;
+    }
+    return bytes;
+}();
 
 }  // namespace
 
@@ -49,53 +70,50 @@ void AppendEscapedHtml(std::string_view text, std::string& out) {
 }
 
 void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart) {
-    // One pass: runs of ordinary text are appended whole, each special character as its HTML.
+    // Most bytes are copied as they stand: the table finds the few that are not, and the runs
+    // between them are appended whole.
     bool afterSpace = atLineStart;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char* html;
-        switch (c) {
-            case '&':
-                html = "&amp;";
-                break;
-            case '<':
-                html = "&lt;";
-                break;
-            case '>':
-                html = "&gt;";
-                break;
-            case ' ':
-                if (!afterSpace) {
-                    afterSpace = true;
-                    continue;
-                }
-                html = "&nbsp;";
-                break;
-            case '\r':
-                if (i + 1 < text.size() && text[i + 1] == '\n') {
-                    out.append(text.substr(start, i - start));
-                    start = i + 1;  // the LF writes the break
-                    continue;
-                }
-                [[fallthrough]];
-            case '\n':
-                html = "<br>";
-                break;
-            default:
-                if (Dropped(c)) {
-                    out.append(text.substr(start, i - start));
-                    start = i + 1;
-                    continue;
-                }
-                afterSpace = false;
-                continue;
+    const char* const end = text.data() + text.size();
+    const char* run = text.data();
+    const char* p = run;
+    while (p != end) {
+        if (kPlainBytes[static_cast<unsigned char>(*p)] == PlainByte::Kept) {
+            do
+                ++p;
+            while (p != end && kPlainBytes[static_cast<unsigned char>(*p)] == PlainByte::Kept);
+            afterSpace = false;
+            continue;
         }
-        out.append(text.substr(start, i - start)).append(html);
-        start = i + 1;
-        afterSpace = c == ' ' || c == '\r' || c == '\n';
+        const char c = *p;
+        const PlainByte kind = kPlainBytes[static_cast<unsigned char>(c)];
+        if (kind == PlainByte::Space && !afterSpace) {
+            afterSpace = true;
+            ++p;
+            continue;
+        }
+        out.append(run, static_cast<std::size_t>(p - run));
+        run = ++p;
+        switch (kind) {
+            case PlainByte::Space:
+                out.append("&nbsp;");
+                break;
+            case PlainByte::Escaped:
+                out.append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;");
+                afterSpace = false;
+                break;
+            case PlainByte::LineEnd:
+                // A CR before an LF writes nothing: the LF writes the break.
+                if (c == '\n' || p == end || *p != '\n') {
+                    out.append("<br>");
+                    afterSpace = true;
+                }
+                break;
+            case PlainByte::Dropped:
+            case PlainByte::Kept:
+                break;
+        }
     }
-    out.append(text.substr(start));
+    out.append(run, static_cast<std::size_t>(end - run));
 }
 
 void AppendHtmlOnOneLine(std::string_view html, std::string& out) {

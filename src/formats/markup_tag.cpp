@@ -47,7 +47,10 @@ const std::string* MarkupTag::Attribute(std::string_view attributeName) const {
 }
 
 std::size_t ReadMarkupTag(std::string_view text, std::size_t pos, MarkupTag& tag) {
-    tag = MarkupTag{};
+    // Cleared in place: a caller reading tag after tag keeps the room of the last.
+    tag.name.clear();
+    tag.closing = tag.selfClosing = false;
+    tag.attributes.clear();
     std::size_t i = pos + 1;
     if (i < text.size() && text[i] == '/') {
         tag.closing = true;
