@@ -107,6 +107,12 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
         {"a close tag closing nothing is dropped", "a</b>b", "ab"},
         {"crossed tags close what they cross", "<b>1<i>2</b>3</i>", "<b>1<i>2</i></b>3"},
         {"spaces kept", "a  b", "a &nbsp;b"},
+        {"blanks that begin a line", "  a\n  b", "&nbsp;&nbsp;a<br>&nbsp;&nbsp;b"},
+        {"a blank after a tag is the text's", "a <b> b</b>  c", "a <b> b</b> &nbsp;c"},
+        {"a blank after markup that begins a line", "a\n<b> b</b>\n</i> c",
+         "a<br><b> b</b><br>&nbsp;c"},
+        {"a blank after a reference", "&#10; x&amp; y", "<br>&nbsp;x&amp; y"},
+        {"a '<' or '&' of the text between blanks", "a  <  & b", "a &nbsp;&lt; &nbsp;&amp; b"},
         {"Cyrillic", "<b>кот</b> — кошка", "<b>кот</b> — кошка"},
     };
     for (const auto& c : cases)

@@ -182,70 +182,72 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
     std::size_t depth = 0;
     MarkupTag tag;
     std::string font;
-    std::size_t textStart = 0;
-    auto flushText = [&](std::size_t end) {
-        if (end == textStart) return;
-        // Only a text that begins with a blank needs to know whether it begins a line.
-        const bool atLineStart =
-            markup[textStart] == ' ' &&
-            (out.size() == start ||
-             (out.size() - start >= 4 && std::string_view(out).substr(out.size() - 4) == "<br>"));
-        AppendPlainTextAsHtml(markup.substr(textStart, end - textStart), out, atLineStart);
-    };
     const auto closeTo = [&](std::size_t k) {
         while (depth > k)
             out.append(open[--depth].closing);
     };
-    for (std::size_t i = 0; i < markup.size(); ++i) {
-        while (i < markup.size() && markup[i] != '&' && markup[i] != '<')
-            ++i;
-        if (i >= markup.size()) break;
+    std::size_t i = 0;
+    bool afterSpace = false;
+    // After markup: a blank that begins the text is folded away where a line begins.
+    const auto textBegins = [&] {
+        afterSpace =
+            i < markup.size() && markup[i] == ' ' &&
+            (out.size() == start ||
+             (out.size() - start >= 4 && std::string_view(out).substr(out.size() - 4) == "<br>"));
+    };
+    textBegins();
+    while (i < markup.size()) {
+        i += AppendPlainTextUpToMarkup(markup.substr(i), out, afterSpace);
+        if (i == markup.size()) break;
+        std::size_t length = 0;
         if (markup[i] == '&') {
             char32_t cp = 0;
-            std::size_t length = 0;
             if (ReadCharacterReference(markup, i, cp, length)) {
-                flushText(i);
                 AppendCharacterAsHtml(cp, out);
             } else if (IsNamedReference(markup, i, length)) {
-                flushText(i);
                 out.append(markup.substr(i, length));
             } else {
-                continue;  // an '&' of the text: escaped with it
+                out.append("&amp;");  // an '&' of the text
+                afterSpace = false;
+                ++i;
+                continue;
             }
-            i += length - 1;
-            textStart = i + 1;
+            i += length;
+            textBegins();
             continue;
         }
-        const std::size_t length = ReadMarkupTag(markup, i, tag);
+        length = ReadMarkupTag(markup, i, tag);
         const bool known =
             length != 0 && (IsSimpleTag(tag.name) || tag.name == "span" || tag.name == "markup");
-        if (!known) continue;  // a '<' of the text
-        flushText(i);
-        i += length - 1;
-        textStart = i + 1;
-        if (tag.name == "markup") continue;
+        if (!known) {
+            out.append("&lt;");  // a '<' of the text
+            afterSpace = false;
+            ++i;
+            continue;
+        }
+        i += length;
         if (tag.closing) {
             std::size_t k = depth;
             while (k > 0 && open[k - 1].name != tag.name)
                 --k;
             if (k > 0) closeTo(k - 1);  // else it closes nothing open
-            continue;
+        } else if (tag.name != "markup") {
+            if (depth == open.size()) open.emplace_back();
+            OpenElement& element = open[depth];
+            element.name = tag.name;
+            if (tag.name == "span") {
+                AppendSpanAsHtml(tag, out, element.closing, font);
+            } else {
+                out.append("<").append(tag.name).append(">");
+                element.closing.assign("</").append(tag.name).append(">");
+            }
+            if (tag.selfClosing)
+                out.append(element.closing);
+            else
+                ++depth;
         }
-        if (depth == open.size()) open.emplace_back();
-        OpenElement& element = open[depth];
-        element.name = tag.name;
-        if (tag.name == "span") {
-            AppendSpanAsHtml(tag, out, element.closing, font);
-        } else {
-            out.append("<").append(tag.name).append(">");
-            element.closing.assign("</").append(tag.name).append(">");
-        }
-        if (tag.selfClosing)
-            out.append(element.closing);
-        else
-            ++depth;
+        textBegins();
     }
-    flushText(markup.size());
     closeTo(0);
 }
 

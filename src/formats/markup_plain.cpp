@@ -10,24 +10,72 @@ constexpr bool Dropped(char c) {
     return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
 }
 
-// What plain text's conversion does with each byte.
-enum class PlainByte : unsigned char { Kept, Escaped, Space, LineEnd, Dropped };
+// What plain text's conversion does with each byte. The values are counted on: a blank is 1,
+// what needs more than a copy is 2 and above.
+enum PlainByte : unsigned char { kKept, kSpace, kEscaped, kLineEnd, kDropped };
 
 constexpr std::array<PlainByte, 256> kPlainBytes = [] {
     std::array<PlainByte, 256> bytes{};
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         if (c == '&' || c == '<' || c == '>')
-            bytes[b] = PlainByte::Escaped;
+            bytes[b] = kEscaped;
         else if (c == ' ')
-            bytes[b] = PlainByte::Space;
+            bytes[b] = kSpace;
         else if (c == '\r' || c == '\n')
-            bytes[b] = PlainByte::LineEnd;
+            bytes[b] = kLineEnd;
         else if (Dropped(c))
-            bytes[b] = PlainByte::Dropped;
+            bytes[b] = kDropped;
     }
     return bytes;
 }();
+
+// Plain text as HTML, up to its end or, with kStopAtMarkup, up to the first '<' or '&'. Returns
+// the bytes converted.
+template <bool kStopAtMarkup>
+std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpace) {
+    const char* const end = text.data() + text.size();
+    const char* run = text.data();
+    const char* p = run;
+    unsigned spaceBefore = afterSpace ? 1 : 0;
+    for (;;) {
+        // Copied as they stand: ordinary bytes, and a blank after one. The loop leaves only at a
+        // byte that needs more, so the branches that text would mispredict stay out of it.
+        while (p != end) {
+            const unsigned kind = kPlainBytes[static_cast<unsigned char>(*p)];
+            if (kind + (kind & spaceBefore) >= 2) break;
+            spaceBefore = kind;
+            ++p;
+        }
+        if (p == end) break;
+        const char c = *p;
+        if (kStopAtMarkup && (c == '<' || c == '&')) break;
+        out.append(run, static_cast<std::size_t>(p - run));
+        run = ++p;
+        switch (kPlainBytes[static_cast<unsigned char>(c)]) {
+            case kSpace:  // one that HTML would fold away
+                out.append("&nbsp;");
+                break;
+            case kEscaped:
+                out.append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;");
+                spaceBefore = 0;
+                break;
+            case kLineEnd:
+                // A CR before an LF writes nothing: the LF writes the break.
+                if (c == '\n' || p == end || *p != '\n') {
+                    out.append("<br>");
+                    spaceBefore = 1;
+                }
+                break;
+            case kKept:
+            case kDropped:
+                break;
+        }
+    }
+    out.append(run, static_cast<std::size_t>(p - run));
+    afterSpace = spaceBefore != 0;
+    return static_cast<std::size_t>(p - text.data());
+}
 
 }  // namespace
 
@@ -70,50 +118,11 @@ void AppendEscapedHtml(std::string_view text, std::string& out) {
 }
 
 void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart) {
-    // Most bytes are copied as they stand: the table finds the few that are not, and the runs
-    // between them are appended whole.
-    bool afterSpace = atLineStart;
-    const char* const end = text.data() + text.size();
-    const char* run = text.data();
-    const char* p = run;
-    while (p != end) {
-        if (kPlainBytes[static_cast<unsigned char>(*p)] == PlainByte::Kept) {
-            do
-                ++p;
-            while (p != end && kPlainBytes[static_cast<unsigned char>(*p)] == PlainByte::Kept);
-            afterSpace = false;
-            continue;
-        }
-        const char c = *p;
-        const PlainByte kind = kPlainBytes[static_cast<unsigned char>(c)];
-        if (kind == PlainByte::Space && !afterSpace) {
-            afterSpace = true;
-            ++p;
-            continue;
-        }
-        out.append(run, static_cast<std::size_t>(p - run));
-        run = ++p;
-        switch (kind) {
-            case PlainByte::Space:
-                out.append("&nbsp;");
-                break;
-            case PlainByte::Escaped:
-                out.append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;");
-                afterSpace = false;
-                break;
-            case PlainByte::LineEnd:
-                // A CR before an LF writes nothing: the LF writes the break.
-                if (c == '\n' || p == end || *p != '\n') {
-                    out.append("<br>");
-                    afterSpace = true;
-                }
-                break;
-            case PlainByte::Dropped:
-            case PlainByte::Kept:
-                break;
-        }
-    }
-    out.append(run, static_cast<std::size_t>(end - run));
+    AppendPlain<false>(text, out, atLineStart);
+}
+
+std::size_t AppendPlainTextUpToMarkup(std::string_view text, std::string& out, bool& afterSpace) {
+    return AppendPlain<true>(text, out, afterSpace);
 }
 
 void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
