@@ -183,6 +183,36 @@ TEST(StarDictFormat, CompressedFilesLargeOffsetsAndSynonymsGiveTheSameRows) {
     }
 }
 
+TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) {
+    // Synonyms that name the articles in a scattered order, across many more chunks than the
+    // reading keeps inflated: chunks are dropped and inflated again, again and again.
+    test::StarDictFiles files;
+    files.dictDz = true;
+    files.chunkLength = 16;
+    files.ifoExtra = "sametypesequence=m\n";
+    constexpr std::uint32_t kEntries = 400;
+    const auto name = [](char first, std::uint32_t k) {
+        std::string text(1, first);
+        return text.append(std::to_string(1000 + k));
+    };
+    Texts definitions;
+    for (std::uint32_t k = 0; k < kEntries; ++k) {
+        std::string data = "article " + std::to_string(k);
+        data.append(k % 50, '.');
+        files.entries.push_back({name('w', k), data});
+        definitions.push_back(files.entries.back().data);
+    }
+    for (std::uint32_t k = 0; k < kEntries; ++k) {
+        const std::uint32_t entry = k * 149 % kEntries;
+        files.synonyms.push_back({name('s', k), entry});
+        definitions.push_back(files.entries[entry].data);
+    }
+    TempDir dir;
+    const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, definitions);
+}
+
 TEST(StarDictFormat, WhatTheUserGaveWinsOverTheDictionarysProperties) {
     TempDir dir;
     test::StarDictFiles files;

@@ -34,6 +34,7 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     compressed_ = notDictzip_ = broken_ = false;
     chunkStarts_.clear();
     cache_.clear();
+    slotOf_.clear();
     brokenAt_ = -1;
     reason_.clear();
     if (!file_.Open(utf8Path, reason)) return false;
@@ -109,6 +110,7 @@ bool ArticleFile::ReadHeader(std::string& reason) {
         size_ = std::min<std::uint64_t>(size_, std::uint64_t{count} * chunkLength_);
     }
     notDictzip_ = false;
+    slotOf_.assign(count, kNotCached);
     inflater_ = std::make_unique<Inflater>();
     if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) {
         reason = "zlib: inflateInit2";
@@ -121,24 +123,27 @@ bool ArticleFile::ReadHeader(std::string& reason) {
 bool ArticleFile::Close(std::string& reason) {
     inflater_.reset();
     std::vector<Cached>().swap(cache_);
+    std::vector<std::uint32_t>().swap(slotOf_);
     std::vector<char>().swap(packed_);
     if (!file_.IsOpen()) return true;
     return file_.Close(reason);
 }
 
 const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
-    Cached* slot = nullptr;
-    for (Cached& cached : cache_) {
-        if (cached.index == index) {
-            cached.lastUse = ++uses_;
-            return &cached.text;
-        }
-        if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
+    if (slotOf_[index] != kNotCached) {
+        Cached& cached = cache_[slotOf_[index]];
+        cached.lastUse = ++uses_;
+        return &cached.text;
     }
+    Cached* slot = nullptr;
     if (cache_.size() < kCachedChunks) {
         cache_.emplace_back();
         slot = &cache_.back();
+    } else {
+        for (Cached& cached : cache_)
+            if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
     }
+    if (slot->index != SIZE_MAX) slotOf_[slot->index] = kNotCached;
     slot->index = SIZE_MAX;
     const std::uint64_t start = chunkStarts_[index];
     const std::size_t packedSize = chunkStarts_[index + 1] - start;
@@ -169,6 +174,7 @@ const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
     }
     slot->index = index;
     slot->lastUse = ++uses_;
+    slotOf_[index] = static_cast<std::uint32_t>(slot - cache_.data());
     return &slot->text;
 }
 

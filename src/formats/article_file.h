@@ -11,8 +11,10 @@ namespace tolvek {
 
 // A dictionary's articles read at their offsets: a plain .dict, or a .dict.dz compressed by
 // dictzip, whose gzip header lists the compressed length of every fixed-size chunk so that a
-// chunk can be inflated on its own. The chunks last used are kept (kCachedChunks, about 2 MB):
-// an index sorted by word names the articles mostly in order but jumps back and forth.
+// chunk can be inflated on its own. The chunks last used are kept (kCachedChunks, at most 16 MB):
+// an index sorted by word names the articles mostly in order but jumps back and forth, and
+// inflating takes longer than anything else done with an article. (XMLittre's index reaches its
+// 1,752 chunks 8,656 times: with 32 kept they were inflated 3,262 times, with 256, 2,550.)
 class ArticleFile {
   public:
     enum class Result { Read, PastEnd, Failed };
@@ -44,7 +46,8 @@ class ArticleFile {
     bool ReadHeader(std::string& reason);
     // The chunk inflated, from the cache or the file; nullptr after a failure.
     const std::vector<char>* Chunk(std::size_t index);
-    static constexpr std::size_t kCachedChunks = 32;
+    static constexpr std::size_t kCachedChunks = 256;
+    static constexpr std::uint32_t kNotCached = UINT32_MAX;
     struct Cached {
         std::size_t index = SIZE_MAX;
         std::uint64_t lastUse = 0;
@@ -61,6 +64,7 @@ class ArticleFile {
     std::vector<std::uint64_t> chunkStarts_;  // compressed offsets, one past the last too
     std::vector<char> packed_;
     std::vector<Cached> cache_;
+    std::vector<std::uint32_t> slotOf_;  // each chunk's place in cache_, or kNotCached
     std::uint64_t uses_ = 0;
     std::string reason_;
     bool broken_ = false;
