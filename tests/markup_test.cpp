@@ -41,6 +41,21 @@ TEST(PlainTextToHtml, EscapesAndBreaksLines) {
     EXPECT_EQ(PlainTextToHtml(WithoutTrailingLineEnds("a\nb\r\n\n")), "a<br>b");
 }
 
+TEST(PlainTextToHtml, WhatNeedsMoreThanACopyAtEveryPlaceOfALongText) {
+    // Long runs are looked at many bytes at a time: each case at every offset within them.
+    const std::string after(40, 'b');
+    for (std::size_t at = 0; at < 40; ++at) {
+        SCOPED_TRACE(at);
+        const std::string before(at, 'a');
+        const std::string firstBlank = at == 0 ? "&nbsp;" : " ";
+        EXPECT_EQ(PlainTextToHtml(before + "  " + after), before + firstBlank + "&nbsp;" + after);
+        EXPECT_EQ(PlainTextToHtml(before + " \t " + after), before + firstBlank + "\t " + after);
+        EXPECT_EQ(PlainTextToHtml(before + ">\n \x01" + after), before + "&gt;<br>&nbsp;" + after);
+        EXPECT_EQ(PlainTextToHtml(before + "\n " + after), before + "<br>&nbsp;" + after);
+        EXPECT_EQ(PlainTextToHtml(before + "\r\n\x7F " + after), before + "<br>&nbsp;" + after);
+    }
+}
+
 TEST(WordOnOneLine, BreaksAndTabsBecomeSpaces) {
     std::string word;
     AppendWordOnOneLine("a\tb\r\nc\x1A", word);

@@ -1,6 +1,8 @@
 #include "formats/markup_plain.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tolvek {
 namespace {
@@ -30,6 +32,21 @@ constexpr std::array<PlainByte, 256> kPlainBytes = [] {
     return bytes;
 }();
 
+// Whether the sixteen bytes at p are all copied as they stand: none that HTML escapes, no line
+// end or control character (a TAB is left to the byte-by-byte loop too), and no blank after a
+// blank. p[16] must be readable. GCC's vectors: SSE2 on x86, whatever the target has elsewhere.
+bool SixteenCopiedAsTheyStand(const char* p, bool spaceBefore) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    Bytes bytes, next;
+    std::memcpy(&bytes, p, sizeof bytes);
+    std::memcpy(&next, p + 1, sizeof next);
+    const auto special = (bytes < 0x20) | (bytes == '&') | (bytes == '<') | (bytes == '>') |
+                         (bytes == 0x7F) | ((bytes == ' ') & (next == ' '));
+    std::uint64_t half[2];
+    std::memcpy(half, &special, sizeof half);
+    return (half[0] | half[1]) == 0 && !(spaceBefore && *p == ' ');
+}
+
 // Plain text as HTML, up to its end or, with kStopAtMarkup, up to the first '<' or '&'. Returns
 // the bytes converted.
 template <bool kStopAtMarkup>
@@ -39,15 +56,23 @@ std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpac
     const char* p = run;
     unsigned spaceBefore = afterSpace ? 1 : 0;
     for (;;) {
-        // Copied as they stand: ordinary bytes, and a blank after one. The loop leaves only at a
-        // byte that needs more, so the branches that text would mispredict stay out of it.
-        while (p != end) {
+        // Copied as they stand: ordinary bytes, and a blank after one. Sixteen at a time while
+        // none needs more, then one by one, up to sixteen of them, to the one that does. The
+        // one-by-one loop leaves only at such a byte, so the branches that text would mispredict
+        // stay out of it.
+        while (end - p > 16 && SixteenCopiedAsTheyStand(p, spaceBefore != 0)) {
+            p += 16;
+            spaceBefore = p[-1] == ' ' ? 1 : 0;
+        }
+        const char* const stop = end - p > 16 ? p + 16 : end;
+        while (p != stop) {
             const unsigned kind = kPlainBytes[static_cast<unsigned char>(*p)];
             if (kind + (kind & spaceBefore) >= 2) break;
             spaceBefore = kind;
             ++p;
         }
         if (p == end) break;
+        if (p == stop) continue;
         const char c = *p;
         if (kStopAtMarkup && (c == '<' || c == '&')) break;
         out.append(run, static_cast<std::size_t>(p - run));
