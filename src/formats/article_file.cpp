@@ -125,6 +125,7 @@ bool ArticleFile::Close(std::string& reason) {
     std::vector<Cached>().swap(cache_);
     std::vector<std::uint32_t>().swap(slotOf_);
     std::vector<char>().swap(packed_);
+    std::string().swap(joined_);
     if (!file_.IsOpen()) return true;
     return file_.Close(reason);
 }
@@ -206,6 +207,21 @@ ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size, 
         out.append(chunk->data() + from, take);
     }
     return Result::Read;
+}
+
+ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size,
+                                      std::string_view& text) {
+    text = {};
+    if (compressed_ && !notDictzip_ && size > 0 && offset <= size_ && size <= size_ - offset &&
+        offset % chunkLength_ + size <= chunkLength_) {
+        const std::vector<char>* chunk = Chunk(static_cast<std::size_t>(offset / chunkLength_));
+        if (chunk == nullptr) return Result::Failed;
+        text = std::string_view(chunk->data() + offset % chunkLength_, size);
+        return Result::Read;
+    }
+    const Result result = Read(offset, size, joined_);
+    text = joined_;
+    return result;
 }
 
 }  // namespace tolvek

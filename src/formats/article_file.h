@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/read_only_file.h"
@@ -37,6 +38,9 @@ class ArticleFile {
     // The `size` bytes at `offset` into `out`. PastEnd when they run past Size(); Failed with
     // Reason() when the file could not be read, or BrokenChunk() when a chunk does not inflate.
     Result Read(std::uint64_t offset, std::uint32_t size, std::string& out);
+    // The same bytes in place where they lie in one inflated chunk, without a copy; `text` is
+    // valid until the next Read.
+    Result Read(std::uint64_t offset, std::uint32_t size, std::string_view& text);
     const std::string& Reason() const { return reason_; }
     bool BrokenChunk() const { return broken_; }
     // The compressed file's byte where the broken chunk starts.
@@ -63,6 +67,7 @@ class ArticleFile {
     std::uint32_t chunkLength_ = 0;
     std::vector<std::uint64_t> chunkStarts_;  // compressed offsets, one past the last too
     std::vector<char> packed_;
+    std::string joined_;  // an article read by the copying Read for the one in place
     std::vector<Cached> cache_;
     std::vector<std::uint32_t> slotOf_;  // each chunk's place in cache_, or kNotCached
     std::uint64_t uses_ = 0;
