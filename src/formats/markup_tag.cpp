@@ -24,6 +24,7 @@ bool IsHexDigit(char c) {
 
 // An attribute value with its references resolved; an '&' that starts none stays as it is.
 std::string ResolvedValue(std::string_view raw) {
+    if (raw.find('&') == std::string_view::npos) return std::string(raw);
     std::string value;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         char32_t cp = 0;
