@@ -188,7 +188,8 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
     };
     std::size_t i = 0;
     bool afterSpace = false;
-    // After markup: a blank that begins the text is folded away where a line begins.
+    // After markup, and at the start: a blank that begins the text where a line begins would be
+    // folded away, so it is written as "&nbsp;".
     const auto textBegins = [&] {
         afterSpace =
             i < markup.size() && markup[i] == ' ' &&
