@@ -15,9 +15,10 @@ class ReaderFeed : public EntryPrefetcher::Feed {
         : reader_(reader), lines_(lines), left_(maxEntries) {}
 
     EntryPrefetcher::Fetch Append(std::string& text, std::size_t& wordEnd) override {
-        if (reader_.AtEnd() || left_ == 0) return EntryPrefetcher::Fetch::End;
-        // A very long line's space is not kept for the lines that follow.
+        // A very long line's space is not kept for the lines that follow, nor while the caller
+        // stores it.
         if (line_.capacity() > EntryPrefetcher::kBatchBytes) std::string().swap(line_);
+        if (reader_.AtEnd() || left_ == 0) return EntryPrefetcher::Fetch::End;
         reader_.ReadLine(line_);
         text.append(line_);
         wordEnd = text.size();
