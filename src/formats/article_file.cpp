@@ -35,6 +35,7 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     chunkStarts_.clear();
     cache_.clear();
     slotOf_.clear();
+    inflatedBefore_.clear();
     brokenAt_ = -1;
     reason_.clear();
     if (!file_.Open(utf8Path, reason)) return false;
@@ -111,6 +112,8 @@ bool ArticleFile::ReadHeader(std::string& reason) {
     }
     notDictzip_ = false;
     slotOf_.assign(count, kNotCached);
+    inflatedBefore_.assign(count, false);
+    cachedChunks_ = kFirstCachedChunks;
     inflater_ = std::make_unique<Inflater>();
     if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) {
         reason = "zlib: inflateInit2";
@@ -124,6 +127,7 @@ bool ArticleFile::Close(std::string& reason) {
     inflater_.reset();
     std::vector<Cached>().swap(cache_);
     std::vector<std::uint32_t>().swap(slotOf_);
+    std::vector<bool>().swap(inflatedBefore_);
     std::vector<char>().swap(packed_);
     std::string().swap(joined_);
     if (!file_.IsOpen()) return true;
@@ -136,8 +140,11 @@ const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
         cached.lastUse = ++uses_;
         return &cached.text;
     }
+    if (inflatedBefore_[index])
+        cachedChunks_ = std::min(kCachedChunks, cachedChunks_ + kCachedChunksGrowth);
+    inflatedBefore_[index] = true;
     Cached* slot = nullptr;
-    if (cache_.size() < kCachedChunks) {
+    if (cache_.size() < cachedChunks_) {
         cache_.emplace_back();
         slot = &cache_.back();
     } else {

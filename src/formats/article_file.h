@@ -12,10 +12,12 @@ namespace tolvek {
 
 // A dictionary's articles read at their offsets: a plain .dict, or a .dict.dz compressed by
 // dictzip, whose gzip header lists the compressed length of every fixed-size chunk so that a
-// chunk can be inflated on its own. The chunks last used are kept (kCachedChunks, at most 16 MB):
-// an index sorted by word names the articles mostly in order but jumps back and forth, and
-// inflating takes longer than anything else done with an article. (XMLittre's index reaches its
-// 1,752 chunks 8,656 times: with 32 kept they were inflated 3,262 times, with 256, 2,550.)
+// chunk can be inflated on its own. The chunks last used are kept: an index sorted by word names
+// the articles mostly in order but jumps back and forth, and inflating takes longer than
+// anything else done with an article. (XMLittre's index reaches its 1,752 chunks 8,656 times:
+// with 32 kept they were inflated 3,262 times, with 256, 2,550.) The cache starts at
+// kFirstCachedChunks and grows by kCachedChunksGrowth for each chunk inflated again, up to
+// kCachedChunks (at most 16 MB), so a dictionary read in order (dictd's) keeps it small.
 class ArticleFile {
   public:
     enum class Result { Read, PastEnd, Failed };
@@ -50,6 +52,8 @@ class ArticleFile {
     bool ReadHeader(std::string& reason);
     // The chunk inflated, from the cache or the file; nullptr after a failure.
     const std::vector<char>* Chunk(std::size_t index);
+    static constexpr std::size_t kFirstCachedChunks = 32;
+    static constexpr std::size_t kCachedChunksGrowth = 8;
     static constexpr std::size_t kCachedChunks = 256;
     static constexpr std::uint32_t kNotCached = UINT32_MAX;
     struct Cached {
@@ -69,7 +73,9 @@ class ArticleFile {
     std::vector<char> packed_;
     std::string joined_;  // an article read by the copying Read for the one in place
     std::vector<Cached> cache_;
-    std::vector<std::uint32_t> slotOf_;  // each chunk's place in cache_, or kNotCached
+    std::vector<std::uint32_t> slotOf_;              // each chunk's place in cache_, or kNotCached
+    std::vector<bool> inflatedBefore_;               // per chunk
+    std::size_t cachedChunks_ = kFirstCachedChunks;  // how many may be kept now
     std::uint64_t uses_ = 0;
     std::string reason_;
     bool broken_ = false;
