@@ -120,6 +120,9 @@ TEST(StarDictFormat, ArticleTypes) {
          "<i><font color='green'>n.</font></i> <font color='red'>r</font>"},
         {"HTML stays on one line", "h", "<i>it</i>\n<br>", "<i>it</i> <br>"},
         {"phonetic and meaning, each its own part", "tm", std::string("tr\0mean", 7), "tr<br>mean"},
+        {"an empty part adds no break, the next begins a line", "mg",
+         std::string("\0  <b>x</b>", 11), "&nbsp;&nbsp;<b>x</b>"},
+        {"markup after a text part begins a line", "mg", std::string("t\0 y", 4), "t<br>&nbsp;y"},
         {"per-entry types, a sound carries no text", "",
          std::string("mfirst\0W\0\0\0\x03wavhsecond", 23), "first<br>second"},
         {"a resource list names media files", "", std::string("rsnd:a.wav\nimg:p/b.png\0", 23),
@@ -178,6 +181,36 @@ TEST(StarDictFormat, CompressedFilesLargeOffsetsAndSynonymsGiveTheSameRows) {
                   "Формат источника: StarDict, кодировка UTF-8 (её задаёт формат, выбор "
                   "кодировки не используется).");
     }
+}
+
+TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) {
+    // Synonyms that name the articles in a scattered order, across many more chunks than the
+    // reading keeps inflated: chunks are dropped and inflated again, again and again.
+    test::StarDictFiles files;
+    files.dictDz = true;
+    files.chunkLength = 16;
+    files.ifoExtra = "sametypesequence=m\n";
+    constexpr std::uint32_t kEntries = 400;
+    const auto name = [](char first, std::uint32_t k) {
+        std::string text(1, first);
+        return text.append(std::to_string(1000 + k));
+    };
+    Texts definitions;
+    for (std::uint32_t k = 0; k < kEntries; ++k) {
+        std::string data = "article " + std::to_string(k);
+        data.append(k % 50, '.');
+        files.entries.push_back({name('w', k), data});
+        definitions.push_back(files.entries.back().data);
+    }
+    for (std::uint32_t k = 0; k < kEntries; ++k) {
+        const std::uint32_t entry = k * 149 % kEntries;
+        files.synonyms.push_back({name('s', k), entry});
+        definitions.push_back(files.entries[entry].data);
+    }
+    TempDir dir;
+    const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, definitions);
 }
 
 TEST(StarDictFormat, WhatTheUserGaveWinsOverTheDictionarysProperties) {

@@ -41,6 +41,21 @@ TEST(PlainTextToHtml, EscapesAndBreaksLines) {
     EXPECT_EQ(PlainTextToHtml(WithoutTrailingLineEnds("a\nb\r\n\n")), "a<br>b");
 }
 
+TEST(PlainTextToHtml, WhatNeedsMoreThanACopyAtEveryPlaceOfALongText) {
+    // Long runs are looked at many bytes at a time: each case at every offset within them.
+    const std::string after(40, 'b');
+    for (std::size_t at = 0; at < 40; ++at) {
+        SCOPED_TRACE(at);
+        const std::string before(at, 'a');
+        const std::string firstBlank = at == 0 ? "&nbsp;" : " ";
+        EXPECT_EQ(PlainTextToHtml(before + "  " + after), before + firstBlank + "&nbsp;" + after);
+        EXPECT_EQ(PlainTextToHtml(before + " \t " + after), before + firstBlank + "\t " + after);
+        EXPECT_EQ(PlainTextToHtml(before + ">\n \x01" + after), before + "&gt;<br>&nbsp;" + after);
+        EXPECT_EQ(PlainTextToHtml(before + "\n " + after), before + "<br>&nbsp;" + after);
+        EXPECT_EQ(PlainTextToHtml(before + "\r\n\x7F " + after), before + "<br>&nbsp;" + after);
+    }
+}
+
 TEST(WordOnOneLine, BreaksAndTabsBecomeSpaces) {
     std::string word;
     AppendWordOnOneLine("a\tb\r\nc\x1A", word);
@@ -107,6 +122,12 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
         {"a close tag closing nothing is dropped", "a</b>b", "ab"},
         {"crossed tags close what they cross", "<b>1<i>2</b>3</i>", "<b>1<i>2</i></b>3"},
         {"spaces kept", "a  b", "a &nbsp;b"},
+        {"blanks that begin a line", "  a\n  b", "&nbsp;&nbsp;a<br>&nbsp;&nbsp;b"},
+        {"a blank after a tag is the text's", "a <b> b</b>  c", "a <b> b</b> &nbsp;c"},
+        {"a blank after markup that begins a line", "a\n<b> b</b>\n</i> c",
+         "a<br><b> b</b><br>&nbsp;c"},
+        {"a blank after a reference", "&#10; x&amp; y", "<br>&nbsp;x&amp; y"},
+        {"a '<' or '&' of the text between blanks", "a  <  & b", "a &nbsp;&lt; &nbsp;&amp; b"},
         {"Cyrillic", "<b>кот</b> — кошка", "<b>кот</b> — кошка"},
     };
     for (const auto& c : cases)

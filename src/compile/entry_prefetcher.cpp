@@ -5,9 +5,56 @@
 #include "compile/source_reader.h"
 
 namespace tolvek {
+namespace {
+
+// A three-line source's entries: the same calls in the same order as the pass's own loop over
+// the reader (Lines says which).
+class ReaderFeed : public EntryPrefetcher::Feed {
+  public:
+    ReaderFeed(TSourceReader& reader, EntryPrefetcher::Lines lines, long long maxEntries)
+        : reader_(reader), lines_(lines), left_(maxEntries) {}
+
+    EntryPrefetcher::Fetch Append(std::string& text, std::size_t& wordEnd) override {
+        // A very long line's space is not kept for the lines that follow, nor while the caller
+        // stores it.
+        if (line_.capacity() > EntryPrefetcher::kBatchBytes) std::string().swap(line_);
+        if (reader_.AtEnd() || left_ == 0) return EntryPrefetcher::Fetch::End;
+        reader_.ReadLine(line_);
+        text.append(line_);
+        wordEnd = text.size();
+        if (lines_ == EntryPrefetcher::Lines::WordAndDefinition) {
+            reader_.ReadLine(line_);
+            text.append(line_);
+        } else {
+            reader_.SkipLine();
+        }
+        reader_.SkipLine();
+        if (reader_.Failed()) return EntryPrefetcher::Fetch::Failed;
+        --left_;
+        return EntryPrefetcher::Fetch::Entry;
+    }
+
+  private:
+    TSourceReader& reader_;
+    const EntryPrefetcher::Lines lines_;
+    long long left_;  // entries still to read
+    std::string line_;
+};
+
+}  // namespace
 
 EntryPrefetcher::EntryPrefetcher(TSourceReader& reader, Lines lines, long long maxEntries)
-    : reader_(reader), lines_(lines), left_(maxEntries), batches_(kBatches) {
+    : readerFeed_(std::make_unique<ReaderFeed>(reader, lines, maxEntries)),
+      feed_(*readerFeed_),
+      batches_(kBatches) {
+    Start();
+}
+
+EntryPrefetcher::EntryPrefetcher(Feed& feed) : feed_(feed), batches_(kBatches) {
+    Start();
+}
+
+void EntryPrefetcher::Start() {
     // Reserved now, so handing batches back and forth never allocates.
     free_.reserve(kBatches);
     ready_.reserve(kBatches);
@@ -67,37 +114,22 @@ void EntryPrefetcher::Fill(Batch& batch) {
     batch.ending = Fetch::Entry;
     batch.error = nullptr;
     batch.ends.clear();
-    // A very long line's space is not kept for the lines that follow.
+    // A very long entry's space is not kept for the entries that follow.
     if (batch.text.capacity() > 4 * kBatchBytes) std::string().swap(batch.text);
-    if (line_.capacity() > kBatchBytes) std::string().swap(line_);
     batch.text.clear();
     try {
         while (batch.count < kBatchEntries && batch.text.size() < kBatchBytes) {
-            // The same calls in the same order as the pass's own loop (Lines says which).
-            if (reader_.AtEnd() || left_ == 0) {
-                batch.ending = Fetch::End;
-                return;
-            }
             const std::size_t start = batch.text.size();
-            reader_.ReadLine(line_);
-            batch.text.append(line_);
-            const std::size_t wordEnd = batch.text.size();
-            if (lines_ == Lines::WordAndDefinition) {
-                reader_.ReadLine(line_);
-                batch.text.append(line_);
-            } else {
-                reader_.SkipLine();
-            }
-            reader_.SkipLine();
-            if (reader_.Failed()) {
+            std::size_t wordEnd = start;
+            const Fetch fetched = feed_.Append(batch.text, wordEnd);
+            if (fetched != Fetch::Entry) {
                 batch.text.resize(start);
-                batch.ending = Fetch::Failed;
+                batch.ending = fetched;
                 return;
             }
             batch.ends.push_back(wordEnd);
             batch.ends.push_back(batch.text.size());
             ++batch.count;
-            --left_;
         }
     } catch (...) {
         batch.error = std::current_exception();

@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "formats/entry_source.h"
 
 namespace tolvek {
 
@@ -19,25 +22,34 @@ class TSourceReader;
 // thread. The caller sees exactly what the pass's own loop over the reader would give: the
 // same entries in the same order, and an unreadable source at the same entry.
 //
-// The reader belongs to the prefetcher from construction until Finish(); then it is the
-// caller's again, at the end of the pass or with its failure, as the loop left it. At most
-// kBatches batches of about kBatchBytes are held, plus the longest line.
+// The reader (or the feed) belongs to the prefetcher from construction until Finish(); then it
+// is the caller's again, at the end of the pass or with its failure, as the loop left it. At
+// most kBatches batches of about kBatchBytes are held, plus the longest entry.
 class EntryPrefetcher {
   public:
     enum class Lines {
         Word,               // the words pass: word read, definition and separator skipped
         WordAndDefinition,  // the definitions pass: word and definition read
     };
-    enum class Fetch {
-        Entry,   // the next entry's texts
-        End,     // the source has ended, or maxEntries have been read
-        Failed,  // an entry began but could not be read (the reader has failed)
+    // Entry, End (the source has ended, or maxEntries have been read), or Failed (an entry
+    // began but could not be read): what the entry source it reads for gives.
+    using Fetch = EntrySource::Fetch;
+
+    // Where the reading thread takes the entries from.
+    class Feed {
+      public:
+        virtual ~Feed() = default;
+        // Appends the next entry's word and then its definition to `text`, with `wordEnd` set
+        // where the word ends; End or Failed when there is none (what it appended is dropped).
+        virtual Fetch Append(std::string& text, std::size_t& wordEnd) = 0;
     };
 
     // Reads at most `maxEntries` entries; after the last of them the reader is asked once
     // more whether it is at its end, as the pass's loop asks before it stops.
     EntryPrefetcher(TSourceReader& reader, Lines lines,
                     long long maxEntries = std::numeric_limits<long long>::max());
+    // Reads the entries `feed` gives until it gives none.
+    explicit EntryPrefetcher(Feed& feed);
     ~EntryPrefetcher();
     EntryPrefetcher(const EntryPrefetcher&) = delete;
     EntryPrefetcher& operator=(const EntryPrefetcher&) = delete;
@@ -65,15 +77,14 @@ class EntryPrefetcher {
         std::exception_ptr error;
     };
 
+    void Start();
     void Produce();
     // Reads entries into `batch` until it is full or the pass has no more entries.
     void Fill(Batch& batch);
     Batch* TakeReady();
 
-    TSourceReader& reader_;
-    const Lines lines_;
-    long long left_;    // entries still to read
-    std::string line_;  // the reading thread's
+    std::unique_ptr<Feed> readerFeed_;  // when made over a reader
+    Feed& feed_;
     std::vector<Batch> batches_;
     Batch* current_ = nullptr;
     std::size_t index_ = 0;

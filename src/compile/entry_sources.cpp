@@ -1,5 +1,6 @@
 #include "compile/entry_sources.h"
 
+#include "compile/read_ahead_source.h"
 #include "compile/three_line_source.h"
 
 namespace tolvek {
@@ -10,7 +11,8 @@ std::unique_ptr<EntrySource> MakeEntrySource(const CompileRequest& request, Sour
                                                   : request.format;
     if (threeLine != nullptr) *threeLine = nullptr;
     if (format != SourceFormat::ThreeLine)
-        return MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
+        return std::make_unique<ReadAheadSource>(
+            MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage}));
     auto source = std::make_unique<ThreeLineSource>(request);
     if (threeLine != nullptr) *threeLine = source.get();
     return source;

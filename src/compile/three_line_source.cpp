@@ -23,16 +23,7 @@ void ThreeLineSource::BeginPass(Pass pass, long long maxEntries) {
 }
 
 EntrySource::Fetch ThreeLineSource::Next(std::string_view& word, std::string_view& definition) {
-    if (prefetcher_) {
-        switch (prefetcher_->Next(word, definition)) {
-            case EntryPrefetcher::Fetch::Entry:
-                return Fetch::Entry;
-            case EntryPrefetcher::Fetch::End:
-                return Fetch::End;
-            case EntryPrefetcher::Fetch::Failed:
-                return Fetch::Failed;
-        }
-    }
+    if (prefetcher_) return prefetcher_->Next(word, definition);
     // The media pass needs only the definitions.
     if (reader_.AtEnd() || left_ == 0) return Fetch::End;
     reader_.SkipLine();

@@ -34,6 +34,8 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     compressed_ = notDictzip_ = broken_ = false;
     chunkStarts_.clear();
     cache_.clear();
+    slotOf_.clear();
+    inflatedBefore_.clear();
     brokenAt_ = -1;
     reason_.clear();
     if (!file_.Open(utf8Path, reason)) return false;
@@ -109,6 +111,9 @@ bool ArticleFile::ReadHeader(std::string& reason) {
         size_ = std::min<std::uint64_t>(size_, std::uint64_t{count} * chunkLength_);
     }
     notDictzip_ = false;
+    slotOf_.assign(count, kNotCached);
+    inflatedBefore_.assign(count, false);
+    cachedChunks_ = kFirstCachedChunks;
     inflater_ = std::make_unique<Inflater>();
     if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) {
         reason = "zlib: inflateInit2";
@@ -121,24 +126,32 @@ bool ArticleFile::ReadHeader(std::string& reason) {
 bool ArticleFile::Close(std::string& reason) {
     inflater_.reset();
     std::vector<Cached>().swap(cache_);
+    std::vector<std::uint32_t>().swap(slotOf_);
+    std::vector<bool>().swap(inflatedBefore_);
     std::vector<char>().swap(packed_);
+    std::string().swap(joined_);
     if (!file_.IsOpen()) return true;
     return file_.Close(reason);
 }
 
 const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
-    Cached* slot = nullptr;
-    for (Cached& cached : cache_) {
-        if (cached.index == index) {
-            cached.lastUse = ++uses_;
-            return &cached.text;
-        }
-        if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
+    if (slotOf_[index] != kNotCached) {
+        Cached& cached = cache_[slotOf_[index]];
+        cached.lastUse = ++uses_;
+        return &cached.text;
     }
-    if (cache_.size() < kCachedChunks) {
+    if (inflatedBefore_[index])
+        cachedChunks_ = std::min(kCachedChunks, cachedChunks_ + kCachedChunksGrowth);
+    inflatedBefore_[index] = true;
+    Cached* slot = nullptr;
+    if (cache_.size() < cachedChunks_) {
         cache_.emplace_back();
         slot = &cache_.back();
+    } else {
+        for (Cached& cached : cache_)
+            if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
     }
+    if (slot->index != SIZE_MAX) slotOf_[slot->index] = kNotCached;
     slot->index = SIZE_MAX;
     const std::uint64_t start = chunkStarts_[index];
     const std::size_t packedSize = chunkStarts_[index + 1] - start;
@@ -169,6 +182,7 @@ const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
     }
     slot->index = index;
     slot->lastUse = ++uses_;
+    slotOf_[index] = static_cast<std::uint32_t>(slot - cache_.data());
     return &slot->text;
 }
 
@@ -200,6 +214,21 @@ ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size, 
         out.append(chunk->data() + from, take);
     }
     return Result::Read;
+}
+
+ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size,
+                                      std::string_view& text) {
+    text = {};
+    if (compressed_ && !notDictzip_ && size > 0 && offset <= size_ && size <= size_ - offset &&
+        offset % chunkLength_ + size <= chunkLength_) {
+        const std::vector<char>* chunk = Chunk(static_cast<std::size_t>(offset / chunkLength_));
+        if (chunk == nullptr) return Result::Failed;
+        text = std::string_view(chunk->data() + offset % chunkLength_, size);
+        return Result::Read;
+    }
+    const Result result = Read(offset, size, joined_);
+    text = joined_;
+    return result;
 }
 
 }  // namespace tolvek

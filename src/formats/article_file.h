@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/read_only_file.h"
@@ -11,8 +12,12 @@ namespace tolvek {
 
 // A dictionary's articles read at their offsets: a plain .dict, or a .dict.dz compressed by
 // dictzip, whose gzip header lists the compressed length of every fixed-size chunk so that a
-// chunk can be inflated on its own. The chunks last used are kept (kCachedChunks, about 2 MB):
-// an index sorted by word names the articles mostly in order but jumps back and forth.
+// chunk can be inflated on its own. The chunks last used are kept: an index sorted by word names
+// the articles mostly in order but jumps back and forth, and inflating takes longer than
+// anything else done with an article. (XMLittre's index reaches its 1,752 chunks 8,656 times:
+// with 32 kept they were inflated 3,262 times, with 256, 2,550.) The cache starts at
+// kFirstCachedChunks and grows by kCachedChunksGrowth for each chunk inflated again, up to
+// kCachedChunks (at most 16 MB), so a dictionary read in order (dictd's) keeps it small.
 class ArticleFile {
   public:
     enum class Result { Read, PastEnd, Failed };
@@ -35,6 +40,9 @@ class ArticleFile {
     // The `size` bytes at `offset` into `out`. PastEnd when they run past Size(); Failed with
     // Reason() when the file could not be read, or BrokenChunk() when a chunk does not inflate.
     Result Read(std::uint64_t offset, std::uint32_t size, std::string& out);
+    // The same bytes in place where they lie in one inflated chunk, without a copy; `text` is
+    // valid until the next Read.
+    Result Read(std::uint64_t offset, std::uint32_t size, std::string_view& text);
     const std::string& Reason() const { return reason_; }
     bool BrokenChunk() const { return broken_; }
     // The compressed file's byte where the broken chunk starts.
@@ -44,7 +52,10 @@ class ArticleFile {
     bool ReadHeader(std::string& reason);
     // The chunk inflated, from the cache or the file; nullptr after a failure.
     const std::vector<char>* Chunk(std::size_t index);
-    static constexpr std::size_t kCachedChunks = 32;
+    static constexpr std::size_t kFirstCachedChunks = 32;
+    static constexpr std::size_t kCachedChunksGrowth = 8;
+    static constexpr std::size_t kCachedChunks = 256;
+    static constexpr std::uint32_t kNotCached = UINT32_MAX;
     struct Cached {
         std::size_t index = SIZE_MAX;
         std::uint64_t lastUse = 0;
@@ -60,7 +71,11 @@ class ArticleFile {
     std::uint32_t chunkLength_ = 0;
     std::vector<std::uint64_t> chunkStarts_;  // compressed offsets, one past the last too
     std::vector<char> packed_;
+    std::string joined_;  // an article read by the copying Read for the one in place
     std::vector<Cached> cache_;
+    std::vector<std::uint32_t> slotOf_;              // each chunk's place in cache_, or kNotCached
+    std::vector<bool> inflatedBefore_;               // per chunk
+    std::size_t cachedChunks_ = kFirstCachedChunks;  // how many may be kept now
     std::uint64_t uses_ = 0;
     std::string reason_;
     bool broken_ = false;

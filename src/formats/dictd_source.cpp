@@ -248,9 +248,10 @@ bool DictdSource::NoEntryLeft() {
 bool DictdSource::ReadEntry() {
     SourceFailure failure;
     failure.path = dictPath_;
+    std::string_view data;
     const ArticleFile::Result read =
         size_ > UINT32_MAX ? ArticleFile::Result::PastEnd
-                           : dict_.Read(offset_, static_cast<std::uint32_t>(size_), data_);
+                           : dict_.Read(offset_, static_cast<std::uint32_t>(size_), data);
     if (read == ArticleFile::Result::PastEnd) {
         failure.problem = SourceFailure::Problem::ArticlePastEnd;
         failure.path = indexPath_;
@@ -271,7 +272,7 @@ bool DictdSource::ReadEntry() {
         return Fail(std::move(failure));
     }
     decoded_.clear();
-    decoder_->Append(data_, decoded_);
+    decoder_->Append(data, decoded_);
     std::string key;
     decoder_->Append(written_.empty() ? key_ : written_, key);
     AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);

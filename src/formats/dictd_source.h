@@ -50,7 +50,7 @@ class DictdSource : public FormatSource {
     std::string line_;
     std::string key_, written_;
     std::uint64_t offset_ = 0, size_ = 0;
-    std::string data_, decoded_;
+    std::string decoded_;
 };
 
 // The headword a dictd index line stands for: `key` as the index has it, or the article's first

@@ -120,19 +120,25 @@ void FontDescription(std::string_view description, bool& bold, bool& italic, std
     family = familyWords;
 }
 
-// The opening HTML for a span's attributes, and the closing HTML in reverse order.
-void SpanToHtml(const MarkupTag& tag, std::string& opening, std::string& closing) {
-    auto wrap = [&](const std::string& open, const std::string& close) {
-        opening += open;
+// Appends the opening HTML for a span's attributes to `out`, and sets `closing` to the closing
+// HTML in reverse order. `font` is room for the <font> tag's attributes.
+void AppendSpanAsHtml(const MarkupTag& tag, std::string& out, std::string& closing,
+                      std::string& font) {
+    closing.clear();
+    font.clear();
+    auto wrap = [&](std::string_view open, std::string_view close) {
+        out.append(open);
         closing.insert(0, close);
     };
-    std::string fontAttributes;
+    const auto fontAttribute = [&](std::string_view name, std::string_view value) {
+        font.append(" ").append(name).append("='").append(value).append("'");
+    };
     for (const auto& [name, value] : tag.attributes) {
         if (name == "foreground" || name == "fgcolor" || name == "color") {
             const std::string colour = HtmlColour(value);
-            if (!colour.empty()) fontAttributes += " color='" + colour + "'";
+            if (!colour.empty()) fontAttribute("color", colour);
         } else if (name == "font_family" || name == "face" || name == "font-family") {
-            if (IsSafeFamily(value)) fontAttributes += " face='" + value + "'";
+            if (IsSafeFamily(value)) fontAttribute("face", value);
         } else if (name == "font" || name == "font_desc") {
             bool bold = false, italic = false;
             std::string family;
@@ -140,15 +146,13 @@ void SpanToHtml(const MarkupTag& tag, std::string& opening, std::string& closing
             FontDescription(value, bold, italic, family, size);
             if (bold) wrap("<b>", "</b>");
             if (italic) wrap("<i>", "</i>");
-            if (IsSafeFamily(family)) fontAttributes += " face='" + family + "'";
-            if (size >= 1 && size <= 7 && size != 3)
-                fontAttributes += " size='" + std::to_string(size) + "'";
+            if (IsSafeFamily(family)) fontAttribute("face", family);
+            if (size >= 1 && size <= 7 && size != 3) fontAttribute("size", std::to_string(size));
         } else if (name == "size" || name == "font_size") {
             const int size = FontSize(value);
             if (size == kSmaller) wrap("<small>", "</small>");
             if (size == kLarger) wrap("<big>", "</big>");
-            if (size >= 1 && size <= 7 && size != 3)
-                fontAttributes += " size='" + std::to_string(size) + "'";
+            if (size >= 1 && size <= 7 && size != 3) fontAttribute("size", std::to_string(size));
         } else if (name == "background" || name == "bgcolor") {
             const std::string colour = HtmlColour(value);
             if (!colour.empty()) wrap("<span style='background-color:" + colour + "'>", "</span>");
@@ -162,85 +166,90 @@ void SpanToHtml(const MarkupTag& tag, std::string& opening, std::string& closing
             if (value == "true") wrap("<s>", "</s>");
         }
     }
-    if (!fontAttributes.empty()) wrap("<font" + fontAttributes + ">", "</font>");
+    if (!font.empty()) {
+        out.append("<font").append(font).append(">");
+        closing.insert(0, "</font>");
+    }
 }
 
 }  // namespace
 
-std::string PangoToHtml(std::string_view markup) {
-    std::string out;
-    out.reserve(markup.size() + markup.size() / 8);
+void AppendPangoAsHtml(std::string_view markup, std::string& out) {
+    const std::size_t start = out.size();
+    out.reserve(start + markup.size() + markup.size() / 8);
+    // The elements open are open[0, depth): the slots above keep their room for the next.
     std::vector<OpenElement> open;
-    std::size_t textStart = 0;
-    auto flushText = [&](std::size_t end) {
-        // Only a text that begins with a blank needs to know whether it begins a line.
-        const bool atLineStart =
-            end > textStart && markup[textStart] == ' ' &&
-            (out.empty() || std::string_view(out).substr(
-                                out.size() - std::min<std::size_t>(4, out.size())) == "<br>");
-        AppendPlainTextAsHtml(markup.substr(textStart, end - textStart), out, atLineStart);
-    };
+    std::size_t depth = 0;
     MarkupTag tag;
-    for (std::size_t i = 0; i < markup.size(); ++i) {
-        while (i < markup.size() && markup[i] != '&' && markup[i] != '<')
-            ++i;
-        if (i >= markup.size()) break;
+    std::string font;
+    const auto closeTo = [&](std::size_t k) {
+        while (depth > k)
+            out.append(open[--depth].closing);
+    };
+    std::size_t i = 0;
+    bool afterSpace = false;
+    // After markup, and at the start: a blank that begins the text where a line begins would be
+    // folded away, so it is written as "&nbsp;".
+    const auto textBegins = [&] {
+        afterSpace =
+            i < markup.size() && markup[i] == ' ' &&
+            (out.size() == start ||
+             (out.size() - start >= 4 && std::string_view(out).substr(out.size() - 4) == "<br>"));
+    };
+    textBegins();
+    while (i < markup.size()) {
+        i += AppendPlainTextUpToMarkup(markup.substr(i), out, afterSpace);
+        if (i == markup.size()) break;
+        std::size_t length = 0;
         if (markup[i] == '&') {
             char32_t cp = 0;
-            std::size_t length = 0;
             if (ReadCharacterReference(markup, i, cp, length)) {
-                flushText(i);
                 AppendCharacterAsHtml(cp, out);
             } else if (IsNamedReference(markup, i, length)) {
-                flushText(i);
                 out.append(markup.substr(i, length));
             } else {
-                continue;  // an '&' of the text: escaped with it
+                out.append("&amp;");  // an '&' of the text
+                afterSpace = false;
+                ++i;
+                continue;
             }
-            i += length - 1;
-            textStart = i + 1;
+            i += length;
+            textBegins();
             continue;
         }
-        if (markup[i] != '<') continue;
-        const std::size_t length = ReadMarkupTag(markup, i, tag);
+        length = ReadMarkupTag(markup, i, tag);
         const bool known =
             length != 0 && (IsSimpleTag(tag.name) || tag.name == "span" || tag.name == "markup");
-        if (!known) continue;  // a '<' of the text
-        flushText(i);
-        i += length - 1;
-        textStart = i + 1;
-        if (tag.name == "markup") continue;
-        if (tag.closing) {
-            std::size_t k = open.size();
-            while (k > 0 && open[k - 1].name != tag.name)
-                --k;
-            if (k == 0) continue;  // closes nothing open
-            while (open.size() >= k) {
-                out += open.back().closing;
-                open.pop_back();
-            }
+        if (!known) {
+            out.append("&lt;");  // a '<' of the text
+            afterSpace = false;
+            ++i;
             continue;
         }
-        OpenElement element{tag.name, {}};
-        if (tag.name == "span") {
-            std::string opening;
-            SpanToHtml(tag, opening, element.closing);
-            out += opening;
-        } else {
-            out += "<" + tag.name + ">";
-            element.closing = "</" + tag.name + ">";
+        i += length;
+        if (tag.closing) {
+            std::size_t k = depth;
+            while (k > 0 && open[k - 1].name != tag.name)
+                --k;
+            if (k > 0) closeTo(k - 1);  // else it closes nothing open
+        } else if (tag.name != "markup") {
+            if (depth == open.size()) open.emplace_back();
+            OpenElement& element = open[depth];
+            element.name = tag.name;
+            if (tag.name == "span") {
+                AppendSpanAsHtml(tag, out, element.closing, font);
+            } else {
+                out.append("<").append(tag.name).append(">");
+                element.closing.assign("</").append(tag.name).append(">");
+            }
+            if (tag.selfClosing)
+                out.append(element.closing);
+            else
+                ++depth;
         }
-        if (tag.selfClosing)
-            out += element.closing;
-        else
-            open.push_back(std::move(element));
+        textBegins();
     }
-    flushText(markup.size());
-    while (!open.empty()) {
-        out += open.back().closing;
-        open.pop_back();
-    }
-    return out;
+    closeTo(0);
 }
 
 }  // namespace tolvek

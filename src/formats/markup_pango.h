@@ -10,7 +10,14 @@ namespace tolvek {
 // strikethrough, colours, size and family as the HTML tags for them; character references
 // resolved; line ends as "<br>". Text is never dropped: a '<' or '&' that starts no markup is
 // shown as written, a close tag that closes nothing open is dropped, and tags left open at the
-// end are closed, so the result is balanced whatever the input.
-std::string PangoToHtml(std::string_view markup);
+// end are closed, so the result is balanced whatever the input. Appended to `out`, as the start
+// of a line of its own.
+void AppendPangoAsHtml(std::string_view markup, std::string& out);
+
+inline std::string PangoToHtml(std::string_view markup) {
+    std::string out;
+    AppendPangoAsHtml(markup, out);
+    return out;
+}
 
 }  // namespace tolvek

@@ -1,11 +1,105 @@
 #include "formats/markup_plain.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace tolvek {
 namespace {
 
-bool Dropped(char c) {
+constexpr bool Dropped(char c) {
     const auto u = static_cast<unsigned char>(c);
     return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
+}
+
+// What plain text's conversion does with each byte. The values are counted on: a blank is 1,
+// what needs more than a copy is 2 and above.
+enum PlainByte : unsigned char { kKept, kSpace, kEscaped, kLineEnd, kDropped };
+
+constexpr std::array<PlainByte, 256> kPlainBytes = [] {
+    std::array<PlainByte, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (c == '&' || c == '<' || c == '>')
+            bytes[b] = kEscaped;
+        else if (c == ' ')
+            bytes[b] = kSpace;
+        else if (c == '\r' || c == '\n')
+            bytes[b] = kLineEnd;
+        else if (Dropped(c))
+            bytes[b] = kDropped;
+    }
+    return bytes;
+}();
+
+// Whether the sixteen bytes at p are all copied as they stand: none that HTML escapes, no line
+// end or control character (a TAB is left to the byte-by-byte loop too), and no blank after a
+// blank. p[16] must be readable. GCC's vectors: SSE2 on x86, whatever the target has elsewhere.
+bool SixteenCopiedAsTheyStand(const char* p, bool spaceBefore) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    Bytes bytes, next;
+    std::memcpy(&bytes, p, sizeof bytes);
+    std::memcpy(&next, p + 1, sizeof next);
+    const auto special = (bytes < 0x20) | (bytes == '&') | (bytes == '<') | (bytes == '>') |
+                         (bytes == 0x7F) | ((bytes == ' ') & (next == ' '));
+    std::uint64_t half[2];
+    std::memcpy(half, &special, sizeof half);
+    return (half[0] | half[1]) == 0 && !(spaceBefore && *p == ' ');
+}
+
+// Plain text as HTML, up to its end or, with kStopAtMarkup, up to the first '<' or '&'. Returns
+// the bytes converted.
+template <bool kStopAtMarkup>
+std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpace) {
+    const char* const end = text.data() + text.size();
+    const char* run = text.data();
+    const char* p = run;
+    unsigned spaceBefore = afterSpace ? 1 : 0;
+    for (;;) {
+        // Copied as they stand: ordinary bytes, and a blank after one. Sixteen at a time while
+        // none needs more, then one by one, up to sixteen of them, to the one that does. The
+        // one-by-one loop leaves only at such a byte, so the branches that text would mispredict
+        // stay out of it.
+        while (end - p > 16 && SixteenCopiedAsTheyStand(p, spaceBefore != 0)) {
+            p += 16;
+            spaceBefore = p[-1] == ' ' ? 1 : 0;
+        }
+        const char* const stop = end - p > 16 ? p + 16 : end;
+        while (p != stop) {
+            const unsigned kind = kPlainBytes[static_cast<unsigned char>(*p)];
+            if (kind + (kind & spaceBefore) >= 2) break;
+            spaceBefore = kind;
+            ++p;
+        }
+        if (p == end) break;
+        if (p == stop) continue;
+        const char c = *p;
+        if (kStopAtMarkup && (c == '<' || c == '&')) break;
+        out.append(run, static_cast<std::size_t>(p - run));
+        run = ++p;
+        switch (kPlainBytes[static_cast<unsigned char>(c)]) {
+            case kSpace:  // one that HTML would fold away
+                out.append("&nbsp;");
+                break;
+            case kEscaped:
+                out.append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;");
+                spaceBefore = 0;
+                break;
+            case kLineEnd:
+                // A CR before an LF writes nothing: the LF writes the break.
+                if (c == '\n' || p == end || *p != '\n') {
+                    out.append("<br>");
+                    spaceBefore = 1;
+                }
+                break;
+            case kKept:
+            case kDropped:
+                break;
+        }
+    }
+    out.append(run, static_cast<std::size_t>(p - run));
+    afterSpace = spaceBefore != 0;
+    return static_cast<std::size_t>(p - text.data());
 }
 
 }  // namespace
@@ -49,53 +143,11 @@ void AppendEscapedHtml(std::string_view text, std::string& out) {
 }
 
 void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart) {
-    // One pass: runs of ordinary text are appended whole, each special character as its HTML.
-    bool afterSpace = atLineStart;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char* html;
-        switch (c) {
-            case '&':
-                html = "&amp;";
-                break;
-            case '<':
-                html = "&lt;";
-                break;
-            case '>':
-                html = "&gt;";
-                break;
-            case ' ':
-                if (!afterSpace) {
-                    afterSpace = true;
-                    continue;
-                }
-                html = "&nbsp;";
-                break;
-            case '\r':
-                if (i + 1 < text.size() && text[i + 1] == '\n') {
-                    out.append(text.substr(start, i - start));
-                    start = i + 1;  // the LF writes the break
-                    continue;
-                }
-                [[fallthrough]];
-            case '\n':
-                html = "<br>";
-                break;
-            default:
-                if (Dropped(c)) {
-                    out.append(text.substr(start, i - start));
-                    start = i + 1;
-                    continue;
-                }
-                afterSpace = false;
-                continue;
-        }
-        out.append(text.substr(start, i - start)).append(html);
-        start = i + 1;
-        afterSpace = c == ' ' || c == '\r' || c == '\n';
-    }
-    out.append(text.substr(start));
+    AppendPlain<false>(text, out, atLineStart);
+}
+
+std::size_t AppendPlainTextUpToMarkup(std::string_view text, std::string& out, bool& afterSpace) {
+    return AppendPlain<true>(text, out, afterSpace);
 }
 
 void AppendHtmlOnOneLine(std::string_view html, std::string& out) {

@@ -19,6 +19,11 @@ void AppendEscapedHtml(std::string_view text, std::string& out);
 // text begins a line of what `out` shows.
 void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart = true);
 
+// The same up to the first '<' or '&', which is left for the caller, to read as markup or to
+// escape as text. `afterSpace` says whether a blank at the start would be folded away, and then
+// whether one after the text would; returns the bytes converted.
+std::size_t AppendPlainTextUpToMarkup(std::string_view text, std::string& out, bool& afterSpace);
+
 inline std::string PlainTextToHtml(std::string_view text) {
     std::string out;
     AppendPlainTextAsHtml(text, out);

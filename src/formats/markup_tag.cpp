@@ -24,6 +24,7 @@ bool IsHexDigit(char c) {
 
 // An attribute value with its references resolved; an '&' that starts none stays as it is.
 std::string ResolvedValue(std::string_view raw) {
+    if (raw.find('&') == std::string_view::npos) return std::string(raw);
     std::string value;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         char32_t cp = 0;
@@ -47,7 +48,10 @@ const std::string* MarkupTag::Attribute(std::string_view attributeName) const {
 }
 
 std::size_t ReadMarkupTag(std::string_view text, std::size_t pos, MarkupTag& tag) {
-    tag = MarkupTag{};
+    // Cleared in place: a caller reading tag after tag keeps the room of the last.
+    tag.name.clear();
+    tag.closing = tag.selfClosing = false;
+    tag.attributes.clear();
     std::size_t i = pos + 1;
     if (i < text.size() && text[i] == '/') {
         tag.closing = true;

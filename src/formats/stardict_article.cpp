@@ -32,33 +32,35 @@ void AppendResources(std::string_view list, std::string& out) {
     }
 }
 
-void AppendPart(char type, std::string_view data, std::string& out) {
+// Appends a part to the article that begins at out[articleStart]; parts that show something are
+// parted by a line break.
+void AppendPart(char type, std::string_view data, std::string& out, std::size_t articleStart) {
     std::string decoded;
     if (!IsValidUtf8(data)) {
         AppendDecodedUtf8(data, decoded);
         data = decoded;
     }
-    std::string part;
+    const std::size_t before = out.size();
+    if (before != articleStart) out.append("<br>");
+    const std::size_t partStart = out.size();
     switch (type) {
         case 'g':
-            part = PangoToHtml(data);
+            AppendPangoAsHtml(data, out);
             break;
         case 'x':
-            part = XdxfArticleToHtml(data);
+            out.append(XdxfArticleToHtml(data));
             break;
         case 'h':
-            AppendHtmlOnOneLine(WithoutTrailingLineEnds(data), part);
+            AppendHtmlOnOneLine(WithoutTrailingLineEnds(data), out);
             break;
         case 'r':
-            AppendResources(data, part);
+            AppendResources(data, out);
             break;
         default:
-            if (IsTextType(type)) AppendPlainTextAsHtml(WithoutTrailingLineEnds(data), part);
+            if (IsTextType(type)) AppendPlainTextAsHtml(WithoutTrailingLineEnds(data), out);
             break;  // sounds, pictures and other binary data show no text
     }
-    if (part.empty()) return;
-    if (!out.empty()) out.append("<br>");
-    out.append(part);
+    if (out.size() == partStart) out.resize(before);
 }
 
 std::uint32_t Be32(std::string_view data) {
@@ -69,7 +71,7 @@ std::uint32_t Be32(std::string_view data) {
 }  // namespace
 
 bool AppendStarDictArticle(std::string_view data, std::string_view types, std::string& out) {
-    std::string article;
+    const std::size_t articleStart = out.size();
     bool whole = true;
     std::size_t at = 0;
     const auto partOf = [&](char type, bool last, std::string_view& part) {
@@ -94,16 +96,15 @@ bool AppendStarDictArticle(std::string_view data, std::string_view types, std::s
     if (!types.empty()) {
         for (std::size_t k = 0; k < types.size() && whole; ++k) {
             whole = partOf(types[k], k + 1 == types.size(), part);
-            if (whole) AppendPart(types[k], part, article);
+            if (whole) AppendPart(types[k], part, out, articleStart);
         }
     } else {
         while (at < data.size() && whole) {
             const char type = data[at++];
             whole = partOf(type, false, part);
-            if (whole) AppendPart(type, part, article);
+            if (whole) AppendPart(type, part, out, articleStart);
         }
     }
-    out.append(article);
     return whole;
 }
 

@@ -49,7 +49,6 @@ class StarDictSource : public FormatSource {
     std::vector<std::uint64_t> offsets_;  // with a .syn: each .idx entry's article
     std::vector<std::uint32_t> sizes_;
     std::string raw_;
-    std::string data_;
 };
 
 }  // namespace tolvek
