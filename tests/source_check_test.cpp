@@ -124,20 +124,10 @@ std::string W(int i) {
     return std::string("w").append(std::to_string(i));
 }
 
-// `count` entries w1/d1, w2/d2, ... each followed by `separator`.
-std::string Entries(int first, int last, const std::string& separator = "-") {
-    std::string s;
-    for (int i = first; i <= last; ++i) {
-        const std::string n = std::to_string(i);
-        s.append("w").append(n).append("\nd").append(n).append("\n").append(separator);
-        s.append("\n");
-    }
-    return s;
-}
-
 // Entry `at` loses its definition line.
 std::string LostDefinition(int count, int at) {
-    return Entries(1, at - 1) + W(at) + "\n-\n" + Entries(at + 1, count);
+    return test::NumberedEntries(1, at - 1) + W(at) + "\n-\n" +
+           test::NumberedEntries(at + 1, count);
 }
 
 TEST(SourceCheck, FindsEachMistakeAtItsLine) {
@@ -166,19 +156,19 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
          SourceEncoding::Utf8,
          {"shift@28 'w11' expected '-' x991"}},
         {"a doubled separator",
-         Entries(1, 4) + "-\n" + Entries(5, 10),
+         test::NumberedEntries(1, 4) + "-\n" + test::NumberedEntries(5, 10),
          SourceEncoding::Utf8,
          {"shift@13 'd5' expected '-' x7"}},
         {"a missing separator",
-         Entries(1, 4) + "w5\nd5\n" + Entries(6, 10),
+         test::NumberedEntries(1, 4) + "w5\nd5\n" + test::NumberedEntries(6, 10),
          SourceEncoding::Utf8,
          {"shift@13 'w6' expected '-' x6"}},
         {"a lost line with empty separators",
-         Entries(1, 5, "") + "w6\n\n" + Entries(7, 12, ""),
+         test::NumberedEntries(1, 5, "") + "w6\n\n" + test::NumberedEntries(7, 12, ""),
          SourceEncoding::Utf8,
          {"shift@16 'w7' expected '' x7"}},
         {"a lost line, then an extra one: only the entries between",
-         LostDefinition(6, 3) + "extra\n" + Entries(7, 12),
+         LostDefinition(6, 3) + "extra\n" + test::NumberedEntries(7, 12),
          SourceEncoding::Utf8,
          {"shift@7 'w4' expected '-' x4"}},
         {"windows-1251 read as UTF-8",
@@ -206,7 +196,8 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
           "not-utf8@29 b1 '" + cat + "' cp1251 as 'кот'", "more@32 x2 of 1",
           "not-utf8-lines@2 note x12 of 12 mostly cp1251"}},
         {"a few stray bytes in a UTF-8 file",
-         Entries(1, 3, "кот") + "w4\nкот \xE9 и пёс\n-\n" + Entries(5, 9, "кот"),
+         test::NumberedEntries(1, 3, "кот") + "w4\nкот \xE9 и пёс\n-\n" +
+             test::NumberedEntries(5, 9, "кот"),
          SourceEncoding::Utf8,
          {"not-utf8@11 b8 'кот \\xE9 и пёс'", "not-utf8-lines@11 note x1 of 9"}},
         {"a long line, its first bad byte far inside, across the reader's parts",
@@ -221,7 +212,7 @@ TEST(SourceCheck, FindsEachMistakeAtItsLine) {
          {"not-utf8@2 b3 'ab\\xD0' cp1252 as 'abÐ'",
           "not-utf8-lines@2 note x1 of 1 mostly cp1252"}},
         {"a NUL byte",
-         std::string("w1\nd1\n-\nw\0rd\n\xFF\n-\n", 17) + Entries(3, 12),
+         std::string("w1\nd1\n-\nw\0rd\n\xFF\n-\n", 17) + test::NumberedEntries(3, 12),
          SourceEncoding::Utf8,
          {"nul@1 at 4 b2"}},
         {"an executable: one finding, whatever its lines look like",
@@ -356,18 +347,19 @@ TEST(SourceCheck, CorrectAndFreeFormSourcesStaySilent) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"empty", ""},
         {"one entry", "w\nd\n-\n"},
-        {"separators '-'", Entries(1, 50)},
+        {"separators '-'", test::NumberedEntries(1, 50)},
         {"empty separators, CR LF", "w\r\nd\r\n\r\nv\r\ne\r\n\r\nx\r\ny\r\n\r\nz\r\nq\r\n\r\n"},
         {"free text in the third lines", freeText},
-        {"no separator after the last entry", Entries(1, 20) + "w21\nd21"},
-        {"one line end too many at the end", Entries(1, 20) + "\n"},
+        {"no separator after the last entry", test::NumberedEntries(1, 20) + "w21\nd21"},
+        {"one line end too many at the end", test::NumberedEntries(1, 20) + "\n"},
         {"definitions '-' and homographs", homographs},
         {"runs of empty definitions with empty separators", emptyDefinitions},
-        {"a word line of CR-ended bytes inside LF lines", "a\rb\nd\n-\n" + Entries(1, 5)},
+        {"a word line of CR-ended bytes inside LF lines",
+         "a\rb\nd\n-\n" + test::NumberedEntries(1, 5)},
         // Two entries in a row out of step by chance ("-" standing for a missing definition,
         // an empty separator line) are no shift: it takes three.
         {"two entries out of step by chance",
-         Entries(1, 10) + "w11\n-\n\nw12\n-\n\n" + Entries(13, 20)},
+         test::NumberedEntries(1, 10) + "w11\n-\n\nw12\n-\n\n" + test::NumberedEntries(13, 20)},
         // One line with a CR LF end is no CR-only source, whether the reader's buffer holds
         // it whole or in parts.
         {"one line with CR LF", "word\r\n"},

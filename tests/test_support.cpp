@@ -84,6 +84,16 @@ std::string NoSuchFileText() {
 #endif
 }
 
+std::string NumberedEntries(int first, int last, std::string_view separator) {
+    std::string s;
+    for (int i = first; i <= last; ++i) {
+        const std::string n = std::to_string(i);
+        s.append("w").append(n).append("\nd").append(n).append("\n").append(separator);
+        s.append("\n");
+    }
+    return s;
+}
+
 std::string FileExistsText() {
 #ifdef _WIN32
     return win::ErrorText(ERROR_FILE_EXISTS);

@@ -47,6 +47,9 @@ class ScopedEnvironment {
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
+// Three-line entries "wK", "dK" and `separator` for K from `first` to `last`, LF-ended.
+std::string NumberedEntries(int first, int last, std::string_view separator = "-");
+
 // Keeps every update a run sends, in order.
 class RecordingSink : public UiUpdateSink {
   public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "line_feed.h"
+#include "test_support.h"
 
 namespace tolvek {
 namespace {
@@ -27,16 +28,6 @@ ShiftRun RunShiftCheck(std::string_view bytes, int codePage = 0) {
     return {kept.findings, check.HasSeparator(), check.Separator()};
 }
 
-std::string Entries(int first, int last, std::string_view separator) {
-    std::string s;
-    for (int i = first; i <= last; ++i) {
-        const std::string n = std::to_string(i);
-        s.append("w").append(n).append("\nd").append(n).append("\n").append(separator);
-        s.append("\n");
-    }
-    return s;
-}
-
 // The separator is what repeats three lines apart, whatever it is, decoded as the source's
 // lines are; a value longer than a separator can be is never taken for one.
 TEST(ShiftCheck, LearnsTheSeparatorAsTheSourceReadsIt) {
@@ -48,14 +39,16 @@ TEST(ShiftCheck, LearnsTheSeparatorAsTheSourceReadsIt) {
         std::string separator;
     };
     const std::vector<Case> cases = {
-        {"a hyphen", Entries(1, 20, "-"), 0, true, "-"},
-        {"an empty line, CR LF", Entries(1, 20, "\r"), 0, true, ""},
-        {"windows-1251 read as ANSI", Entries(1, 20, "\xEA\xEE\xF2"), 1251, true, "кот"},
-        {"a control character", Entries(1, 20, "\x1B"), 0, true, "\\x1B"},
-        {"too long for a separator", Entries(1, 20, std::string(65, '*')), 0, false, ""},
+        {"a hyphen", test::NumberedEntries(1, 20, "-"), 0, true, "-"},
+        {"an empty line, CR LF", test::NumberedEntries(1, 20, "\r"), 0, true, ""},
+        {"windows-1251 read as ANSI", test::NumberedEntries(1, 20, "\xEA\xEE\xF2"), 1251, true,
+         "кот"},
+        {"a control character", test::NumberedEntries(1, 20, "\x1B"), 0, true, "\\x1B"},
+        {"too long for a separator", test::NumberedEntries(1, 20, std::string(65, '*')), 0, false,
+         ""},
         {"free text", "w1\nd1\n[1]\nw2\nd2\n[2]\nw3\nd3\n[3]\nw4\nd4\n[4]\nw5\nd5\n[5]\n", 0, false,
          ""},
-        {"fewer than four entries", Entries(1, 3, "-"), 0, false, ""},
+        {"fewer than four entries", test::NumberedEntries(1, 3, "-"), 0, false, ""},
     };
     for (const Case& c : cases) {
         const ShiftRun run = RunShiftCheck(c.bytes, c.codePage);
@@ -69,11 +62,14 @@ TEST(ShiftCheck, LearnsTheSeparatorAsTheSourceReadsIt) {
 // entries stand out of step: to the next extra line, or to the end with the incomplete last
 // entry.
 TEST(ShiftCheck, PlacesTheShiftAndCountsTheEntriesOutOfStep) {
-    const std::string lost = Entries(1, 4, "***") + "w5\n***\n" + Entries(6, 10, "***");
-    const std::string lostThenExtra = Entries(1, 4, "***") + "w5\n***\n" + Entries(6, 8, "***") +
-                                      "extra\n" + Entries(9, 12, "***");
-    const std::string longThird =
-        Entries(1, 4, "-") + "w5\n-\n" + std::string(100, 'x') + "\nd6\n-\n" + Entries(7, 10, "-");
+    const std::string lost =
+        test::NumberedEntries(1, 4, "***") + "w5\n***\n" + test::NumberedEntries(6, 10, "***");
+    const std::string lostThenExtra = test::NumberedEntries(1, 4, "***") + "w5\n***\n" +
+                                      test::NumberedEntries(6, 8, "***") + "extra\n" +
+                                      test::NumberedEntries(9, 12, "***");
+    const std::string longThird = test::NumberedEntries(1, 4, "-") + "w5\n-\n" +
+                                  std::string(100, 'x') + "\nd6\n-\n" +
+                                  test::NumberedEntries(7, 10, "-");
     struct Case {
         const char* name;
         std::string bytes;
