@@ -23,6 +23,10 @@ void ForEachQuoteSeparated(std::string_view text, Piece piece) {
     piece(std::string_view(at, static_cast<std::size_t>(end - at)), false);
 }
 
+bool HasQuote(std::string_view text) {
+    return !text.empty() && FindByte(text.data(), text.size(), '"') != nullptr;
+}
+
 }  // namespace
 
 void WithoutQuotes(std::string_view text, std::string& out) {
@@ -32,7 +36,7 @@ void WithoutQuotes(std::string_view text, std::string& out) {
 
 void StoredWord(std::string_view word, std::string& out) {
     out.clear();
-    if (word.empty() || FindByte(word.data(), word.size(), '"') == nullptr) {
+    if (!HasQuote(word)) {
         AppendUpperCase(word, out);
         return;
     }
@@ -52,8 +56,7 @@ void StoredDescription(std::string_view definition, std::string& out) {
 }
 
 std::string_view StoredDescriptionView(std::string_view definition, std::string& buffer) {
-    if (definition.empty() || FindByte(definition.data(), definition.size(), '"') == nullptr)
-        return definition;
+    if (!HasQuote(definition)) return definition;
     StoredDescription(definition, buffer);
     return buffer;
 }
