@@ -12,6 +12,20 @@ constexpr bool Dropped(char c) {
     return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
 }
 
+// The entity HTML needs for `c`, or nullptr when it stands as it is.
+constexpr const char* HtmlEscape(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        default:
+            return nullptr;
+    }
+}
+
 // What plain text's conversion does with each byte. The values are counted on: a blank is 1,
 // what needs more than a copy is 2 and above.
 enum PlainByte : unsigned char { kKept, kSpace, kEscaped, kLineEnd, kDropped };
@@ -20,7 +34,7 @@ constexpr std::array<PlainByte, 256> kPlainBytes = [] {
     std::array<PlainByte, 256> bytes{};
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        if (c == '&' || c == '<' || c == '>')
+        if (HtmlEscape(c) != nullptr)
             bytes[b] = kEscaped;
         else if (c == ' ')
             bytes[b] = kSpace;
@@ -82,7 +96,7 @@ std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpac
                 out.append("&nbsp;");
                 break;
             case kEscaped:
-                out.append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;");
+                out.append(HtmlEscape(c));
                 spaceBefore = 0;
                 break;
             case kLineEnd:
@@ -122,20 +136,8 @@ void AppendWordOnOneLine(std::string_view word, std::string& out) {
 void AppendEscapedHtml(std::string_view text, std::string& out) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* escaped = nullptr;
-        switch (text[i]) {
-            case '&':
-                escaped = "&amp;";
-                break;
-            case '<':
-                escaped = "&lt;";
-                break;
-            case '>':
-                escaped = "&gt;";
-                break;
-            default:
-                continue;
-        }
+        const char* const escaped = HtmlEscape(text[i]);
+        if (escaped == nullptr) continue;
         out.append(text.substr(start, i - start)).append(escaped);
         start = i + 1;
     }
