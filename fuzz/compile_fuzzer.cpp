@@ -60,7 +60,7 @@ class CountingSink : public UiUpdateSink {
   public:
     static constexpr std::size_t kHead = 2 + 47 + 2;  // CR LF, the rule, CR LF
 
-    void Send(UiUpdate update) override {
+    void Send(UiUpdate&& update) override {
         // By the head of the warning: the quoted word may hold any text, warnings' included.
         if (update.kind == UiUpdate::Kind::Log && update.text.size() > kHead) {
             const std::string_view text = std::string_view(update.text).substr(kHead);

@@ -62,7 +62,7 @@ Rows Column(std::initializer_list<std::string> values) {
 // Keeps counts, not the updates themselves: millions of warnings would fill the memory.
 class CountingSink : public UiUpdateSink {
   public:
-    void Send(UiUpdate update) override {
+    void Send(UiUpdate&& update) override {
         if (update.kind == UiUpdate::Kind::Log) ++logs;
         last = std::move(update);
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <tuple>
 
+#include "compile/counter_caption.h"
 #include "platform/ansi_code_page.h"
 #include "platform/code_page_names.h"
 #include "platform/path_text.h"
@@ -92,7 +93,7 @@ class HookSink : public test::RecordingSink {
   public:
     HookSink(std::function<bool(const U&)> when, std::function<void()> action)
         : when_(std::move(when)), action_(std::move(action)) {}
-    void Send(U u) override {
+    void Send(U&& u) override {
         if (!done_ && when_(u)) {
             done_ = true;
             action_();
@@ -159,19 +160,42 @@ TEST_F(CompilationRunTest, UpdateSequencesForSmallSources) {
     }
 }
 
-TEST_F(CompilationRunTest, FourHundredEntriesSetEachPositionFourTimes) {
+TEST_F(CompilationRunTest, FourHundredEntriesSetEachPositionFourTimesAndCountEveryEntry) {
     std::string source;
     for (int i = 0; i < 400; ++i)
         source.append("w").append(std::to_string(i)).append("\nd\n-\n");
     std::vector<int> positions;
-    for (const auto& u : Compile(source))
+    std::vector<std::string> captions;
+    for (const auto& u : Compile(source)) {
         if (u.kind == U::Kind::Progress) positions.push_back(u.position);
+        if (u.kind == U::Kind::Counter) captions.push_back(u.text);
+    }
     ASSERT_EQ(positions.size(), 401u);  // 400 in the pass, then the reset
     for (int i = 0; i < 400; ++i)
         EXPECT_EQ(positions[i], i / 4) << i;
+    ASSERT_EQ(captions.size(), 800u);
+    for (int i = 1; i <= 400; ++i) {
+        EXPECT_EQ(captions[i - 1], std::to_string(i));
+        EXPECT_EQ(captions[399 + i], std::to_string(i) + "/400");
+    }
     EXPECT_EQ(positions.back(), 0);
     EXPECT_EQ(test::Query(file(), "SELECT count(*), min(word) FROM words"), (Rows{{"400", "W0"}}));
     EXPECT_EQ(test::Query(file(), "SELECT words_amount FROM properties"), (Rows{{"400"}}));
+}
+
+// Counted on in place from one entry to the next, written anew after any other step.
+TEST(CounterCaption, CountsOnAcrossCarriesAndRewritesAfterAJump) {
+    CounterCaption caption("/1000");
+    const std::vector<std::pair<long long, std::string>> steps = {
+        {0, "0/1000"},       {1, "1/1000"},   {2, "2/1000"},     {9, "9/1000"},
+        {10, "10/1000"},     {99, "99/1000"}, {100, "100/1000"}, {999, "999/1000"},
+        {1000, "1000/1000"}, {7, "7/1000"},   {8, "8/1000"},     {123456789, "123456789/1000"},
+    };
+    for (const auto& [counter, text] : steps)
+        EXPECT_EQ(caption.Of(counter), text) << counter;
+    CounterCaption plain;
+    EXPECT_EQ(plain.Of(1), "1");
+    EXPECT_EQ(plain.Of(2), "2");
 }
 
 TEST_F(CompilationRunTest, WrittenFileHoldsEveryEntryInOrder) {
@@ -453,7 +477,7 @@ TEST_F(CompilationRunTest, FailedCommitEndsWithErrorEntryAndButtonBack) {
         HookSink& inner;
         sqlite3*& reader;
         Releasing(HookSink& i, sqlite3*& r) : inner(i), reader(r) {}
-        void Send(U u) override {
+        void Send(U&& u) override {
             if (u.kind == U::Kind::Log && u.text.find("Ошибка") != std::string::npos) {
                 sqlite3_close(reader);
                 reader = nullptr;

@@ -35,7 +35,7 @@ const std::string kThreeEntries = "cat\nкошка\n\ndog\nсобака\n\nfox\n
 class HookSink : public RecordingSink {
   public:
     std::function<void(const UiUpdate&)> hook;
-    void Send(UiUpdate update) override {
+    void Send(UiUpdate&& update) override {
         RecordingSink::Send(std::move(update));
         if (hook) hook(updates.back());
     }

@@ -37,7 +37,7 @@ struct MediaFile {
 // or opens its connection: the moment to disturb it.
 class PassSink : public test::RecordingSink {
   public:
-    void Send(UiUpdate update) override {
+    void Send(UiUpdate&& update) override {
         const bool start =
             update.kind == UiUpdate::Kind::Log && update.text == logtext::kAddingMultimedia;
         RecordingSink::Send(std::move(update));

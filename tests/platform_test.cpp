@@ -110,6 +110,20 @@ TEST(UpperCase, EveryAsciiLetterAndItsNeighbours) {
     EXPECT_EQ(UpperCase("`{@[ AZ z"), "`{@[ AZ Z");
 }
 
+// The two-byte characters (the letters of most alphabets) come from a table made once: each,
+// between ASCII letters, as the system maps it on its own.
+TEST(UpperCase, EveryTwoByteCharacterAsTheSystemMapsIt) {
+    std::string text = "a";
+    std::string expected = "A";
+    for (char32_t cp = 0x80; cp <= 0x7FF; ++cp) {
+        AppendCodePoint(cp, text);
+        text.push_back('z');
+        AppendCodePoint(UpperCaseOf(cp), expected);
+        expected.push_back('Z');
+    }
+    EXPECT_EQ(UpperCase(text), expected);
+}
+
 TEST(AnsiCodePage, LocaleLanguageGivesTheWindowsCodePage) {
     const std::vector<std::pair<const char*, int>> cases = {
         {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251}, {"tt_RU@iqtelif", 1251},

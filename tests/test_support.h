@@ -53,7 +53,7 @@ std::string NumberedEntries(int first, int last, std::string_view separator = "-
 // Keeps every update a run sends, in order.
 class RecordingSink : public UiUpdateSink {
   public:
-    void Send(UiUpdate update) override { updates.push_back(std::move(update)); }
+    void Send(UiUpdate&& update) override { updates.push_back(std::move(update)); }
     std::vector<std::string> Logs() const;
     std::vector<UiUpdate> updates;
 };

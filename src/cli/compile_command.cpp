@@ -10,7 +10,6 @@
 #include "cli/output_plan.h"
 #include "cli/staged_output.h"
 #include "cli/terminal_sink.h"
-#include "cli/watched_log.h"
 #include "cli/whole_file.h"
 #include "compile/compilation_run.h"
 #include "compile/log_texts.h"
@@ -163,8 +162,8 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr));
     if (line.diagnostics == "gnu")
         terminal.ShowFindingsAsDiagnostics(VisibleControls(DecodeUtf8(line.source)));
-    WatchedLog sink(terminal, stderr, [&interrupts] { interrupts.OutputLost(); });
-    const int status = CompileAndPlace(sink, line, interrupts);
+    terminal.OnWriteFailed([&interrupts] { interrupts.OutputLost(); });
+    const int status = CompileAndPlace(terminal, line, interrupts);
     if (interrupts.Interrupted()) interrupts.EndInterrupted(false);
     return status;
 }

@@ -4,7 +4,7 @@
 
 namespace tolvek {
 
-void FinishHoldingSink::Send(UiUpdate update) {
+void FinishHoldingSink::Send(UiUpdate&& update) {
     holding_ = holding_ || (update.kind == UiUpdate::Kind::Log &&
                             update.meaning == UiUpdate::Meaning::Finished);
     if (holding_)

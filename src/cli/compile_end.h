@@ -21,7 +21,7 @@ bool Succeeded(const RunOutcome& outcome, bool strict);
 class FinishHoldingSink : public UiUpdateSink {
   public:
     explicit FinishHoldingSink(UiUpdateSink& to) : to_(to) {}
-    void Send(UiUpdate update) override;
+    void Send(UiUpdate&& update) override;
     // Passes the held updates on, "Всё готово." only when `finished`.
     void Release(bool finished);
 

@@ -35,7 +35,7 @@ TerminalSink::~TerminalSink() {
     ClearProgress();
 }
 
-void TerminalSink::Send(UiUpdate update) {
+void TerminalSink::Send(UiUpdate&& update) {
     switch (update.kind) {
         case UiUpdate::Kind::Log:
             if (update.meaning == UiUpdate::Meaning::PassStarted) {
@@ -75,8 +75,10 @@ void TerminalSink::ShowLog(const std::string& logText) {
 }
 
 void TerminalSink::Write(const std::string& text) {
-    WriteText(out_, text);
-    std::fflush(out_);
+    const bool written = WriteText(out_, text) && std::fflush(out_) == 0 && !std::ferror(out_);
+    if (written || lostReported_ || !lost_) return;
+    lostReported_ = true;
+    lost_();
 }
 
 void TerminalSink::DrawProgress() {

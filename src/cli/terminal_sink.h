@@ -31,12 +31,17 @@ class TerminalSink : public UiUpdateSink {
         : TerminalSink(out, quiet, ProgressLineStyle{interactive, interactive, 0},
                        std::move(clock)) {}
     ~TerminalSink() override;
-    void Send(UiUpdate update) override;
+    void Send(UiUpdate&& update) override;
     // Findings about the source as "SOURCE:LINE: предупреждение: text", the lines editors jump
     // from, instead of their log entries. `shownSource`: the source as the user named it.
     void ShowFindingsAsDiagnostics(std::string shownSource) {
         diagnosticsSource_ = std::move(shownSource);
     }
+    // Calls `lost` once, when a write has failed (the reader of a pipe gone, a full disk). With
+    // SIGPIPE taken by a thread of its own, a write to a closed pipe only fails with EPIPE on
+    // the writing thread and no signal ever comes: this is how the program learns that its log
+    // is gone. Only a write can fail, so the updates that write nothing cost no check.
+    void OnWriteFailed(std::function<void()> lost) { lost_ = std::move(lost); }
 
   private:
     void ShowLog(const std::string& text);
@@ -58,6 +63,8 @@ class TerminalSink : public UiUpdateSink {
     std::chrono::steady_clock::time_point passStarted_;
     std::chrono::steady_clock::time_point lastDraw_;
     std::optional<std::string> diagnosticsSource_;
+    std::function<void()> lost_;
+    bool lostReported_ = false;
 };
 
 }  // namespace tolvek

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "compile/counter_caption.h"
 #include "compile/entry_sources.h"
 #include "compile/entry_warnings.h"
 #include "compile/found_properties.h"
@@ -251,6 +252,7 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (sourceCheck_) threeLine->Reader().SetLineObserver(&*check);
     }
     const PassReading reading(source, threeLine);
+    CounterCaption caption;
     source.BeginPass(EntrySource::Pass::Words, std::numeric_limits<long long>::max());
     while (source.Next(word, definition) == EntrySource::Fetch::Entry) {
         if (Cancelled()) return false;
@@ -260,7 +262,7 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         LogNotices(source);
         if (db.AddWord(word) != sqlite::kOk && !RefusedRowReplaced(true, 3 * counter_ - 2, db))
             return false;
-        sink_.Send(UiUpdate::Counter(std::to_string(counter_)));
+        sink_.Send(UiUpdate::Counter(caption.Of(counter_)));
     }
     source.EndPass();
     LogNotices(source);
@@ -285,6 +287,7 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         return EndOnFailedStep(logtext::DatabaseStep::BeginDefinitions, db);
     std::string ofTotal(1, '/');
     ofTotal.append(std::to_string(total_));
+    CounterCaption caption(std::move(ofTotal));
     std::string_view word, definition;
     SourceFinding warning;
     // At most total_ entries: a source that has grown since the words pass ends there.
@@ -303,7 +306,7 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         if (db.AddDescription(definition) != sqlite::kOk &&
             !RefusedRowReplaced(false, 3 * counter_ - 1, db))
             return false;
-        sink_.Send(UiUpdate::Counter(std::to_string(counter_) + ofTotal));
+        sink_.Send(UiUpdate::Counter(caption.Of(counter_)));
     }
     source.EndPass();
     if (source.Failed()) {

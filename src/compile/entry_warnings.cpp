@@ -1,6 +1,7 @@
 #include "compile/entry_warnings.h"
 
 #include "compile/log_texts.h"
+#include "platform/byte_search.h"
 
 namespace tolvek {
 
@@ -13,6 +14,12 @@ bool EntryWarnings::Word(std::string_view word, long long entry, SourceFinding& 
     // The previous word only ever appears in a quote: no more of it is kept than one shows
     // (and one character to tell that there was more), so a line of hundreds of megabytes is
     // not copied.
+    // Most words are short and without quotes: kept whole in one copy.
+    if (word.size() <= logtext::kQuoteCharacters + 1 &&
+        FindByte(word.data(), word.size(), '"') == nullptr) {
+        previous_.assign(word);
+        return empty;
+    }
     previous_.clear();
     std::size_t characters = 0;
     for (const char c : word) {

@@ -87,11 +87,12 @@ struct UiUpdate {
 };
 
 // Where a run sends its updates: the window, the command line and the tests each have one.
-// Called on the run's thread.
+// Called on the run's thread, for every entry of a pass: a sink takes the update over, and one
+// that hands it on moves it, so no copy is made on the way.
 class UiUpdateSink {
   public:
     virtual ~UiUpdateSink() = default;
-    virtual void Send(UiUpdate update) = 0;
+    virtual void Send(UiUpdate&& update) = 0;
 };
 
 }  // namespace tolvek

@@ -1,11 +1,43 @@
 #include "platform/upper_case.h"
 
+#include <array>
+
 #include "platform/utf8.h"
 
 namespace tolvek {
+namespace {
+
+// The upper case of every two-byte character (U+0080 to U+07FF: Latin, Greek, Cyrillic,
+// Armenian, Hebrew, Arabic), asked of the system's tables once: a word of these scripts would
+// otherwise ask them for each of its letters.
+class TwoByteUpperCase {
+  public:
+    TwoByteUpperCase() {
+        for (char32_t cp = kFirst; cp <= kLast; ++cp)
+            upper_[cp - kFirst] = UpperCaseOf(cp);
+    }
+    // Any other character (what a malformed two-byte sequence decodes to) asks the system.
+    char32_t Of(char32_t cp) const {
+        return cp >= kFirst && cp <= kLast ? upper_[cp - kFirst] : UpperCaseOf(cp);
+    }
+
+    static constexpr char32_t kFirst = 0x80;
+    static constexpr char32_t kLast = 0x7FF;
+
+  private:
+    std::array<char32_t, kLast - kFirst + 1> upper_{};
+};
+
+const TwoByteUpperCase& TwoByteTable() {
+    static const TwoByteUpperCase table;
+    return table;
+}
+
+}  // namespace
 
 void AppendUpperCase(std::string_view utf8, std::string& out) {
     out.reserve(out.size() + utf8.size());
+    const TwoByteUpperCase& twoByte = TwoByteTable();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
@@ -34,7 +66,7 @@ void AppendUpperCase(std::string_view utf8, std::string& out) {
         }
         for (int i = 1; i < n; ++i)
             cp = (cp << 6) | (p[i] & 0x3F);
-        AppendCodePoint(UpperCaseOf(cp), out);
+        AppendCodePoint(n == 2 ? twoByte.Of(cp) : UpperCaseOf(cp), out);
         p += n;
     }
 }

@@ -18,7 +18,7 @@ namespace {
 class ButtonHoldingSink : public UiUpdateSink {
   public:
     explicit ButtonHoldingSink(UiUpdateSink& to) : to_(to) {}
-    void Send(UiUpdate update) override {
+    void Send(UiUpdate&& update) override {
         if (update == UiUpdate::Button(true))
             held_ = true;
         else

@@ -4,7 +4,7 @@
 
 namespace tolvek::window {
 
-void UpdateQueue::Send(UiUpdate update) {
+void UpdateQueue::Send(UiUpdate&& update) {
     std::lock_guard lock(mutex_);
     if (closed_) return;
     std::ptrdiff_t* slot = nullptr;

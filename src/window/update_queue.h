@@ -20,7 +20,7 @@ namespace tolvek::window {
 class UpdateQueue : public UiUpdateSink {
   public:
     // Worker's thread. After Close() the update is dropped.
-    void Send(UiUpdate update) override;
+    void Send(UiUpdate&& update) override;
 
     // Window's thread: everything sent since the last call, in order.
     std::vector<UiUpdate> Take();

@@ -14,12 +14,11 @@ namespace {
 
 TEST(UpdateQueueTest, MergesCounterAndProgressBetweenLogsAndButtons) {
     UpdateQueue queue;
-    for (const UiUpdate& u :
-         {UiUpdate::Button(false), UiUpdate::Counter("1"), UiUpdate::Counter("2"),
-          UiUpdate::Progress(0), UiUpdate::Counter("3"), UiUpdate::Log("warning"),
-          UiUpdate::Progress(5), UiUpdate::Counter("4/9"), UiUpdate::Progress(6),
-          UiUpdate::Log("Всё готово."), UiUpdate::Progress(0), UiUpdate::Button(true)})
-        queue.Send(u);
+    for (UiUpdate u : {UiUpdate::Button(false), UiUpdate::Counter("1"), UiUpdate::Counter("2"),
+                       UiUpdate::Progress(0), UiUpdate::Counter("3"), UiUpdate::Log("warning"),
+                       UiUpdate::Progress(5), UiUpdate::Counter("4/9"), UiUpdate::Progress(6),
+                       UiUpdate::Log("Всё готово."), UiUpdate::Progress(0), UiUpdate::Button(true)})
+        queue.Send(std::move(u));
     const std::vector<UiUpdate> expected = {
         UiUpdate::Button(false),      UiUpdate::Counter("3"), UiUpdate::Progress(0),
         UiUpdate::Log("warning"),     UiUpdate::Progress(6),  UiUpdate::Counter("4/9"),
