@@ -8,6 +8,7 @@
 #include "compile/compilation_run.h"
 #include "compile/source_conversion.h"
 #include "format_fixtures.h"
+#include "formats/article_file.h"
 #include "formats/dictd_source.h"
 #include "formats/source_format.h"
 #include "test_support.h"
@@ -211,6 +212,47 @@ TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) 
     const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
     ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
     EXPECT_EQ(compiled.definitions, definitions);
+}
+
+// A pass that reads as the last one planned keeps the chunks it wants next; one that reads
+// otherwise (the file changed between the passes) must still get every article right.
+TEST(ArticleFile, ReadsOnAndOffThePlanGiveTheArticles) {
+    std::string data;
+    for (int k = 0; data.size() < 20000; ++k)
+        data.append(std::to_string(k)).push_back(' ');
+    TempDir dir;
+    const fs::path path = dir.path() / "d.dict.dz";
+    WriteFile(path, test::Dictzip(data, 16));
+    struct Piece {
+        std::uint64_t offset;
+        std::uint32_t size;
+    };
+    std::vector<Piece> planned;
+    for (std::uint64_t k = 0; k < 900; ++k)
+        planned.push_back({k * 149 % 900 * 22, static_cast<std::uint32_t>(1 + k % 40)});
+    std::vector<Piece> reversed(planned.rbegin(), planned.rend());
+    std::vector<Piece> leaving(planned.begin(), planned.begin() + 450);
+    leaving.insert(leaving.end(), reversed.begin(), reversed.begin() + 450);
+
+    ArticleFile file;
+    std::string reason;
+    ASSERT_TRUE(file.Open(path.string(), reason)) << reason;
+    for (const Piece& piece : planned)
+        file.ExpectRead(piece.offset, piece.size);
+    const std::vector<std::pair<const char*, const std::vector<Piece>*>> passes = {
+        {"as planned", &planned},
+        {"reversed", &reversed},
+        {"leaving the plan", &leaving},
+        {"as planned again", &planned}};
+    for (const auto& [name, reads] : passes) {
+        ASSERT_TRUE(file.Close(reason) && file.Open(path.string(), reason)) << reason;
+        for (const Piece& piece : *reads) {
+            std::string_view text;
+            ASSERT_EQ(file.Read(piece.offset, piece.size, text), ArticleFile::Result::Read);
+            ASSERT_EQ(text, std::string_view(data).substr(piece.offset, piece.size))
+                << name << " at " << piece.offset;
+        }
+    }
 }
 
 TEST(StarDictFormat, WhatTheUserGaveWinsOverTheDictionarysProperties) {

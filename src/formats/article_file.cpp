@@ -38,6 +38,7 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     inflatedBefore_.clear();
     brokenAt_ = -1;
     reason_.clear();
+    PreparePlan();
     if (!file_.Open(utf8Path, reason)) return false;
     unsigned char magic[2] = {};
     compressed_ = file_.ReadAt(magic, 2, 0, reason) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
@@ -134,23 +135,82 @@ bool ArticleFile::Close(std::string& reason) {
     return file_.Close(reason);
 }
 
+void ArticleFile::ExpectRead(std::uint64_t offset, std::uint32_t size) {
+    if (!recording_) {
+        plan_.clear();
+        nextUse_.clear();
+        recording_ = true;
+        planTooLong_ = false;
+    }
+    if (chunkLength_ == 0 || slotOf_.empty() || planTooLong_ || offset >= size_) return;
+    const std::uint64_t first = offset / chunkLength_;
+    const std::uint64_t last = std::min<std::uint64_t>(
+        (offset + std::max<std::uint32_t>(size, 1) - 1) / chunkLength_, slotOf_.size() - 1);
+    for (std::uint64_t chunk = first; chunk <= last; ++chunk)
+        if (plan_.empty() || plan_.back() != chunk)
+            plan_.push_back(static_cast<std::uint32_t>(chunk));
+    if (plan_.size() > kLongestPlan) {
+        planTooLong_ = true;
+        std::vector<std::uint32_t>().swap(plan_);
+    }
+}
+
+void ArticleFile::PreparePlan() {
+    planned_ = SIZE_MAX;
+    if (!recording_) return;
+    recording_ = false;
+    nextUse_.assign(plan_.size(), kNever);
+    std::vector<std::uint32_t> wantedAt;
+    for (std::size_t at = plan_.size(); at-- > 0;) {
+        const std::uint32_t chunk = plan_[at];
+        if (chunk >= wantedAt.size()) wantedAt.resize(std::size_t{chunk} + 1, kNever);
+        nextUse_[at] = wantedAt[chunk];
+        wantedAt[chunk] = static_cast<std::uint32_t>(at);
+    }
+}
+
+std::uint32_t ArticleFile::FollowPlan(std::size_t index) {
+    if (recording_ || plan_.empty()) return kNever;
+    if (planned_ != SIZE_MAX && plan_[planned_] == index) return nextUse_[planned_];
+    const std::size_t next = planned_ == SIZE_MAX ? 0 : planned_ + 1;
+    if (next >= plan_.size() || plan_[next] != index) return kNever;
+    planned_ = next;
+    return nextUse_[next];
+}
+
+ArticleFile::Cached* ArticleFile::SlotToFill() {
+    if (planned_ == SIZE_MAX) {
+        if (cache_.size() < cachedChunks_) return &cache_.emplace_back();
+        Cached* slot = nullptr;
+        for (Cached& cached : cache_)
+            if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
+        return slot;
+    }
+    // The chunk wanted again last of all, at once one that is not wanted again; a new slot only
+    // while every kept chunk is still wanted.
+    Cached* slot = nullptr;
+    for (Cached& cached : cache_) {
+        const bool wanted = cached.nextUse != kNever && cached.nextUse > planned_;
+        if (!wanted) return &cached;
+        if (slot == nullptr || cached.nextUse > slot->nextUse) slot = &cached;
+    }
+    if (cache_.size() < kCachedChunks) return &cache_.emplace_back();
+    return slot;
+}
+
 const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
+    const std::uint32_t nextUse = FollowPlan(index);
     if (slotOf_[index] != kNotCached) {
         Cached& cached = cache_[slotOf_[index]];
         cached.lastUse = ++uses_;
+        if (nextUse != kNever) cached.nextUse = nextUse;
         return &cached.text;
     }
     if (inflatedBefore_[index])
         cachedChunks_ = std::min(kCachedChunks, cachedChunks_ + kCachedChunksGrowth);
     inflatedBefore_[index] = true;
-    Cached* slot = nullptr;
-    if (cache_.size() < cachedChunks_) {
-        cache_.emplace_back();
-        slot = &cache_.back();
-    } else {
-        for (Cached& cached : cache_)
-            if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
-    }
+    Cached* slot = SlotToFill();
+    slot->nextUse = nextUse;
     if (slot->index != SIZE_MAX) slotOf_[slot->index] = kNotCached;
     slot->index = SIZE_MAX;
     const std::uint64_t start = chunkStarts_[index];

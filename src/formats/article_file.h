@@ -18,6 +18,12 @@ namespace tolvek {
 // with 32 kept they were inflated 3,262 times, with 256, 2,550.) The cache starts at
 // kFirstCachedChunks and grows by kCachedChunksGrowth for each chunk inflated again, up to
 // kCachedChunks (at most 16 MB), so a dictionary read in order (dictd's) keeps it small.
+//
+// A source that knows where its next pass will read (StarDict's words pass reads the whole
+// index) tells it with ExpectRead. That pass then keeps the chunks it will want again soonest
+// instead of those it used last, and drops at once the chunks it will not want again: XMLittre's
+// 256 chunks kept are inflated 1,992 times instead of 2,550. Reads that leave the plan (a file
+// changed between the passes) are served alike, and only the choice of what to keep suffers.
 class ArticleFile {
   public:
     enum class Result { Read, PastEnd, Failed };
@@ -43,6 +49,9 @@ class ArticleFile {
     // The same bytes in place where they lie in one inflated chunk, without a copy; `text` is
     // valid until the next Read.
     Result Read(std::uint64_t offset, std::uint32_t size, std::string_view& text);
+    // The next pass reads the `size` bytes at `offset` after those expected before. The plan
+    // made by one pass's calls is followed from the next opening on.
+    void ExpectRead(std::uint64_t offset, std::uint32_t size);
     const std::string& Reason() const { return reason_; }
     bool BrokenChunk() const { return broken_; }
     // The compressed file's byte where the broken chunk starts.
@@ -56,11 +65,22 @@ class ArticleFile {
     static constexpr std::size_t kCachedChunksGrowth = 8;
     static constexpr std::size_t kCachedChunks = 256;
     static constexpr std::uint32_t kNotCached = UINT32_MAX;
+    static constexpr std::uint32_t kNever = UINT32_MAX;
+    // A plan of more chunk changes than this (16 MB, and as much again for where each chunk is
+    // wanted next) is not kept: the cache then keeps the chunks used last.
+    static constexpr std::size_t kLongestPlan = std::size_t{1} << 22;
     struct Cached {
         std::size_t index = SIZE_MAX;
         std::uint64_t lastUse = 0;
+        std::uint32_t nextUse = kNever;  // the plan's position where it is wanted next
         std::vector<char> text;
     };
+    // The plan's position of a read of chunk `index`, or kNever when the read is not the plan's
+    // next one.
+    std::uint32_t FollowPlan(std::size_t index);
+    // Where to inflate a chunk that is not cached, following the plan or the last uses.
+    Cached* SlotToFill();
+    void PreparePlan();
 
     struct Inflater;
     ReadOnlyFile file_;
@@ -77,6 +97,13 @@ class ArticleFile {
     std::vector<bool> inflatedBefore_;               // per chunk
     std::size_t cachedChunks_ = kFirstCachedChunks;  // how many may be kept now
     std::uint64_t uses_ = 0;
+    // The chunks the next pass will read, in its order (a chunk read by articles one after
+    // another once), and per position the one where the same chunk is wanted again.
+    std::vector<std::uint32_t> plan_;
+    std::vector<std::uint32_t> nextUse_;
+    bool recording_ = false;
+    bool planTooLong_ = false;
+    std::size_t planned_ = SIZE_MAX;  // the position of the last read that followed the plan
     std::string reason_;
     bool broken_ = false;
     std::int64_t brokenAt_ = -1;

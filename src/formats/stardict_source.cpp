@@ -186,7 +186,10 @@ bool StarDictSource::ReadIndexEntry() {
         sizes_.push_back(size);
     }
     AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
-    if (pass_ == Pass::Words) return true;
+    if (pass_ == Pass::Words) {
+        dict_.ExpectRead(offset, size);
+        return true;
+    }
     return Article(offset, size, start, idxPath_);
 }
 
@@ -209,7 +212,10 @@ bool StarDictSource::ReadSynonym() {
         return Fail(std::move(failure));
     }
     AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
-    if (pass_ == Pass::Words) return true;
+    if (pass_ == Pass::Words) {
+        dict_.ExpectRead(offsets_[index], sizes_[index]);
+        return true;
+    }
     return Article(offsets_[index], sizes_[index], start, synPath_);
 }
 
