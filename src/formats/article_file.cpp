@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace tolvek {
 namespace {
@@ -28,9 +29,13 @@ struct ArticleFile::Inflater {
 };
 
 ArticleFile::ArticleFile() = default;
-ArticleFile::~ArticleFile() = default;
+
+ArticleFile::~ArticleFile() {
+    StopAhead();
+}
 
 bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
+    StopAhead();
     compressed_ = notDictzip_ = broken_ = false;
     chunkStarts_.clear();
     cache_.clear();
@@ -38,6 +43,7 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     inflatedBefore_.clear();
     brokenAt_ = -1;
     reason_.clear();
+    held_ = kNotCached;
     PreparePlan();
     if (!file_.Open(utf8Path, reason)) return false;
     unsigned char magic[2] = {};
@@ -121,10 +127,12 @@ bool ArticleFile::ReadHeader(std::string& reason) {
         return false;
     }
     inflater_->ready = true;
+    StartAhead();
     return true;
 }
 
 bool ArticleFile::Close(std::string& reason) {
+    StopAhead();
     inflater_.reset();
     std::vector<Cached>().swap(cache_);
     std::vector<std::uint32_t>().swap(slotOf_);
@@ -137,6 +145,7 @@ bool ArticleFile::Close(std::string& reason) {
 
 void ArticleFile::ExpectRead(std::uint64_t offset, std::uint32_t size) {
     if (!recording_) {
+        StopAhead();  // it reads the plan that is now made anew
         plan_.clear();
         nextUse_.clear();
         recording_ = true;
@@ -178,72 +187,183 @@ std::uint32_t ArticleFile::FollowPlan(std::size_t index) {
     return nextUse_[next];
 }
 
-ArticleFile::Cached* ArticleFile::SlotToFill() {
-    if (planned_ == SIZE_MAX) {
+ArticleFile::Cached* ArticleFile::SlotToFill(bool ahead, std::size_t wantedAt) {
+    if (planned_ == SIZE_MAX && !ahead) {
         if (cache_.size() < cachedChunks_) return &cache_.emplace_back();
         Cached* slot = nullptr;
         for (Cached& cached : cache_)
-            if (slot == nullptr || cached.lastUse < slot->lastUse) slot = &cached;
+            if (!cached.busy && (slot == nullptr || cached.lastUse < slot->lastUse)) slot = &cached;
         return slot;
     }
     // The chunk wanted again last of all, at once one that is not wanted again; a new slot only
     // while every kept chunk is still wanted.
+    const auto wanted = [this](const Cached& cached) {
+        return cached.nextUse != kNever && (planned_ == SIZE_MAX || cached.nextUse > planned_);
+    };
     Cached* slot = nullptr;
     for (Cached& cached : cache_) {
-        const bool wanted = cached.nextUse != kNever && cached.nextUse > planned_;
-        if (!wanted) return &cached;
+        if (cached.busy || (ahead && &cached - cache_.data() == held_)) continue;
+        if (!wanted(cached)) return &cached;
         if (slot == nullptr || cached.nextUse > slot->nextUse) slot = &cached;
     }
+    // Never beyond what was reserved: the reader keeps pointers into the cache.
     if (cache_.size() < kCachedChunks) return &cache_.emplace_back();
+    if (ahead && slot != nullptr && slot->nextUse <= wantedAt) return nullptr;
     return slot;
 }
 
+void ArticleFile::Empty(Cached& slot) {
+    if (slot.index != SIZE_MAX) slotOf_[slot.index] = kNotCached;
+    slot.index = SIZE_MAX;
+    slot.nextUse = kNever;
+    slot.busy = false;
+}
+
 const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    const std::size_t before = planned_;
     const std::uint32_t nextUse = FollowPlan(index);
+    if (planned_ != before) changed_.notify_all();  // the ahead thread's window moves on
+    // A chunk the ahead thread is inflating is waited for.
+    changed_.wait(lock,
+                  [&] { return slotOf_[index] == kNotCached || !cache_[slotOf_[index]].busy; });
     if (slotOf_[index] != kNotCached) {
         Cached& cached = cache_[slotOf_[index]];
         cached.lastUse = ++uses_;
         if (nextUse != kNever) cached.nextUse = nextUse;
+        held_ = slotOf_[index];
         return &cached.text;
     }
     if (inflatedBefore_[index])
         cachedChunks_ = std::min(kCachedChunks, cachedChunks_ + kCachedChunksGrowth);
     inflatedBefore_[index] = true;
-    Cached* slot = SlotToFill();
-    slot->nextUse = nextUse;
-    if (slot->index != SIZE_MAX) slotOf_[slot->index] = kNotCached;
-    slot->index = SIZE_MAX;
-    const std::uint64_t start = chunkStarts_[index];
-    const std::size_t packedSize = chunkStarts_[index + 1] - start;
-    packed_.resize(packedSize);
+    Cached& slot = *SlotToFill(false);
+    Empty(slot);
+    slot.index = index;
+    slot.nextUse = nextUse;
+    slot.busy = true;
+    slotOf_[index] = static_cast<std::uint32_t>(&slot - cache_.data());
+    lock.unlock();
     std::string reason;
-    const std::int64_t n =
-        file_.ReadAt(packed_.data(), packedSize, static_cast<std::int64_t>(start), reason);
-    if (n < 0) {
+    Inflated inflated = Inflated::Broken;
+    try {
+        inflated = Inflate(index, slot.text, *inflater_, packed_, reason);
+    } catch (...) {
+        lock.lock();
+        Empty(slot);
+        throw;
+    }
+    lock.lock();
+    if (inflated != Inflated::Done) {
+        Empty(slot);
+        if (inflated == Inflated::Broken) {
+            broken_ = true;
+            brokenAt_ = static_cast<std::int64_t>(chunkStarts_[index]);
+        }
         reason_ = std::move(reason);
         return nullptr;
     }
-    slot->text.resize(chunkLength_);
-    z_stream& z = inflater_->stream;
+    slot.busy = false;
+    slot.lastUse = ++uses_;
+    held_ = slotOf_[index];
+    return &slot.text;
+}
+
+ArticleFile::Inflated ArticleFile::Inflate(std::size_t index, std::vector<char>& text,
+                                           Inflater& inflater, std::vector<char>& packed,
+                                           std::string& reason) {
+    const std::uint64_t start = chunkStarts_[index];
+    const std::size_t packedSize = chunkStarts_[index + 1] - start;
+    packed.resize(packedSize);
+    std::int64_t n = 0;
+    {
+        const std::lock_guard lock(fileMutex_);
+        n = file_.ReadAt(packed.data(), packedSize, static_cast<std::int64_t>(start), reason);
+    }
+    if (n < 0) return Inflated::ReadFailed;
+    text.resize(chunkLength_);
+    z_stream& z = inflater.stream;
     inflateReset(&z);
-    z.next_in = reinterpret_cast<Bytef*>(packed_.data());
+    z.next_in = reinterpret_cast<Bytef*>(packed.data());
     z.avail_in = static_cast<uInt>(n);
-    z.next_out = reinterpret_cast<Bytef*>(slot->text.data());
-    z.avail_out = static_cast<uInt>(slot->text.size());
+    z.next_out = reinterpret_cast<Bytef*>(text.data());
+    z.avail_out = static_cast<uInt>(text.size());
     const int rc = inflate(&z, Z_SYNC_FLUSH);
-    const std::size_t made = slot->text.size() - z.avail_out;
+    const std::size_t made = text.size() - z.avail_out;
     const std::uint64_t want =
         std::min<std::uint64_t>(chunkLength_, size_ - std::uint64_t{index} * chunkLength_);
     if ((rc != Z_OK && rc != Z_STREAM_END) || made < want) {
-        broken_ = true;
-        brokenAt_ = static_cast<std::int64_t>(start);
-        reason_ = (rc != Z_OK && rc != Z_STREAM_END && z.msg != nullptr) ? z.msg : "";
-        return nullptr;
+        reason = (rc != Z_OK && rc != Z_STREAM_END && z.msg != nullptr) ? z.msg : "";
+        return Inflated::Broken;
     }
-    slot->index = index;
-    slot->lastUse = ++uses_;
-    slotOf_[index] = static_cast<std::uint32_t>(slot - cache_.data());
-    return &slot->text;
+    return Inflated::Done;
+}
+
+void ArticleFile::StartAhead() {
+    if (recording_ || plan_.empty()) return;
+    auto inflater = std::make_unique<Inflater>();
+    if (inflateInit2(&inflater->stream, -MAX_WBITS) != Z_OK) return;  // the reader inflates all
+    inflater->ready = true;
+    aheadInflater_ = std::move(inflater);
+    cache_.reserve(kCachedChunks);
+    stop_ = false;
+    try {
+        ahead_ = std::thread([this] { InflateAhead(); });
+    } catch (const std::system_error&) {
+        // No second thread: the reader inflates every chunk itself, with the same articles.
+    }
+}
+
+void ArticleFile::StopAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (ahead_.joinable()) ahead_.join();
+    aheadInflater_.reset();
+    std::vector<char>().swap(aheadPacked_);
+}
+
+void ArticleFile::InflateAhead() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        // The first chunk of the next positions that is neither kept nor being inflated.
+        const std::size_t from = planned_ == SIZE_MAX ? 0 : planned_ + 1;
+        const std::size_t to = std::min(plan_.size(), from + kPositionsAhead);
+        std::size_t at = from;
+        while (at < to && (plan_[at] >= slotOf_.size() || slotOf_[plan_[at]] != kNotCached))
+            ++at;
+        Cached* slot = at < to ? SlotToFill(true, at) : nullptr;
+        if (slot == nullptr) {
+            changed_.wait(lock);
+            continue;
+        }
+        const std::size_t index = plan_[at];
+        Empty(*slot);
+        slot->index = index;
+        slot->nextUse = at;
+        slot->busy = true;
+        slotOf_[index] = static_cast<std::uint32_t>(slot - cache_.data());
+        lock.unlock();
+        Inflated inflated = Inflated::Broken;
+        try {
+            std::string reason;
+            inflated = Inflate(index, slot->text, *aheadInflater_, aheadPacked_, reason);
+        } catch (...) {
+            // Out of memory here: the reader inflates the chunk itself and meets it there.
+        }
+        lock.lock();
+        if (inflated == Inflated::Done) {
+            slot->busy = false;
+            slot->lastUse = ++uses_;
+        } else {
+            Empty(*slot);
+        }
+        changed_.notify_all();
+        // A chunk that did not inflate here is the reader's to fail on, and to report.
+        if (inflated != Inflated::Done) return;
+    }
 }
 
 ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size, std::string& out) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/read_only_file.h"
@@ -24,6 +27,9 @@ namespace tolvek {
 // instead of those it used last, and drops at once the chunks it will not want again: XMLittre's
 // 256 chunks kept are inflated 1,992 times instead of 2,550. Reads that leave the plan (a file
 // changed between the passes) are served alike, and only the choice of what to keep suffers.
+// While a pass follows its plan, a thread of its own inflates the next planned chunks ahead of
+// the reads, so that inflating overlaps with what the reader does with the articles; a chunk
+// that thread cannot inflate is left to the reader, whose failure is the one reported.
 class ArticleFile {
   public:
     enum class Result { Read, PastEnd, Failed };
@@ -69,20 +75,37 @@ class ArticleFile {
     // A plan of more chunk changes than this (16 MB, and as much again for where each chunk is
     // wanted next) is not kept: the cache then keeps the chunks used last.
     static constexpr std::size_t kLongestPlan = std::size_t{1} << 22;
+    // How many of the plan's next positions the ahead thread looks at: enough that it inflates
+    // the chunks of a jump before the reader gets there.
+    static constexpr std::size_t kPositionsAhead = 128;
     struct Cached {
         std::size_t index = SIZE_MAX;
         std::uint64_t lastUse = 0;
         std::uint32_t nextUse = kNever;  // the plan's position where it is wanted next
+        bool busy = false;               // being inflated: neither read nor taken meanwhile
         std::vector<char> text;
     };
-    // The plan's position of a read of chunk `index`, or kNever when the read is not the plan's
-    // next one.
+    enum class Inflated { Done, ReadFailed, Broken };
+    struct Inflater;
+
+    // With mutex_ held, from here on. The plan's position of a read of chunk `index`, or kNever
+    // when the read is not the plan's next one.
     std::uint32_t FollowPlan(std::size_t index);
-    // Where to inflate a chunk that is not cached, following the plan or the last uses.
-    Cached* SlotToFill();
+    // Where to inflate a chunk that is not cached: following the plan, or else the last uses.
+    // For the ahead thread, for the chunk wanted at plan position `wantedAt`: never the slot
+    // the reader holds, nor a chunk wanted sooner; nullptr when there is none.
+    Cached* SlotToFill(bool ahead, std::size_t wantedAt = 0);
+    void Empty(Cached& slot);
     void PreparePlan();
 
-    struct Inflater;
+    // Chunk `index` into `text` by either thread, with its own inflater and buffer; `reason`
+    // is the system's or zlib's text of a failure.
+    Inflated Inflate(std::size_t index, std::vector<char>& text, Inflater& inflater,
+                     std::vector<char>& packed, std::string& reason);
+    void StartAhead();
+    void StopAhead();
+    void InflateAhead();
+
     ReadOnlyFile file_;
     std::unique_ptr<Inflater> inflater_;
     bool compressed_ = false;
@@ -103,7 +126,18 @@ class ArticleFile {
     std::vector<std::uint32_t> nextUse_;
     bool recording_ = false;
     bool planTooLong_ = false;
-    std::size_t planned_ = SIZE_MAX;  // the position of the last read that followed the plan
+    std::size_t planned_ = SIZE_MAX;   // the position of the last read that followed the plan
+    std::uint32_t held_ = kNotCached;  // the slot whose text the reader may still be reading
+
+    // mutex_ guards the cache and the plan's position, which both threads use; fileMutex_ the
+    // file's reads (on Windows a read moves the file's one position).
+    std::mutex mutex_;
+    std::mutex fileMutex_;
+    std::condition_variable changed_;
+    std::unique_ptr<Inflater> aheadInflater_;
+    std::vector<char> aheadPacked_;
+    std::thread ahead_;
+    bool stop_ = false;
     std::string reason_;
     bool broken_ = false;
     std::int64_t brokenAt_ = -1;
