@@ -214,8 +214,9 @@ TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) 
     EXPECT_EQ(compiled.definitions, definitions);
 }
 
-// A pass that reads as the last one planned keeps the chunks it wants next; one that reads
-// otherwise (the file changed between the passes) must still get every article right.
+// Reads in order without a plan, and a pass that reads as the last one planned, have their
+// chunks inflated ahead on another thread; reads that go otherwise (the file changed between
+// the passes) must still get every article right.
 TEST(ArticleFile, ReadsOnAndOffThePlanGiveTheArticles) {
     std::string data;
     for (int k = 0; data.size() < 20000; ++k)
@@ -234,24 +235,34 @@ TEST(ArticleFile, ReadsOnAndOffThePlanGiveTheArticles) {
     std::vector<Piece> leaving(planned.begin(), planned.begin() + 450);
     leaving.insert(leaving.end(), reversed.begin(), reversed.begin() + 450);
 
+    std::vector<Piece> inOrder;
+    for (std::uint64_t at = 0; at + 30 < data.size(); at += 7)
+        inOrder.push_back({at, 30});
+
     ArticleFile file;
     std::string reason;
+    const auto readAll = [&](const char* name, const std::vector<Piece>& reads) {
+        for (const Piece& piece : reads) {
+            std::string_view text;
+            ASSERT_EQ(file.Read(piece.offset, piece.size, text), ArticleFile::Result::Read);
+            ASSERT_EQ(text, std::string_view(data).substr(piece.offset, piece.size))
+                << name << " at " << piece.offset;
+        }
+    };
     ASSERT_TRUE(file.Open(path.string(), reason)) << reason;
+    readAll("in order, without a plan", inOrder);
+    readAll("scattered, without a plan", planned);
     for (const Piece& piece : planned)
         file.ExpectRead(piece.offset, piece.size);
     const std::vector<std::pair<const char*, const std::vector<Piece>*>> passes = {
         {"as planned", &planned},
         {"reversed", &reversed},
         {"leaving the plan", &leaving},
+        {"in order, off the plan", &inOrder},
         {"as planned again", &planned}};
     for (const auto& [name, reads] : passes) {
         ASSERT_TRUE(file.Close(reason) && file.Open(path.string(), reason)) << reason;
-        for (const Piece& piece : *reads) {
-            std::string_view text;
-            ASSERT_EQ(file.Read(piece.offset, piece.size, text), ArticleFile::Result::Read);
-            ASSERT_EQ(text, std::string_view(data).substr(piece.offset, piece.size))
-                << name << " at " << piece.offset;
-        }
+        readAll(name, *reads);
     }
 }
 

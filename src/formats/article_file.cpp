@@ -44,6 +44,8 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     brokenAt_ = -1;
     reason_.clear();
     held_ = kNotCached;
+    lastRead_ = SIZE_MAX;
+    inOrder_ = false;
     PreparePlan();
     if (!file_.Open(utf8Path, reason)) return false;
     unsigned char magic[2] = {};
@@ -188,11 +190,15 @@ std::uint32_t ArticleFile::FollowPlan(std::size_t index) {
 }
 
 ArticleFile::Cached* ArticleFile::SlotToFill(bool ahead, std::size_t wantedAt) {
-    if (planned_ == SIZE_MAX && !ahead) {
+    const auto held = [&](const Cached& cached) {
+        return cached.busy || (ahead && &cached - cache_.data() == held_);
+    };
+    if (planned_ == SIZE_MAX && !(ahead && Following())) {
         if (cache_.size() < cachedChunks_) return &cache_.emplace_back();
         Cached* slot = nullptr;
         for (Cached& cached : cache_)
-            if (!cached.busy && (slot == nullptr || cached.lastUse < slot->lastUse)) slot = &cached;
+            if (!held(cached) && (slot == nullptr || cached.lastUse < slot->lastUse))
+                slot = &cached;
         return slot;
     }
     // The chunk wanted again last of all, at once one that is not wanted again; a new slot only
@@ -202,7 +208,7 @@ ArticleFile::Cached* ArticleFile::SlotToFill(bool ahead, std::size_t wantedAt) {
     };
     Cached* slot = nullptr;
     for (Cached& cached : cache_) {
-        if (cached.busy || (ahead && &cached - cache_.data() == held_)) continue;
+        if (held(cached)) continue;
         if (!wanted(cached)) return &cached;
         if (slot == nullptr || cached.nextUse > slot->nextUse) slot = &cached;
     }
@@ -221,9 +227,12 @@ void ArticleFile::Empty(Cached& slot) {
 
 const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
     std::unique_lock lock(mutex_);
-    const std::size_t before = planned_;
     const std::uint32_t nextUse = FollowPlan(index);
-    if (planned_ != before) changed_.notify_all();  // the ahead thread's window moves on
+    if (index != lastRead_) {
+        inOrder_ = lastRead_ != SIZE_MAX && index == lastRead_ + 1;
+        lastRead_ = index;
+        changed_.notify_all();  // what the ahead thread inflates next moves on
+    }
     // A chunk the ahead thread is inflating is waited for.
     changed_.wait(lock,
                   [&] { return slotOf_[index] == kNotCached || !cache_[slotOf_[index]].busy; });
@@ -300,7 +309,6 @@ ArticleFile::Inflated ArticleFile::Inflate(std::size_t index, std::vector<char>&
 }
 
 void ArticleFile::StartAhead() {
-    if (recording_ || plan_.empty()) return;
     auto inflater = std::make_unique<Inflater>();
     if (inflateInit2(&inflater->stream, -MAX_WBITS) != Z_OK) return;  // the reader inflates all
     inflater->ready = true;
@@ -325,24 +333,37 @@ void ArticleFile::StopAhead() {
     std::vector<char>().swap(aheadPacked_);
 }
 
+std::size_t ArticleFile::ChunkWantedAhead(std::size_t& wantedAt) const {
+    if (Following()) {
+        // The first chunk of the plan's next positions that is neither kept nor being inflated.
+        const std::size_t from = planned_ == SIZE_MAX ? 0 : planned_ + 1;
+        const std::size_t to = std::min(plan_.size(), from + kPositionsAhead);
+        for (wantedAt = from; wantedAt < to; ++wantedAt)
+            if (plan_[wantedAt] < slotOf_.size() && slotOf_[plan_[wantedAt]] == kNotCached)
+                return plan_[wantedAt];
+        return SIZE_MAX;
+    }
+    // Without a plan, only where the reads go on in order (dictd's): the chunks after the last.
+    if (!inOrder_) return SIZE_MAX;
+    for (std::size_t chunk = lastRead_ + 1;
+         chunk <= lastRead_ + kChunksAhead && chunk < slotOf_.size(); ++chunk)
+        if (slotOf_[chunk] == kNotCached) return chunk;
+    return SIZE_MAX;
+}
+
 void ArticleFile::InflateAhead() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        // The first chunk of the next positions that is neither kept nor being inflated.
-        const std::size_t from = planned_ == SIZE_MAX ? 0 : planned_ + 1;
-        const std::size_t to = std::min(plan_.size(), from + kPositionsAhead);
-        std::size_t at = from;
-        while (at < to && (plan_[at] >= slotOf_.size() || slotOf_[plan_[at]] != kNotCached))
-            ++at;
-        Cached* slot = at < to ? SlotToFill(true, at) : nullptr;
+        std::size_t wantedAt = 0;
+        const std::size_t index = ChunkWantedAhead(wantedAt);
+        Cached* slot = index != SIZE_MAX ? SlotToFill(true, wantedAt) : nullptr;
         if (slot == nullptr) {
             changed_.wait(lock);
             continue;
         }
-        const std::size_t index = plan_[at];
         Empty(*slot);
         slot->index = index;
-        slot->nextUse = at;
+        if (Following()) slot->nextUse = static_cast<std::uint32_t>(wantedAt);
         slot->busy = true;
         slotOf_[index] = static_cast<std::uint32_t>(slot - cache_.data());
         lock.unlock();

@@ -27,9 +27,10 @@ namespace tolvek {
 // instead of those it used last, and drops at once the chunks it will not want again: XMLittre's
 // 256 chunks kept are inflated 1,992 times instead of 2,550. Reads that leave the plan (a file
 // changed between the passes) are served alike, and only the choice of what to keep suffers.
-// While a pass follows its plan, a thread of its own inflates the next planned chunks ahead of
-// the reads, so that inflating overlaps with what the reader does with the articles; a chunk
-// that thread cannot inflate is left to the reader, whose failure is the one reported.
+// A thread of its own inflates ahead of the reads the chunks they will want next: the plan's
+// next ones, or without a plan, while the reads go on in order (dictd's), the chunks after the
+// last. Inflating then overlaps with what the reader does with the articles. A chunk that
+// thread cannot inflate is left to the reader, whose failure is the one reported.
 class ArticleFile {
   public:
     enum class Result { Read, PastEnd, Failed };
@@ -78,6 +79,8 @@ class ArticleFile {
     // How many of the plan's next positions the ahead thread looks at: enough that it inflates
     // the chunks of a jump before the reader gets there.
     static constexpr std::size_t kPositionsAhead = 128;
+    // Without a plan, how many chunks after the last one read.
+    static constexpr std::size_t kChunksAhead = 4;
     struct Cached {
         std::size_t index = SIZE_MAX;
         std::uint64_t lastUse = 0;
@@ -97,6 +100,10 @@ class ArticleFile {
     Cached* SlotToFill(bool ahead, std::size_t wantedAt = 0);
     void Empty(Cached& slot);
     void PreparePlan();
+    bool Following() const { return !recording_ && !plan_.empty(); }
+    // The chunk the ahead thread inflates next, and with a plan where it is wanted; SIZE_MAX
+    // when none is wanted now.
+    std::size_t ChunkWantedAhead(std::size_t& wantedAt) const;
 
     // Chunk `index` into `text` by either thread, with its own inflater and buffer; `reason`
     // is the system's or zlib's text of a failure.
@@ -128,6 +135,8 @@ class ArticleFile {
     bool planTooLong_ = false;
     std::size_t planned_ = SIZE_MAX;   // the position of the last read that followed the plan
     std::uint32_t held_ = kNotCached;  // the slot whose text the reader may still be reading
+    std::size_t lastRead_ = SIZE_MAX;  // the chunk the reader took last
+    bool inOrder_ = false;             // and the one it took before was the chunk before it
 
     // mutex_ guards the cache and the plan's position, which both threads use; fileMutex_ the
     // file's reads (on Windows a read moves the file's one position).
