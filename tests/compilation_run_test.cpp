@@ -330,6 +330,55 @@ TEST_F(CompilationRunTest, RefusedRowsKeepWordsAndDefinitionsPaired) {
               (Rows{{"1", "A", "1"}, {"2", "", "2"}, {"3", "C", ""}, {"4", "D", "4"}}));
 }
 
+// Rows are stored many to a statement; a refused one in their midst is still logged at its own
+// entry, between the counters around it, and replaced there.
+TEST_F(CompilationRunTest, RefusedRowsAmongManyAreLoggedAtTheirEntry) {
+    const std::string longText(2000, 'x');
+    std::string source;
+    for (int i = 1; i <= 200; ++i) {
+        if (i == 70)
+            source.append(longText);
+        else
+            source.append("w").append(std::to_string(i));
+        source.append("\n");
+        source.append(i == 150 ? longText : std::to_string(i)).append("\n-\n");
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    test::RecordingSink sink;
+    const auto outcome = Compile(source, sink);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    EXPECT_TRUE(outcome.completed);
+    const std::string refusedWord = Framed(
+        "Ошибка 18: string or blob too big\r\nСлово в линии 208 сохранено пустым, чтобы слова "
+        "и определения остались в паре.");
+    const std::string refusedDefinition = Framed(
+        "Ошибка 18: string or blob too big\r\nОпределение в линии 449 сохранено пустым, чтобы "
+        "слова и определения остались в паре.");
+    std::vector<std::string> shown;  // counters and errors, in their order
+    for (const auto& u : sink.updates)
+        if (u.kind == U::Kind::Counter || u.text == refusedWord || u.text == refusedDefinition)
+            shown.push_back(u.text);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 200; ++i) {
+        if (i == 70) expected.push_back(refusedWord);
+        expected.push_back(std::to_string(i));
+    }
+    for (int i = 1; i <= 200; ++i) {
+        if (i == 150) expected.push_back(refusedDefinition);
+        expected.push_back(std::to_string(i) + "/200");
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(test::Query(file(),
+                          "SELECT w.rowid, word, description FROM words w JOIN descriptions d "
+                          "ON d.rowid = w.rowid WHERE w.rowid IN (69, 70, 71, 149, 150, 151)"),
+              (Rows{{"69", "W69", "69"},
+                    {"70", "", "70"},
+                    {"71", "W71", "71"},
+                    {"149", "W149", "149"},
+                    {"150", "W150", ""},
+                    {"151", "W151", "151"}}));
+}
+
 TEST_F(CompilationRunTest, RefusedRowWhoseEmptyTextIsRefusedTooEndsThePass) {
     HookSink sink([](const U& u) { return IsLog(u, "добавляем слова и их индексы."); },
                   [this] {

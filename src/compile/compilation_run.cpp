@@ -253,17 +253,30 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
     }
     const PassReading reading(source, threeLine);
     CounterCaption caption;
+    // The words are stored a batch at a time, and each entry's counter follows once its word
+    // is stored: whatever else an entry logs first lets the batch before it be stored.
+    RowBatch pending;
+    std::vector<SourceNotice> notices;
     source.BeginPass(EntrySource::Pass::Words, std::numeric_limits<long long>::max());
     while (source.Next(word, definition) == EntrySource::Fetch::Entry) {
         if (Cancelled()) return false;
         ++counter_;
-        if (check && check->HasPending()) LogFindings(*check, 3 * counter_);
-        if (threeLine != nullptr && warnings.Word(word, counter_, warning)) LogFinding(warning);
-        LogNotices(source);
-        if (db.AddWord(word) != sqlite::kOk && !RefusedRowReplaced(true, 3 * counter_ - 2, db))
+        const bool findings = check && check->HasPending();
+        const bool emptyWord = threeLine != nullptr && warnings.Word(word, counter_, warning);
+        notices.clear();
+        for (SourceNotice notice; source.TakeNotice(notice);)
+            notices.push_back(std::move(notice));
+        if ((findings || emptyWord || !notices.empty()) &&
+            !StoreRows(true, pending, counter_ - 1, caption, db))
             return false;
-        sink_.Send(UiUpdate::Counter(caption.Of(counter_)));
+        if (findings) LogFindings(*check, 3 * counter_);
+        if (emptyWord) LogFinding(warning);
+        for (const SourceNotice& notice : notices)
+            Warn(logtext::SourceNoticeEntry(notice), notice.line);
+        pending.AddWord(word);
+        if (pending.Full() && !StoreRows(true, pending, counter_, caption, db)) return false;
     }
+    if (!StoreRows(true, pending, counter_, caption, db)) return false;
     source.EndPass();
     LogNotices(source);
     if (threeLine != nullptr) threeLine->Reader().SetLineObserver(nullptr);
@@ -294,19 +307,33 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     const PassReading reading(source, nullptr);
     source.BeginPass(EntrySource::Pass::Definitions, total_);
     const bool threeLine = source.Description().format == SourceFormat::ThreeLine;
+    // The definitions are stored a batch at a time, as the words were.
+    RowBatch pending;
     for (;;) {
         const EntrySource::Fetch fetched = source.Next(word, definition);
+        if (fetched != EntrySource::Fetch::Entry &&
+            !StoreRows(false, pending, counter_, caption, db))
+            return false;
         if (fetched == EntrySource::Fetch::End) break;
         if (Cancelled()) return false;
-        sink_.Send(UiUpdate::Progress(total_ > 0 ? static_cast<int>(counter_ * 100 / total_) : 0));
+        if (fetched == EntrySource::Fetch::Failed) {  // begun, but unreadable
+            sink_.Send(UiUpdate::Progress(PositionBefore(++counter_)));
+            break;
+        }
         ++counter_;
-        if (fetched == EntrySource::Fetch::Failed) break;  // begun, but unreadable
-        if (threeLine && EntryWarnings::Definition(word, definition, counter_, warning))
+        if (threeLine && EntryWarnings::Definition(word, definition, counter_, warning)) {
+            // Its warning comes between its position and its counter: stored on its own.
+            if (!StoreRows(false, pending, counter_ - 1, caption, db)) return false;
+            sink_.Send(UiUpdate::Progress(PositionBefore(counter_)));
             LogFinding(warning);
-        if (db.AddDescription(definition) != sqlite::kOk &&
-            !RefusedRowReplaced(false, 3 * counter_ - 1, db))
-            return false;
-        sink_.Send(UiUpdate::Counter(caption.Of(counter_)));
+            if (db.AddDescription(definition) != sqlite::kOk &&
+                !RefusedRowReplaced(false, 3 * counter_ - 1, db))
+                return false;
+            sink_.Send(UiUpdate::Counter(caption.Of(counter_)));
+            continue;
+        }
+        pending.AddDescription(definition);
+        if (pending.Full() && !StoreRows(false, pending, counter_, caption, db)) return false;
     }
     source.EndPass();
     if (source.Failed()) {
@@ -328,16 +355,58 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     return true;
 }
 
+bool CompilationRun::StoreRows(bool words, RowBatch& pending, long long lastEntry,
+                               CounterCaption& caption, TDictionaryFile& db) {
+    const long long first = lastEntry - static_cast<long long>(pending.Size()) + 1;
+    // What each entry shows, in the order an entry stored on its own shows it: in the
+    // definitions pass the position before the entry, and the counter once it is stored.
+    const auto before = [&](long long entry) {
+        if (!words) sink_.Send(UiUpdate::Progress(PositionBefore(entry)));
+    };
+    const auto stored = [&](long long entry) { sink_.Send(UiUpdate::Counter(caption.Of(entry))); };
+    if (pending.Full()) {
+        const bool inserted =
+            (words ? db.AddWords(pending) : db.AddDescriptions(pending)) == sqlite::kOk;
+        if (!inserted && (Cancelled() || TransactionLost(words, db))) return false;
+        if (inserted) {
+            for (long long entry = first; entry <= lastEntry; ++entry) {
+                before(entry);
+                stored(entry);
+            }
+            pending.Clear();
+            return true;
+        }
+    }
+    // One by one, as the rows came: a refused one is logged at its entry and replaced there.
+    for (std::size_t i = 0; i < pending.Size(); ++i) {
+        const long long entry = first + static_cast<long long>(i);
+        before(entry);
+        const std::string_view text = pending.Stored(i);
+        if ((words ? db.AddStoredWord(text) : db.AddStoredDescription(text)) != sqlite::kOk &&
+            !RefusedRowReplaced(words, 3 * entry - (words ? 2 : 1), db))
+            return false;
+        stored(entry);
+    }
+    pending.Clear();
+    return true;
+}
+
+int CompilationRun::PositionBefore(long long entry) const {
+    return total_ > 0 ? static_cast<int>((entry - 1) * 100 / total_) : 0;
+}
+
+bool CompilationRun::TransactionLost(bool word, const TDictionaryFile& db) {
+    if (db.InTransaction()) return false;
+    // After an I/O error or a full disk SQLite may roll the whole transaction back; the rows
+    // that followed would then be committed one by one, out of step with the other table.
+    ErrorToLog(db);
+    LogError(logtext::RowsRolledBack(word));
+    return true;
+}
+
 bool CompilationRun::RefusedRowReplaced(bool word, long long lineNumber, TDictionaryFile& db) {
     if (Cancelled()) return false;  // the insert was stopped, not refused
-    if (!db.InTransaction()) {
-        // After an I/O error or a full disk SQLite may roll the whole transaction back; the
-        // rows that followed would then be committed one by one, out of step with the other
-        // table.
-        ErrorToLog(db);
-        LogError(logtext::RowsRolledBack(word));
-        return false;
-    }
+    if (TransactionLost(word, db)) return false;
     LogError(logtext::RefusedRow(db.ErrorCode(), db.ErrorMessage(), word, lineNumber));
     // Rows pair by number alone: skipping the refused one would give every later word the
     // definition of the entry after it.

@@ -15,10 +15,12 @@ namespace tolvek {
 namespace logtext {
 enum class DatabaseStep;
 }
+class CounterCaption;
 class EntrySource;
 class SourceCheck;
 class TDictionaryFile;
 class ThreeLineSource;
+class RowBatch;
 struct FoundProperties;
 
 // Where a run writes its file: either into `folder` under the name formed from the run's
@@ -89,6 +91,15 @@ class CompilationRun {
     // entry N. True when it did and the pass goes on; false when the pass cannot go on (the
     // transaction lost, or even the empty text refused).
     bool RefusedRowReplaced(bool word, long long lineNumber, TDictionaryFile& db);
+    // Stores the pending words (or definitions), the last of them entry `lastEntry`, and sends
+    // what each entry shows once stored; false when the pass cannot go on.
+    bool StoreRows(bool words, RowBatch& pending, long long lastEntry, CounterCaption& caption,
+                   TDictionaryFile& db);
+    // The progress bar's position before entry `entry` of the definitions pass.
+    int PositionBefore(long long entry) const;
+    // After a failed insert: true, with the error logged, when SQLite rolled the transaction
+    // back.
+    bool TransactionLost(bool word, const TDictionaryFile& db);
     // Logs the check's findings up to the line.
     void LogFindings(SourceCheck& check, long long upToLine);
     // A finding about the source, a warning counted as the warnings it stands for.

@@ -67,8 +67,10 @@ int TDictionaryFile::BeginTransaction() {
 }
 
 int TDictionaryFile::Commit() {
-    insertWord_.reset();  // a pass's statement is not needed after its transaction
+    insertWord_.reset();  // a pass's statements are not needed after its transaction
+    insertWords_.reset();
     insertDescription_.reset();
+    insertDescriptions_.reset();
     int rc = SQLITE_OK;
     if (wordIndexDropped_ && InTransaction()) {
         // On failure the transaction stays open, and its rollback brings the empty index back.
@@ -86,7 +88,9 @@ int TDictionaryFile::Rollback() {
     int rc = SQLITE_OK;
     if (InTransaction()) {
         insertWord_.reset();
+        insertWords_.reset();
         insertDescription_.reset();
+        insertDescriptions_.reset();
         rc = Record(transaction_.Rollback());
     }
     ForgetTransaction();
@@ -117,14 +121,48 @@ int TDictionaryFile::InsertText(sqlite::Statement& stmt, std::string_view sql,
 }
 
 int TDictionaryFile::AddWord(std::string_view word) {
-    if (!wordIndexLooked_) {
-        const int rc = DeferWordIndex();
-        // A drop that failed inside the transaction leaves the index to be maintained word by
-        // word, and the file is the same; one that ended the transaction is this word's failure.
-        if (rc != SQLITE_OK && !InTransaction()) return Record(rc);
-    }
     StoredWord(word, value_);
-    return InsertText(insertWord_, schema::kInsertWord, value_);
+    return AddStoredWord(value_);
+}
+
+int TDictionaryFile::AddStoredWord(std::string_view stored) {
+    const int rc = BeforeWord();
+    if (rc != SQLITE_OK) return rc;
+    return InsertText(insertWord_, schema::kInsertWord, stored);
+}
+
+int TDictionaryFile::AddWords(const RowBatch& words) {
+    const int rc = BeforeWord();
+    if (rc != SQLITE_OK) return rc;
+    return InsertBatch(insertWords_, schema::kInsertWord, words);
+}
+
+int TDictionaryFile::InsertBatch(sqlite::Statement& stmt, std::string_view sql,
+                                 const RowBatch& rows) {
+    if (!db_) return Record(SQLITE_MISUSE);
+    int rc = SQLITE_OK;
+    if (!stmt) {
+        // "VALUES (?1);" becomes "VALUES (?1),(?2),…;".
+        std::string batchSql(sql.substr(0, sql.size() - 1));
+        for (std::size_t i = 2; i <= RowBatch::kRows; ++i)
+            batchSql.append(",(?").append(std::to_string(i)).append(")");
+        batchSql.push_back(';');
+        rc = sqlite::Prepare(db_.get(), batchSql, stmt);
+        if (rc != SQLITE_OK) return Record(rc);
+    }
+    for (std::size_t i = 0; i < rows.Size() && rc == SQLITE_OK; ++i)
+        rc = sqlite::BindText(stmt.get(), static_cast<int>(i + 1), rows.Stored(i));
+    if (rc == SQLITE_OK) rc = sqlite::StepToEnd(stmt.get());
+    sqlite3_clear_bindings(stmt.get());
+    return Record(rc);
+}
+
+int TDictionaryFile::BeforeWord() {
+    if (wordIndexLooked_) return SQLITE_OK;
+    const int rc = DeferWordIndex();
+    // A drop that failed inside the transaction leaves the index to be maintained word by
+    // word, and the file is the same; one that ended the transaction is this word's failure.
+    return rc != SQLITE_OK && !InTransaction() ? Record(rc) : SQLITE_OK;
 }
 
 // Inserting into Word_index in source order costs a descent of the index B-tree per word, and
@@ -143,8 +181,15 @@ int TDictionaryFile::DeferWordIndex() {
 
 int TDictionaryFile::AddDescription(std::string_view definition) {
     // Bound as it is when nothing changes: the caller's bytes outlive the insert.
-    return InsertText(insertDescription_, schema::kInsertDescription,
-                      StoredDescriptionView(definition, value_));
+    return AddStoredDescription(StoredDescriptionView(definition, value_));
+}
+
+int TDictionaryFile::AddStoredDescription(std::string_view stored) {
+    return InsertText(insertDescription_, schema::kInsertDescription, stored);
+}
+
+int TDictionaryFile::AddDescriptions(const RowBatch& definitions) {
+    return InsertBatch(insertDescriptions_, schema::kInsertDescription, definitions);
 }
 
 int TDictionaryFile::WriteProperties(const DictionaryProperties& properties,

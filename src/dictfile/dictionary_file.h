@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dictfile/dictionary_properties.h"
+#include "dictfile/row_batch.h"
 #include "dictfile/sqlite_error.h"
 #include "dictfile/sqlite_handles.h"
 #include "dictfile/transaction.h"
@@ -34,7 +35,17 @@ class TDictionaryFile {
     // Inside a transaction the first word drops Word_index, and Commit builds it once from
     // all the words: one sort instead of an index insert per word in source order.
     int AddWord(std::string_view word);
+    // A word already in the form it is stored (StoredWord).
+    int AddStoredWord(std::string_view stored);
+    // A full batch's words in order, by one statement: all of them stored, or none and the
+    // statement's result code.
+    int AddWords(const RowBatch& words);
     int AddDescription(std::string_view definition);
+    // A definition already in the form it is stored (StoredDescription).
+    int AddStoredDescription(std::string_view stored);
+    // A full batch's definitions in order, by one statement: all of them stored, or none and
+    // the statement's result code.
+    int AddDescriptions(const RowBatch& definitions);
     int WriteProperties(const DictionaryProperties& properties, bool containsMultimedia,
                         long long entryCount, const LocalDateTime& now);
     // Asked now and then during every statement, however long (the index that a COMMIT builds
@@ -50,13 +61,19 @@ class TDictionaryFile {
   private:
     int Exec(std::string_view sql);
     int InsertText(sqlite::Statement& stmt, std::string_view sql, std::string_view text);
+    // A full batch by `stmt`, prepared from `sql`, the one-row insert, made to take its rows.
+    int InsertBatch(sqlite::Statement& stmt, std::string_view sql, const RowBatch& rows);
     int Record(int rc) { return error_.Record(db_.get(), rc); }
+    // Before a word is stored: drops Word_index at the transaction's first word.
+    int BeforeWord();
     int DeferWordIndex();
     void ForgetTransaction();
     void InstallStopCheck();
 
     sqlite::Connection db_;
     sqlite::Statement insertWord_;
+    sqlite::Statement insertWords_;  // a full RowBatch
+    sqlite::Statement insertDescriptions_;
     sqlite::Statement insertDescription_;
     sqlite::Transaction transaction_;  // after db_: rolled back before the connection closes
     std::string value_;                // reused buffer for the transformed value

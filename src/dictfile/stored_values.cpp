@@ -36,6 +36,10 @@ void WithoutQuotes(std::string_view text, std::string& out) {
 
 void StoredWord(std::string_view word, std::string& out) {
     out.clear();
+    AppendStoredWord(word, out);
+}
+
+void AppendStoredWord(std::string_view word, std::string& out) {
     if (!HasQuote(word)) {
         AppendUpperCase(word, out);
         return;
@@ -49,6 +53,10 @@ void StoredWord(std::string_view word, std::string& out) {
 
 void StoredDescription(std::string_view definition, std::string& out) {
     out.clear();
+    AppendStoredDescription(definition, out);
+}
+
+void AppendStoredDescription(std::string_view definition, std::string& out) {
     ForEachQuoteSeparated(definition, [&out](std::string_view piece, bool quoted) {
         out.append(piece);
         if (quoted) out.append("&quot;");

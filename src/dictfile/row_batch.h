@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvek {
+
+// The texts of rows of one table in the form they are stored, gathered so that one statement
+// inserts kRows of them (TDictionaryFile::AddWords, AddDescriptions): running a statement costs
+// SQLite more than a row as short as a word, and a million words took twice as long one
+// statement each.
+class RowBatch {
+  public:
+    static constexpr std::size_t kRows = 64;
+
+    // Adds a word as it is stored (StoredWord).
+    void AddWord(std::string_view word);
+    // Adds a definition as it is stored (StoredDescription).
+    void AddDescription(std::string_view definition);
+    std::size_t Size() const { return ends_.size(); }
+    bool Full() const { return Size() == kRows; }
+    std::string_view Stored(std::size_t i) const {
+        const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(start, ends_[i] - start);
+    }
+    void Clear() {
+        text_.clear();
+        ends_.clear();
+    }
+
+  private:
+    std::string text_;  // the stored texts one after the other
+    std::vector<std::size_t> ends_;
+};
+
+}  // namespace tolvek
