@@ -11,6 +11,11 @@ enable_language(RC)
 
 include(${CMAKE_CURRENT_LIST_DIR}/sqlite_amalgamation.cmake)
 
+# The program's own copies of a size known only at run time (a line into its batch, a row into
+# its statement's batch, a page into a gathered write) inline below 8 KiB as SQLite's do:
+# msvcrt.dll's memcpy and memmove cost more to call than such a copy.
+add_compile_options(-minline-stringops-dynamically)
+
 # zlib from Debian's libz-mingw-w64-dev, linked in: its zlib1.dll is no part of Windows.
 set(ZLIB_USE_STATIC_LIBS ON)
 
