@@ -253,6 +253,32 @@ TEST(BadInput, HundredMegabyteLineAndMemoryBoundedByTheLongestLine) {
         EXPECT_LT(r.maxRssKb, static_cast<long>(4 * kLine / 1024)) << "KB";
     }
 
+    // Many long definitions: the rows stored together hold little more than the longest.
+    {
+        constexpr std::size_t kLong = 4'000'000;
+        {
+            // Gone before the child starts: a forked child counts its parent's pages.
+            std::string source;
+            for (int i = 0; i < 32; ++i)
+                source.append("w")
+                    .append(std::to_string(i))
+                    .append("\n")
+                    .append(kLong, 'x')
+                    .append("\n\n");
+            WriteFile(tmp / "many.txt", source);
+        }
+        const ChildResult m = RunTolvekc(
+            {(tmp / "many.txt").string(), "-o", (tmp / "many.tolvek").string(), "-q"}, tmp.path());
+        fs::remove(tmp / "many.txt");
+        ASSERT_EQ(m.exitCode, 0) << m.err;
+        EXPECT_EQ(Query(tmp / "many.tolvek",
+                        "SELECT count(*), min(length(description)) FROM descriptions;"),
+                  (Rows{{"32", std::to_string(kLong)}}));
+        if (!kUnderSanitizer) {
+            EXPECT_LT(m.maxRssKb, static_cast<long>(20 * kLong / 1024)) << "KB";
+        }
+    }
+
     std::string shortLines;
     for (int i = 0; i < 400000; ++i)
         shortLines += "word" + std::to_string(i) + "\nshort\n\n";

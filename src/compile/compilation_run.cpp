@@ -364,7 +364,7 @@ bool CompilationRun::StoreRows(bool words, RowBatch& pending, long long lastEntr
         if (!words) sink_.Send(UiUpdate::Progress(PositionBefore(entry)));
     };
     const auto stored = [&](long long entry) { sink_.Send(UiUpdate::Counter(caption.Of(entry))); };
-    if (pending.Full()) {
+    if (pending.Size() == RowBatch::kRows) {
         const bool inserted =
             (words ? db.AddWords(pending) : db.AddDescriptions(pending)) == sqlite::kOk;
         if (!inserted && (Cancelled() || TransactionLost(words, db))) return false;
@@ -377,7 +377,8 @@ bool CompilationRun::StoreRows(bool words, RowBatch& pending, long long lastEntr
             return true;
         }
     }
-    // One by one, as the rows came: a refused one is logged at its entry and replaced there.
+    // One by one, as the rows came: a batch of fewer rows or of long texts, or one refused,
+    // whose refused row is then logged at its entry and replaced there.
     for (std::size_t i = 0; i < pending.Size(); ++i) {
         const long long entry = first + static_cast<long long>(i);
         before(entry);

@@ -139,7 +139,7 @@ int TDictionaryFile::AddWords(const RowBatch& words) {
 
 int TDictionaryFile::InsertBatch(sqlite::Statement& stmt, std::string_view sql,
                                  const RowBatch& rows) {
-    if (!db_) return Record(SQLITE_MISUSE);
+    if (!db_ || rows.Size() != RowBatch::kRows) return Record(SQLITE_MISUSE);
     int rc = SQLITE_OK;
     if (!stmt) {
         // "VALUES (?1);" becomes "VALUES (?1),(?2),…;".

@@ -37,14 +37,14 @@ class TDictionaryFile {
     int AddWord(std::string_view word);
     // A word already in the form it is stored (StoredWord).
     int AddStoredWord(std::string_view stored);
-    // A full batch's words in order, by one statement: all of them stored, or none and the
-    // statement's result code.
+    // A batch of RowBatch::kRows words in order, by one statement: all of them stored, or none
+    // and the statement's result code.
     int AddWords(const RowBatch& words);
     int AddDescription(std::string_view definition);
     // A definition already in the form it is stored (StoredDescription).
     int AddStoredDescription(std::string_view stored);
-    // A full batch's definitions in order, by one statement: all of them stored, or none and
-    // the statement's result code.
+    // A batch of RowBatch::kRows definitions in order, by one statement: all of them stored,
+    // or none and the statement's result code.
     int AddDescriptions(const RowBatch& definitions);
     int WriteProperties(const DictionaryProperties& properties, bool containsMultimedia,
                         long long entryCount, const LocalDateTime& now);
@@ -61,7 +61,8 @@ class TDictionaryFile {
   private:
     int Exec(std::string_view sql);
     int InsertText(sqlite::Statement& stmt, std::string_view sql, std::string_view text);
-    // A full batch by `stmt`, prepared from `sql`, the one-row insert, made to take its rows.
+    // A batch of RowBatch::kRows by `stmt`, prepared from `sql`, the one-row insert, made to
+    // take its rows.
     int InsertBatch(sqlite::Statement& stmt, std::string_view sql, const RowBatch& rows);
     int Record(int rc) { return error_.Record(db_.get(), rc); }
     // Before a word is stored: drops Word_index at the transaction's first word.

@@ -14,13 +14,17 @@ namespace tolvek {
 class RowBatch {
   public:
     static constexpr std::size_t kRows = 64;
+    // Long texts gain nothing from sharing a statement: past this many bytes the batch is
+    // stored as it is, so that it holds little more than its longest text.
+    static constexpr std::size_t kBytes = 1 << 20;
 
     // Adds a word as it is stored (StoredWord).
     void AddWord(std::string_view word);
     // Adds a definition as it is stored (StoredDescription).
     void AddDescription(std::string_view definition);
     std::size_t Size() const { return ends_.size(); }
-    bool Full() const { return Size() == kRows; }
+    // Time to store it: kRows texts (one statement's), or kBytes.
+    bool Full() const { return Size() == kRows || text_.size() >= kBytes; }
     std::string_view Stored(std::size_t i) const {
         const std::size_t start = i == 0 ? 0 : ends_[i - 1];
         return std::string_view(text_).substr(start, ends_[i] - start);
