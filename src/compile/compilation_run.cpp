@@ -365,10 +365,7 @@ bool CompilationRun::StoreRows(bool words, RowBatch& pending, long long lastEntr
     };
     const auto stored = [&](long long entry) { sink_.Send(UiUpdate::Counter(caption.Of(entry))); };
     if (pending.Size() == RowBatch::kRows) {
-        const bool inserted =
-            (words ? db.AddWords(pending) : db.AddDescriptions(pending)) == sqlite::kOk;
-        if (!inserted && (Cancelled() || TransactionLost(words, db))) return false;
-        if (inserted) {
+        if ((words ? db.AddWords(pending) : db.AddDescriptions(pending)) == sqlite::kOk) {
             for (long long entry = first; entry <= lastEntry; ++entry) {
                 before(entry);
                 stored(entry);
@@ -376,6 +373,7 @@ bool CompilationRun::StoreRows(bool words, RowBatch& pending, long long lastEntr
             pending.Clear();
             return true;
         }
+        if (Cancelled() || TransactionLost(words, db)) return false;
     }
     // One by one, as the rows came: a batch of fewer rows or of long texts, or one refused,
     // whose refused row is then logged at its entry and replaced there.
