@@ -27,5 +27,11 @@ target_compile_options(tolvek_sqlite PRIVATE -fno-strict-aliasing -w)
 # inline below 8 KiB instead of calling msvcrt.dll's memcpy, whose call costs more than such a
 # copy (under wine, where the C library is wine's, too). It changes no option the library reports.
 target_compile_options(tolvek_sqlite PRIVATE -minline-stringops-dynamically)
+# A memcmp that compares more than a byte at a time, taken by every program that links SQLite
+# (the library's own calls find it here first), compiled with the project's warnings. Not
+# builtin, so that its own comparisons do not become calls of itself.
+add_library(tolvek_memcmp OBJECT ${CMAKE_CURRENT_LIST_DIR}/../src/platform/memcmp_win.cpp)
+target_compile_options(tolvek_memcmp PRIVATE -fno-builtin -fno-tree-loop-distribute-patterns)
+target_sources(tolvek_sqlite PRIVATE $<TARGET_OBJECTS:tolvek_memcmp>)
 add_library(tolvek::sqlite ALIAS tolvek_sqlite)
 set(TOLVEK_SQLITE_TARGET tolvek::sqlite)

@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dictfile/read_ahead.h"
 #include "full_disk_vfs.h"
 #include "test_support.h"
 
@@ -165,6 +167,104 @@ TEST(BatchedWrites, FailureOfGatheredWritesFailsTheCallThatSendsThem) {
         EXPECT_EQ(row.send(f), SQLITE_FULL);
         EXPECT_EQ(fullDisk.RefusedWrites(), 1);
     }
+}
+
+// The sorter's files are read through windows read ahead; every read still gives what the
+// file holds at that moment: after a write that is still gathered, a write over a window, a
+// truncation inside one, at the file's end and for a read larger than a window.
+TEST(BatchedWrites, ReadAheadReadsWhatTheFileHolds) {
+    const test::TempDir dir;
+    constexpr int kPage = 4096;
+    constexpr sqlite3_int64 kPages = 40;
+    BatchedFile file((dir / "sorter").string(), SQLITE_OPEN_TEMP_JOURNAL);
+    std::string model;
+    const auto write = [&](sqlite3_int64 page, char first) {
+        const std::string bytes = Bytes(kPage, first);
+        ASSERT_EQ(file.Write(bytes, page * kPage), SQLITE_OK);
+        Model(model, bytes, static_cast<std::size_t>(page * kPage));
+    };
+    const auto expectPage = [&](sqlite3_int64 page, const char* what) {
+        int rc = SQLITE_ERROR;
+        const std::string read = file.Read(kPage, page * kPage, &rc);
+        EXPECT_EQ(rc, SQLITE_OK) << what;
+        EXPECT_EQ(read, model.substr(static_cast<std::size_t>(page * kPage), kPage)) << what;
+    };
+    for (sqlite3_int64 page = 0; page < kPages; ++page)
+        write(page, 'a');
+    ASSERT_EQ(file.Sync(), SQLITE_OK);
+
+    write(5, 'b');  // gathered, not yet in the file
+    expectPage(4, "a window that would reach a gathered write");
+    expectPage(5, "the gathered write");
+
+    expectPage(8, "a window from page 8 on");
+    write(9, 'c');
+    expectPage(9, "a page written over inside a window");
+    ASSERT_EQ(file.Sync(), SQLITE_OK);
+    expectPage(10, "the rest of that window");
+
+    expectPage(30, "a window up to the file's end");
+    ASSERT_EQ(file.Truncate(32 * kPage), SQLITE_OK);
+    model.resize(32 * kPage);
+    int rc = SQLITE_OK;
+    EXPECT_EQ(file.Read(kPage, 33 * kPage, &rc), std::string(kPage, '\0'));
+    EXPECT_EQ(rc, SQLITE_IOERR_SHORT_READ) << "a page truncated away";
+    const std::string across = file.Read(2 * kPage, 31 * kPage, &rc);
+    EXPECT_EQ(rc, SQLITE_IOERR_SHORT_READ) << "a read across the end";
+    EXPECT_EQ(across, model.substr(31 * kPage) + std::string(kPage, '\0'));
+
+    write(32, 'd');  // the file grows past a window that ended at its end
+    ASSERT_EQ(file.Sync(), SQLITE_OK);
+    expectPage(32, "a page past a window's end");
+    const std::string all = file.Read(static_cast<int>(model.size()), 0, &rc);
+    EXPECT_EQ(rc, SQLITE_OK);
+    EXPECT_EQ(all, model) << "a read larger than a window";
+}
+
+// A file underneath that counts its reads.
+struct CountedFile {
+    sqlite3_file base;
+    const std::string* bytes;
+    int reads;
+};
+
+int CountedRead(sqlite3_file* file, void* into, int amount, sqlite3_int64 offset) {
+    auto& f = *reinterpret_cast<CountedFile*>(file);
+    ++f.reads;
+    const std::string& bytes = *f.bytes;
+    if (offset + amount > static_cast<sqlite3_int64>(bytes.size())) return SQLITE_IOERR_SHORT_READ;
+    std::memcpy(into, bytes.data() + offset, static_cast<std::size_t>(amount));
+    return SQLITE_OK;
+}
+
+int CountedSize(sqlite3_file* file, sqlite3_int64* size) {
+    *size = static_cast<sqlite3_int64>(reinterpret_cast<CountedFile*>(file)->bytes->size());
+    return SQLITE_OK;
+}
+
+// The sorter merges up to 16 runs, each read onward a page at a time: each window of 64 KiB
+// is read from the file once, whatever the order of the pages among the runs.
+TEST(ReadAhead, ReadsEachWindowOnceForSixteenInterleavedRuns) {
+    constexpr int kPage = 4096;
+    constexpr int kRuns = ReadAhead::kWindows;
+    constexpr int kPagesPerRun = 3 * ReadAhead::kWindowBytes / kPage;
+    const std::string bytes = Bytes(static_cast<std::size_t>(kRuns) * kPagesPerRun * kPage, 'a');
+    sqlite3_io_methods methods{};
+    methods.iVersion = 1;
+    methods.xRead = &CountedRead;
+    methods.xFileSize = &CountedSize;
+    CountedFile file{{&methods}, &bytes, 0};
+    ReadAhead ahead;
+    std::string page(kPage, '\0');
+    for (int step = 0; step < kPagesPerRun; ++step) {
+        for (int run = 0; run < kRuns; ++run) {
+            const sqlite3_int64 at =
+                (static_cast<sqlite3_int64>(run) * kPagesPerRun + step) * kPage;
+            ASSERT_EQ(ahead.Read(file.base, page.data(), kPage, at), SQLITE_OK);
+            ASSERT_EQ(page, bytes.substr(static_cast<std::size_t>(at), kPage));
+        }
+    }
+    EXPECT_EQ(file.reads, kRuns * 3);
 }
 
 }  // namespace

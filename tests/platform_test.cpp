@@ -2,10 +2,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/mman.h>
 #include <sys/stat.h>
 #endif
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
@@ -89,6 +91,103 @@ TEST(ByteSearch, FindsTheFirstOccurrenceOrNothing) {
     // Only `size` bytes are looked at.
     const std::string text = long_ + "\n";
     EXPECT_EQ(FindByte(text.data(), 40, '\n'), nullptr);
+}
+
+// Only the bytes from data to data + size count, wherever they start and end against the
+// sixteen-byte blocks: the same byte just before or just after them is not found.
+TEST(ByteSearch, LooksOnlyBetweenItsBounds) {
+    std::string buffer(96, '\n');
+    for (std::size_t start = 0; start < 32; ++start) {
+        for (std::size_t size = 0; size <= 48; ++size) {
+            std::string text = buffer;
+            text.replace(start + 8, size, size, 'a');
+            const char* data = text.data() + start + 8;
+            EXPECT_EQ(FindByte(data, size, '\n'), nullptr) << start << " " << size;
+            if (size == 0) continue;
+            text[start + 8 + size - 1] = '\n';
+            EXPECT_EQ(FindByte(data, size, '\n'), data + size - 1) << start << " " << size;
+        }
+    }
+}
+
+// memcmp orders as unsigned bytes, by the first that differs, at any length and position.
+// The Windows programs link their own.
+TEST(ByteCompare, OrdersByTheFirstDifferingUnsignedByte) {
+    int (*const volatile compare)(const void*, const void*, std::size_t) = &std::memcmp;
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (std::size_t size = 0; size <= 40; ++size) {
+        for (std::size_t offset = 0; offset < 3; ++offset) {
+            std::string a(offset + size, 'x');
+            std::string b(offset + size + 1, 'x');
+            for (std::size_t i = 0; i < size; ++i)
+                a[offset + i] = b[offset + i] = 'a' + i % 26;
+            EXPECT_EQ(compare(a.data() + offset, b.data() + offset, size), 0) << size;
+            for (std::size_t at = 0; at < size; ++at) {
+                std::string c = b;
+                c[offset + at] = '\x80';  // above every ASCII byte
+                if (at + 1 < size) c[offset + at + 1] = '\0';
+                EXPECT_EQ(sign(compare(a.data() + offset, c.data() + offset, size)), -1)
+                    << size << " " << at;
+                EXPECT_EQ(sign(compare(c.data() + offset, a.data() + offset, size)), 1)
+                    << size << " " << at;
+            }
+        }
+    }
+}
+
+// Two pages of which the second cannot be read: whatever reads past its bytes at the end of the
+// first crashes.
+class PageBeforeAGuard {
+  public:
+    PageBeforeAGuard() {
+#ifdef _WIN32
+        base_ = static_cast<char*>(
+            VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old = 0;
+        EXPECT_TRUE(base_ != nullptr && VirtualProtect(base_ + kPage, kPage, PAGE_NOACCESS, &old));
+#else
+        void* pages =
+            mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+        EXPECT_TRUE(base_ != nullptr && mprotect(base_ + kPage, kPage, PROT_NONE) == 0);
+#endif
+    }
+    ~PageBeforeAGuard() {
+#ifdef _WIN32
+        if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        if (base_ != nullptr) munmap(base_, 2 * kPage);
+#endif
+    }
+    PageBeforeAGuard(const PageBeforeAGuard&) = delete;
+    PageBeforeAGuard& operator=(const PageBeforeAGuard&) = delete;
+
+    // The last `size` bytes of the readable page.
+    char* Last(std::size_t size) const {
+        return base_ + kPage - size;
+    }
+    bool Usable() const {
+        return base_ != nullptr;
+    }
+
+  private:
+    static constexpr std::size_t kPage = 64 * 1024;  // a multiple of every system's page
+    char* base_ = nullptr;
+};
+
+TEST(ByteSearch, AndCompareReadNothingPastTheLastByte) {
+    const PageBeforeAGuard a;
+    const PageBeforeAGuard b;
+    ASSERT_TRUE(a.Usable() && b.Usable());
+    int (*const volatile compare)(const void*, const void*, std::size_t) = &std::memcmp;
+    for (std::size_t size = 0; size <= 33; ++size) {
+        std::memset(a.Last(size), 'a', size);
+        std::memset(b.Last(size + 40), 'a', size + 40);
+        EXPECT_EQ(FindByte(a.Last(size), size, '\n'), nullptr);
+        EXPECT_EQ(compare(a.Last(size), b.Last(size), size), 0);
+        // Only one of the two at the end of its page.
+        EXPECT_EQ(compare(a.Last(size), b.Last(size + 40), size), 0);
+    }
 }
 
 TEST(UpperCase, SimpleMappingKeepsLengthAndIgnoresTheCLocale) {

@@ -1,8 +1,11 @@
 #include "dictfile/batched_writes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "dictfile/read_ahead.h"
 #include "dictfile/sqlite_calls.h"
 
 namespace tolvek::sqlite {
@@ -19,6 +22,7 @@ struct BatchedFile {
     char* batch;
     sqlite3_int64 start;  // where in the file the gathered bytes go
     int used;
+    ReadAhead* ahead;  // the sorter's temporary files only
 };
 
 BatchedFile& Of(sqlite3_file* file) {
@@ -38,20 +42,26 @@ int Close(sqlite3_file* file) {
     const int closed = f.real->pMethods != nullptr ? f.real->pMethods->xClose(f.real) : SQLITE_OK;
     std::free(f.real);
     std::free(f.batch);
+    delete f.ahead;
     return flushed != SQLITE_OK ? flushed : closed;
 }
 
 int Read(sqlite3_file* file, void* into, int amount, sqlite3_int64 offset) {
     BatchedFile& f = Of(file);
-    if (f.used > 0 && offset < f.start + f.used && f.start < offset + amount) {
+    // A window read ahead reaches past the bytes asked for.
+    const sqlite3_int64 reach =
+        f.ahead != nullptr ? std::max(amount, ReadAhead::kWindowBytes) : amount;
+    if (f.used > 0 && offset < f.start + f.used && f.start < offset + reach) {
         const int rc = Flush(f);
         if (rc != SQLITE_OK) return rc;
     }
+    if (f.ahead != nullptr) return f.ahead->Read(*f.real, into, amount, offset);
     return f.real->pMethods->xRead(f.real, into, amount, offset);
 }
 
 int Write(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 offset) {
     BatchedFile& f = Of(file);
+    if (f.ahead != nullptr) f.ahead->Forget(offset, amount);
     const bool continues = f.used > 0 && offset == f.start + f.used;
     if (continues && f.used + amount <= kBatchBytes) {
         std::memcpy(f.batch + f.used, bytes, static_cast<std::size_t>(amount));
@@ -77,6 +87,12 @@ int AfterFlush(sqlite3_file* file, Args... args) {
     return rc != SQLITE_OK ? rc : (f.real->pMethods->*Method)(f.real, args...);
 }
 
+int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    BatchedFile& f = Of(file);
+    if (f.ahead != nullptr) f.ahead->Forget(size, -1);
+    return AfterFlush<&sqlite3_io_methods::xTruncate>(file, size);
+}
+
 // A call of the file underneath that does not depend on what was written.
 template <auto Method, typename... Args>
 int Passed(sqlite3_file* file, Args... args) {
@@ -93,7 +109,7 @@ const sqlite3_io_methods* Methods() {
         m.xClose = &Close;
         m.xRead = &Read;
         m.xWrite = &Write;
-        m.xTruncate = &AfterFlush<&sqlite3_io_methods::xTruncate, sqlite3_int64>;
+        m.xTruncate = &Truncate;
         m.xSync = &AfterFlush<&sqlite3_io_methods::xSync, int>;
         m.xFileSize = &AfterFlush<&sqlite3_io_methods::xFileSize, sqlite3_int64*>;
         m.xLock = &Passed<&sqlite3_io_methods::xLock, int>;
@@ -115,9 +131,12 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     f.batch = static_cast<char*>(std::malloc(kBatchBytes));
     f.start = 0;
     f.used = 0;
+    // Without its windows a file is still read, one page at a time.
+    f.ahead = (flags & SQLITE_OPEN_TEMP_JOURNAL) != 0 ? new (std::nothrow) ReadAhead : nullptr;
     if (f.real == nullptr || f.batch == nullptr) {
         std::free(f.real);
         std::free(f.batch);
+        delete f.ahead;
         return SQLITE_NOMEM;
     }
     const int rc = under->xOpen(under, name, f.real, flags, outFlags);
@@ -125,6 +144,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
         if (f.real->pMethods != nullptr) f.real->pMethods->xClose(f.real);
         std::free(f.real);
         std::free(f.batch);
+        delete f.ahead;
         return rc;
     }
     f.base.pMethods = Methods();
