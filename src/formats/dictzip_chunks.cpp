@@ -1,8 +1,12 @@
 #include "formats/dictzip_chunks.h"
 
 #include <zlib.h>
+#ifdef TOLVEK_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolvek {
 namespace {
@@ -87,10 +91,26 @@ bool ReadDictzipLayout(ReadOnlyFile& file, DictzipLayout& layout, std::string& r
 struct ChunkInflater::Stream {
     z_stream z{};
     bool ready = false;
+#ifdef TOLVEK_WITH_LIBDEFLATE
+    libdeflate_decompressor* fast = libdeflate_alloc_decompressor();
+#endif
     ~Stream() {
         if (ready) inflateEnd(&z);
+#ifdef TOLVEK_WITH_LIBDEFLATE
+        libdeflate_free_decompressor(fast);
+#endif
     }
 };
+
+namespace {
+
+// dictzip ends every chunk but the last at a full flush: at a byte boundary, after an empty
+// block that is not the stream's last. libdeflate reads a whole stream, up to a last block, so
+// one is appended: an empty block of fixed codes marked last (bits 1, 01, then the end code's
+// seven 0 bits). The last chunk has its own and ends there.
+constexpr unsigned char kLastEmptyBlock[] = {0x03, 0x00};
+
+}  // namespace
 
 ChunkInflater::ChunkInflater() : stream_(std::make_unique<Stream>()) {
     stream_->ready = inflateInit2(&stream_->z, -MAX_WBITS) == Z_OK;
@@ -107,7 +127,7 @@ ChunkInflater::Result ChunkInflater::Inflate(ReadOnlyFile& file, std::mutex& fil
                                              std::vector<char>& text, std::string& reason) {
     const std::uint64_t start = layout.chunkStarts[index];
     const std::size_t packedSize = layout.chunkStarts[index + 1] - start;
-    packed_.resize(packedSize);
+    packed_.resize(packedSize + sizeof kLastEmptyBlock);
     std::int64_t n = 0;
     {
         const std::lock_guard lock(fileMutex);
@@ -115,6 +135,20 @@ ChunkInflater::Result ChunkInflater::Inflate(ReadOnlyFile& file, std::mutex& fil
     }
     if (n < 0) return Result::ReadFailed;
     text.resize(layout.chunkLength);
+    const std::uint64_t want = std::min<std::uint64_t>(
+        layout.chunkLength, layout.size - std::uint64_t{index} * layout.chunkLength);
+#ifdef TOLVEK_WITH_LIBDEFLATE
+    // libdeflate inflates two to three times as fast as zlib. Whatever it does not take (a chunk
+    // that does not end at a flush, or is broken) goes to zlib, which says what is wrong.
+    if (stream_->fast != nullptr) {
+        std::memcpy(packed_.data() + n, kLastEmptyBlock, sizeof kLastEmptyBlock);
+        std::size_t made = 0;
+        const auto rc = libdeflate_deflate_decompress(
+            stream_->fast, packed_.data(), static_cast<std::size_t>(n) + sizeof kLastEmptyBlock,
+            text.data(), text.size(), &made);
+        if (rc == LIBDEFLATE_SUCCESS && made >= want) return Result::Done;
+    }
+#endif
     z_stream& z = stream_->z;
     inflateReset(&z);
     z.next_in = reinterpret_cast<Bytef*>(packed_.data());
@@ -123,8 +157,6 @@ ChunkInflater::Result ChunkInflater::Inflate(ReadOnlyFile& file, std::mutex& fil
     z.avail_out = static_cast<uInt>(text.size());
     const int rc = inflate(&z, Z_SYNC_FLUSH);
     const std::size_t made = text.size() - z.avail_out;
-    const std::uint64_t want = std::min<std::uint64_t>(
-        layout.chunkLength, layout.size - std::uint64_t{index} * layout.chunkLength);
     if ((rc != Z_OK && rc != Z_STREAM_END) || made < want) {
         reason = (rc != Z_OK && rc != Z_STREAM_END && z.msg != nullptr) ? z.msg : "";
         return Result::Broken;
