@@ -30,5 +30,15 @@ TEST(HelpPage, QuotesTheLogLinesAsEachPlatformWritesThem) {
         EXPECT_NE(page.find(line), std::string::npos) << line;
 }
 
+// What the program does where the page once said the opposite: closing the window during a
+// compile removes the unfinished file, and a name already taken waits for the next second.
+TEST(HelpPage, SaysWhatClosingAndATakenNameDo) {
+    const std::string page = test::ReadFile(HELP_PAGE);
+    for (const char* statement :
+         {"недописанный файл словаря удаляется", "компиляция дожидается следующей секунды",
+          "Существующий файл она никогда не трогает"})
+        EXPECT_NE(page.find(statement), std::string::npos) << statement;
+}
+
 }  // namespace
 }  // namespace tolvek
