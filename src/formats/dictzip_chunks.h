@@ -25,7 +25,9 @@ struct DictzipLayout {
 // without that table (or one that does not fit the file).
 bool ReadDictzipLayout(ReadOnlyFile& file, DictzipLayout& layout, std::string& reason);
 
-// One thread's means of inflating chunks: a zlib stream and room for the compressed bytes.
+// One thread's means of inflating chunks: libdeflate where the build has it, a zlib stream for
+// what libdeflate does not take (and for its words on what is broken), and room for the
+// compressed bytes.
 class ChunkInflater {
   public:
     enum class Result { Done, ReadFailed, Broken };
