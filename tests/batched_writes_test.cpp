@@ -49,6 +49,8 @@ class BatchedFile {
         return size;
     }
     int Sync() { return Methods()->xSync(file_.get(), SQLITE_SYNC_NORMAL); }
+    int Lock(int level) { return Methods()->xLock(file_.get(), level); }
+    int Unlock(int level) { return Methods()->xUnlock(file_.get(), level); }
     int Truncate(sqlite3_int64 size) { return Methods()->xTruncate(file_.get(), size); }
     int Close() {
         opened_ = SQLITE_CANTOPEN;
@@ -169,14 +171,16 @@ TEST(BatchedWrites, FailureOfGatheredWritesFailsTheCallThatSendsThem) {
     }
 }
 
-// The sorter's files are read through windows read ahead; every read still gives what the
-// file holds at that moment: after a write that is still gathered, a write over a window, a
-// truncation inside one, at the file's end and for a read larger than a window.
-TEST(BatchedWrites, ReadAheadReadsWhatTheFileHolds) {
+// The database and the sorter's files are read through windows read ahead; every read still
+// gives what the file holds at that moment: after a write that is still gathered, a write over a
+// window, a truncation inside one, at the file's end and for a read larger than a window.
+class ReadAheadTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReadAheadTest, ReadsWhatTheFileHolds) {
     const test::TempDir dir;
     constexpr int kPage = 4096;
     constexpr sqlite3_int64 kPages = 40;
-    BatchedFile file((dir / "sorter").string(), SQLITE_OPEN_TEMP_JOURNAL);
+    BatchedFile file((dir / "file").string(), GetParam());
     std::string model;
     const auto write = [&](sqlite3_int64 page, char first) {
         const std::string bytes = Bytes(kPage, first);
@@ -220,6 +224,35 @@ TEST(BatchedWrites, ReadAheadReadsWhatTheFileHolds) {
     EXPECT_EQ(rc, SQLITE_OK);
     EXPECT_EQ(all, model) << "a read larger than a window";
 }
+
+// Between its locks another connection may write the file: what a window held before is not
+// served after.
+TEST_P(ReadAheadTest, ForgetsWhatAnotherConnectionMayHaveChanged) {
+    const test::TempDir dir;
+    const std::string path = (dir / "file").string();
+    const std::string before = Bytes(8 * 4096, 'a');
+    const std::string after = Bytes(4096, 'k');
+    BatchedFile reader(path, GetParam());
+    ASSERT_EQ(reader.Write(before, 0), SQLITE_OK);
+    ASSERT_EQ(reader.Sync(), SQLITE_OK);
+    ASSERT_EQ(reader.Lock(SQLITE_LOCK_SHARED), SQLITE_OK);
+    EXPECT_EQ(reader.Read(4096, 0), before.substr(0, 4096));  // a window over all eight pages
+    ASSERT_EQ(reader.Unlock(SQLITE_LOCK_NONE), SQLITE_OK);
+    {
+        BatchedFile writer(path, GetParam());
+        ASSERT_EQ(writer.Lock(SQLITE_LOCK_SHARED), SQLITE_OK);
+        ASSERT_EQ(writer.Lock(SQLITE_LOCK_RESERVED), SQLITE_OK);
+        ASSERT_EQ(writer.Lock(SQLITE_LOCK_EXCLUSIVE), SQLITE_OK);
+        ASSERT_EQ(writer.Write(after, 4096), SQLITE_OK);
+        ASSERT_EQ(writer.Unlock(SQLITE_LOCK_NONE), SQLITE_OK);
+    }
+    ASSERT_EQ(reader.Lock(SQLITE_LOCK_SHARED), SQLITE_OK);
+    EXPECT_EQ(reader.Read(4096, 4096), after);
+    ASSERT_EQ(reader.Unlock(SQLITE_LOCK_NONE), SQLITE_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(DatabaseAndSorter, ReadAheadTest,
+                         ::testing::Values(SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_TEMP_JOURNAL));
 
 // A file underneath that counts its reads.
 struct CountedFile {

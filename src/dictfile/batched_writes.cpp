@@ -22,7 +22,7 @@ struct BatchedFile {
     char* batch;
     sqlite3_int64 start;  // where in the file the gathered bytes go
     int used;
-    ReadAhead* ahead;  // the sorter's temporary files only
+    ReadAhead* ahead;  // the database and the sorter's temporary files
 };
 
 BatchedFile& Of(sqlite3_file* file) {
@@ -87,6 +87,21 @@ int AfterFlush(sqlite3_file* file, Args... args) {
     return rc != SQLITE_OK ? rc : (f.real->pMethods->*Method)(f.real, args...);
 }
 
+// Without a lock another connection may change the file, and what a window holds with it: a lock
+// taken or given up starts the windows afresh (a rollback journal's writers wait for every reader
+// to unlock).
+int Lock(sqlite3_file* file, int level) {
+    BatchedFile& f = Of(file);
+    if (f.ahead != nullptr) f.ahead->Forget(0, -1);
+    return f.real->pMethods->xLock(f.real, level);
+}
+
+int Unlock(sqlite3_file* file, int level) {
+    BatchedFile& f = Of(file);
+    if (f.ahead != nullptr) f.ahead->Forget(0, -1);
+    return AfterFlush<&sqlite3_io_methods::xUnlock>(file, level);
+}
+
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
     BatchedFile& f = Of(file);
     if (f.ahead != nullptr) f.ahead->Forget(size, -1);
@@ -112,8 +127,8 @@ const sqlite3_io_methods* Methods() {
         m.xTruncate = &Truncate;
         m.xSync = &AfterFlush<&sqlite3_io_methods::xSync, int>;
         m.xFileSize = &AfterFlush<&sqlite3_io_methods::xFileSize, sqlite3_int64*>;
-        m.xLock = &Passed<&sqlite3_io_methods::xLock, int>;
-        m.xUnlock = &AfterFlush<&sqlite3_io_methods::xUnlock, int>;
+        m.xLock = &Lock;
+        m.xUnlock = &Unlock;
         m.xCheckReservedLock = &Passed<&sqlite3_io_methods::xCheckReservedLock, int*>;
         m.xFileControl = &AfterFlush<&sqlite3_io_methods::xFileControl, int, void*>;
         m.xSectorSize = &Passed<&sqlite3_io_methods::xSectorSize>;
@@ -132,7 +147,8 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     f.start = 0;
     f.used = 0;
     // Without its windows a file is still read, one page at a time.
-    f.ahead = (flags & SQLITE_OPEN_TEMP_JOURNAL) != 0 ? new (std::nothrow) ReadAhead : nullptr;
+    constexpr int kReadAhead = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_TEMP_JOURNAL;
+    f.ahead = (flags & kReadAhead) != 0 ? new (std::nothrow) ReadAhead : nullptr;
     if (f.real == nullptr || f.batch == nullptr) {
         std::free(f.real);
         std::free(f.batch);

@@ -9,7 +9,8 @@ namespace tolvek::sqlite {
 // and a write). What is gathered reaches the file before any read of it, any sync, size,
 // truncation or unlock, a write elsewhere in the file, and the close; a write that fails then
 // fails that call, so a failure surfaces in the same statement or at the latest at its commit.
-// The sorter's temporary files are also read through windows read ahead (ReadAhead).
+// The database and the sorter's temporary files are also read through windows read ahead
+// (ReadAhead), which a lock taken or given up starts afresh.
 // Registered (not as the default) by the first call; returns the name to open files with.
 const char* BatchedWritesVfs();
 

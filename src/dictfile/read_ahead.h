@@ -9,9 +9,10 @@
 namespace tolvek::sqlite {
 
 // Serves small reads that move onward through a few places of a file at once from windows read
-// ahead of them. SQLite's sorter merges up to 16 of its sorted runs, each read a page at a time
-// from its temporary file, so building the words index took one system call per 4 KiB page
-// (two under Windows' layer on wine: a seek and a read); a window takes one per 64 KiB.
+// ahead of them. Building the words index reads the words table back in order, and SQLite's
+// sorter merges up to 16 of its sorted runs, each read a page at a time from its temporary file:
+// one system call per 4 KiB page (two under Windows' layer on wine: a seek and a read); a window
+// takes one per 64 KiB.
 // The windows hold what the file held when they were read: the owner forgets every byte it
 // writes or truncates away (Forget), before that reaches the file.
 class ReadAhead {
