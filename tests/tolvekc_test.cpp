@@ -566,6 +566,43 @@ TEST(Tolvekc, DatedNameFindsTheWindowsFolder) {
     EXPECT_EQ(FolderNames(s.tmp / "bin" / "dictionaries").size(), 1u);
 }
 
+// tolvekc compiling the scene's source into `output`, held by hold_at_close_preload where its
+// file is written and not yet placed; the constructor returns once it is held (or has ended).
+class HeldTolvekc {
+  public:
+    HeldTolvekc(const Scene& s, const fs::path& output)
+        : hold_(MadeFolder(s.scratch / "hold")),
+          options_(Options(s.scratch, hold_)),
+          child_(options_, ExecTolvekc({s.source.string(), "-o", output.string()})) {
+        while (child_.Running() && !Held())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool Held() const { return fs::exists(hold_ / "held"); }
+    void Release() const { WriteFile(hold_ / "release", ""); }
+    Child& Process() { return child_; }
+    std::string Out() const { return ReadFile(options_.stdoutFile); }
+    std::string Err() const { return ReadFile(options_.stderrFile); }
+
+  private:
+    static fs::path MadeFolder(const fs::path& folder) {
+        fs::create_directories(folder);
+        return folder;
+    }
+    static ChildOptions Options(const fs::path& scratch, const fs::path& hold) {
+        ChildOptions options;
+        options.stdoutFile = scratch / "out.txt";
+        options.stderrFile = scratch / "err.txt";
+        options.environment = {"LD_PRELOAD=" HOLD_AT_CLOSE_PRELOAD,
+                               "TOLVEK_TEST_HOLD=" + hold.string(),
+                               "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"};
+        return options;
+    }
+
+    fs::path hold_;
+    ChildOptions options_;
+    Child child_;
+};
+
 // A file that takes the output's name while the compile runs is looked at again before the
 // finished file is put in place: another file is refused as it would have been at the start.
 // The compile is held where its file is written and not yet placed while the file appears.
@@ -573,27 +610,37 @@ TEST(Tolvekc, FileAppearingDuringTheCompileIsNotOverwritten) {
     Scene s;
     WriteFile(s.source, "cat\na cat\n-\n");
     const fs::path output = s.out / "words.tolvek";
-    const fs::path hold = s.scratch / "hold";
-    fs::create_directories(hold);
-    ChildOptions options;
-    options.stdoutFile = s.scratch / "out.txt";
-    options.stderrFile = s.scratch / "err.txt";
-    options.environment = {"LD_PRELOAD=" HOLD_AT_CLOSE_PRELOAD, "TOLVEK_TEST_HOLD=" + hold.string(),
-                           "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"};
-    Child child(options, ExecTolvekc({s.source.string(), "-o", output.string()}));
-    while (child.Running() && !fs::exists(hold / "held"))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(fs::exists(hold / "held")) << ReadFile(options.stderrFile);
+    HeldTolvekc tolvekc(s, output);
+    ASSERT_TRUE(tolvekc.Held()) << tolvekc.Err();
     WriteFile(output, "notes");
-    WriteFile(hold / "release", "");
-    const int status = child.Wait();
-    const std::string err = ReadFile(options.stderrFile);
+    tolvekc.Release();
+    const int status = tolvekc.Process().Wait();
+    const std::string err = tolvekc.Err();
     ASSERT_NE(err.find(logtext::kAllDone), std::string::npos) << "the compile ended first";
     EXPECT_EQ(WEXITSTATUS(status), 1) << err;
     EXPECT_NE(err.find("--force"), std::string::npos) << err;
-    EXPECT_EQ(ReadFile(options.stdoutFile), "");
+    EXPECT_EQ(tolvekc.Out(), "");
     EXPECT_EQ(ReadFile(output), "notes");
     EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
+}
+
+// An interrupt while the run cannot stop (held where its file is written and not yet placed):
+// tolvekc waits for the run a while, then removes the unfinished file itself and ends as
+// interrupted, the output's name untouched.
+TEST(Tolvekc, InterruptOfARunThatDoesNotStopLeavesNoFile) {
+    Scene s;
+    WriteFile(s.source, "cat\na cat\n-\n");
+    HeldTolvekc tolvekc(s, s.out / "words.tolvek");
+    ASSERT_TRUE(tolvekc.Held()) << tolvekc.Err();
+    ASSERT_FALSE(FolderNames(s.out).empty()) << "the unfinished file is there while held";
+    tolvekc.Process().Kill(SIGINT);
+    const int status = tolvekc.Process().Wait();  // the run never lets go: tolvekc gives up on it
+    const std::string err = tolvekc.Err();
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    EXPECT_NE(err.find("незаконченный файл удалён"), std::string::npos) << err;
+    EXPECT_EQ(err.find(logtext::kAllDone), std::string::npos) << err;
+    EXPECT_TRUE(FolderNames(s.out).empty());
 }
 
 TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
