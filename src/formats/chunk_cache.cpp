@@ -144,6 +144,14 @@ void ChunkCache::Empty(Cached& slot) {
     slot.busy = false;
 }
 
+void ChunkCache::Claim(Cached& slot, std::size_t index, std::uint32_t nextUse) {
+    Empty(slot);
+    slot.index = index;
+    slot.nextUse = nextUse;
+    slot.busy = true;
+    slotOf_[index] = static_cast<std::uint32_t>(&slot - cache_.data());
+}
+
 const std::vector<char>* ChunkCache::Chunk(std::size_t index, bool& broken, std::string& reason) {
     std::unique_lock lock(mutex_);
     const std::uint32_t nextUse = FollowPlan(index);
@@ -166,11 +174,7 @@ const std::vector<char>* ChunkCache::Chunk(std::size_t index, bool& broken, std:
         cachedChunks_ = std::min(kCachedChunks, cachedChunks_ + kCachedChunksGrowth);
     inflatedBefore_[index] = true;
     Cached& slot = *SlotToFill(false);
-    Empty(slot);
-    slot.index = index;
-    slot.nextUse = nextUse;
-    slot.busy = true;
-    slotOf_[index] = static_cast<std::uint32_t>(&slot - cache_.data());
+    Claim(slot, index, nextUse);
     lock.unlock();
     auto inflated = ChunkInflater::Result::Broken;
     try {
@@ -220,11 +224,7 @@ void ChunkCache::InflateAhead() {
             changed_.wait(lock);
             continue;
         }
-        Empty(*slot);
-        slot->index = index;
-        if (Following()) slot->nextUse = static_cast<std::uint32_t>(wantedAt);
-        slot->busy = true;
-        slotOf_[index] = static_cast<std::uint32_t>(slot - cache_.data());
+        Claim(*slot, index, Following() ? static_cast<std::uint32_t>(wantedAt) : kNever);
         lock.unlock();
         auto inflated = ChunkInflater::Result::Broken;
         try {

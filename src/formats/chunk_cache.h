@@ -86,6 +86,8 @@ class ChunkCache {
     // the reader holds, nor a chunk wanted sooner; nullptr when there is none.
     Cached* SlotToFill(bool ahead, std::size_t wantedAt = 0);
     void Empty(Cached& slot);
+    // Makes `slot` the one that chunk `index` is being inflated into (busy until it is done).
+    void Claim(Cached& slot, std::size_t index, std::uint32_t nextUse);
     // The chunk the ahead thread inflates next, and with a plan where it is wanted; SIZE_MAX
     // when none is wanted now.
     std::size_t ChunkWantedAhead(std::size_t& wantedAt) const;
