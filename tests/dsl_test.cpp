@@ -137,7 +137,8 @@ class Lines : public DslLineSource {
     std::size_t next_ = 0;
 };
 
-// Each entry as "word@line: definition", each problem as "!line: text".
+// Each entry as "word@line: definition", each problem as "!line: kind «quote»", the end for a
+// headword without a body told by "(end)".
 std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* headers = nullptr) {
     Lines source(std::move(lines));
     DslCardReader reader(source);
@@ -153,7 +154,9 @@ std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* header
             read.push_back(std::string(1, '!')
                                .append(std::to_string(problem.line))
                                .append(": ")
-                               .append(problem.text));
+                               .append(NoticeKindId(problem.kind))
+                               .append(problem.quote.empty() ? "" : " «" + problem.quote + "»")
+                               .append(problem.atEnd ? " (end)" : ""));
     }
     if (headers) *headers = reader.ReadHeaders();
     return read;
@@ -233,19 +236,16 @@ TEST(DslCardReader, BadCardsAreReportedAndSkipped) {
     });
     EXPECT_EQ(read,
               (std::vector<std::string>{
-                  "!2: строка с отступом «orphan body» не следует ни за каким заголовком: "
-                  "карточка без заголовка",
-                  "!4: у заголовка «lonely» нет строк карточки с отступом: за ним пустая строка",
+                  "!2: dsl-body-without-headword «orphan body»",
+                  "!4: dsl-headword-without-body «lonely»",
                   "cat@6: кошка",
-                  "!9: строка с отступом «after a blank line» не следует ни за каким заголовком: "
-                  "карточка без заголовка",
-                  "!10: в заголовке «{hidden}» нечего искать: он весь в фигурных скобках",
-                  "!13: комментарий «{{» не закрыт до конца файла: всё после него пропущено",
+                  "!9: dsl-body-without-headword «after a blank line»",
+                  "!10: dsl-nothing-to-find «{hidden}»",
+                  "!13: dsl-comment-not-closed",
                   "dog@12: собака",
               }));
-    EXPECT_EQ(Read({"cat"}), (std::vector<std::string>{
-                                 "!1: у заголовка «cat» нет строк карточки с отступом: за ним "
-                                 "конец файла"}));
+    EXPECT_EQ(Read({"cat"}),
+              (std::vector<std::string>{"!1: dsl-headword-without-body «cat» (end)"}));
 }
 
 TEST(DslEncoding, FromMarkHeaderOrText) {

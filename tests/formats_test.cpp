@@ -696,7 +696,9 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
         const Compiled imported = CompileSource(first, dir / "dict" / name, request);
         ASSERT_TRUE(imported.outcome.completed) << imported.joinedLog;
         // Beside the dictionary, the converted source gives every row alike.
-        const ConversionOutcome beside = ConvertToThreeLines(request, dir / "dict" / "conv.txt");
+        test::RecordingSink log;
+        const ConversionOutcome beside =
+            ConvertToThreeLines(request, dir / "dict" / "conv.txt", log);
         ASSERT_TRUE(beside.written) << beside.errorEntry;
         EXPECT_EQ(beside.entries, static_cast<long long>(imported.words.size()));
         TempDir again;
@@ -708,7 +710,7 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
         EXPECT_EQ(converted.outcome.warnings, 0) << converted.joinedLog;
         // Elsewhere, its media references name the same files from there.
         fs::create_directories(dir / "elsewhere");
-        ASSERT_TRUE(ConvertToThreeLines(request, dir / "elsewhere" / "conv.txt").written);
+        ASSERT_TRUE(ConvertToThreeLines(request, dir / "elsewhere" / "conv.txt", log).written);
         TempDir third;
         const Compiled moved = CompileSource(third, dir / "elsewhere" / "conv.txt", request);
         ASSERT_TRUE(moved.outcome.completed) << moved.joinedLog;

@@ -150,7 +150,7 @@ TEST(TerminalSink, FindingsAsDiagnostics) {
     auto bom = SourceFinding::At(SourceFinding::Kind::Utf8Bom, 1, SourceFinding::Bom{});
     bom.note = true;
     const auto feed = [&](TerminalSink& sink) {
-        sink.ShowFindingsAsDiagnostics("dict.txt");
+        sink.ShowFindingsAs(TerminalSink::Findings::Gnu, "dict.txt", "/src/dict.txt");
         sink.Send(UiUpdate::Finding(logtext::SourceFindingEntry(bom), bom));
         sink.Send(UiUpdate::Finding(logtext::SourceFindingEntry(shift), shift));
         sink.Send(Done());

@@ -717,7 +717,7 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
         {{"-e", "koi8", src}, "неизвестная кодировка koi8"},
         {{"-e", "12345", src},
          "неизвестная кодировка 12345: utf-8, ansi или кодовая страница, например windows-1251"},
-        {{"--diagnostics=xml", src}, "неизвестный формат находок xml: log или gnu"},
+        {{"--diagnostics=xml", src}, "неизвестный формат находок xml: log, gnu или json"},
         {{"--diagnostics", "gnu", "--info", "x"}, "--diagnostics не сочетается с --info"},
         {{"-o", "x", "-d", "y", src}, "-o не сочетается с -d"},
         {{"-o", "x", "--dated-name", src}, "-o не сочетается с --dated-name"},
@@ -1053,16 +1053,18 @@ TEST(Tolvekc, OtherFormatsFromCheckAndConvert) {
     EXPECT_FALSE(fs::exists(dir / "bad.tolvek"));
 }
 
-// The check reads DSL and XDXF as the compile does: a card it skips is a warning with its line,
-// malformed XML an error with its line.
+// The check reads DSL and XDXF as the compile does: a card it skips is a warning at its line
+// that fails the check, malformed XML an error with its line.
 TEST(Tolvekc, CheckReadsDslAndXdxf) {
     TempDir dir;
     WriteFile(dir / "d.dsl", "#NAME \"T\"\n\n\tstray\n\ncat\n\tкот\n");
     ChildResult r = RunIn(dir, {"--check", "d.dsl"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Формат: DSL.\nЗаписей: 1.\nВнимание: \"" + (dir / "d.dsl").string() +
-                         "\", строка 3: строка с отступом «stray» не следует ни за каким "
-                         "заголовком: карточка без заголовка.\nПредупреждений: 1.\n");
+    // A notice is a finding like any other: its line, and the status that something was found.
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "d.dsl:3:1: предупреждение: строка с отступом «stray» не следует ни за каким "
+              "заголовком: карточка без заголовка.\nФормат: DSL.\nЗаписей: 1.\n"
+              "Предупреждений: 1.\n");
 
     WriteFile(dir / "d.xml", "<xdxf>\n<ar><k>a</k>b</ar>\n</xdxf>\n");
     r = RunIn(dir, {"--check", "d.xml"});

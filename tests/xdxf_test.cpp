@@ -33,7 +33,9 @@ Read ReadXdxf(const std::string& xml, std::size_t piece = 1 << 16) {
                                      .append(":")
                                      .append(std::to_string(problem.offset))
                                      .append(": ")
-                                     .append(problem.text));
+                                     .append(problem.fatal ? problem.text
+                                                           : std::string(NoticeKindId(
+                                                                 problem.kind))));
     }
     return read;
 }
@@ -163,7 +165,7 @@ TEST(XdxfReader, MalformedXmlSaysWhere) {
         {"no root at all", "just text", {"!!1:9: это не XDXF: в файле нет элемента <xdxf>"}},
         {"an article without a key goes on",
          "<xdxf>\n<ar>orphan</ar>\n<ar><k>b</k>y</ar></xdxf>",
-         {"!2:7: статья без ключа <k>: пропущена", "b@3: y"}},
+         {"!2:7: xdxf-article-without-key", "b@3: y"}},
         {"a close tag with nothing open",
          "</xdxf>",
          {"!!1:0: XML: закрывающий тег </xdxf> без открывающего"}},

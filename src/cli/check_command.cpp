@@ -1,15 +1,20 @@
 #include "cli/check_command.h"
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string_view>
 
+#include "compile/checks/capped_findings.h"
+#include "compile/diagnostic.h"
+#include "compile/entry_reading.h"
 #include "compile/log_texts.h"
 #include "compile/source_survey.h"
 #include "compile/visible_text.h"
 #include "formats/entry_source.h"
 #include "platform/ansi_code_page.h"
 #include "platform/console.h"
+#include "platform/path_text.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -60,43 +65,84 @@ void PrintSummary(std::FILE* out, const SourceSurvey& survey) {
         Print(out, "Предупреждений: " + std::to_string(survey.warnings) + ".\n");
 }
 
-// A dictionary of another format: every entry read as a compile's definitions pass reads it.
+// Prints each finding as a line editors jump from, or as one JSON object.
+class FindingPrinter {
+  public:
+    FindingPrinter(const CheckRequest& request, std::FILE* out)
+        : request_(request), shown_(VisibleControls(DecodeUtf8(request.shownPath))), out_(out) {}
+    void Print(const Diagnostic& d) {
+        const std::string file = ShownFile(d, shown_, request_.sourcePath);
+        tolvek::Print(out_, (request_.json ? DiagnosticJson(d, file)
+                                           : logtext::DiagnosticLine(d, file)) +
+                                "\n");
+    }
+
+  private:
+    const CheckRequest& request_;
+    const std::string shown_;
+    std::FILE* out_;
+};
+
+// A dictionary of another format: every entry read as a compile's definitions pass reads it,
+// every notice of the format, the lines of its text file that are not UTF-8, and with
+// multimedia its media references, each as a line.
 int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out) {
-    const std::string shown = VisibleControls(DecodeUtf8(request.shownPath));
+    FindingPrinter printer(request, out);
     std::unique_ptr<EntrySource> source =
         MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
-    std::string failure;
     long long entries = 0;
-    std::string notices;
-    long long warnings = 0;
+    long long found = 0;
     if (source->Open()) {
+        EntryReading reading(*source, request.sourcePath,
+                             NamedOrSystemAnsiCodePage(request.codePage));
+        const auto printNotices = [&] {
+            for (SourceNotice notice; reading.TakeNotice(notice);)
+                printer.Print(DiagnosticOf(notice));
+        };
+        std::vector<SourceFinding> media;
+        CappedFindings mediaCheck(media);
+        const std::filesystem::path folder = PathFromUtf8(request.sourcePath).parent_path();
         std::string_view word, definition;
-        source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
-        while (source->Next(word, definition) == EntrySource::Fetch::Entry)
-            ++entries;
-        source->EndPass();
-        SourceNotice notice;
-        while (source->TakeNotice(notice)) {
-            ++warnings;
-            notices.append("Внимание: " + logtext::SourceNoticeText(notice) + "\n");
+        reading.Begin(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
+        while (reading.Next(word, definition) == EntrySource::Fetch::Entry) {
+            printNotices();
+            if (request.multimedia) CheckMediaReferences(definition, 0, folder, mediaCheck);
         }
+        reading.End();
+        printNotices();
+        entries = reading.Entries();
+        found = reading.Warnings() + reading.Errors() + mediaCheck.Warnings();
+        for (const SourceFinding& f : reading.TakeFindings()) {
+            if (!f.note) found += f.kind == SourceFinding::Kind::MoreOfKind
+                                      ? f.Get<SourceFinding::More>().count
+                                      : 1;
+            printer.Print(DiagnosticOf(f, reading.TextPath()));
+        }
+        mediaCheck.ReportMore();
+        for (const SourceFinding& f : media)
+            printer.Print(DiagnosticOf(f, request.sourcePath));
     }
+    std::string failure;
     if (source->Failed()) failure = logtext::SourceFailureText(source->Failure());
     source->Close();
     if (!failure.empty()) {
-        Print(out, shown + ": ошибка: " + failure + "\n");
+        // The text says where: the line an editor would jump to is the file's.
+        Diagnostic d;
+        d.severity = DiagnosticSeverity::Error;
+        d.kind = "source-failure";
+        d.message = failure;
+        printer.Print(d);
         std::fflush(out);
         return 1;
     }
-    Print(out, "Формат: " + std::string(logtext::FormatTitle(format)) + ".\n");
-    Print(out, "Записей: " + std::to_string(entries) + ".\n");
-    Print(out, notices);
-    if (warnings == 0)
-        Print(out, "Ничего не найдено.\n");
-    else
-        Print(out, "Предупреждений: " + std::to_string(warnings) + ".\n");
+    if (!request.json) {
+        Print(out, "Формат: " + std::string(logtext::FormatTitle(format)) + ".\n");
+        Print(out, "Записей: " + std::to_string(entries) + ".\n");
+        Print(out, found == 0 ? std::string("Ничего не найдено.\n")
+                              : "Предупреждений: " + std::to_string(found) + ".\n");
+    }
     std::fflush(out);
-    return 0;
+    return found == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -116,9 +162,10 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
         std::fflush(out);
         return 1;
     }
+    FindingPrinter printer(request, out);
     for (const auto& f : survey.findings)
-        Print(out, logtext::SourceFindingDiagnostic(shown, f) + "\n");
-    PrintSummary(out, survey);
+        printer.Print(DiagnosticOf(f, {}));
+    if (!request.json) PrintSummary(out, survey);
     std::fflush(out);
     return survey.warnings == 0 ? 0 : 1;
 }

@@ -14,11 +14,14 @@ struct CheckRequest {
     int codePage = 0;         // with Ansi: the one named; 0, the system's ANSI code page
     bool multimedia = false;  // also look at the media references of the definitions
     SourceFormat format = SourceFormat::Auto;
+    bool json = false;  // each finding a JSON object on its line, and no summary
 };
 
 // A dictionary in another format than three lines is read through once as a compile reads it
-// and an unreadable one reported as "SOURCE: ошибка: text"; its summary gives its format and
-// count of entries.
+// (the same reading of every entry): each notice of its format, each line of its text file
+// that is not UTF-8 and with multimedia each missing media file is printed as
+// "FILE:LINE:COLUMN: предупреждение: text", a source that gives no entry as an error, an
+// unreadable one as "SOURCE: ошибка: text"; its summary gives its format and count of entries.
 //
 // tolvekc --check: reads the source once, writes nothing, and prints every finding of
 // SurveySource (all a compile would warn about, and what only the whole source shows) to `out`

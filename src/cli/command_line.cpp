@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/cli_texts.h"
 #include "cli/russian_formatter.h"
 #include "platform/code_page_names.h"
 #include "platform/interrupts.h"
@@ -185,17 +186,10 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
                  "предупреждение (и ненайденный файл мультимедиа) считается\n"
                  "ошибкой: код возврата 1, файл словаря не записывается")
         ->group(kCompileGroup);
-    app.add_option("--diagnostics", line.diagnostics,
-                   "как компиляция выводит находки в источнике: log — как окно,\n"
-                   "записями журнала (по умолчанию), gnu — строками\n"
-                   "ИСТОЧНИК:СТРОКА: предупреждение: текст, как --check, чтобы\n"
-                   "редактор переходил по ним к строкам")
+    app.add_option("--diagnostics", line.diagnostics, clitext::kDiagnosticsHelp)
         ->type_name("ФОРМАТ")
         ->group(kCompileGroup);
-    app.add_flag("--check", line.check,
-                 "только проверить источник (с -e и -m) и вывести каждую\n"
-                 "находку как ИСТОЧНИК:СТРОКА: предупреждение: текст; ничего\n"
-                 "не записывается. Код возврата 1, если что-то найдено")
+    app.add_flag("--check", line.check, clitext::kCheckHelp)
         ->group(kCompileGroup);
     app.add_flag("--convert", line.convert,
                  "записать словарь любого формата как источник из трёх строк\n"
@@ -311,8 +305,8 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
         return UsageError("неизвестная кодировка " + line.encoding +
                           ": utf-8, ansi или кодовая страница, например " +
                           std::string(kCodePageExamples));
-    if (line.diagnostics != "log" && line.diagnostics != "gnu")
-        return UsageError("неизвестный формат находок " + line.diagnostics + ": log или gnu");
+    if (line.diagnostics != "log" && line.diagnostics != "gnu" && line.diagnostics != "json")
+        return UsageError(clitext::UnknownDiagnostics(line.diagnostics));
     if (!line.from.empty()) {
         const std::optional<SourceFormat> format = SourceFormatNamed(line.from);
         if (!format)

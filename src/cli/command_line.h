@@ -25,7 +25,7 @@ struct CommandLine {
     bool check = false;               // read the source and report its problems; write nothing
     bool convert = false;             // write the source as a three-line one into -o
     bool strict = false;              // a warning fails the compile
-    std::string diagnostics = "log";  // how a compile shows its findings: log or gnu
+    std::string diagnostics = "log";  // how findings show: log, gnu or json
     bool noSourceCheck = false;       // hidden: bench/run.sh measures what the check costs
     bool version = false;
     std::string infoFile;

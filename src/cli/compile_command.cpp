@@ -156,12 +156,22 @@ int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& inter
     return PrintPath(plan.file, interrupts);
 }
 
+// How the findings show, as --diagnostics says: the log's entries, or one line each.
+void ShowFindingsAsAsked(TerminalSink& terminal, const CommandLine& line) {
+    if (line.diagnostics == "log") return;
+    fs::path source;
+    std::string error;
+    if (!AbsolutePath(line.source, source, error)) source = PathFromUtf8(line.source);
+    terminal.ShowFindingsAs(line.diagnostics == "gnu" ? TerminalSink::Findings::Gnu
+                                                      : TerminalSink::Findings::Json,
+                            VisibleControls(DecodeUtf8(line.source)), PathToUtf8(source));
+}
+
 }  // namespace
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr));
-    if (line.diagnostics == "gnu")
-        terminal.ShowFindingsAsDiagnostics(VisibleControls(DecodeUtf8(line.source)));
+    ShowFindingsAsAsked(terminal, line);
     terminal.OnWriteFailed([&interrupts] { interrupts.OutputLost(); });
     const int status = CompileAndPlace(terminal, line, interrupts);
     if (interrupts.Interrupted()) interrupts.EndInterrupted(false);
@@ -170,15 +180,17 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
 
 int ConvertCommand(CommandLine& line) {
     TerminalSink sink(stderr, line.quiet, false);
+    ShowFindingsAsAsked(sink, line);
     std::string error;
     if (!PrepareRequest(line, error)) {
         sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
         return 1;
     }
     const fs::path out = PathFromUtf8(line.output);
-    ConversionOutcome outcome = ConvertToThreeLines(line.request, out);
+    ConversionOutcome outcome = ConvertToThreeLines(line.request, out, sink);
     if (!outcome.written) {
-        sink.Send(UiUpdate::Log(std::move(outcome.errorEntry), UiUpdate::Meaning::Error));
+        if (!outcome.errorEntry.empty())
+            sink.Send(UiUpdate::Log(std::move(outcome.errorEntry), UiUpdate::Meaning::Error));
         return 1;
     }
     sink.Send(UiUpdate::Log("Записей: " + std::to_string(outcome.entries) + "."));

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         const EncodingChoice encoding = *EncodingNamed(line.encoding);
         return RunCheck({PathToUtf8(path), line.source, encoding.encoding, encoding.codePage,
                          line.request.multimedia,
-                         line.from.empty() ? SourceFormat::Auto : *SourceFormatNamed(line.from)},
+                         line.from.empty() ? SourceFormat::Auto : *SourceFormatNamed(line.from),
+                         line.diagnostics == "json"},
                         stdout);
     }
     if (line.convert) return ConvertCommand(line);

@@ -48,10 +48,15 @@ void TerminalSink::Send(UiUpdate&& update) {
                 finished_ = true;
             }
             if (quiet_ && !IsWarningOrError(update.meaning)) break;
-            if (update.finding && diagnosticsSource_)
-                ShowLog(logtext::SourceFindingDiagnostic(*diagnosticsSource_, *update.finding));
-            else
+            if (update.diagnostic && findings_ != Findings::Log) {
+                const std::string shown =
+                    ShownFile(*update.diagnostic, shownSource_, sourcePath_);
+                ShowLog(findings_ == Findings::Gnu
+                            ? logtext::DiagnosticLine(*update.diagnostic, shown)
+                            : DiagnosticJson(*update.diagnostic, shown));
+            } else {
                 ShowLog(update.text);
+            }
             break;
         case UiUpdate::Kind::Progress:
             position_ = std::clamp(update.position, 0, 100);

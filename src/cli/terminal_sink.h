@@ -32,10 +32,18 @@ class TerminalSink : public UiUpdateSink {
                        std::move(clock)) {}
     ~TerminalSink() override;
     void Send(UiUpdate&& update) override;
-    // Findings about the source as "SOURCE:LINE: предупреждение: text", the lines editors jump
-    // from, instead of their log entries. `shownSource`: the source as the user named it.
-    void ShowFindingsAsDiagnostics(std::string shownSource) {
-        diagnosticsSource_ = std::move(shownSource);
+    // How findings about the source are shown: as the log's entries, or one line each.
+    enum class Findings {
+        Log,
+        Gnu,   // "FILE:LINE:COLUMN: предупреждение: text", the lines editors jump from
+        Json,  // one JSON object per finding, for scripts
+    };
+    // `shownSource`: the source as the user named it; `sourcePath`: the path the run was given,
+    // which the findings about that file carry.
+    void ShowFindingsAs(Findings form, std::string shownSource, std::string sourcePath) {
+        findings_ = form;
+        shownSource_ = std::move(shownSource);
+        sourcePath_ = std::move(sourcePath);
     }
     // Calls `lost` once, when a write has failed (the reader of a pipe gone, a full disk). With
     // SIGPIPE taken by a thread of its own, a write to a closed pipe only fails with EPIPE on
@@ -62,7 +70,9 @@ class TerminalSink : public UiUpdateSink {
     std::shared_ptr<const ReadProgress> source_;
     std::chrono::steady_clock::time_point passStarted_;
     std::chrono::steady_clock::time_point lastDraw_;
-    std::optional<std::string> diagnosticsSource_;
+    Findings findings_ = Findings::Log;
+    std::string shownSource_;
+    std::string sourcePath_;
     std::function<void()> lost_;
     bool lostReported_ = false;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compile/counter_caption.h"
+#include "compile/entry_reading.h"
 #include "compile/entry_sources.h"
 #include "compile/entry_warnings.h"
 #include "compile/found_properties.h"
@@ -184,7 +185,8 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
                                          source->Progress()));
     }
-    if (!WordsPass(*source, threeLine, db, request.codePage) || Cancelled()) return;
+    EntryReading reading(*source, request.sourcePath, NamedOrSystemAnsiCodePage(request.codePage));
+    if (!WordsPass(reading, *source, threeLine, db, request.codePage) || Cancelled()) return;
     total_ = counter_;
     counter_ = 0;
     if (!source->Rewind()) {
@@ -193,7 +195,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     }
     sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingDefinitions),
                                      UiUpdate::Pass::Definitions, source->Progress()));
-    if (!DefinitionsPass(*source, db) || Cancelled()) return;
+    if (!DefinitionsPass(reading, *source, db) || Cancelled()) return;
     // The multimedia pass stores what it reads without a check.
     if (threeLine != nullptr) threeLine->Reader().StopTrustingUtf8();
     if (!PropertiesStep(filled, db)) return;
@@ -230,14 +232,22 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     outcome_.completed = true;
 }
 
-void CompilationRun::LogNotices(EntrySource& source) {
-    SourceNotice notice;
-    while (source.TakeNotice(notice))
-        Warn(logtext::SourceNoticeEntry(notice), notice.line);
+void CompilationRun::LogNotice(const SourceNotice& notice) {
+    std::string entry = logtext::SourceNoticeEntry(notice);
+    if (notice.severity == NoticeSeverity::Error)
+        outcome_.errorLogged = true;
+    else
+        outcome_.warnings += notice.kind == NoticeKind::MoreOfKind ? notice.value : 1;
+    sink_.Send(UiUpdate::Notice(std::move(entry), notice));
 }
 
-bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
-                               int codePage) {
+void CompilationRun::LogNotices(EntryReading& reading) {
+    for (SourceNotice notice; reading.TakeNotice(notice);)
+        LogNotice(notice);
+}
+
+bool CompilationRun::WordsPass(EntryReading& reading, EntrySource& source,
+                               ThreeLineSource* threeLine, TDictionaryFile& db, int codePage) {
     if (db.BeginTransaction() != sqlite::kOk)
         return EndOnFailedStep(logtext::DatabaseStep::BeginWords, db);
     EntryWarnings warnings;
@@ -251,20 +261,20 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         check.emplace(threeLine->Reader(), codePage);
         if (sourceCheck_) threeLine->Reader().SetLineObserver(&*check);
     }
-    const PassReading reading(source, threeLine);
+    const PassReading stopping(source, threeLine);
     CounterCaption caption;
     // The words are stored a batch at a time, and each entry's counter follows once its word
     // is stored: whatever else an entry logs first lets the batch before it be stored.
     RowBatch pending;
     std::vector<SourceNotice> notices;
-    source.BeginPass(EntrySource::Pass::Words, std::numeric_limits<long long>::max());
-    while (source.Next(word, definition) == EntrySource::Fetch::Entry) {
+    reading.Begin(EntrySource::Pass::Words, std::numeric_limits<long long>::max());
+    while (reading.Next(word, definition) == EntrySource::Fetch::Entry) {
         if (Cancelled()) return false;
         ++counter_;
         const bool findings = check && check->HasPending();
         const bool emptyWord = threeLine != nullptr && warnings.Word(word, counter_, warning);
         notices.clear();
-        for (SourceNotice notice; source.TakeNotice(notice);)
+        for (SourceNotice notice; reading.TakeNotice(notice);)
             notices.push_back(std::move(notice));
         if ((findings || emptyWord || !notices.empty()) &&
             !StoreRows(true, pending, counter_ - 1, caption, db))
@@ -272,13 +282,15 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
         if (findings) LogFindings(*check, 3 * counter_);
         if (emptyWord) LogFinding(warning);
         for (const SourceNotice& notice : notices)
-            Warn(logtext::SourceNoticeEntry(notice), notice.line);
+            LogNotice(notice);
         pending.AddWord(word);
         if (pending.Full() && !StoreRows(true, pending, counter_, caption, db)) return false;
     }
     if (!StoreRows(true, pending, counter_, caption, db)) return false;
-    source.EndPass();
-    LogNotices(source);
+    reading.End();
+    LogNotices(reading);
+    // A source that gave no entry says why, and gives no dictionary.
+    if (reading.Errors() > 0) return false;
     if (threeLine != nullptr) threeLine->Reader().SetLineObserver(nullptr);
     if (source.Failed()) {
         SourceFailed(source);
@@ -295,7 +307,8 @@ bool CompilationRun::WordsPass(EntrySource& source, ThreeLineSource* threeLine, 
     return true;
 }
 
-bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
+bool CompilationRun::DefinitionsPass(EntryReading& reading, EntrySource& source,
+                                     TDictionaryFile& db) {
     if (db.BeginTransaction() != sqlite::kOk)
         return EndOnFailedStep(logtext::DatabaseStep::BeginDefinitions, db);
     std::string ofTotal(1, '/');
@@ -304,13 +317,13 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
     std::string_view word, definition;
     SourceFinding warning;
     // At most total_ entries: a source that has grown since the words pass ends there.
-    const PassReading reading(source, nullptr);
-    source.BeginPass(EntrySource::Pass::Definitions, total_);
+    const PassReading stopping(source, nullptr);
+    reading.Begin(EntrySource::Pass::Definitions, total_);
     const bool threeLine = source.Description().format == SourceFormat::ThreeLine;
     // The definitions are stored a batch at a time, as the words were.
     RowBatch pending;
     for (;;) {
-        const EntrySource::Fetch fetched = source.Next(word, definition);
+        const EntrySource::Fetch fetched = reading.Next(word, definition);
         if (fetched != EntrySource::Fetch::Entry &&
             !StoreRows(false, pending, counter_, caption, db))
             return false;
@@ -335,7 +348,10 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         pending.AddDescription(definition);
         if (pending.Full() && !StoreRows(false, pending, counter_, caption, db)) return false;
     }
-    source.EndPass();
+    reading.End();
+    // The lines of the text file that were not UTF-8, once the entries have shown some.
+    for (SourceFinding& finding : reading.TakeFindings())
+        LogFinding(std::move(finding), reading.TextPath());
     if (source.Failed()) {
         SourceFailed(source);
         return false;
@@ -422,13 +438,13 @@ void CompilationRun::LogFindings(SourceCheck& check, long long upToLine) {
         LogFinding(std::move(finding));
 }
 
-void CompilationRun::LogFinding(SourceFinding finding) {
+void CompilationRun::LogFinding(SourceFinding finding, std::string path) {
     if (!finding.note)
         outcome_.warnings += finding.kind == SourceFinding::Kind::MoreOfKind
                                  ? finding.Get<SourceFinding::More>().count
                                  : 1;
     std::string entry = logtext::SourceFindingEntry(finding);
-    sink_.Send(UiUpdate::Finding(std::move(entry), std::move(finding)));
+    sink_.Send(UiUpdate::Finding(std::move(entry), finding, std::move(path)));
 }
 
 bool CompilationRun::PropertiesStep(const CompileRequest& request, TDictionaryFile& db) {

@@ -16,12 +16,15 @@ namespace logtext {
 enum class DatabaseStep;
 }
 class CounterCaption;
+class EntryReading;
 class EntrySource;
 class SourceCheck;
 class TDictionaryFile;
 class ThreeLineSource;
 class RowBatch;
 struct FoundProperties;
+struct SourceFinding;
+struct SourceNotice;
 
 // Where a run writes its file: either into `folder` under the name formed from the run's
 // start time (the window's way; when a file of that second exists, the next second's name),
@@ -83,9 +86,10 @@ class CompilationRun {
     bool Cancelled();
     // `codePage`: the request's; 0, the system's ANSI code page.
     // `threeLine`: the same source when it is a three-line one, for its check and warnings.
-    bool WordsPass(EntrySource& source, ThreeLineSource* threeLine, TDictionaryFile& db,
-                   int codePage);
-    bool DefinitionsPass(EntrySource& source, TDictionaryFile& db);
+    // `reading`: over `source`, for both passes.
+    bool WordsPass(EntryReading& reading, EntrySource& source, ThreeLineSource* threeLine,
+                   TDictionaryFile& db, int codePage);
+    bool DefinitionsPass(EntryReading& reading, EntrySource& source, TDictionaryFile& db);
     bool PropertiesStep(const CompileRequest& request, TDictionaryFile& db);
     // After a failed insert: logs it and stores an empty text in its place, so row N stays
     // entry N. True when it did and the pass goes on; false when the pass cannot go on (the
@@ -102,8 +106,9 @@ class CompilationRun {
     bool TransactionLost(bool word, const TDictionaryFile& db);
     // Logs the check's findings up to the line.
     void LogFindings(SourceCheck& check, long long upToLine);
-    // A finding about the source, a warning counted as the warnings it stands for.
-    void LogFinding(SourceFinding finding);
+    // A finding about the source (or about `path`, a file of it), a warning counted as the
+    // warnings it stands for.
+    void LogFinding(SourceFinding finding, std::string path = {});
 
     void Log(std::string text) { sink_.Send(UiUpdate::Log(std::move(text))); }
     // `line`: the source line it is about; `count`: how many warnings the entry stands for.
@@ -111,8 +116,10 @@ class CompilationRun {
         outcome_.warnings += count;
         sink_.Send(UiUpdate::Log(std::move(entry), UiUpdate::Meaning::Warning, line));
     }
-    // The warnings a format's source met so far.
-    void LogNotices(EntrySource& source);
+    // A format's notice: a warning counted as the warnings it stands for, or an error.
+    void LogNotice(const SourceNotice& notice);
+    // The notices the reading has handed on so far.
+    void LogNotices(EntryReading& reading);
     void LogError(std::string entry);
     // The error entry of a failed database step that the run survives or that ends it.
     void ErrorToLog(const TDictionaryFile& db);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "compile/diagnostic.h"
 #include "compile/visible_text.h"
 #include "platform/code_page_names.h"
 #include "platform/upper_case.h"
@@ -186,7 +187,8 @@ std::string FindingText(const SourceFinding& f) {
                    ": первый </5> стоит перед <5>, и они составляют пару: " + Quoted(f.quote) + ".";
             break;
         case K::MediaMissing:
-            text = "файл мультимедиа не существует" + InLine(f.line) + ": " + Quoted(f.quote) +
+            // A format's entry has no line of its own.
+            text = "файл мультимедиа не существует" + (f.line > 0 ? InLine(f.line) : "") + ": " + Quoted(f.quote) +
                    " (искали " + Quoted(f.Get<SourceFinding::Missing>().path) + ").";
             break;
         case K::LooksUtf8: {
@@ -249,8 +251,25 @@ std::string FindingText(const SourceFinding& f) {
 }
 
 std::string SourceFindingDiagnostic(std::string_view shownSource, const SourceFinding& finding) {
-    return std::string(shownSource) + ":" + std::to_string(finding.line) + ": " +
-           (finding.note ? "примечание" : "предупреждение") + ": " + FindingText(finding);
+    return DiagnosticLine(DiagnosticOf(finding, {}), shownSource);
+}
+
+std::string DiagnosticLine(const Diagnostic& d, std::string_view shownPath) {
+    std::string text(shownPath);
+    if (d.line > 0) text.append(":").append(std::to_string(d.line));
+    if (d.line > 0 && d.column > 0) text.append(":").append(std::to_string(d.column));
+    switch (d.severity) {
+        case DiagnosticSeverity::Error:
+            text.append(": ошибка: ");
+            break;
+        case DiagnosticSeverity::Warning:
+            text.append(": предупреждение: ");
+            break;
+        case DiagnosticSeverity::Note:
+            text.append(": примечание: ");
+            break;
+    }
+    return text.append(d.message);
 }
 
 std::string SourceFindingEntry(const SourceFinding& finding) {
@@ -490,15 +509,108 @@ std::string SourceFailureText(const SourceFailure& failure) {
     return "Ошибка в исходном словаре " + Where(where) + ": " + ProblemText(failure) + ".";
 }
 
+namespace {
+
+std::string Guillemets(std::string_view quote) {
+    return "«" + VisibleControls(quote) + "»";
+}
+
+// What the notices of one kind are, for the notice that counts the ones not shown and for the
+// no-entries error that names what took the source's lines.
+std::string_view NoticeKindName(NoticeKind kind) {
+    switch (kind) {
+        case NoticeKind::DslBodyWithoutHeadword:
+            return "строк с отступом, которые не следуют ни за каким заголовком";
+        case NoticeKind::DslHeadwordWithoutBody:
+            return "заголовков без строк карточки с отступом";
+        case NoticeKind::DslNothingToFind:
+            return "заголовков, в которых нечего искать";
+        case NoticeKind::DslCommentNotClosed:
+            return "незакрытых комментариев";
+        case NoticeKind::BadBytes:
+            return "мест с байтами не в кодировке файла";
+        case NoticeKind::XdxfArticleWithoutKey:
+            return "статей без ключа <k>";
+        case NoticeKind::TabLineWithoutTab:
+            return "строк без табуляции";
+        case NoticeKind::NoEntries:
+        case NoticeKind::MoreOfKind:
+            break;
+    }
+    return "таких же предупреждений";
+}
+
+// Why a source with bytes gave no entry, from the kind of notice most of its lines drew.
+std::string NoEntriesWhy(const SourceNotice& n) {
+    switch (n.value > 0 ? n.of : NoticeKind::NoEntries) {
+        case NoticeKind::DslHeadwordWithoutBody:
+            return ": ни у одного заголовка нет строк карточки, а строки карточки DSL начинаются "
+                   "с пробела или табуляции";
+        case NoticeKind::DslBodyWithoutHeadword:
+            return ": строки с отступом не следуют ни за каким заголовком, а заголовок DSL "
+                   "пишется с начала строки";
+        case NoticeKind::TabLineWithoutTab:
+            return ": ни в одной строке нет табуляции между словом и определением";
+        case NoticeKind::XdxfArticleWithoutKey:
+            return ": ни у одной статьи нет ключа <k>";
+        default:
+            break;
+    }
+    if (n.value > 0)
+        return std::string(": всё, что в нём есть, пропущено (") + std::string(NoticeKindName(n.of)) +
+               ": " + std::to_string(n.value) + ")";
+    return ": в нём нет ничего, что этот формат считает записью";
+}
+
+}  // namespace
+
+std::string NoticeMessage(const SourceNotice& n) {
+    switch (n.kind) {
+        case NoticeKind::DslBodyWithoutHeadword:
+            return "строка с отступом " + Guillemets(n.quote) +
+                   " не следует ни за каким заголовком: карточка без заголовка";
+        case NoticeKind::DslHeadwordWithoutBody:
+            return "у заголовка " + Guillemets(n.quote) + " нет строк карточки с отступом: за ним " +
+                   (n.value != 0 ? "конец файла" : "пустая строка");
+        case NoticeKind::DslNothingToFind:
+            return "в заголовке " + Guillemets(n.quote) +
+                   " нечего искать: он весь в фигурных скобках";
+        case NoticeKind::DslCommentNotClosed:
+            return "комментарий «{{» не закрыт до конца файла: всё после него пропущено";
+        case NoticeKind::BadBytes:
+            return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
+        case NoticeKind::XdxfArticleWithoutKey:
+            return "статья без ключа <k>: пропущена";
+        case NoticeKind::TabLineWithoutTab:
+            return "в строке " + Guillemets(n.quote) +
+                   " нет табуляции между словом и определением: слово без определения";
+        case NoticeKind::NoEntries:
+            return "из источника не прочитано ни одной записи, хотя он не пуст" + NoEntriesWhy(n);
+        case NoticeKind::MoreOfKind:
+            return "ещё " + std::string(NoticeKindName(n.of)) + ": " + std::to_string(n.value) +
+                   ", первое из них здесь";
+    }
+    return {};
+}
+
+std::string NoticeDiagnosticText(const SourceNotice& notice) {
+    std::string text;
+    if (notice.line == 0 && notice.offset >= 0)
+        text.append("байт ").append(std::to_string(notice.offset)).append(": ");
+    return text.append(NoticeMessage(notice)).append(".");
+}
+
 std::string SourceNoticeText(const SourceNotice& notice) {
     SourceFailure where;
     where.path = notice.path;
     where.line = notice.line;
     where.offset = notice.offset;
-    return Where(where) + ": " + notice.text + ".";
+    return Where(where) + ": " + NoticeMessage(notice) + ".";
 }
 
 std::string SourceNoticeEntry(const SourceNotice& notice) {
+    if (notice.severity == NoticeSeverity::Error)
+        return Framed("Ошибка в исходном словаре " + SourceNoticeText(notice));
     return Framed("Внимание: " + SourceNoticeText(notice));
 }
 

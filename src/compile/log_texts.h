@@ -11,6 +11,10 @@
 
 // The texts a run logs. Warnings and error entries share one frame: CR LF, a rule of 47
 // hyphen-minus, CR LF, the text, CR LF, the rule, CR LF.
+namespace tolvek {
+struct Diagnostic;
+}
+
 namespace tolvek::logtext {
 
 inline constexpr std::string_view kAddingWords = "добавляем слова и их индексы.";
@@ -56,9 +60,14 @@ std::string SourceFailureText(const SourceFailure& failure);
 std::string SourceFormatNote(const SourceDescription& source, SourceEncoding chosen,
                              int chosenCodePage);
 
-// A format this build recognises but does not read yet.
-// A warning a format's reading met: where, then what.
+// What a notice of a format's reading says, without where: one sentence without its full stop.
+std::string NoticeMessage(const SourceNotice& notice);
+// The notice with where it is (the file, its line or byte) before the message.
 std::string SourceNoticeText(const SourceNotice& notice);
+// The message of a notice's diagnostic line: its byte when no line is known, the message, a
+// full stop.
+std::string NoticeDiagnosticText(const SourceNotice& notice);
+// The notice as the log frames it: a "Внимание: " entry, or an error entry.
 std::string SourceNoticeEntry(const SourceNotice& notice);
 
 // What the log calls a format: "StarDict", "dictd", "файл с табуляциями"...
@@ -97,6 +106,10 @@ std::string SourceFindingEntry(const SourceFinding& finding);
 // (or "примечание: ") and FindingText. `shownSource`: the source as the user named it, made
 // fit to show.
 std::string SourceFindingDiagnostic(std::string_view shownSource, const SourceFinding& finding);
+// Any diagnostic as that line: "FILE:LINE:COLUMN: ошибка: " (or "предупреждение: ",
+// "примечание: ") and its message, the line and column left out when unknown. `shownPath`:
+// the file as the user named it, when the diagnostic is about it; else its own path.
+std::string DiagnosticLine(const Diagnostic& diagnostic, std::string_view shownPath);
 
 // The ANSI code page and where it comes from: "windows-1251 (по LANG=ru_RU.UTF-8)", or on
 // Windows "windows-1251 (кодовая страница ANSI системы)".

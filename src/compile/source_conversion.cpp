@@ -4,8 +4,10 @@
 #include <limits>
 #include <system_error>
 
+#include "compile/entry_reading.h"
 #include "compile/entry_sources.h"
 #include "compile/log_texts.h"
+#include "platform/ansi_code_page.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"
@@ -42,7 +44,7 @@ std::string MediaNamedFrom(std::string_view definition, const std::filesystem::p
 }
 
 ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
-                                      const std::filesystem::path& out) {
+                                      const std::filesystem::path& out, UiUpdateSink& log) {
     ConversionOutcome outcome;
     SourceFormat format;
     std::unique_ptr<EntrySource> source = MakeEntrySource(request, format);
@@ -64,14 +66,34 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
         return outcome;
     };
     if (!file) return writeFailed();
+    // The notices go to the log as a compile logs them; an error among them (no entry at all)
+    // writes no file.
+    EntryReading reading(*source, request.sourcePath, NamedOrSystemAnsiCodePage(request.codePage));
+    bool refused = false;
+    const auto logNotices = [&] {
+        for (SourceNotice notice; reading.TakeNotice(notice);) {
+            refused = refused || notice.severity == NoticeSeverity::Error;
+            log.Send(UiUpdate::Notice(logtext::SourceNoticeEntry(notice), notice));
+        }
+    };
     std::string_view word, definition;
-    source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
-    while (source->Next(word, definition) == EntrySource::Fetch::Entry) {
+    reading.Begin(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
+    while (reading.Next(word, definition) == EntrySource::Fetch::Entry) {
+        logNotices();
         ++outcome.entries;
         file << word << '\n' << MediaNamedFrom(definition, from, target.parent_path()) << "\n-\n";
         if (!file) return writeFailed();
     }
-    source->EndPass();
+    reading.End();
+    logNotices();
+    for (const SourceFinding& finding : reading.TakeFindings())
+        log.Send(UiUpdate::Finding(logtext::SourceFindingEntry(finding), finding,
+                                   reading.TextPath()));
+    if (refused) {
+        file.close();
+        std::filesystem::remove(partial, ec);
+        return outcome;  // its error entry is logged already
+    }
     if (source->Failed()) {
         outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
         file.close();

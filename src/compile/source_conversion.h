@@ -4,10 +4,12 @@
 #include <string>
 
 #include "compile/compile_request.h"
+#include "compile/ui_update.h"
 
 namespace tolvek {
 
-// What a conversion did: the entries written, or the framed error entry that ended it.
+// What a conversion did: the entries written, or the framed error entry that ended it (empty
+// when the log has it already).
 struct ConversionOutcome {
     bool written = false;
     long long entries = 0;
@@ -17,9 +19,11 @@ struct ConversionOutcome {
 // Writes the request's dictionary, read as a compile reads it, as a three-line UTF-8 source
 // into `out` (a new file, or one it replaces once complete): each entry its word, its
 // definition and a "-" line, so that compiling `out` gives the same words and descriptions.
-// Media references are rewritten to name the same files from `out`'s folder.
+// Media references are rewritten to name the same files from `out`'s folder. What the reading
+// finds in the source goes to `log` as a compile's words pass logs it; a source that gives no
+// entry writes no file.
 ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
-                                      const std::filesystem::path& out);
+                                      const std::filesystem::path& out, UiUpdateSink& log);
 
 // A definition's media references "<5>name</5>", named from `from` (the dictionary's folder),
 // as `to` (the converted source's folder) names the same files.

@@ -78,45 +78,6 @@ SourceFinding TooLong(long long line, std::size_t bytes, std::size_t limit) {
                                                     .limit = static_cast<long long>(limit)});
 }
 
-// Each "<5>" of the definition as the multimedia pass pairs it, and what it would log for it
-// other than a stored file. The quotes come from the definition as written: the k-th
-// reference's "<5>" is the k-th "<5>" of the text, and a "</5>" it is paired with is the
-// first that no earlier reference took, because the pass's markers hold neither tag.
-void CheckMedia(const std::string& definition, long long line, const fs::path& sourceFolder,
-                SourceCheck& check) {
-    if (definition.find("<5>") == std::string::npos) return;
-    std::string workingCopy = definition;
-    std::string name;
-    MediaPairing pairing{};
-    std::size_t open = 0;
-    std::size_t close = definition.find("</5>");
-    for (bool first = true; TakeMediaReference(workingCopy, name, &pairing); first = false) {
-        open = definition.find("<5>", first ? 0 : open + 3);
-        SourceFinding f;
-        switch (pairing) {
-            case MediaPairing::Named: {
-                const fs::path path = MediaPath(sourceFolder, name);
-                if (!MediaFileExists(path, name)) f = MissingMedia(line, name, path);
-                break;
-            }
-            case MediaPairing::NothingBetween:
-                f = SourceFinding::At(Kind::MediaWithoutName, line);
-                f.quote = logtext::Quote(std::string_view(definition).substr(open));
-                break;
-            case MediaPairing::CloseBefore:
-                f = SourceFinding::At(Kind::MediaCloseBefore, line);
-                f.quote = logtext::Quote(std::string_view(definition).substr(close));
-                break;
-            case MediaPairing::NoClose:
-                f = SourceFinding::At(Kind::MediaWithoutClose, line);
-                f.quote = logtext::Quote(std::string_view(definition).substr(open));
-                break;
-        }
-        if (f.line != 0) check.Report(std::move(f));
-        if (pairing != MediaPairing::NoClose) close = definition.find("</5>", close + 4);
-    }
-}
-
 // A file with no line: empty, a byte-order mark alone, or a Ctrl-Z first.
 SourceFinding NoEntry(const std::string& path, ByteOrderMark bom) {
     std::error_code ec;
@@ -129,6 +90,47 @@ SourceFinding NoEntry(const std::string& path, ByteOrderMark bom) {
 }
 
 }  // namespace
+
+// Each "<5>" of the definition as the multimedia pass pairs it, and what it would log for it
+// other than a stored file. The quotes come from the definition as written: the k-th
+// reference's "<5>" is the k-th "<5>" of the text, and a "</5>" it is paired with is the
+// first that no earlier reference took, because the pass's markers hold neither tag.
+void CheckMediaReferences(std::string_view definition, long long line,
+                          const fs::path& sourceFolder, FindingSink& check) {
+    if (definition.find("<5>") == std::string_view::npos) return;
+    std::string workingCopy(definition);
+    std::string name;
+    MediaPairing pairing{};
+    std::size_t open = 0;
+    std::size_t close = definition.find("</5>");
+    for (bool first = true; TakeMediaReference(workingCopy, name, &pairing); first = false) {
+        open = definition.find("<5>", first ? 0 : open + 3);
+        SourceFinding f;
+        bool found = true;
+        switch (pairing) {
+            case MediaPairing::Named: {
+                const fs::path path = MediaPath(sourceFolder, name);
+                found = !MediaFileExists(path, name);
+                if (found) f = MissingMedia(line, name, path);
+                break;
+            }
+            case MediaPairing::NothingBetween:
+                f = SourceFinding::At(SourceFinding::Kind::MediaWithoutName, line);
+                f.quote = logtext::Quote(std::string_view(definition).substr(open));
+                break;
+            case MediaPairing::CloseBefore:
+                f = SourceFinding::At(SourceFinding::Kind::MediaCloseBefore, line);
+                f.quote = logtext::Quote(std::string_view(definition).substr(close));
+                break;
+            case MediaPairing::NoClose:
+                f = SourceFinding::At(SourceFinding::Kind::MediaWithoutClose, line);
+                f.quote = logtext::Quote(std::string_view(definition).substr(open));
+                break;
+        }
+        if (found) check.Report(std::move(f));
+        if (pairing != MediaPairing::NoClose) close = definition.find("</5>", close + 4);
+    }
+}
 
 SourceSurvey SurveySource(const SurveyRequest& request) {
     SourceSurvey result;
@@ -163,7 +165,7 @@ SourceSurvey SurveySource(const SurveyRequest& request) {
             StoredDescription(definition, stored);
             if (stored.size() > limit) check.Report(TooLong(3 * entries - 1, stored.size(), limit));
         }
-        if (request.multimedia) CheckMedia(definition, 3 * entries - 1, sourceFolder, check);
+        if (request.multimedia) CheckMediaReferences(definition, 3 * entries - 1, sourceFolder, check);
     }
     reader.SetLineObserver(nullptr);
     if (reader.Failed()) return failed();

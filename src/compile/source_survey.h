@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "compile/checks/finding_sink.h"
 #include "compile/compile_request.h"
 #include "compile/source_finding.h"
 #include "compile/source_reader.h"
@@ -53,5 +55,11 @@ struct SourceSurvey {
 // shows: that it has no entry at all, or that its last entry is only the empty line(s) at its
 // end.
 SourceSurvey SurveySource(const SurveyRequest& request);
+
+// Each "<5>" of a definition at `line` (0 for a format's entry, which has none) as the
+// multimedia pass pairs it, and what it would log for it other than a stored file, into
+// `check`: for every format, a check finds what the compile would miss.
+void CheckMediaReferences(std::string_view definition, long long line,
+                          const std::filesystem::path& sourceFolder, FindingSink& check);
 
 }  // namespace tolvek

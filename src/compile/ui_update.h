@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "compile/diagnostic.h"
 #include "compile/source_finding.h"
 #include "formats/read_progress.h"
 
@@ -37,9 +38,10 @@ struct UiUpdate {
     Pass pass = Pass::None;
     long long line = 0;
     std::shared_ptr<const ReadProgress> source;
-    // A Warning or Note that is a finding about the source: the finding itself, for a front end
-    // that shows findings in a form of its own (tolvekc --diagnostics=gnu).
-    std::shared_ptr<const SourceFinding> finding;
+    // A Warning, Note or Error that is a finding about the source, as data, for a front end
+    // that shows findings in a form of its own (tolvekc --diagnostics gnu or json). Its path is
+    // empty when it is about the source the user named.
+    std::shared_ptr<const Diagnostic> diagnostic;
 
     static UiUpdate Of(Kind kind, std::string text = {}) {
         UiUpdate update;
@@ -53,11 +55,22 @@ struct UiUpdate {
         update.line = line;
         return update;
     }
-    // `text`: the finding as the log gives it.
-    static UiUpdate Finding(std::string text, SourceFinding finding) {
+    // `text`: the finding as the log gives it; `path`: the file it is about, when that is not
+    // the source the user named.
+    static UiUpdate Finding(std::string text, const SourceFinding& finding,
+                            std::string path = {}) {
         UiUpdate update =
             Log(std::move(text), finding.note ? Meaning::Note : Meaning::Warning, finding.line);
-        update.finding = std::make_shared<const SourceFinding>(std::move(finding));
+        update.diagnostic = std::make_shared<const Diagnostic>(DiagnosticOf(finding, path));
+        return update;
+    }
+    // `text`: the notice as the log gives it.
+    static UiUpdate Notice(std::string text, const SourceNotice& notice) {
+        UiUpdate update = Log(std::move(text),
+                              notice.severity == NoticeSeverity::Error ? Meaning::Error
+                                                                       : Meaning::Warning,
+                              notice.line);
+        update.diagnostic = std::make_shared<const Diagnostic>(DiagnosticOf(notice));
         return update;
     }
     static UiUpdate PassStarted(std::string text, Pass pass,

@@ -109,6 +109,7 @@ SourceDescription DictdSource::Description() const {
     d.encodingFixed = utf8_;
     d.encoding = utf8_ ? SourceEncoding::Utf8 : decoding_.encoding;
     d.codePage = decoder_ ? decoder_->CodePage() : 0;
+    if (d.encoding == SourceEncoding::Utf8) d.utf8TextPath = dictPath_;
     return d;
 }
 

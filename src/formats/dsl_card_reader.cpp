@@ -16,18 +16,6 @@ bool IsBlankLine(std::string_view text) {
     return true;
 }
 
-// A line as a message quotes it: at most 60 bytes, cut at a character's start.
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t kMost = 60;
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    if (text.size() <= kMost) return "«" + std::string(text) + "»";
-    std::size_t cut = kMost;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return "«" + std::string(text.substr(0, cut)) + "…»";
-}
-
 std::string_view TrimmedEnd(std::string_view text) {
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
@@ -115,10 +103,10 @@ const DslHeaders& DslCardReader::ReadHeaders() {
     return headers_;
 }
 
-void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::string text) {
+void DslCardReader::AddProblem(NoticeKind kind, long long line, std::string_view about) {
     Item item;
     item.problem = true;
-    item.issue = {kind, line, std::move(text)};
+    item.issue = {kind, line, NoticeQuote(about)};
     items_.push_back(std::move(item));
 }
 
@@ -132,8 +120,7 @@ void DslCardReader::ReadCard() {
         if (!Fetch(line)) {
             ended_ = true;
             if (inComment_) {
-                AddProblem(DslProblem::Kind::CommentNotClosed, commentLine_,
-                           "комментарий «{{» не закрыт до конца файла: всё после него пропущено");
+                AddProblem(NoticeKind::DslCommentNotClosed, commentLine_);
                 inComment_ = false;
             }
             break;
@@ -147,9 +134,7 @@ void DslCardReader::ReadCard() {
         if (IsBlank(first)) {
             if (headwords_.empty()) {
                 if (!strayBody)
-                    AddProblem(DslProblem::Kind::BodyWithoutHeadword, line.number,
-                               "строка с отступом " + Quoted(line.text) +
-                                   " не следует ни за каким заголовком: карточка без заголовка");
+                    AddProblem(NoticeKind::DslBodyWithoutHeadword, line.number, line.text);
                 strayBody = true;
                 continue;
             }
@@ -175,10 +160,10 @@ void DslCardReader::ReadCard() {
     }
     if (headwords_.empty()) return;
     if (body_.empty()) {
-        AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front().number,
-                   "у заголовка " + Quoted(headwords_.front().text) +
-                       " нет строк карточки с отступом: за ним " +
-                       (ended_ ? "конец файла" : "пустая строка"));
+        // The text says which follows it: the file's end, or an empty line.
+        AddProblem(NoticeKind::DslHeadwordWithoutBody, headwords_.front().number,
+                   headwords_.front().text);
+        items_.back().issue.atEnd = ended_;
         return;
     }
     BuildCard();
@@ -188,9 +173,7 @@ void DslCardReader::AddEntries(const std::string& headwordLine, long long number
                                std::string_view tilde, const std::string& bodyHtml) {
     const DslHeadword headword = ReadDslHeadword(headwordLine, tilde);
     if (headword.words.empty()) {
-        AddProblem(
-            DslProblem::Kind::NothingToFind, number,
-            "в заголовке " + Quoted(headwordLine) + " нечего искать: он весь в фигурных скобках");
+        AddProblem(NoticeKind::DslNothingToFind, number, headwordLine);
         return;
     }
     const std::string definition =

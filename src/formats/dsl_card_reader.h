@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/dsl_lines.h"
+#include "formats/source_notice.h"
 
 // A DSL file's cards, one at a time, as entries: each headword of a card (each way its optional
 // parts let it be found) an entry with the card's body as HTML. Only the card being read is
@@ -26,15 +27,10 @@ struct DslEntry {
 
 // Something in the file that gives no entry; the reader goes on after it.
 struct DslProblem {
-    enum class Kind {
-        BodyWithoutHeadword,  // indented lines that follow no headword
-        HeadwordWithoutBody,  // headword lines that an empty line or the end follows
-        NothingToFind,        // a headword that is all unsorted part
-        CommentNotClosed,     // "{{" without "}}" to the end
-    };
-    Kind kind = Kind::BodyWithoutHeadword;
+    NoticeKind kind = NoticeKind::DslBodyWithoutHeadword;
     long long line = 0;  // where it begins
-    std::string text;    // what happened, in the log's language, quoting the line
+    std::string quote;   // the line it is about, as NoticeQuote cuts it
+    bool atEnd = false;  // HeadwordWithoutBody: the file's end follows, not an empty line
 };
 
 class DslCardReader {
@@ -64,7 +60,7 @@ class DslCardReader {
     void ReadCard();         // fills items_ from the next card, or sets ended_
     void Directive(const std::string& text);
     void BuildCard();
-    void AddProblem(DslProblem::Kind kind, long long line, std::string text);
+    void AddProblem(NoticeKind kind, long long line, std::string_view about = {});
     void AddEntries(const std::string& headwordLine, long long number, std::string_view tilde,
                     const std::string& bodyHtml);
 

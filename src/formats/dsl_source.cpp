@@ -16,6 +16,7 @@ SourceDescription DslSource::Description() const {
             d.encodingName = "UTF-16 BE";
             break;
         case DslEncoding::Utf8:
+            d.utf8TextPath = Path();
             break;
         case DslEncoding::CodePage:
         case DslEncoding::Unstated:
@@ -58,9 +59,12 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             definition = std::move(entry.definition);
             return Got::Entry;
         case DslCardReader::Step::Problem:
+            notice.kind = problem.kind;
             notice.path = Path();
             notice.line = problem.line;
-            notice.text = problem.text;
+            notice.column = 1;
+            notice.quote = problem.quote;
+            notice.value = problem.atEnd ? 1 : 0;
             return Got::Notice;
         case DslCardReader::Step::End:
             break;
@@ -81,9 +85,9 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
     const std::uint64_t bad = lines_->decoder().firstBadOffset();
     if (bad != DslTextDecoder::kNone && !badReported_) {
         badReported_ = true;
+        notice.kind = NoticeKind::BadBytes;
         notice.path = Path();
         notice.offset = static_cast<std::int64_t>(bad);
-        notice.text = "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
         held_ = true;
         heldStep_ = step;
         heldEntry_ = std::move(entry);

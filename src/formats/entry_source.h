@@ -9,6 +9,7 @@
 #include "formats/source_encoding.h"
 #include "formats/source_failure.h"
 #include "formats/source_format.h"
+#include "formats/source_notice.h"
 
 namespace tolvek {
 
@@ -27,14 +28,9 @@ struct SourceDescription {
     int codePage = 0;            // with Ansi: the one used
     bool encodingFixed = false;  // the format names its own encoding: the user's choice is unused
     std::string encodingName;    // when set, the encoding's name for the log (UTF-16 LE ...)
-};
-
-// Something in the source that gives no entry, which the reading went past: a warning.
-struct SourceNotice {
-    std::string path;          // UTF-8
-    long long line = 0;        // 0 when unknown
-    std::int64_t offset = -1;  // the byte, when known
-    std::string text;          // what, in the log's language
+    // The file whose bytes the entries' text is decoded from as UTF-8, for a check of those
+    // bytes when an entry shows a bad one; empty when none is (another encoding, binary data).
+    std::string utf8TextPath;
 };
 
 // A source's entries in order, each a word and its definition (one line of HTML), read from the

@@ -51,6 +51,7 @@ SourceDescription StarDictSource::Description() const {
     SourceDescription d;
     d.format = SourceFormat::StarDict;
     d.encodingFixed = true;
+    d.utf8TextPath = dictPath_;
     return d;
 }
 

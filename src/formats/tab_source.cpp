@@ -30,6 +30,7 @@ SourceDescription TabSource::Description() const {
     d.format = SourceFormat::Tab;
     d.encoding = decoder_ ? decoder_->Encoding() : decoding_.encoding;
     d.codePage = decoder_ ? decoder_->CodePage() : 0;
+    if (d.encoding == SourceEncoding::Utf8) d.utf8TextPath = path_;
     return d;
 }
 
@@ -40,6 +41,7 @@ bool TabSource::OpenFiles() {
     Track(path_, stream_.Identity());
     havePending_ = false;
     lineNumber_ = 0;
+    ++readings_;
     // A byte-order mark says UTF-8 whatever was chosen.
     unsigned char bom[3] = {};
     TextDecoding decoding = decoding_;
@@ -97,6 +99,16 @@ bool TabSource::ReadEntry() {
     std::string decoded;
     decoder_->Append(word, decoded);
     AppendWordOnOneLine(decoded, word_);
+    if (tab == std::string_view::npos && readings_ == 1) {
+        // Without a TAB the whole line is the word: most likely blanks stand in its place.
+        SourceNotice notice;
+        notice.kind = NoticeKind::TabLineWithoutTab;
+        notice.path = path_;
+        notice.line = lineNumber_;
+        notice.column = 1;
+        notice.quote = NoticeQuote(decoded);
+        notices_.push_back(std::move(notice));
+    }
     if (pass_ != Pass::Words && tab != std::string_view::npos) {
         decoded.clear();
         decoder_->Append(line.substr(tab + 1), decoded);
@@ -106,6 +118,13 @@ bool TabSource::ReadEntry() {
     }
     havePending_ = SkipEmptyLines();
     return true;  // a failure reading on fails the next entry, not this one
+}
+
+bool TabSource::TakeNotice(SourceNotice& notice) {
+    if (notices_.empty()) return false;
+    notice = std::move(notices_.front());
+    notices_.pop_front();
+    return true;
 }
 
 }  // namespace tolvek

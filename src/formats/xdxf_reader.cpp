@@ -106,7 +106,7 @@ class XdxfReader::Impl {
     void Consume(std::size_t length);
     bool Token();  // handles the next token; false at the end or after a fatal problem
     void Fatal(std::string text);
-    void Problem(std::string text, long long line, std::uint64_t offset);
+    void Problem(NoticeKind kind, long long line, std::uint64_t offset);
 
     // Element level.
     void Start(const MarkupTag& tag);
@@ -213,10 +213,10 @@ void XdxfReader::Impl::Consume(std::size_t length) {
     offset_ += length;
 }
 
-void XdxfReader::Impl::Problem(std::string text, long long line, std::uint64_t offset) {
+void XdxfReader::Impl::Problem(NoticeKind kind, long long line, std::uint64_t offset) {
     Item item;
     item.isProblem = true;
-    item.problem = {false, line, offset, std::move(text)};
+    item.problem = {false, line, offset, {}, kind};
     items_.push_back(std::move(item));
 }
 
@@ -626,7 +626,7 @@ void XdxfReader::Impl::EndArticle() {
         closers_.pop_back();
     }
     if (keys_.empty() && !fragment_) {
-        Problem("статья без ключа <k>: пропущена", articleLine_, articleOffset_);
+        Problem(NoticeKind::XdxfArticleWithoutKey, articleLine_, articleOffset_);
         return;
     }
     std::string definition;

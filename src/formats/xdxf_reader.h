@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/markup_byte_source.h"
+#include "formats/source_notice.h"
 
 // An XDXF dictionary read as it streams: its name and description, then its articles, each
 // key (<k>) of an article an entry with the article as one line of HTML. Only the article being
@@ -51,7 +52,9 @@ struct XdxfProblem {
     // Bytes from the file's start, counted in the text as read (UTF-8, a bad sequence as the
     // three bytes of U+FFFD): in a well-formed UTF-8 file, the file's own offset.
     std::uint64_t offset = 0;
-    std::string text;  // in the log's language
+    // Fatal: what, in the log's language; else the kind of what was skipped.
+    std::string text;
+    NoticeKind kind = NoticeKind::XdxfArticleWithoutKey;
 };
 
 class XdxfReader {

@@ -6,10 +6,12 @@ SourceDescription XdxfSource::Description() const {
     SourceDescription d;
     d.format = SourceFormat::Xdxf;
     d.encodingFixed = true;
+    if (!utf16_) d.utf8TextPath = Path();
     return d;
 }
 
-bool XdxfSource::StartReading(MarkupByteSource& bytes, std::string_view /*head*/) {
+bool XdxfSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
+    utf16_ = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
     reader_ = std::make_unique<XdxfReader>(bytes);
     const XdxfInfo& info = reader_->ReadInfo();
     properties_ = {};
@@ -39,9 +41,10 @@ StreamedSource::Got XdxfSource::Advance(std::string& word, std::string& definiti
                 Fail(std::move(failure));
                 return Got::Failed;
             }
+            notice.kind = problem.kind;
             notice.path = Path();
             notice.line = problem.line;
-            notice.text = problem.text;
+            notice.offset = static_cast<std::int64_t>(problem.offset);
             return Got::Notice;
         case XdxfReader::Step::End:
             break;

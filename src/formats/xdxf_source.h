@@ -24,6 +24,7 @@ class XdxfSource : public StreamedSource {
 
     std::unique_ptr<XdxfReader> reader_;
     FoundProperties properties_;
+    bool utf16_ = false;  // a UTF-16 byte-order mark: no UTF-8 bytes to check
 };
 
 }  // namespace tolvek

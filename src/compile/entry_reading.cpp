@@ -1,0 +1,96 @@
+#include "compile/entry_reading.h"
+
+#include <algorithm>
+
+#include "compile/utf8_text_check.h"
+
+namespace tolvek {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD, what a bad byte became
+
+}  // namespace
+
+EntryReading::EntryReading(EntrySource& source, std::string sourcePath, int ansiCodePage)
+    : source_(source), sourcePath_(std::move(sourcePath)), ansiCodePage_(ansiCodePage) {}
+
+void EntryReading::Begin(EntrySource::Pass pass, long long maxEntries) {
+    pass_ = pass;
+    if (firstPass_) textPath_ = source_.Description().utf8TextPath;
+    source_.BeginPass(pass, maxEntries);
+}
+
+EntrySource::Fetch EntryReading::Next(std::string_view& word, std::string_view& definition) {
+    const EntrySource::Fetch fetched = source_.Next(word, definition);
+    if (firstPass_) Pull();
+    if (fetched != EntrySource::Fetch::Entry) return fetched;
+    if (firstPass_) ++entries_;
+    if (!badSeen_ && !textPath_.empty() &&
+        (word.find(kReplacement) != std::string_view::npos ||
+         definition.find(kReplacement) != std::string_view::npos))
+        badSeen_ = true;
+    return fetched;
+}
+
+void EntryReading::End() {
+    source_.EndPass();
+    if (firstPass_) {
+        Pull();
+        for (std::size_t kind = 0; kind < perKind_.size(); ++kind) {
+            if (perKind_[kind] <= kMaxPerKind) continue;
+            SourceNotice more = firstMore_[kind];
+            more.of = static_cast<NoticeKind>(kind);
+            more.kind = NoticeKind::MoreOfKind;
+            more.value = perKind_[kind] - kMaxPerKind;
+            more.quote.clear();
+            notices_.push_back(std::move(more));
+        }
+        const auto progress = source_.Progress();
+        const bool hasBytes = progress && progress->fileSize.load() > 0;
+        if (entries_ == 0 && hasBytes && !source_.Failed() &&
+            source_.Description().format != SourceFormat::ThreeLine) {
+            // What took the source's lines, when something did: the kind met most.
+            SourceNotice none;
+            none.kind = NoticeKind::NoEntries;
+            none.severity = NoticeSeverity::Error;
+            none.path = sourcePath_;
+            const auto most = std::max_element(perKind_.begin(), perKind_.end());
+            none.value = *most;
+            none.of = static_cast<NoticeKind>(most - perKind_.begin());
+            ++errors_;
+            notices_.push_back(std::move(none));
+        }
+        firstPass_ = false;
+    }
+    if (badSeen_ && !textChecked_ && pass_ != EntrySource::Pass::Words) {
+        textChecked_ = true;
+        FindLinesNotUtf8(textPath_, ansiCodePage_, findings_);
+    }
+}
+
+bool EntryReading::TakeNotice(SourceNotice& notice) {
+    if (notices_.empty()) return false;
+    notice = std::move(notices_.front());
+    notices_.pop_front();
+    return true;
+}
+
+void EntryReading::Pull() {
+    for (SourceNotice notice; source_.TakeNotice(notice);)
+        Keep(std::move(notice));
+}
+
+void EntryReading::Keep(SourceNotice notice) {
+    if (notice.severity == NoticeSeverity::Error)
+        ++errors_;
+    else
+        ++warnings_;
+    const auto kind = static_cast<std::size_t>(notice.kind);
+    if (++perKind_[kind] > kMaxPerKind) {
+        if (perKind_[kind] == kMaxPerKind + 1) firstMore_[kind] = std::move(notice);
+        return;
+    }
+    notices_.push_back(std::move(notice));
+}
+
+}  // namespace tolvek

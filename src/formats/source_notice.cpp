@@ -1,0 +1,41 @@
+#include "formats/source_notice.h"
+
+namespace tolvek {
+
+std::string NoticeQuote(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation
+        if (characters++ == kNoticeQuoteCharacters)
+            return std::string(text.substr(0, i)).append("\xE2\x80\xA6");
+    }
+    return std::string(text);
+}
+
+std::string_view NoticeKindId(NoticeKind kind) {
+    switch (kind) {
+        case NoticeKind::DslBodyWithoutHeadword:
+            return "dsl-body-without-headword";
+        case NoticeKind::DslHeadwordWithoutBody:
+            return "dsl-headword-without-body";
+        case NoticeKind::DslNothingToFind:
+            return "dsl-nothing-to-find";
+        case NoticeKind::DslCommentNotClosed:
+            return "dsl-comment-not-closed";
+        case NoticeKind::BadBytes:
+            return "bad-bytes";
+        case NoticeKind::XdxfArticleWithoutKey:
+            return "xdxf-article-without-key";
+        case NoticeKind::TabLineWithoutTab:
+            return "tab-line-without-tab";
+        case NoticeKind::NoEntries:
+            return "no-entries";
+        case NoticeKind::MoreOfKind:
+            return "more-of-kind";
+    }
+    return "unknown";
+}
+
+}  // namespace tolvek

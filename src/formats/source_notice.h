@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvek {
+
+// What a format's reading met that gives no entry, or gives one the author would not expect:
+// one kind each, worded by the compile's texts module (a new kind is one entry here, its id in
+// source_notice.cpp and its text in log_texts.cpp). What every text file may show (lines not in
+// UTF-8, missing media) is found above this layer, from the file's bytes and the entries.
+enum class NoticeKind {
+    DslBodyWithoutHeadword,  // indented lines that follow no headword
+    DslHeadwordWithoutBody,  // headword lines that an empty line or the end follows
+    DslNothingToFind,        // a headword that is all unsorted part
+    DslCommentNotClosed,     // "{{" without "}}" to the end
+    BadBytes,                // bytes that are no text in the file's encoding, shown as U+FFFD
+    XdxfArticleWithoutKey,   // an <ar> without a <k>: skipped
+    TabLineWithoutTab,       // a line of a tab file without a TAB: a word without definition
+    NoEntries,               // a source with bytes and no entry (`of`: the kind that took them)
+    MoreOfKind,              // `value` more of `of` than were reported one by one
+};
+inline constexpr int kNoticeKinds = static_cast<int>(NoticeKind::MoreOfKind) + 1;
+
+enum class NoticeSeverity { Error, Warning };
+
+// One notice as data: its kind and severity, where it is, and the text it is about.
+struct SourceNotice {
+    NoticeKind kind = NoticeKind::BadBytes;
+    NoticeSeverity severity = NoticeSeverity::Warning;
+    std::string path;          // UTF-8
+    long long line = 0;        // 1-based; 0 when unknown
+    long long column = 0;      // 1-based, in characters of the line; 0 when unknown
+    std::int64_t offset = -1;  // the byte of the file, when known
+    // The text it is about, cut to NoticeQuote's length; control characters as they are (the
+    // texts module shows them by their codes).
+    std::string quote;
+    std::string detail;
+    long long value = 0;
+    NoticeKind of = NoticeKind::BadBytes;
+};
+
+// The longest quote of a notice, in characters.
+inline constexpr std::size_t kNoticeQuoteCharacters = 100;
+
+// `text` cut to kNoticeQuoteCharacters characters, "…" for the rest; leading blanks dropped.
+std::string NoticeQuote(std::string_view text);
+
+// The kind as editors and build scripts match it: "dsl-body-without-headword" and the like.
+std::string_view NoticeKindId(NoticeKind kind);
+
+}  // namespace tolvek
