@@ -234,16 +234,15 @@ TEST(DslCardReader, BadCardsAreReportedAndSkipped) {
         "end",
         "\tx",
     });
-    EXPECT_EQ(read,
-              (std::vector<std::string>{
-                  "!2: dsl-body-without-headword «orphan body»",
-                  "!4: dsl-headword-without-body «lonely»",
-                  "cat@6: кошка",
-                  "!9: dsl-body-without-headword «after a blank line»",
-                  "!10: dsl-nothing-to-find «{hidden}»",
-                  "!13: dsl-comment-not-closed",
-                  "dog@12: собака",
-              }));
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "!2: dsl-body-without-headword «orphan body»",
+                        "!4: dsl-headword-without-body «lonely»",
+                        "cat@6: кошка",
+                        "!9: dsl-body-without-headword «after a blank line»",
+                        "!10: dsl-nothing-to-find «{hidden}»",
+                        "!13: dsl-comment-not-closed",
+                        "dog@12: собака",
+                    }));
     EXPECT_EQ(Read({"cat"}),
               (std::vector<std::string>{"!1: dsl-headword-without-body «cat» (end)"}));
 }

@@ -33,9 +33,9 @@ Read ReadXdxf(const std::string& xml, std::size_t piece = 1 << 16) {
                                      .append(":")
                                      .append(std::to_string(problem.offset))
                                      .append(": ")
-                                     .append(problem.fatal ? problem.text
-                                                           : std::string(NoticeKindId(
-                                                                 problem.kind))));
+                                     .append(problem.fatal
+                                                 ? problem.text
+                                                 : std::string(NoticeKindId(problem.kind))));
     }
     return read;
 }

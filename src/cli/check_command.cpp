@@ -72,9 +72,9 @@ class FindingPrinter {
         : request_(request), shown_(VisibleControls(DecodeUtf8(request.shownPath))), out_(out) {}
     void Print(const Diagnostic& d) {
         const std::string file = ShownFile(d, shown_, request_.sourcePath);
-        tolvek::Print(out_, (request_.json ? DiagnosticJson(d, file)
-                                           : logtext::DiagnosticLine(d, file)) +
-                                "\n");
+        tolvek::Print(
+            out_,
+            (request_.json ? DiagnosticJson(d, file) : logtext::DiagnosticLine(d, file)) + "\n");
     }
 
   private:
@@ -113,9 +113,10 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
         entries = reading.Entries();
         found = reading.Warnings() + reading.Errors() + mediaCheck.Warnings();
         for (const SourceFinding& f : reading.TakeFindings()) {
-            if (!f.note) found += f.kind == SourceFinding::Kind::MoreOfKind
-                                      ? f.Get<SourceFinding::More>().count
-                                      : 1;
+            if (!f.note)
+                found += f.kind == SourceFinding::Kind::MoreOfKind
+                             ? f.Get<SourceFinding::More>().count
+                             : 1;
             printer.Print(DiagnosticOf(f, reading.TextPath()));
         }
         mediaCheck.ReportMore();

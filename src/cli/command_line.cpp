@@ -189,8 +189,7 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--diagnostics", line.diagnostics, clitext::kDiagnosticsHelp)
         ->type_name("ФОРМАТ")
         ->group(kCompileGroup);
-    app.add_flag("--check", line.check, clitext::kCheckHelp)
-        ->group(kCompileGroup);
+    app.add_flag("--check", line.check, clitext::kCheckHelp)->group(kCompileGroup);
     app.add_flag("--convert", line.convert,
                  "записать словарь любого формата как источник из трёх строк\n"
                  "(UTF-8) в файл -o: tolvekc ФАЙЛ даст из него те же строки,\n"

@@ -162,9 +162,9 @@ void ShowFindingsAsAsked(TerminalSink& terminal, const CommandLine& line) {
     fs::path source;
     std::string error;
     if (!AbsolutePath(line.source, source, error)) source = PathFromUtf8(line.source);
-    terminal.ShowFindingsAs(line.diagnostics == "gnu" ? TerminalSink::Findings::Gnu
-                                                      : TerminalSink::Findings::Json,
-                            VisibleControls(DecodeUtf8(line.source)), PathToUtf8(source));
+    terminal.ShowFindingsAs(
+        line.diagnostics == "gnu" ? TerminalSink::Findings::Gnu : TerminalSink::Findings::Json,
+        VisibleControls(DecodeUtf8(line.source)), PathToUtf8(source));
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ void TerminalSink::Send(UiUpdate&& update) {
             }
             if (quiet_ && !IsWarningOrError(update.meaning)) break;
             if (update.diagnostic && findings_ != Findings::Log) {
-                const std::string shown =
-                    ShownFile(*update.diagnostic, shownSource_, sourcePath_);
+                const std::string shown = ShownFile(*update.diagnostic, shownSource_, sourcePath_);
                 ShowLog(findings_ == Findings::Gnu
                             ? logtext::DiagnosticLine(*update.diagnostic, shown)
                             : DiagnosticJson(*update.diagnostic, shown));

@@ -35,7 +35,7 @@ class TerminalSink : public UiUpdateSink {
     // How findings about the source are shown: as the log's entries, or one line each.
     enum class Findings {
         Log,
-        Gnu,   // "FILE:LINE:COLUMN: предупреждение: text", the lines editors jump from
+        Gnu,  // "FILE:LINE:COLUMN: предупреждение: text", the lines editors jump from
         Json,  // one JSON object per finding, for scripts
     };
     // `shownSource`: the source as the user named it; `sourcePath`: the path the run was given,

@@ -54,7 +54,7 @@ class EntryReading {
     const int ansiCodePage_;
     EntrySource::Pass pass_ = EntrySource::Pass::Words;
     bool firstPass_ = true;
-    bool badSeen_ = false;   // an entry's text shows U+FFFD
+    bool badSeen_ = false;  // an entry's text shows U+FFFD
     bool textChecked_ = false;
     long long entries_ = 0;
     long long warnings_ = 0;

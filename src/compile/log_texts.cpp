@@ -188,8 +188,9 @@ std::string FindingText(const SourceFinding& f) {
             break;
         case K::MediaMissing:
             // A format's entry has no line of its own.
-            text = "файл мультимедиа не существует" + (f.line > 0 ? InLine(f.line) : "") + ": " + Quoted(f.quote) +
-                   " (искали " + Quoted(f.Get<SourceFinding::Missing>().path) + ").";
+            text = "файл мультимедиа не существует" + (f.line > 0 ? InLine(f.line) : "") + ": " +
+                   Quoted(f.quote) + " (искали " + Quoted(f.Get<SourceFinding::Missing>().path) +
+                   ").";
             break;
         case K::LooksUtf8: {
             const auto& d = f.Get<SourceFinding::Misread>();
@@ -557,8 +558,8 @@ std::string NoEntriesWhy(const SourceNotice& n) {
             break;
     }
     if (n.value > 0)
-        return std::string(": всё, что в нём есть, пропущено (") + std::string(NoticeKindName(n.of)) +
-               ": " + std::to_string(n.value) + ")";
+        return std::string(": всё, что в нём есть, пропущено (") +
+               std::string(NoticeKindName(n.of)) + ": " + std::to_string(n.value) + ")";
     return ": в нём нет ничего, что этот формат считает записью";
 }
 
@@ -570,7 +571,8 @@ std::string NoticeMessage(const SourceNotice& n) {
             return "строка с отступом " + Guillemets(n.quote) +
                    " не следует ни за каким заголовком: карточка без заголовка";
         case NoticeKind::DslHeadwordWithoutBody:
-            return "у заголовка " + Guillemets(n.quote) + " нет строк карточки с отступом: за ним " +
+            return "у заголовка " + Guillemets(n.quote) +
+                   " нет строк карточки с отступом: за ним " +
                    (n.value != 0 ? "конец файла" : "пустая строка");
         case NoticeKind::DslNothingToFind:
             return "в заголовке " + Guillemets(n.quote) +
@@ -588,7 +590,7 @@ std::string NoticeMessage(const SourceNotice& n) {
             return "из источника не прочитано ни одной записи, хотя он не пуст" + NoEntriesWhy(n);
         case NoticeKind::MoreOfKind:
             return "ещё " + std::string(NoticeKindName(n.of)) + ": " + std::to_string(n.value) +
-                   ", первое из них здесь";
+                   ", начиная с этого места";
     }
     return {};
 }

@@ -87,8 +87,8 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
     reading.End();
     logNotices();
     for (const SourceFinding& finding : reading.TakeFindings())
-        log.Send(UiUpdate::Finding(logtext::SourceFindingEntry(finding), finding,
-                                   reading.TextPath()));
+        log.Send(
+            UiUpdate::Finding(logtext::SourceFindingEntry(finding), finding, reading.TextPath()));
     if (refused) {
         file.close();
         std::filesystem::remove(partial, ec);

@@ -95,8 +95,8 @@ SourceFinding NoEntry(const std::string& path, ByteOrderMark bom) {
 // other than a stored file. The quotes come from the definition as written: the k-th
 // reference's "<5>" is the k-th "<5>" of the text, and a "</5>" it is paired with is the
 // first that no earlier reference took, because the pass's markers hold neither tag.
-void CheckMediaReferences(std::string_view definition, long long line,
-                          const fs::path& sourceFolder, FindingSink& check) {
+void CheckMediaReferences(std::string_view definition, long long line, const fs::path& sourceFolder,
+                          FindingSink& check) {
     if (definition.find("<5>") == std::string_view::npos) return;
     std::string workingCopy(definition);
     std::string name;
@@ -165,7 +165,8 @@ SourceSurvey SurveySource(const SurveyRequest& request) {
             StoredDescription(definition, stored);
             if (stored.size() > limit) check.Report(TooLong(3 * entries - 1, stored.size(), limit));
         }
-        if (request.multimedia) CheckMediaReferences(definition, 3 * entries - 1, sourceFolder, check);
+        if (request.multimedia)
+            CheckMediaReferences(definition, 3 * entries - 1, sourceFolder, check);
     }
     reader.SetLineObserver(nullptr);
     if (reader.Failed()) return failed();

@@ -57,8 +57,7 @@ struct UiUpdate {
     }
     // `text`: the finding as the log gives it; `path`: the file it is about, when that is not
     // the source the user named.
-    static UiUpdate Finding(std::string text, const SourceFinding& finding,
-                            std::string path = {}) {
+    static UiUpdate Finding(std::string text, const SourceFinding& finding, std::string path = {}) {
         UiUpdate update =
             Log(std::move(text), finding.note ? Meaning::Note : Meaning::Warning, finding.line);
         update.diagnostic = std::make_shared<const Diagnostic>(DiagnosticOf(finding, path));
@@ -66,10 +65,10 @@ struct UiUpdate {
     }
     // `text`: the notice as the log gives it.
     static UiUpdate Notice(std::string text, const SourceNotice& notice) {
-        UiUpdate update = Log(std::move(text),
-                              notice.severity == NoticeSeverity::Error ? Meaning::Error
-                                                                       : Meaning::Warning,
-                              notice.line);
+        UiUpdate update =
+            Log(std::move(text),
+                notice.severity == NoticeSeverity::Error ? Meaning::Error : Meaning::Warning,
+                notice.line);
         update.diagnostic = std::make_shared<const Diagnostic>(DiagnosticOf(notice));
         return update;
     }

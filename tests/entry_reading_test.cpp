@@ -1,0 +1,217 @@
+#include "compile/entry_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "compile/diagnostic.h"
+#include "format_fixtures.h"
+#include "formats/entry_source.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteFile;
+
+// What one reading of every entry told, each as "kind@line:column" (a finding of the text
+// file's check as "kind@line"), in the order a caller meets them, and how many entries came.
+struct Told {
+    std::vector<std::string> items;
+    long long entries = 0;
+    long long warnings = 0;
+    long long errors = 0;
+    std::string textPath;
+};
+
+Told ReadEvery(const fs::path& path, SourceFormat format) {
+    const std::unique_ptr<EntrySource> source = MakeFormatSource(format, path.string(), {});
+    Told told;
+    if (!source->Open()) {
+        told.items.push_back("failed");
+        return told;
+    }
+    EntryReading reading(*source, path.string(), 1252);
+    const auto notices = [&] {
+        for (SourceNotice n; reading.TakeNotice(n);)
+            told.items.push_back(
+                std::string(NoticeKindId(n.kind)) + "@" + std::to_string(n.line) + ":" +
+                std::to_string(n.column) +
+                (n.kind == NoticeKind::MoreOfKind
+                     ? "+" + std::to_string(n.value) + " " + std::string(NoticeKindId(n.of))
+                     : ""));
+    };
+    std::string_view word, definition;
+    reading.Begin(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
+    while (reading.Next(word, definition) == EntrySource::Fetch::Entry)
+        notices();
+    reading.End();
+    notices();
+    for (const SourceFinding& f : reading.TakeFindings())
+        told.items.push_back(std::string(FindingKindId(f.kind)) + "@" + std::to_string(f.line));
+    told.entries = reading.Entries();
+    told.warnings = reading.Warnings();
+    told.errors = reading.Errors();
+    told.textPath = reading.TextPath();
+    source->Close();
+    return told;
+}
+
+const std::string kCat1251 = "\xEA\xEE\xF2";  // "кот" in windows-1251
+
+// Every format's findings, at their lines and columns, with the kinds editors match: the
+// format's own notices, and the generic ones of every text file (lines that are not UTF-8,
+// with the code page that reads them, found in the file the entries came from).
+TEST(EntryReading, FindingsOfEveryFormat) {
+    struct Case {
+        const char* name;
+        SourceFormat format;
+        // Writes the dictionary into the folder; returns the path to read.
+        std::function<fs::path(const fs::path&)> write;
+        std::vector<std::string> told;
+        long long entries;
+        const char* textFile;  // the file the text check read, beside the dictionary
+    };
+    const auto file = [](const char* name, std::string bytes) {
+        return [name, bytes](const fs::path& dir) {
+            WriteFile(dir / name, bytes);
+            return dir / name;
+        };
+    };
+    const Case cases[] = {
+        {"a tab line without a TAB",
+         SourceFormat::Tab,
+         file("t.tab", "cat\tкот\nno tab here\n"),
+         {"tab-line-without-tab@2:1"},
+         2,
+         "t.tab"},
+        {"a tab file in windows-1251 read as UTF-8",
+         SourceFormat::Tab,
+         file("t.tab", "cat\t" + kCat1251 + "\ndog\tdog\n"),
+         {"not-utf8@1", "not-utf8-summary@1"},
+         2,
+         "t.tab"},
+        {"a DSL card without a headword",
+         SourceFormat::Dsl,
+         file("d.dsl", "#NAME \"x\"\n\n\tstray\n\ncat\n\tкот\n"),
+         {"dsl-body-without-headword@3:1"},
+         1,
+         "d.dsl"},
+        {"a DSL headword without a body, and one with nothing to find",
+         SourceFormat::Dsl,
+         file("d.dsl", "lonely\n\n{hidden}\n\tbody\ncat\n\tкот\n"),
+         {"dsl-headword-without-body@1:1", "dsl-nothing-to-find@3:1"},
+         1,
+         "d.dsl"},
+        {"a DSL without a byte-order mark in windows-1251 read as UTF-8",
+         SourceFormat::Dsl,
+         file("d.dsl", "cat\n\t" + kCat1251 + "\n"),
+         {"bad-bytes@0:0", "not-utf8@2", "not-utf8-summary@2"},
+         1,
+         "d.dsl"},
+        {"an XDXF article without a key",
+         SourceFormat::Xdxf,
+         file("d.xdxf", "<xdxf>\n<ar>x</ar>\n<ar><k>a</k>b</ar>\n</xdxf>\n"),
+         {"xdxf-article-without-key@2:0"},
+         1,
+         "d.xdxf"},
+        {"an XDXF article in windows-1251",
+         SourceFormat::Xdxf,
+         file("d.xdxf", "<xdxf>\n<ar><k>a</k>\n" + kCat1251 + "</ar>\n</xdxf>\n"),
+         {"not-utf8@3", "not-utf8-summary@3"},
+         1,
+         "d.xdxf"},
+        {"a dictd article that is not UTF-8",
+         SourceFormat::Dictd,
+         [](const fs::path& dir) {
+             return test::WriteDictd(dir, "dd", {{{"cat"}, "cat\n  " + kCat1251 + "\n"}});
+         },
+         {"not-utf8@2", "not-utf8-summary@2"},
+         1,
+         "dd.dict"},
+        {"a StarDict article that is not UTF-8",
+         SourceFormat::StarDict,
+         [](const fs::path& dir) {
+             test::StarDictFiles files;
+             files.entries = {{"cat", kCat1251}};
+             files.ifoExtra = "sametypesequence=m\n";
+             return test::WriteStarDict(dir, "sd", files);
+         },
+         {"not-utf8@1", "not-utf8-summary@1"},
+         1,
+         "sd.dict"},
+        {"a clean DSL",
+         SourceFormat::Dsl,
+         file("d.dsl", "#NAME \"x\"\n\ncat\n\tкот\n"),
+         {},
+         1,
+         "d.dsl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Told told = ReadEvery(c.write(dir.path()), c.format);
+        EXPECT_EQ(told.items, c.told);
+        EXPECT_EQ(told.entries, c.entries);
+        EXPECT_EQ(told.errors, 0);
+        EXPECT_EQ(told.textPath, (dir / c.textFile).string());
+    }
+}
+
+// Ten of a kind are told one by one, then how many more from where; every one is counted.
+TEST(EntryReading, TenOfAKindThenTheCount) {
+    TempDir dir;
+    std::string dsl = "#NAME \"x\"\n\n";
+    for (int i = 0; i < 25; ++i)
+        dsl += "\tstray " + std::to_string(i) + "\n\n";
+    dsl += "cat\n\tкот\n";
+    WriteFile(dir / "d.dsl", dsl);
+    const Told told = ReadEvery(dir / "d.dsl", SourceFormat::Dsl);
+    ASSERT_EQ(told.items.size(), 11u);
+    EXPECT_EQ(told.items[9], "dsl-body-without-headword@21:1");
+    EXPECT_EQ(told.items[10], "more-of-kind@23:1+15 dsl-body-without-headword");
+    EXPECT_EQ(told.warnings, 25);
+    EXPECT_EQ(told.entries, 1);
+}
+
+// A source with bytes and no entry is an error that names what took its lines; an empty one
+// is only empty.
+TEST(EntryReading, NoEntryFromASourceWithBytesIsAnError) {
+    struct Case {
+        const char* name;
+        SourceFormat format;
+        const char* file;
+        std::string bytes;
+        std::string last;  // the last thing told
+        long long errors;
+    };
+    std::string flat;
+    for (int i = 0; i < 3; ++i)
+        flat += "word" + std::to_string(i) + "\nbody\n\n";
+    const Case cases[] = {
+        {"a DSL whose bodies are not indented", SourceFormat::Dsl, "d.dsl", flat, "no-entries@0:0",
+         1},
+        {"a tab file of empty lines", SourceFormat::Tab, "t.tab", "\n\r\n\n", "no-entries@0:0", 1},
+        {"an XDXF without articles", SourceFormat::Xdxf, "d.xdxf", "<xdxf></xdxf>\n",
+         "no-entries@0:0", 1},
+        {"an empty tab file", SourceFormat::Tab, "t.tab", "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / c.file, c.bytes);
+        const Told told = ReadEvery(dir / c.file, c.format);
+        EXPECT_EQ(told.entries, 0);
+        EXPECT_EQ(told.errors, c.errors);
+        EXPECT_EQ(told.items.empty() ? "" : told.items.back(), c.last);
+    }
+}
+
+}  // namespace
+}  // namespace tolvek
