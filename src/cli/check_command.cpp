@@ -91,7 +91,8 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
     std::unique_ptr<EntrySource> source =
         MakeFormatSource(format, request.sourcePath, {request.encoding, request.codePage});
     long long entries = 0;
-    long long found = 0;
+    long long found = 0;  // warnings
+    long long errors = 0;
     if (source->Open()) {
         EntryReading reading(*source, request.sourcePath,
                              NamedOrSystemAnsiCodePage(request.codePage));
@@ -111,7 +112,8 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
         reading.End();
         printNotices();
         entries = reading.Entries();
-        found = reading.Warnings() + reading.Errors() + mediaCheck.Warnings();
+        found = reading.Warnings() + mediaCheck.Warnings();
+        errors = reading.Errors();
         for (const SourceFinding& f : reading.TakeFindings()) {
             if (!f.note)
                 found += f.kind == SourceFinding::Kind::MoreOfKind
@@ -139,11 +141,12 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
     if (!request.json) {
         Print(out, "Формат: " + std::string(logtext::FormatTitle(format)) + ".\n");
         Print(out, "Записей: " + std::to_string(entries) + ".\n");
-        Print(out, found == 0 ? std::string("Ничего не найдено.\n")
-                              : "Предупреждений: " + std::to_string(found) + ".\n");
+        if (found + errors == 0) Print(out, "Ничего не найдено.\n");
+        if (found > 0) Print(out, "Предупреждений: " + std::to_string(found) + ".\n");
+        if (errors > 0) Print(out, "Ошибок: " + std::to_string(errors) + ".\n");
     }
     std::fflush(out);
-    return found == 0 ? 0 : 1;
+    return found + errors == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -317,6 +317,56 @@ TEST_F(CompilerPresenterTest, FailedRunShowsItsErrorAndGivesTheButtonBack) {
     EXPECT_FALSE(presenter.CompileRunning());
 }
 
+// A dictionary of another format: what its reading finds reaches the window as the log's framed
+// warnings, at most ten of a kind and then how many more; a source that gives no entry at all
+// ends with the error that says why, and no file.
+TEST_F(CompilerPresenterTest, AFormatsFindingsAreFramedEntries) {
+    std::string dsl = "#NAME \"x\"\n\n";
+    for (int i = 0; i < 12; ++i)
+        dsl += "\tstray " + std::to_string(i) + "\n\n";
+    dsl += "cat\n\tкот\n";
+    WriteFile(dir_ / "d.dsl", dsl);
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "d.dsl"));
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    const std::string rule(47, '-');
+    const std::string framed =
+        "\r\n" + rule + "\r\nВнимание: \"" + PathToUtf8(dir_ / "d.dsl") + "\", строка ";
+    std::size_t entries = 0;
+    for (std::size_t at = 0; (at = view_.log.find(framed, at)) != std::string::npos; ++at)
+        ++entries;
+    EXPECT_EQ(entries, 11u) << view_.log;
+    EXPECT_NE(view_.log.find(framed +
+                             "3: строка с отступом «stray 0» не следует ни за каким "
+                             "заголовком: карточка без заголовка.\r\n" +
+                             rule + "\r\n"),
+              std::string::npos)
+        << view_.log;
+    EXPECT_NE(view_.log.find(framed + "23: ещё строк с отступом, которые не следуют ни за каким "
+                                      "заголовком: 2, начиная с этого места."),
+              std::string::npos)
+        << view_.log;
+    EXPECT_NE(view_.log.find("Всё готово."), std::string::npos) << view_.log;
+}
+
+TEST_F(CompilerPresenterTest, AFormatsSourceWithoutEntriesEndsInTheErrorThatSaysWhy) {
+    WriteFile(dir_ / "flat.dsl", "one\ntwo\n\nthree\n");
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "flat.dsl"));
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    const std::string rule(47, '-');
+    EXPECT_NE(view_.log.find("\r\n" + rule + "\r\nОшибка в исходном словаре \"" +
+                             PathToUtf8(dir_ / "flat.dsl") +
+                             "\": из источника не прочитано ни одной записи, хотя он не пуст"),
+              std::string::npos)
+        << view_.log;
+    EXPECT_EQ(view_.log.find("Всё готово."), std::string::npos) << view_.log;
+    EXPECT_TRUE(view_.log.ends_with(logtext::NotWritten() + "\r\n")) << view_.log;
+    EXPECT_FALSE(fs::exists(NextFile()));
+}
+
 // A run that logs a warning for every entry: the log arrives whole and in order, in appends
 // of whole lines, several of them, none much larger than the bound, and the last counter
 // and position arrive.

@@ -1,0 +1,164 @@
+// tolvekc tells every format's findings the one way: framed entries in a compile and in
+// --convert, "FILE:LINE:COLUMN: предупреждение: " lines under --check and --diagnostics gnu, one
+// JSON object per line under --diagnostics json; --check fails when anything is found,
+// --strict fails the compile on a warning, and a source that gives no entry writes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ChildOptions;
+using test::ChildResult;
+using test::TempDir;
+using test::WriteFile;
+
+ChildResult Tolvekc(const TempDir& dir, const std::vector<std::string>& args) {
+    ChildOptions options;
+    options.workingFolder = dir.path();
+    return test::RunTolvekc(args, dir.path(), options);
+}
+
+// The lines of `text` that contain `part`.
+long long LinesWith(const std::string& text, const std::string& part) {
+    long long n = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++n;
+    return n;
+}
+
+const char* const kStray = "#NAME \"x\"\n\n\tstray\n\ncat\n\t[s]gone.wav[/s] кот\n";
+const char* const kStrayLine =
+    "d.dsl:3:1: предупреждение: строка с отступом «stray» не следует ни за каким заголовком: "
+    "карточка без заголовка.";
+
+// What --check says and the status it ends with, for each form and each kind of source.
+TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", kStray);
+    WriteFile(dir / "clean.dsl", "#NAME \"x\"\n\ncat\n\tкот\n");
+    std::string flat;
+    for (int i = 0; i < 30; ++i)
+        flat += "word" + std::to_string(i) + "\nbody\n\n";
+    WriteFile(dir / "flat.dsl", flat);
+
+    ChildResult r = Tolvekc(dir, {"--check", "clean.dsl"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "Формат: DSL.\nЗаписей: 1.\nНичего не найдено.\n");
+
+    r = Tolvekc(dir, {"--check", "d.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), kStrayLine);
+
+    // With -m the media of every format are looked for, where the compile would look.
+    r = Tolvekc(dir, {"--check", "-m", "d.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("d.dsl: предупреждение: файл мультимедиа не существует: \"gone.wav\" "
+                         "(искали \"" +
+                         (dir / "gone.wav").string() + "\")."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Предупреждений: 2."), std::string::npos) << r.out;
+
+    // Ten of a kind, then how many more; no entry at all is an error that says why.
+    r = Tolvekc(dir, {"--check", "flat.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(LinesWith(r.out, ": предупреждение: у заголовка"), 10) << r.out;
+    EXPECT_NE(r.out.find("flat.dsl:31:1: предупреждение: ещё заголовков без строк карточки с "
+                         "отступом: 20, начиная с этого места.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("flat.dsl: ошибка: из источника не прочитано ни одной записи, хотя он "
+                         "не пуст: ни у одного заголовка нет строк карточки"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Записей: 0.\nПредупреждений: 30.\nОшибок: 1.\n"), std::string::npos)
+        << r.out;
+
+    // JSON: every line one object, and nothing else on stdout.
+    r = Tolvekc(dir, {"--check", "--diagnostics", "json", "flat.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(LinesWith(r.out, "\n"), 12) << r.out;
+    EXPECT_EQ(LinesWith(r.out, "\n{\"file\":\"flat.dsl\",\"line\":"), 11) << r.out;
+    const std::size_t last = r.out.rfind('\n', r.out.size() - 2) + 1;
+    EXPECT_EQ(
+        r.out.substr(last).find("{\"file\":\"flat.dsl\",\"line\":0,\"column\":0,\"severity\":"
+                                "\"error\",\"kind\":\"no-entries\",\"message\":\"из источника"),
+        0u)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"file\":\"flat.dsl\",\"line\":1,\"column\":1,\"severity\":\"warning\","
+                         "\"kind\":\"dsl-headword-without-body\",\"message\":\"у заголовка "
+                         "«word0» нет строк карточки с отступом: за ним пустая строка.\"}\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// A compile tells the same findings: framed, or as lines with --diagnostics gnu; --strict
+// fails on them; a source without entries gives no dictionary.
+TEST(TolvekcDiagnostics, CompileTellsTheSameFindings) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", kStray);
+    ChildResult r = Tolvekc(dir, {"d.dsl", "-o", "d.tolvek"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("-----\nВнимание: \"" + (dir / "d.dsl").string() +
+                         "\", строка 3: строка с отступом «stray»"),
+              std::string::npos)
+        << r.err;
+
+    r = Tolvekc(dir, {"d.dsl", "-o", "g.tolvek", "--diagnostics", "gnu"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string(kStrayLine) + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Внимание: "), std::string::npos) << r.err;
+
+    r = Tolvekc(dir, {"d.dsl", "-o", "j.tolvek", "--diagnostics", "json", "-q"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("{\"file\":\"d.dsl\",\"line\":3,\"column\":1,\"severity\":\"warning\","
+                         "\"kind\":\"dsl-body-without-headword\""),
+              0u)
+        << r.err;
+
+    r = Tolvekc(dir, {"d.dsl", "-o", "s.tolvek", "--strict"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "s.tolvek"));
+
+    WriteFile(dir / "t.tab", "\n\n\n");
+    r = Tolvekc(dir, {"t.tab", "-o", "t.tolvek"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "t.tolvek"));
+    EXPECT_NE(r.err.find("из источника не прочитано ни одной записи, хотя он не пуст: в нём нет "
+                         "ничего, что этот формат считает записью."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Всё готово."), std::string::npos) << r.err;
+}
+
+// --convert reads every entry the same way: the same findings, and no file from a source
+// without entries.
+TEST(TolvekcDiagnostics, ConvertTellsTheSameFindings) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", kStray);
+    ChildResult r = Tolvekc(dir, {"--convert", "d.dsl", "-o", "d.txt", "--diagnostics", "gnu"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string(kStrayLine) + "\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "d.txt"));
+
+    WriteFile(dir / "flat.dsl", "one\ntwo\n\nthree\n");
+    r = Tolvekc(dir, {"--convert", "flat.dsl", "-o", "flat.txt"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Ошибка в исходном словаре \"" + (dir / "flat.dsl").string() +
+                         "\": из источника не прочитано ни одной записи"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "flat.txt"));
+    EXPECT_FALSE(fs::exists(dir / "flat.txt.partial"));
+}
+
+}  // namespace
+}  // namespace tolvek
