@@ -1,7 +1,5 @@
 #include "compile/entry_reading.h"
 
-#include <algorithm>
-
 #include "compile/utf8_text_check.h"
 
 namespace tolvek {
@@ -36,15 +34,14 @@ void EntryReading::End() {
     source_.EndPass();
     if (firstPass_) {
         Pull();
-        for (std::size_t kind = 0; kind < perKind_.size(); ++kind) {
-            if (perKind_[kind] <= kMaxPerKind) continue;
-            SourceNotice more = firstMore_[kind];
+        cap_.ForEachMore([this](std::size_t kind, long long /*line*/, long long count) {
+            SourceNotice more = std::move(firstMore_[kind]);
             more.of = static_cast<NoticeKind>(kind);
             more.kind = NoticeKind::MoreOfKind;
-            more.value = perKind_[kind] - kMaxPerKind;
+            more.value = count;
             more.quote.clear();
             notices_.push_back(std::move(more));
-        }
+        });
         const auto progress = source_.Progress();
         const bool hasBytes = progress && progress->fileSize.load() > 0;
         if (entries_ == 0 && hasBytes && !source_.Failed() &&
@@ -54,9 +51,11 @@ void EntryReading::End() {
             none.kind = NoticeKind::NoEntries;
             none.severity = NoticeSeverity::Error;
             none.path = sourcePath_;
-            const auto most = std::max_element(perKind_.begin(), perKind_.end());
-            none.value = *most;
-            none.of = static_cast<NoticeKind>(most - perKind_.begin());
+            for (std::size_t kind = 0; kind < kNoticeKinds; ++kind)
+                if (cap_.Count(kind) > none.value) {
+                    none.value = cap_.Count(kind);
+                    none.of = static_cast<NoticeKind>(kind);
+                }
             ++errors_;
             notices_.push_back(std::move(none));
         }
@@ -86,11 +85,10 @@ void EntryReading::Keep(SourceNotice notice) {
     else
         ++warnings_;
     const auto kind = static_cast<std::size_t>(notice.kind);
-    if (++perKind_[kind] > kMaxPerKind) {
-        if (perKind_[kind] == kMaxPerKind + 1) firstMore_[kind] = std::move(notice);
-        return;
-    }
-    notices_.push_back(std::move(notice));
+    if (cap_.Admit(kind, notice.line))
+        notices_.push_back(std::move(notice));
+    else if (cap_.Count(kind) == kMaxPerKind + 1)
+        firstMore_[kind] = std::move(notice);
 }
 
 }  // namespace tolvek

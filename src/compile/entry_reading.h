@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compile/checks/kind_cap.h"
 #include "compile/source_finding.h"
 #include "formats/entry_source.h"
 
@@ -21,7 +22,7 @@ namespace tolvek {
 class EntryReading {
   public:
     // Notices of one kind handed on one by one; the rest become one MoreOfKind notice.
-    static constexpr long long kMaxPerKind = 10;
+    static constexpr long long kMaxPerKind = KindCap<kNoticeKinds>::kMaxPerKind;
 
     // `sourcePath`: the file the user named, which the no-entries error names; `ansiCodePage`:
     // the first guess for bytes of a UTF-8 file that do not look Cyrillic.
@@ -62,8 +63,8 @@ class EntryReading {
     std::string textPath_;
     std::deque<SourceNotice> notices_;
     std::vector<SourceFinding> findings_;
-    std::array<long long, kNoticeKinds> perKind_{};
-    std::array<SourceNotice, kNoticeKinds> firstMore_{};
+    KindCap<kNoticeKinds> cap_;
+    std::array<SourceNotice, kNoticeKinds> firstMore_{};  // of each kind, the first not handed on
 };
 
 }  // namespace tolvek

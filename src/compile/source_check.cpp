@@ -56,23 +56,17 @@ void SourceCheck::Finish() {
 }
 
 void SourceCheck::ReportMoreOfKinds() {
-    for (std::size_t kind = 0; kind < perKind_.size(); ++kind) {
-        if (perKind_[kind] <= kMaxPerKind) continue;
-        queue_.Publish(
-            SourceFinding::At(SourceFinding::Kind::MoreOfKind, firstUnreported_[kind],
-                              SourceFinding::More{.of = static_cast<SourceFinding::Kind>(kind),
-                                                  .count = perKind_[kind] - kMaxPerKind}));
-    }
+    cap_.ForEachMore([this](std::size_t kind, long long line, long long count) {
+        queue_.Publish(SourceFinding::At(
+            SourceFinding::Kind::MoreOfKind, line,
+            SourceFinding::More{.of = static_cast<SourceFinding::Kind>(kind), .count = count}));
+    });
 }
 
 void SourceCheck::Report(SourceFinding finding) {
     if (!finding.note) ++warnings_;
-    const auto kind = static_cast<std::size_t>(finding.kind);
-    if (++perKind_[kind] > kMaxPerKind) {
-        if (perKind_[kind] == kMaxPerKind + 1) firstUnreported_[kind] = finding.line;
-        return;
-    }
-    queue_.Publish(std::move(finding));
+    if (cap_.Admit(static_cast<std::size_t>(finding.kind), finding.line))
+        queue_.Publish(std::move(finding));
 }
 
 }  // namespace tolvek

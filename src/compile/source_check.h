@@ -9,6 +9,7 @@
 #include "compile/checks/cr_only_check.h"
 #include "compile/checks/finding_queue.h"
 #include "compile/checks/finding_sink.h"
+#include "compile/checks/kind_cap.h"
 #include "compile/checks/not_utf8_check.h"
 #include "compile/checks/nul_check.h"
 #include "compile/checks/shift_check.h"
@@ -37,7 +38,7 @@ namespace tolvek {
 class SourceCheck : public SourceLineObserver, public FindingSink {
   public:
     // Findings of one kind reported one by one; the rest become one MoreOfKind finding.
-    static constexpr long long kMaxPerKind = 10;
+    static constexpr long long kMaxPerKind = KindCap<SourceFinding::kKinds>::kMaxPerKind;
 
     // `ansiCodePage`: the code page an ANSI source is decoded with (also the guess for lines
     // that are not UTF-8 and do not look Cyrillic); `codePageNamed` when the user named it
@@ -116,8 +117,7 @@ class SourceCheck : public SourceLineObserver, public FindingSink {
     Cp1251AsAnsiCheck cp1251AsAnsi_;
     ShiftCheck shift_;
     OwnFindings own_{*this};
-    std::array<long long, SourceFinding::kKinds> perKind_{};
-    std::array<long long, SourceFinding::kKinds> firstUnreported_{};
+    KindCap<SourceFinding::kKinds> cap_;
     long long warnings_ = 0;
     FindingQueue queue_;
 };

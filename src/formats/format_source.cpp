@@ -5,6 +5,7 @@ namespace tolvek {
 bool FormatSource::Open() {
     failed_ = changed_ = reopening_ = false;
     failure_ = {};
+    notices_.clear();
     tracked_.clear();
     trackedNext_ = 0;
     return OpenFiles();
@@ -32,6 +33,17 @@ void FormatSource::Track(const std::string& utf8Path, const FileIdentity& identi
         tracked_[trackedNext_].identity != identity)
         changed_ = true;
     ++trackedNext_;
+}
+
+void FormatSource::Notice(SourceNotice notice) {
+    if (!reopening_) notices_.push_back(std::move(notice));
+}
+
+bool FormatSource::TakeNotice(SourceNotice& notice) {
+    if (notices_.empty()) return false;
+    notice = std::move(notices_.front());
+    notices_.pop_front();
+    return true;
 }
 
 bool FormatSource::SameFileAsOpened() {

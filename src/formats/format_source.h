@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class FormatSource : public EntrySource {
 
     bool Failed() const override { return failed_; }
     const SourceFailure& Failure() const override { return failure_; }
+    bool TakeNotice(SourceNotice& notice) override;
     std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
 
   protected:
@@ -38,6 +40,9 @@ class FormatSource : public EntrySource {
 
     // Takes a file's identity at the first opening, compares it at the next ones.
     void Track(const std::string& utf8Path, const FileIdentity& identity);
+    // A notice the first reading met, for TakeNotice; later readings meet the same ones, and
+    // keep none.
+    void Notice(SourceNotice notice);
     bool Fail(SourceFailure failure);
     bool Fail(SourceFailure::Step step, const std::string& path, std::string reason);
     // Opens (or reopens) a .dict or .dict.dz and tracks it; false after Fail() when it does not
@@ -60,6 +65,7 @@ class FormatSource : public EntrySource {
     std::vector<Tracked> tracked_;
     std::size_t trackedNext_ = 0;
     bool reopening_ = false;
+    std::deque<SourceNotice> notices_;
     bool changed_ = false;
     bool failed_ = false;
     SourceFailure failure_;

@@ -51,7 +51,6 @@ bool StreamedSource::CloseFiles() {
     bytes_.reset();
     if (!opened_) return true;
     opened_ = false;
-    firstReading_ = false;
     std::string reason;
     if (!stream_.Close(reason)) return Fail(SourceFailure::Step::Close, path_, std::move(reason));
     return true;
@@ -78,7 +77,7 @@ bool StreamedSource::NoEntryLeft() {
                 pending_ = true;
                 break;
             case Got::Notice:
-                if (firstReading_) notices_.push_back(std::move(notice));
+                Notice(std::move(notice));
                 break;
             case Got::End:
                 ended_ = true;
@@ -96,13 +95,6 @@ bool StreamedSource::ReadEntry() {
     pending_ = false;
     FormatSource::word_.swap(word_);
     if (pass_ != Pass::Words) FormatSource::definition_.swap(definition_);
-    return true;
-}
-
-bool StreamedSource::TakeNotice(SourceNotice& notice) {
-    if (notices_.empty()) return false;
-    notice = std::move(notices_.front());
-    notices_.pop_front();
     return true;
 }
 

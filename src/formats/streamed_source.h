@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -17,7 +16,6 @@ class StreamedSource : public FormatSource {
   public:
     explicit StreamedSource(std::string utf8Path);
     ~StreamedSource() override;
-    bool TakeNotice(SourceNotice& notice) override;
 
   protected:
     // What the reader gave.
@@ -45,12 +43,10 @@ class StreamedSource : public FormatSource {
     std::string path_;
     ByteStream stream_;
     std::unique_ptr<Bytes> bytes_;
-    bool firstReading_ = true;
     bool opened_ = false;
     bool pending_ = false;
     bool ended_ = false;
     std::string word_, definition_;
-    std::deque<SourceNotice> notices_;
 };
 
 }  // namespace tolvek

@@ -41,7 +41,6 @@ bool TabSource::OpenFiles() {
     Track(path_, stream_.Identity());
     havePending_ = false;
     lineNumber_ = 0;
-    ++readings_;
     // A byte-order mark says UTF-8 whatever was chosen.
     unsigned char bom[3] = {};
     TextDecoding decoding = decoding_;
@@ -99,7 +98,7 @@ bool TabSource::ReadEntry() {
     std::string decoded;
     decoder_->Append(word, decoded);
     AppendWordOnOneLine(decoded, word_);
-    if (tab == std::string_view::npos && readings_ == 1) {
+    if (tab == std::string_view::npos) {
         // Without a TAB the whole line is the word: most likely blanks stand in its place.
         SourceNotice notice;
         notice.kind = NoticeKind::TabLineWithoutTab;
@@ -107,7 +106,7 @@ bool TabSource::ReadEntry() {
         notice.line = lineNumber_;
         notice.column = 1;
         notice.quote = NoticeQuote(decoded);
-        notices_.push_back(std::move(notice));
+        Notice(std::move(notice));
     }
     if (pass_ != Pass::Words && tab != std::string_view::npos) {
         decoded.clear();
@@ -118,13 +117,6 @@ bool TabSource::ReadEntry() {
     }
     havePending_ = SkipEmptyLines();
     return true;  // a failure reading on fails the next entry, not this one
-}
-
-bool TabSource::TakeNotice(SourceNotice& notice) {
-    if (notices_.empty()) return false;
-    notice = std::move(notices_.front());
-    notices_.pop_front();
-    return true;
 }
 
 }  // namespace tolvek

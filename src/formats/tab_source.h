@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <string>
 
 #include "formats/byte_stream.h"
@@ -18,7 +17,6 @@ class TabSource : public FormatSource {
   public:
     TabSource(std::string utf8Path, TextDecoding decoding);
     SourceDescription Description() const override;
-    bool TakeNotice(SourceNotice& notice) override;
 
   private:
     bool OpenFiles() override;
@@ -36,8 +34,6 @@ class TabSource : public FormatSource {
     std::string unescaped_;
     bool havePending_ = false;  // line_ holds the next entry's line
     long long lineNumber_ = 0;
-    int readings_ = 0;  // the notices are the first reading's
-    std::deque<SourceNotice> notices_;
 };
 
 }  // namespace tolvek

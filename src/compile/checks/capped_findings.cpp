@@ -4,21 +4,16 @@ namespace tolvek {
 
 void CappedFindings::Report(SourceFinding finding) {
     if (!finding.note) ++warnings_;
-    const auto kind = static_cast<std::size_t>(finding.kind);
-    if (++perKind_[kind] <= kMaxPerKind) {
+    if (cap_.Admit(static_cast<std::size_t>(finding.kind), finding.line))
         out_.push_back(std::move(finding));
-        return;
-    }
-    if (perKind_[kind] == kMaxPerKind + 1) firstMore_[kind] = finding.line;
 }
 
 void CappedFindings::ReportMore() {
-    for (std::size_t kind = 0; kind < perKind_.size(); ++kind)
-        if (perKind_[kind] > kMaxPerKind)
-            out_.push_back(
-                SourceFinding::At(SourceFinding::Kind::MoreOfKind, firstMore_[kind],
-                                  SourceFinding::More{.of = static_cast<SourceFinding::Kind>(kind),
-                                                      .count = perKind_[kind] - kMaxPerKind}));
+    cap_.ForEachMore([this](std::size_t kind, long long line, long long count) {
+        out_.push_back(SourceFinding::At(
+            SourceFinding::Kind::MoreOfKind, line,
+            SourceFinding::More{.of = static_cast<SourceFinding::Kind>(kind), .count = count}));
+    });
 }
 
 }  // namespace tolvek
