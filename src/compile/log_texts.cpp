@@ -82,12 +82,7 @@ std::string WordOrDefinition(long long line) {
 }  // namespace
 
 std::string Cut(std::string_view text, std::size_t maxCharacters) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation
-        if (characters++ == maxCharacters) return std::string(text.substr(0, i)).append("…");
-    }
-    return std::string(text);
+    return CutToCharacters(text, maxCharacters);
 }
 
 std::string Quote(std::string_view text, std::size_t maxCharacters) {

@@ -87,7 +87,7 @@ std::string EmptyWordWarning(std::string_view previousWord, long long lineNumber
 std::string EmptyDefinitionWarning(std::string_view word, long long lineNumber);
 
 // The longest quote of a source's text in one log line, in characters.
-inline constexpr std::size_t kQuoteCharacters = 100;
+inline constexpr std::size_t kQuoteCharacters = kNoticeQuoteCharacters;
 
 // The text cut to at most `maxCharacters` characters, "…" standing for the rest, so no log line
 // carries a whole file. The text is well-formed UTF-8.

@@ -2,16 +2,20 @@
 
 namespace tolvek {
 
-std::string NoticeQuote(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
+std::string CutToCharacters(std::string_view text, std::size_t maxCharacters) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation
-        if (characters++ == kNoticeQuoteCharacters)
+        if (characters++ == maxCharacters)
             return std::string(text.substr(0, i)).append("\xE2\x80\xA6");
     }
     return std::string(text);
+}
+
+std::string NoticeQuote(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    return CutToCharacters(text, kNoticeQuoteCharacters);
 }
 
 std::string_view NoticeKindId(NoticeKind kind) {

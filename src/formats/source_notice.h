@@ -41,10 +41,12 @@ struct SourceNotice {
     NoticeKind of = NoticeKind::BadBytes;
 };
 
-// The longest quote of a notice, in characters.
+// The longest quote of a notice, in characters: as long as the log's quotes.
 inline constexpr std::size_t kNoticeQuoteCharacters = 100;
 
-// `text` cut to kNoticeQuoteCharacters characters, "…" for the rest; leading blanks dropped.
+// Well-formed UTF-8 `text` cut to at most `maxCharacters` characters, "…" standing for the rest.
+std::string CutToCharacters(std::string_view text, std::size_t maxCharacters);
+// `text` cut to kNoticeQuoteCharacters characters; leading blanks dropped.
 std::string NoticeQuote(std::string_view text);
 
 // The kind as editors and build scripts match it: "dsl-body-without-headword" and the like.
