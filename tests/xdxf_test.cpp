@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "byte_pieces.h"
+#include "compile/log_texts.h"
 #include "formats/xdxf_reader.h"
 
 namespace tolvek {
@@ -13,6 +14,15 @@ struct Read {
     XdxfInfo info;
     std::vector<std::string> items;  // "word@line: definition" or "!line:offset: text"
 };
+
+// A fatal problem as the log words it.
+std::string FatalText(const XdxfProblem& problem) {
+    SourceFailure failure;
+    failure.problem = problem.failure;
+    failure.detail = problem.detail;
+    failure.expected = problem.expected;
+    return logtext::SourceProblemText(failure);
+}
 
 Read ReadXdxf(const std::string& xml, std::size_t piece = 1 << 16) {
     test::BytePieces bytes(xml, piece);
@@ -34,7 +44,7 @@ Read ReadXdxf(const std::string& xml, std::size_t piece = 1 << 16) {
                                      .append(std::to_string(problem.offset))
                                      .append(": ")
                                      .append(problem.fatal
-                                                 ? problem.text
+                                                 ? FatalText(problem)
                                                  : std::string(NoticeKindId(problem.kind))));
     }
     return read;

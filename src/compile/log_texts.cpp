@@ -446,7 +446,9 @@ std::string Where(const SourceFailure& f) {
     return text;
 }
 
-std::string ProblemText(const SourceFailure& f) {
+}  // namespace
+
+std::string SourceProblemText(const SourceFailure& f) {
     using P = SourceFailure::Problem;
     std::string detail;
     AppendOutside(f.detail, detail);
@@ -482,13 +484,33 @@ std::string ProblemText(const SourceFailure& f) {
             return "строка индекса не в виде \"слово<TAB>смещение<TAB>длина\"";
         case P::ArticleDataBad:
             return "часть статьи выходит за конец статьи";
-        case P::Malformed:
-            return detail;
+        case P::XmlNoXdxf:
+            return "это не XDXF: в файле нет элемента <xdxf>";
+        case P::XmlOtherRoot:
+            return "это не XDXF: первый элемент — <" + detail + ">, а не <xdxf>";
+        case P::XmlSecondRoot:
+            return "XML: второй корневой элемент <" + detail + ">";
+        case P::XmlUnclosed:
+            return "XML: файл кончился, а элемент <" + detail + "> не закрыт";
+        case P::XmlTextTooLong:
+            return "XML: слишком длинный текст без разметки";
+        case P::XmlEndsInside:
+            return "XML: файл кончился внутри " +
+                   (f.detail == "<!--" ? "комментария «<!--»" : "«" + detail + "»");
+        case P::XmlEndsInTag:
+            return "XML: файл кончился внутри тега «" + detail + "»";
+        case P::XmlTagNotParsed:
+            return "XML: не разобран тег «" + detail + "»";
+        case P::XmlStrayClose:
+            return "XML: закрывающий тег </" + detail + "> без открывающего";
+        case P::XmlWrongClose: {
+            std::string expected;
+            AppendOutside(f.expected, expected);
+            return "XML: закрывающий тег </" + detail + "> там, где ждали </" + expected + ">";
+        }
     }
     return {};
 }
-
-}  // namespace
 
 std::string SourceFailureText(const SourceFailure& failure) {
     if (failure.problem == SourceFailure::Problem::None) {
@@ -502,7 +524,7 @@ std::string SourceFailureText(const SourceFailure& failure) {
     SourceFailure where = failure;
     // The synonym's count of index entries is no line of its file.
     if (failure.problem == SourceFailure::Problem::SynonymOutOfRange) where.line = 0;
-    return "Ошибка в исходном словаре " + Where(where) + ": " + ProblemText(failure) + ".";
+    return "Ошибка в исходном словаре " + Where(where) + ": " + SourceProblemText(failure) + ".";
 }
 
 namespace {

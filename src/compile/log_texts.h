@@ -54,6 +54,8 @@ std::string_view FailedStepText(SourceFailure::Step step);
 std::string SourceFailureEntry(const SourceFailure& failure);
 // The same unframed, for tolvekc --check.
 std::string SourceFailureText(const SourceFailure& failure);
+// What is wrong in a dictionary, without where: "индекс обрывается: …" and the like.
+std::string SourceProblemText(const SourceFailure& failure);
 
 // The line before the words pass of a dictionary in another format than three lines: which
 // format, which encoding, and, when the format fixes it, that the chosen one was not used.

@@ -27,7 +27,17 @@ struct SourceFailure {
         SynonymOutOfRange,  // a .syn entry naming no index entry (`offset`, `value`)
         BadIndexLine,       // a dictd index line without its offset and length (`line`)
         ArticleDataBad,     // an article whose typed parts run past its end (`offset`)
-        Malformed,          // text the format's reader cannot go past (`detail`: what, worded)
+        // XML that the XDXF reader cannot go past:
+        XmlNoXdxf,        // no <xdxf> element at all
+        XmlOtherRoot,     // the first element is `detail`, not <xdxf>
+        XmlSecondRoot,    // a second root element `detail`
+        XmlUnclosed,      // the file ends with the element `detail` open
+        XmlTextTooLong,   // a text without markup longer than is held at once
+        XmlEndsInside,    // the file ends inside `detail`: "<!--", "<![CDATA[", "<?", "<!"...
+        XmlEndsInTag,     // the file ends inside the tag `detail` (its beginning)
+        XmlTagNotParsed,  // the tag `detail` (its beginning) cannot be read
+        XmlStrayClose,    // the end tag of `detail` with no element open
+        XmlWrongClose,    // the end tag of `detail` where the one of `expected` was due
     };
 
     Step step = Step::Read;
@@ -38,6 +48,7 @@ struct SourceFailure {
     long long line = 0;        // the line, for a text file
     long long value = 0;
     std::string detail;
+    std::string expected;  // XmlWrongClose
 };
 
 }  // namespace tolvek

@@ -58,7 +58,7 @@ std::string TagQuote(std::string_view text) {
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
             --end;
     }
-    return "«" + std::string(text.substr(0, end)) + "»";
+    return std::string(text.substr(0, end));
 }
 
 // Blanks and line ends run together as one blank, none at either end.
@@ -105,7 +105,7 @@ class XdxfReader::Impl {
     std::size_t Find(std::string_view terminator);  // from pos_, reading on; npos at the end
     void Consume(std::size_t length);
     bool Token();  // handles the next token; false at the end or after a fatal problem
-    void Fatal(std::string text);
+    void Fatal(SourceFailure::Problem what, std::string detail = {}, std::string expected = {});
     void Problem(NoticeKind kind, long long line, std::uint64_t offset);
 
     // Element level.
@@ -216,14 +216,15 @@ void XdxfReader::Impl::Consume(std::size_t length) {
 void XdxfReader::Impl::Problem(NoticeKind kind, long long line, std::uint64_t offset) {
     Item item;
     item.isProblem = true;
-    item.problem = {false, line, offset, {}, kind};
+    item.problem = {false, line, offset, kind, {}, {}, {}};
     items_.push_back(std::move(item));
 }
 
-void XdxfReader::Impl::Fatal(std::string text) {
+void XdxfReader::Impl::Fatal(SourceFailure::Problem what, std::string detail,
+                             std::string expected) {
     Item item;
     item.isProblem = true;
-    item.problem = {true, line_, offset_, std::move(text)};
+    item.problem = {true, line_, offset_, {}, what, std::move(detail), std::move(expected)};
     items_.push_back(std::move(item));
     stopped_ = true;
 }
@@ -233,9 +234,9 @@ bool XdxfReader::Impl::Token() {
     while (pos_ >= buf_.size()) {
         if (!Fill() && pos_ >= buf_.size()) {
             if (!sawRoot_)
-                Fatal("это не XDXF: в файле нет элемента <xdxf>");
+                Fatal(SourceFailure::Problem::XmlNoXdxf);
             else if (!stack_.empty())
-                Fatal("XML: файл кончился, а элемент <" + stack_.back() + "> не закрыт");
+                Fatal(SourceFailure::Problem::XmlUnclosed, stack_.back());
             stopped_ = true;
             return false;
         }
@@ -244,7 +245,7 @@ bool XdxfReader::Impl::Token() {
         std::size_t end = Find("<");
         if (end == std::string::npos) {
             if (!eof_) {
-                Fatal("XML: слишком длинный текст без разметки");
+                Fatal(SourceFailure::Problem::XmlTextTooLong);
                 return false;
             }
             end = buf_.size();
@@ -260,37 +261,37 @@ bool XdxfReader::Impl::Token() {
     auto skipTo = [&](std::string_view terminator, const char* what) {
         const std::size_t end = Find(terminator);
         if (end == std::string::npos) {
-            Fatal(std::string("XML: файл кончился внутри ") + what);
+            Fatal(SourceFailure::Problem::XmlEndsInside, what);
             return false;
         }
         return true;
     };
     if (head.substr(0, 4) == "<!--") {
-        if (!skipTo("-->", "комментария «<!--»")) return false;
+        if (!skipTo("-->", "<!--")) return false;
         Consume(Find("-->") + 3 - pos_);
         return true;
     }
     if (head == "<![CDATA[") {
-        if (!skipTo("]]>", "«<![CDATA[»")) return false;
+        if (!skipTo("]]>", "<![CDATA[")) return false;
         const std::size_t end = Find("]]>");
         Text(std::string_view(buf_).substr(pos_ + 9, end - pos_ - 9), true);
         Consume(end + 3 - pos_);
         return true;
     }
     if (head.substr(0, 2) == "<?") {
-        if (!skipTo("?>", "«<?»")) return false;
+        if (!skipTo("?>", "<?")) return false;
         Consume(Find("?>") + 2 - pos_);
         return true;
     }
     if (head.substr(0, 2) == "<!") {
         // <!DOCTYPE …>, perhaps with declarations in brackets.
-        if (!skipTo(">", "«<!»")) return false;
+        if (!skipTo(">", "<!")) return false;
         std::size_t end = Find(">");
         const std::size_t bracket = buf_.find('[', pos_);
         if (bracket != std::string::npos && bracket < end) {
             const std::size_t close = Find("]>");
             if (close == std::string::npos) {
-                Fatal("XML: файл кончился внутри «<!DOCTYPE»");
+                Fatal(SourceFailure::Problem::XmlEndsInside, "<!DOCTYPE");
                 return false;
             }
             end = close + 1;
@@ -300,7 +301,7 @@ bool XdxfReader::Impl::Token() {
     }
     // A tag: read on until it is whole (a '>' may stand in a quoted value).
     if (Find(">") == std::string::npos) {
-        Fatal("XML: файл кончился внутри тега " + TagQuote(std::string_view(buf_).substr(pos_)));
+        Fatal(SourceFailure::Problem::XmlEndsInTag, TagQuote(std::string_view(buf_).substr(pos_)));
         return false;
     }
     MarkupTag tag;
@@ -309,18 +310,18 @@ bool XdxfReader::Impl::Token() {
         length = ReadMarkupTag(buf_, pos_, tag);
         if (length != 0) break;
         if (buf_.size() - pos_ > kLongestTag || !Fill()) {
-            Fatal("XML: не разобран тег " + TagQuote(std::string_view(buf_).substr(pos_)));
+            Fatal(SourceFailure::Problem::XmlTagNotParsed,
+                  TagQuote(std::string_view(buf_).substr(pos_)));
             return false;
         }
     }
     if (tag.closing) {
         if (stack_.empty()) {
-            Fatal("XML: закрывающий тег </" + tag.name + "> без открывающего");
+            Fatal(SourceFailure::Problem::XmlStrayClose, tag.name);
             return false;
         }
         if (stack_.back() != tag.name) {
-            Fatal("XML: закрывающий тег </" + tag.name + "> там, где ждали </" + stack_.back() +
-                  ">");
+            Fatal(SourceFailure::Problem::XmlWrongClose, tag.name, stack_.back());
             return false;
         }
         End(tag.name);
@@ -329,11 +330,11 @@ bool XdxfReader::Impl::Token() {
         if (!sawRoot_) {
             sawRoot_ = true;
             if (tag.name != "xdxf") {
-                Fatal("это не XDXF: первый элемент — <" + tag.name + ">, а не <xdxf>");
+                Fatal(SourceFailure::Problem::XmlOtherRoot, tag.name);
                 return false;
             }
         } else if (stack_.empty()) {
-            Fatal("XML: второй корневой элемент <" + tag.name + ">");
+            Fatal(SourceFailure::Problem::XmlSecondRoot, tag.name);
             return false;
         }
         stack_.push_back(tag.name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/markup_byte_source.h"
+#include "formats/source_failure.h"
 #include "formats/source_notice.h"
 
 // An XDXF dictionary read as it streams: its name and description, then its articles, each
@@ -52,9 +53,11 @@ struct XdxfProblem {
     // Bytes from the file's start, counted in the text as read (UTF-8, a bad sequence as the
     // three bytes of U+FFFD): in a well-formed UTF-8 file, the file's own offset.
     std::uint64_t offset = 0;
-    // Fatal: what, in the log's language; else the kind of what was skipped.
-    std::string text;
-    NoticeKind kind = NoticeKind::XdxfArticleWithoutKey;
+    NoticeKind kind = NoticeKind::XdxfArticleWithoutKey;  // what was skipped, when not fatal
+    // Fatal: what is wrong (an Xml… problem), and the element or text it is about.
+    SourceFailure::Problem failure = SourceFailure::Problem::None;
+    std::string detail;
+    std::string expected;
 };
 
 class XdxfReader {

@@ -33,11 +33,12 @@ StreamedSource::Got XdxfSource::Advance(std::string& word, std::string& definiti
         case XdxfReader::Step::Problem:
             if (problem.fatal) {
                 SourceFailure failure;
-                failure.problem = SourceFailure::Problem::Malformed;
+                failure.problem = problem.failure;
                 failure.path = Path();
                 failure.line = problem.line;
                 failure.offset = static_cast<std::int64_t>(problem.offset);
-                failure.detail = problem.text;
+                failure.detail = std::move(problem.detail);
+                failure.expected = std::move(problem.expected);
                 Fail(std::move(failure));
                 return Got::Failed;
             }
