@@ -98,6 +98,23 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
                          "«word0» нет строк карточки с отступом: за ним пустая строка.\"}\n"),
               std::string::npos)
         << r.out;
+
+    // The three-line source's findings take the same form, and so does an unreadable source.
+    WriteFile(dir / "s.txt", "a\nb\n-\n\nc\n-\n");
+    r = Tolvekc(dir, {"--check", "--diagnostics", "json", "s.txt"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.find("{\"file\":\"s.txt\",\"line\":4,\"column\":0,\"severity\":\"warning\","
+                         "\"kind\":\"empty-word\",\"message\":\"пустая строка в слове после слова "
+                         "\\\"a\\\" в линии 4."),
+              0u)
+        << r.out;
+    EXPECT_EQ(LinesWith(r.out, "\n"), 1) << r.out;
+    r = Tolvekc(dir, {"--check", "--diagnostics", "json", "none.txt"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.find("{\"file\":\"none.txt\",\"line\":0,\"column\":0,\"severity\":\"error\","
+                         "\"kind\":\"source-failure\",\"message\":\"Не удалось открыть"),
+              0u)
+        << r.out;
 }
 
 // A compile tells the same findings: framed, or as lines with --diagnostics gnu; --strict

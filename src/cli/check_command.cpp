@@ -65,6 +65,15 @@ void PrintSummary(std::FILE* out, const SourceSurvey& survey) {
         Print(out, "Предупреждений: " + std::to_string(survey.warnings) + ".\n");
 }
 
+// A source that could not be read, about the source itself: the text says where.
+Diagnostic FailureDiagnostic(std::string text) {
+    Diagnostic d;
+    d.severity = DiagnosticSeverity::Error;
+    d.kind = "source-failure";
+    d.message = std::move(text);
+    return d;
+}
+
 // Prints each finding as a line editors jump from, or as one JSON object.
 class FindingPrinter {
   public:
@@ -129,12 +138,7 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
     if (source->Failed()) failure = logtext::SourceFailureText(source->Failure());
     source->Close();
     if (!failure.empty()) {
-        // The text says where: the line an editor would jump to is the file's.
-        Diagnostic d;
-        d.severity = DiagnosticSeverity::Error;
-        d.kind = "source-failure";
-        d.message = failure;
-        printer.Print(d);
+        printer.Print(FailureDiagnostic(std::move(failure)));
         std::fflush(out);
         return 1;
     }
@@ -158,15 +162,14 @@ int RunCheck(const CheckRequest& request, std::FILE* out) {
     if (format != SourceFormat::ThreeLine) return CheckFormat(request, format, out);
     const SourceSurvey survey =
         SurveySource({request.sourcePath, request.encoding, request.codePage, request.multimedia});
-    const std::string shown = VisibleControls(DecodeUtf8(request.shownPath));
+    FindingPrinter printer(request, out);
     if (!survey.readable) {
         std::string text = std::string(logtext::FailedStepText(survey.failedStep)) + ": ";
         AppendVisibleControls(DecodeUtf8(survey.errorReason), text);
-        Print(out, shown + ": ошибка: " + text + "\n");
+        printer.Print(FailureDiagnostic(std::move(text)));
         std::fflush(out);
         return 1;
     }
-    FindingPrinter printer(request, out);
     for (const auto& f : survey.findings)
         printer.Print(DiagnosticOf(f, {}));
     if (!request.json) PrintSummary(out, survey);
