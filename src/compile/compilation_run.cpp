@@ -234,7 +234,9 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
 
 void CompilationRun::LogNotice(const SourceNotice& notice) {
     std::string entry = logtext::SourceNoticeEntry(notice);
-    if (notice.severity == NoticeSeverity::Error)
+    // An error of the source's format is told as one, and the compile goes on with what could
+    // be read (--strict fails it); only a source without entries gives no dictionary.
+    if (notice.kind == NoticeKind::NoEntries)
         outcome_.errorLogged = true;
     else
         outcome_.warnings += notice.kind == NoticeKind::MoreOfKind ? notice.value : 1;
@@ -290,7 +292,7 @@ bool CompilationRun::WordsPass(EntryReading& reading, EntrySource& source,
     reading.End();
     LogNotices(reading);
     // A source that gave no entry says why, and gives no dictionary.
-    if (reading.Errors() > 0) return false;
+    if (reading.NoEntries()) return false;
     if (threeLine != nullptr) threeLine->Reader().SetLineObserver(nullptr);
     if (source.Failed()) {
         SourceFailed(source);

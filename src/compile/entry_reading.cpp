@@ -57,6 +57,7 @@ void EntryReading::End() {
                     none.of = static_cast<NoticeKind>(kind);
                 }
             ++errors_;
+            noEntries_ = true;
             notices_.push_back(std::move(none));
         }
         firstPass_ = false;

@@ -45,6 +45,9 @@ class EntryReading {
     // Of every notice met so far, handed on or not.
     long long Warnings() const { return warnings_; }
     long long Errors() const { return errors_; }
+    // After the first pass's End: a source with bytes gave no entry (the error is among the
+    // notices). A front end writes nothing then; other errors leave what could be read.
+    bool NoEntries() const { return noEntries_; }
 
   private:
     void Pull();  // moves the source's waiting notices through the cap
@@ -57,6 +60,7 @@ class EntryReading {
     bool firstPass_ = true;
     bool badSeen_ = false;  // an entry's text shows U+FFFD
     bool textChecked_ = false;
+    bool noEntries_ = false;
     long long entries_ = 0;
     long long warnings_ = 0;
     long long errors_ = 0;

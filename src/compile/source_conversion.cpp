@@ -66,15 +66,12 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
         return outcome;
     };
     if (!file) return writeFailed();
-    // The notices go to the log as a compile logs them; an error among them (no entry at all)
-    // writes no file.
+    // The notices go to the log as a compile logs them; a source without entries writes no
+    // file.
     EntryReading reading(*source, request.sourcePath, NamedOrSystemAnsiCodePage(request.codePage));
-    bool refused = false;
     const auto logNotices = [&] {
-        for (SourceNotice notice; reading.TakeNotice(notice);) {
-            refused = refused || notice.severity == NoticeSeverity::Error;
+        for (SourceNotice notice; reading.TakeNotice(notice);)
             log.Send(UiUpdate::Notice(logtext::SourceNoticeEntry(notice), notice));
-        }
     };
     std::string_view word, definition;
     reading.Begin(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
@@ -89,7 +86,7 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
     for (const SourceFinding& finding : reading.TakeFindings())
         log.Send(
             UiUpdate::Finding(logtext::SourceFindingEntry(finding), finding, reading.TextPath()));
-    if (refused) {
+    if (reading.NoEntries()) {
         file.close();
         std::filesystem::remove(partial, ec);
         return outcome;  // its error entry is logged already

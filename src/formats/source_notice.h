@@ -23,6 +23,9 @@ enum class NoticeKind {
 };
 inline constexpr int kNoticeKinds = static_cast<int>(NoticeKind::MoreOfKind) + 1;
 
+// An error is what the format's own tools refuse, a warning what they take but the author most
+// likely did not mean. Either is told and the reading goes on with what it could read; --check
+// fails on either, a compile with --strict too. Only a source without entries writes nothing.
 enum class NoticeSeverity { Error, Warning };
 
 // One notice as data: its kind and severity, where it is, and the text it is about.
