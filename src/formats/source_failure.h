@@ -28,6 +28,7 @@ struct SourceFailure {
         BadIndexLine,       // a dictd index line without its offset and length (`line`)
         ArticleDataBad,     // an article whose typed parts run past its end (`offset`)
         Malformed,          // text the format's reader cannot go past (`detail`: what, worded)
+        CompiledDictionary,  // an SQLite file, a compiled dictionary most likely, as the source
     };
 
     Step step = Step::Read;
