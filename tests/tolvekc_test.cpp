@@ -759,10 +759,13 @@ TEST(Tolvekc, HelpDescribesLinux) {
     const ChildResult help = s.Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text :
-         {"ANSI языка из LC_ALL, LC_CTYPE или LANG", "\n  129       прервано: SIGHUP",
-          "\n  130       прервано: SIGINT (Ctrl-C)", "\n  141       прервано: SIGPIPE",
-          "\n  143       прервано: SIGTERM", "$XDG_DATA_HOME/tolvek/dictionaries"})
+         {"\n  129       прервано: SIGHUP", "\n  130       прервано: SIGINT (Ctrl-C)",
+          "\n  141       прервано: SIGPIPE", "\n  143       прервано: SIGTERM"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    // The help breaks its paragraphs to its width: a phrase may span two lines.
+    for (const char* text :
+         {"ANSI языка из LC_ALL, LC_CTYPE или LANG", "$XDG_DATA_HOME/tolvek/dictionaries"})
+        EXPECT_NE(Flowed(help.out).find(text), std::string::npos) << text << "\n" << help.out;
     for (const char* windows :
          {"LOCALAPPDATA", "Ctrl-Break", "консоль", "ANSI системы", "\\tolvek"})
         EXPECT_EQ(help.out.find(windows), std::string::npos) << windows;
@@ -779,6 +782,8 @@ TEST(Tolvekc, HelpAndVersion) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     for (const char* english : {"Usage", "Options", "REQUIRED", "Positionals", "TEXT"})
         EXPECT_EQ(help.out.find(english), std::string::npos) << english;
+    // An 80-column console shows every line whole.
+    EXPECT_EQ(LinesWiderThan(help.out, 80), "");
     // The option only bench/run.sh uses stays hidden, and no group goes without a name.
     for (const char* hidden : {"--no-source-check", "\n:\n"})
         EXPECT_EQ(help.out.find(hidden), std::string::npos) << hidden;

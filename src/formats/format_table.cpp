@@ -36,8 +36,7 @@ constexpr std::array<FormatRow, 6> kFormats = {{
      EncodingRule::OwnWhenMarked},
     {SourceFormat::Dsl, "dsl", kDslFiles, LooksDsl, WithDecoding<DslSource>,
      EncodingRule::OwnWhenMarked},
-    {SourceFormat::Xdxf, "xdxf", kXdxfFiles, LooksXdxf, OwnEncoding<XdxfSource>,
-     EncodingRule::Own},
+    {SourceFormat::Xdxf, "xdxf", kXdxfFiles, LooksXdxf, OwnEncoding<XdxfSource>, EncodingRule::Own},
 }};
 
 }  // namespace
