@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 // Files that still hold words of their own, until those move into their layer's texts module;
 // each line goes when its file's words have moved.
 const std::set<std::string> kNotYetMoved = {
-    "src/cli/absolute_path.cpp",
     "src/cli/check_command.cpp",
     "src/cli/compile_command.cpp",
     "src/cli/compile_end.cpp",
@@ -34,7 +33,6 @@ const std::set<std::string> kNotYetMoved = {
     "src/cli/read_back_commands.cpp",
     "src/cli/staged_output.cpp",
     "src/cli/terminal_sink.cpp",
-    "src/cli/version_text.cpp",
     "src/formats/dsl_card_reader.cpp",
     "src/formats/dsl_source.cpp",
     "src/formats/xdxf_reader.cpp",

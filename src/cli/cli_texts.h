@@ -139,4 +139,14 @@ std::string UnknownFormat(std::string_view name);
 
 // ---- end of --help and the usage errors ----------------------------------------------------
 
+// ---- --version and the paths -----------------------------------------------------------------
+
+// --version's second line, before the compiler version the files record.
+inline constexpr const char* kVersionLine =
+    "Компилятор словарей tolvek; версия компилятора в файлах словаря: ";
+inline constexpr const char* kNoAbsolutePath =
+    "Не удалось найти полный путь (текущая папка недоступна)";
+
+// ---- end of --version and the paths ----------------------------------------------------------
+
 }  // namespace tolvek::clitext
