@@ -7,6 +7,7 @@
 #include "cli/cli_texts.h"
 #include "cli/russian_formatter.h"
 #include "formats/format_table.h"
+#include "platform/ascii_case.h"
 #include "platform/code_page_names.h"
 #include "platform/interrupts.h"
 #include "platform/system_terms.h"
@@ -84,9 +85,7 @@ std::string RussianParseError(const CLI::ParseError& error, const CLI::App& app)
 }  // namespace
 
 std::optional<EncodingChoice> EncodingNamed(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = AsciiLower(name);
     if (lower == "utf-8" || lower == "utf8") return EncodingChoice{SourceEncoding::Utf8, 0};
     if (lower == "ansi") return EncodingChoice{SourceEncoding::Ansi, 0};
     if (const int codePage = CodePageNamed(lower))

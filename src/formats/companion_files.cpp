@@ -3,20 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
 namespace tolvek {
 namespace {
-
-// The endings are ASCII: only ASCII letters need folding for them, and a name that differs
-// from the one given in another alphabet's case is another name.
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 bool EndsAs(const std::string& lowerPath, std::string_view ending) {
     return !ending.empty() && lowerPath.size() > ending.size() && lowerPath.ends_with(ending);
@@ -33,14 +25,14 @@ std::size_t EndingLength(const FilePart& part, const std::string& lowerPath) {
 // A file in `folder` whose name is `name` but for the case of its ASCII letters; empty when
 // there is none (or the folder cannot be listed).
 std::string NameIgnoringCase(const std::filesystem::path& folder, const std::string& name) {
-    const std::string wanted = Lower(name);
+    const std::string wanted = AsciiLower(name);
     std::error_code ec;
     std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec);
     std::string found;
     for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
         const std::string candidate = PathToUtf8(entries->path().filename());
         // Of several, the first in order, so that every reading finds the same one.
-        if (Lower(candidate) == wanted && FileExists(entries->path()) &&
+        if (AsciiLower(candidate) == wanted && FileExists(entries->path()) &&
             (found.empty() || candidate < found))
             found = candidate;
     }
@@ -50,7 +42,7 @@ std::string NameIgnoringCase(const std::filesystem::path& folder, const std::str
 }  // namespace
 
 const FilePart* PartNamed(std::span<const FilePart> parts, const std::string& utf8Path) {
-    const std::string lower = Lower(utf8Path);
+    const std::string lower = AsciiLower(utf8Path);
     const FilePart* named = nullptr;
     std::size_t longest = 0;
     for (const FilePart& part : parts) {
@@ -66,7 +58,7 @@ const FilePart* PartNamed(std::span<const FilePart> parts, const std::string& ut
 std::string DictionaryBase(std::span<const FilePart> parts, const std::string& utf8Path) {
     const FilePart* part = PartNamed(parts, utf8Path);
     if (part == nullptr) return utf8Path;
-    return utf8Path.substr(0, utf8Path.size() - EndingLength(*part, Lower(utf8Path)));
+    return utf8Path.substr(0, utf8Path.size() - EndingLength(*part, AsciiLower(utf8Path)));
 }
 
 std::string FileBeside(const std::string& base, const FilePart& part) {

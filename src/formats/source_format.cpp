@@ -2,16 +2,10 @@
 
 #include "formats/format_sniffers.h"
 #include "formats/format_table.h"
+#include "platform/ascii_case.h"
 
 namespace tolvek {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 bool IsSqliteFile(const std::string& utf8Path) {
     return LooksSqlite(RawHead(utf8Path, kSqliteHeader.size()));
@@ -20,7 +14,7 @@ bool IsSqliteFile(const std::string& utf8Path) {
 }  // namespace
 
 std::optional<SourceFormat> SourceFormatNamed(std::string_view name) {
-    const std::string lower = Lower(name);
+    const std::string lower = AsciiLower(name);
     for (const FormatRow& row : Formats())
         if (row.name == lower) return row.id;
     return std::nullopt;
