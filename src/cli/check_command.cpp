@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "cli/cli_texts.h"
 #include "compile/checks/capped_findings.h"
 #include "compile/diagnostic.h"
 #include "compile/entry_reading.h"
@@ -143,11 +144,8 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
         return 1;
     }
     if (!request.json) {
-        Print(out, "Формат: " + std::string(logtext::FormatTitle(format)) + ".\n");
-        Print(out, "Записей: " + std::to_string(entries) + ".\n");
-        if (found + errors == 0) Print(out, "Ничего не найдено.\n");
-        if (found > 0) Print(out, "Предупреждений: " + std::to_string(found) + ".\n");
-        if (errors > 0) Print(out, "Ошибок: " + std::to_string(errors) + ".\n");
+        Print(out,
+              clitext::FormatCheckSummary(logtext::FormatTitle(format), entries, found, errors));
     }
     std::fflush(out);
     return found + errors == 0 ? 0 : 1;
@@ -156,9 +154,7 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
 }  // namespace
 
 int RunCheck(const CheckRequest& request, std::FILE* out) {
-    const SourceFormat format = request.format == SourceFormat::Auto
-                                    ? DetectSourceFormat(request.sourcePath)
-                                    : request.format;
+    const SourceFormat format = SourceFormatFor(request.format, request.sourcePath);
     if (format != SourceFormat::ThreeLine) return CheckFormat(request, format, out);
     const SourceSurvey survey =
         SurveySource({request.sourcePath, request.encoding, request.codePage, request.multimedia});

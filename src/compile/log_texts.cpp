@@ -508,6 +508,9 @@ std::string SourceProblemText(const SourceFailure& f) {
             AppendOutside(f.expected, expected);
             return "XML: закрывающий тег </" + detail + "> там, где ждали </" + expected + ">";
         }
+        case P::CompiledDictionary:
+            return "это не исходный словарь, а файл SQLite (скомпилированный словарь?); исходный "
+                   "файл из словаря выгружает tolvekc --export ФАЙЛ.tolvek -o ФАЙЛ.txt";
     }
     return {};
 }
@@ -652,6 +655,8 @@ std::string_view FormatTitle(SourceFormat format) {
             return "DSL";
         case SourceFormat::Xdxf:
             return "XDXF";
+        case SourceFormat::Compiled:
+            return "скомпилированный словарь";
     }
     return {};
 }

@@ -27,6 +27,7 @@ struct SourceFailure {
         SynonymOutOfRange,  // a .syn entry naming no index entry (`offset`, `value`)
         BadIndexLine,       // a dictd index line without its offset and length (`line`)
         ArticleDataBad,     // an article whose typed parts run past its end (`offset`)
+        CompiledDictionary,  // an SQLite file, a compiled dictionary most likely, as the source
         // XML that the XDXF reader cannot go past:
         XmlNoXdxf,        // no <xdxf> element at all
         XmlOtherRoot,     // the first element is `detail`, not <xdxf>
