@@ -1,6 +1,7 @@
 #include "formats/dictd_source.h"
 #include "formats/dsl_source.h"
 #include "formats/entry_source.h"
+#include "formats/mdx_source.h"
 #include "formats/stardict_source.h"
 #include "formats/tab_source.h"
 #include "formats/xdxf_source.h"
@@ -20,6 +21,8 @@ std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::st
             return std::make_unique<DslSource>(utf8Path, decoding);
         case SourceFormat::Xdxf:
             return std::make_unique<XdxfSource>(utf8Path);
+        case SourceFormat::Mdx:
+            return std::make_unique<MdxSource>(utf8Path);
         default:
             return nullptr;
     }

@@ -28,6 +28,14 @@ struct SourceFailure {
         BadIndexLine,       // a dictd index line without its offset and length (`line`)
         ArticleDataBad,     // an article whose typed parts run past its end (`offset`)
         Malformed,          // text the format's reader cannot go past (`detail`: what, worded)
+        SectionPastEnd,     // a part the file's own index places past its end (`offset`: where,
+                            // `value`: the file's size)
+        ChecksumWrong,      // a part whose stored checksum does not match it (`offset`)
+        MdictHeaderBad,     // no MDict header at the start (`offset`)
+        MdictVersionUnsupported,  // `detail`: the version the header names
+        MdictNeedsUserKey,        // keys enciphered for one registered user
+        MdictBlockKindUnknown,    // `value`: the block's kind, `offset`: its byte
+        MdictIndexBad,            // an index that does not agree with its blocks (`offset`)
     };
 
     Step step = Step::Read;

@@ -14,13 +14,14 @@ struct Named {
     std::string_view name;
     SourceFormat format;
 };
-constexpr std::array<Named, 6> kNames = {{
+constexpr std::array<Named, 7> kNames = {{
     {"three-line", SourceFormat::ThreeLine},
     {"tab", SourceFormat::Tab},
     {"stardict", SourceFormat::StarDict},
     {"dictd", SourceFormat::Dictd},
     {"dsl", SourceFormat::Dsl},
     {"xdxf", SourceFormat::Xdxf},
+    {"mdx", SourceFormat::Mdx},
 }};
 
 std::string Lower(std::string_view text) {
@@ -88,6 +89,18 @@ bool LooksXdxf(std::string_view head) {
     return false;
 }
 
+// MDict's header: its size (big-endian), then its XML in UTF-16 LE, whose root is a
+// dictionary's or a resource library's.
+bool LooksMdict(std::string_view head) {
+    if (head.size() < 4 + 2 * 12) return false;
+    std::string root;
+    for (std::size_t i = 4; i + 1 < head.size() && root.size() < 13; i += 2) {
+        if (head[i + 1] != 0) return false;
+        root.push_back(head[i]);
+    }
+    return root.starts_with("<Dictionary ") || root.starts_with("<Library_Data");
+}
+
 }  // namespace
 
 std::optional<SourceFormat> SourceFormatNamed(std::string_view name) {
@@ -117,11 +130,13 @@ SourceFormat DetectSourceFormat(const std::string& utf8Path) {
         return SourceFormat::Dictd;
     if (lower.ends_with(".dsl") || lower.ends_with(".dsl.dz")) return SourceFormat::Dsl;
     if (lower.ends_with(".xdxf")) return SourceFormat::Xdxf;
+    if (lower.ends_with(".mdx")) return SourceFormat::Mdx;
     if (lower.ends_with(".tab") || lower.ends_with(".tsv")) return SourceFormat::Tab;
     const std::string head = Head(utf8Path);
     if (head.starts_with(kIfoMagic)) return SourceFormat::StarDict;
     if (LooksDsl(head)) return SourceFormat::Dsl;
     if (LooksXdxf(head)) return SourceFormat::Xdxf;
+    if (LooksMdict(head)) return SourceFormat::Mdx;
     return SourceFormat::ThreeLine;
 }
 
