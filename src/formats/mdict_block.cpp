@@ -78,6 +78,14 @@ MdictBlockOutcome DecodeMdictBlock(std::string_view stored, std::size_t decodedS
         outcome.detail = "size";
         return outcome;
     }
+    // What no honest block claims: more than its method can give from its bytes (deflate
+    // expands at most 1032 times, LZO1X about 255 times). Refused before memory is taken for it.
+    const std::size_t most = outcome.kind == 2 ? 1032 : 256;
+    if ((outcome.kind == 1 || outcome.kind == 2) && decodedSize / most > data.size() + 64) {
+        outcome.result = MdictBlockResult::Broken;
+        outcome.detail = "size";
+        return outcome;
+    }
     bool decoded = false;
     switch (outcome.kind) {
         case 0:
@@ -103,7 +111,8 @@ MdictBlockOutcome DecodeMdictBlock(std::string_view stored, std::size_t decodedS
     }
     const uLong sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.data()),
                               static_cast<uInt>(out.size()));
-    if (sum != checksum) outcome.result = MdictBlockResult::WrongChecksum;
+    if (!MdictSumMatches(checksum, static_cast<std::uint32_t>(sum)))
+        outcome.result = MdictBlockResult::WrongChecksum;
     return outcome;
 }
 

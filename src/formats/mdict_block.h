@@ -22,6 +22,18 @@ struct MdictBlockOutcome {
     std::string detail;
 };
 
+// Whether a stored checksum stands for the bytes it was computed from. The fuzzing build takes
+// every sum as right, so that mutated input reaches the parsing behind the sums.
+inline bool MdictSumMatches(std::uint32_t stored, std::uint32_t computed) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    (void)stored;
+    (void)computed;
+    return true;
+#else
+    return stored == computed;
+#endif
+}
+
 // Decodes `stored` (the whole block, header included) into `out`, which it replaces; a block
 // must give exactly `decodedSize` bytes, as its index says.
 MdictBlockOutcome DecodeMdictBlock(std::string_view stored, std::size_t decodedSize,

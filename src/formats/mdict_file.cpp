@@ -204,7 +204,8 @@ bool MdictFile::ReadHeader(SourceFailure& failure) {
                                  (std::uint32_t{sum[2]} << 16) | (std::uint32_t{sum[3]} << 24);
     const uLong computed =
         adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), size);
-    if (stored != computed) return Fail(failure, Problem::ChecksumWrong, 4);
+    if (!MdictSumMatches(stored, static_cast<std::uint32_t>(computed)))
+        return Fail(failure, Problem::ChecksumWrong, 4);
     text.resize(size);
     if (!ParseRoot(Utf16ToUtf8(text), header_)) return Fail(failure, Problem::MdictHeaderBad, 4);
     const std::string_view version = header_.Value("GeneratedByEngineVersion");
@@ -236,7 +237,8 @@ bool MdictFile::ReadKeyIndex(SourceFailure& failure) {
     if (version_ >= 20) {
         const uLong computed =
             adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.data()), 40);
-        if (Be32(head, 40) != computed) return Fail(failure, Problem::ChecksumWrong, keysStart_);
+        if (!MdictSumMatches(Be32(head, 40), static_cast<std::uint32_t>(computed)))
+            return Fail(failure, Problem::ChecksumWrong, keysStart_);
     }
     std::size_t at = 0;
     const std::uint64_t blocks = Number(head, at);
