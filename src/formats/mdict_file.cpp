@@ -116,8 +116,10 @@ MdictEncoding EncodingNamed(std::string_view name, bool resources) {
     // A resource library's keys are file names in UTF-16 whatever its header says.
     if (resources || lower == "utf-16" || lower == "utf16" || lower == "utf-16le") {
         encoding.utf16 = true;
-    } else if (lower == "gbk" || lower == "gb2312" || lower == "gb18030") {
-        encoding.codePage = 54936;  // GB18030 reads GBK and GB2312 alike
+    } else if (lower == "gbk" || lower == "gb2312") {
+        encoding.codePage = 936;  // GBK, which GB2312 is a part of
+    } else if (lower == "gb18030") {
+        encoding.codePage = 54936;
     } else if (lower == "big5" || lower == "big-5") {
         encoding.codePage = 950;
     }
