@@ -4,6 +4,11 @@
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
+
+#ifdef TOLVEK_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include "formats/ripemd128.h"
 
@@ -23,6 +28,23 @@ std::uint32_t Le32(const char* p) {
 }
 
 bool Inflate(std::string_view data, std::size_t size, std::string& out, std::string& detail) {
+#ifdef TOLVEK_WITH_LIBDEFLATE
+    // libdeflate inflates a whole block two to three times as fast as zlib, and checks the
+    // stream's Adler-32 as zlib does.
+    struct Free {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local const std::unique_ptr<libdeflate_decompressor, Free> fast(
+        libdeflate_alloc_decompressor());
+    if (fast) {
+        out.resize(size);
+        std::size_t got = 0;
+        const auto rc = libdeflate_zlib_decompress(fast.get(), data.data(), data.size(), out.data(),
+                                                   size, &got);
+        if (rc == LIBDEFLATE_SUCCESS && got == size) return true;
+        // Anything it refuses zlib reads, to say why.
+    }
+#endif
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
         detail = "inflateInit";
@@ -109,6 +131,8 @@ MdictBlockOutcome DecodeMdictBlock(std::string_view stored, std::size_t decodedS
         outcome.result = MdictBlockResult::Broken;
         return outcome;
     }
+    // zlib's stream ends with the same Adler-32, which inflate has checked.
+    if (outcome.kind == 2) return outcome;
     const uLong sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.data()),
                               static_cast<uInt>(out.size()));
     if (!MdictSumMatches(checksum, static_cast<std::uint32_t>(sum)))

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "formats/dsl_text_decoder.h"
@@ -430,11 +431,20 @@ bool MdictFile::ReadRecord(std::uint64_t offset, std::uint64_t end, bool termina
             block.decodedStart);
         if (terminated) {
             // The terminator is looked for on the units' grid of the whole record.
-            for (std::size_t i = from; i + unit <= to; i += unit) {
-                if (recordData_[i] == '\0' && (unit == 1 || recordData_[i + 1] == '\0')) {
-                    record.append(recordData_, from, i - from);
-                    return true;
-                }
+            std::size_t i = from;
+            if (unit == 1) {
+                const void* nul = std::memchr(recordData_.data() + from, 0, to - from);
+                i = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) -
+                                                   recordData_.data())
+                        : to;
+            } else {
+                while (i + unit <= to && (recordData_[i] != '\0' || recordData_[i + 1] != '\0'))
+                    i += unit;
+                if (i + unit > to) i = to;
+            }
+            if (i < to) {
+                record.append(recordData_, from, i - from);
+                return true;
             }
         }
         record.append(recordData_, from, to - from);

@@ -268,7 +268,7 @@ bool MdxSource::ReadEntry() {
         pending_ && next_.offset > current_.offset ? next_.offset : file_.RecordsSize();
     std::string text;
     if (!RecordText(current_.offset, end, word_, text)) return false;
-    text = Styled(text);
+    if (!styles_.empty()) text = Styled(text);
     if (html_)
         AppendHtmlOnOneLine(WithoutTrailingLineEnds(text), definition_);
     else
