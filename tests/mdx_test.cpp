@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compile/compilation_run.h"
+#include "formats/mdict_resources.h"
 #include "formats/source_format.h"
 #include "mdict_fixtures.h"
 #include "test_support.h"
@@ -266,6 +267,66 @@ TEST(MdxFormat, DamagedOrLockedFilesSayWhatAndWhereAndLeaveNoFile) {
         EXPECT_NE(compiled.log.find("d.mdx"), std::string::npos) << compiled.log;
         EXPECT_TRUE(fs::is_empty(dir / "out"));
     }
+}
+
+TEST(MdxResources, FoundInEveryMddBesideByTheNamesArticlesUse) {
+    TempDir dir;
+    WriteFile(dir / "d.mdx", "");
+    const auto mdd = [](std::vector<std::pair<std::string, std::string>> resources) {
+        test::MdictFiles files;
+        files.resources = true;
+        files.encoding = "";
+        files.recordsPerBlock = 1;
+        for (auto& [name, bytes] : resources)
+            files.entries.push_back({test::Utf16LeOf(name), std::move(bytes)});
+        return test::MdictBytes(files);
+    };
+    const std::string big(100000, 'x');
+    WriteFile(dir / "d.mdd", mdd({{"\\img\\Cat.png", std::string("\x89PNG\0\1", 6)},
+                                  {"\\snd\\кот.wav", "RIFF"},
+                                  {"\\big.bin", big}}));
+    WriteFile(dir / "d.1.mdd", mdd({{"\\more.css", "body{}"}, {"\\img\\cat.png", "second"}}));
+    WriteFile(dir / "d.3.mdd", mdd({{"\\skipped.css", "after a gap"}}));
+
+    const auto files = MdictResources::FilesBeside((dir / "d.mdx").string());
+    ASSERT_EQ(files.size(), 2u);
+    MdictResources resources;
+    SourceFailure failure;
+    ASSERT_TRUE(resources.Open(files, failure)) << failure.path;
+    struct Case {
+        const char* name;
+        bool found;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"img/cat.png", true, std::string("\x89PNG\0\1", 6)},
+        {"/IMG/CAT.PNG", true, std::string("\x89PNG\0\1", 6)},
+        {"snd\\кот.wav", true, "RIFF"},
+        {"more.css", true, "body{}"},
+        {"big.bin", true, big},
+        {"skipped.css", false, ""},
+        {"img/dog.png", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MdictResources::Resource resource;
+        ASSERT_EQ(resources.Find(c.name, resource), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(resource.Size(), c.bytes.size());
+        std::string bytes;
+        ASSERT_TRUE(resources.Read(resource, bytes, failure));
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+TEST(MdxFormat, PicturesAndSoundsAreTheCompilesMediaReferences) {
+    test::MdictFiles files;
+    files.entries = {{"cat", "<a href=\"sound://cat.wav\">♫</a> <img src=\"img/cat.png\"/>"}};
+    TempDir dir;
+    WriteFile(dir / "d.mdx", test::MdictBytes(files));
+    const Compiled compiled = Compile(dir, dir / "d.mdx");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+    EXPECT_EQ(compiled.definitions, Texts{"♫<5>cat.wav</5> <5>img/cat.png</5>"});
 }
 
 }  // namespace

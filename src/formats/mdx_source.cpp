@@ -4,6 +4,7 @@
 
 #include "formats/dsl_text_decoder.h"
 #include "formats/markup_plain.h"
+#include "formats/mdx_media.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -21,6 +22,13 @@ std::uint64_t Hash(std::string_view bytes) {
         h *= 1099511628211ull;
     }
     return h;
+}
+
+// Whether an article may name a picture or a sound; most name none and are copied as they are.
+bool HasMedia(std::string_view html) {
+    return html.find("src") != std::string_view::npos ||
+           html.find("SRC") != std::string_view::npos ||
+           html.find("sound:") != std::string_view::npos;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -269,7 +277,11 @@ bool MdxSource::ReadEntry() {
     std::string text;
     if (!RecordText(current_.offset, end, word_, text)) return false;
     if (!styles_.empty()) text = Styled(text);
-    if (html_)
+    if (html_ && HasMedia(text)) {
+        std::string withMedia;
+        AppendMdxHtmlWithMedia(text, withMedia);
+        AppendHtmlOnOneLine(WithoutTrailingLineEnds(withMedia), definition_);
+    } else if (html_)
         AppendHtmlOnOneLine(WithoutTrailingLineEnds(text), definition_);
     else
         AppendPlainTextAsHtml(WithoutTrailingLineEnds(text), definition_);

@@ -1,0 +1,50 @@
+// An MDX article's pictures and sound links as the compile's media references, and the names
+// its resources are looked up by.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formats/mdx_media.h"
+
+namespace tolvek {
+namespace {
+
+std::string WithMedia(std::string_view html) {
+    std::string out;
+    AppendMdxHtmlWithMedia(html, out);
+    return out;
+}
+
+TEST(MdxMedia, PicturesAndSoundsBecomeReferencesAndTheRestStays) {
+    struct Case {
+        const char* html;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a <img src=\"pic/cat.png\"> b", "a <5>pic/cat.png</5> b"},
+        {"<IMG class=x SRC='/a.jpg' />", "<5>/a.jpg</5>"},
+        {"<img src=plain.gif>", "<5>plain.gif</5>"},
+        {"<a href=\"sound://cat.mp3\"><img src=\"speaker.png\"></a> cat",
+         "<5>speaker.png</5><5>cat.mp3</5> cat"},
+        {"<a href=\"sound://x.wav\">say</a>", "say<5>x.wav</5>"},
+        {"<a href=\"sound://open.wav\">never closed", "never closed<5>open.wav</5>"},
+        {"<img src=\"http://example.com/a.png\"><img src=\"data:image/png;base64,AA\">",
+         "<img src=\"http://example.com/a.png\"><img src=\"data:image/png;base64,AA\">"},
+        {"<a href=\"entry://dog\">dog</a> <a href=\"x.html\">x</a>",
+         "<a href=\"entry://dog\">dog</a> <a href=\"x.html\">x</a>"},
+        {"<img alt=\"no source\">", "<img alt=\"no source\">"},
+        {"<img src=\"\">", "<img src=\"\">"},
+        {"text < without a tag", "text < without a tag"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithMedia(c.html), c.expected) << c.html;
+}
+
+TEST(MdxMedia, ResourceKeysIgnoreSeparatorsAndCase) {
+    EXPECT_EQ(MdictResourceKey("img/Cat.PNG"), "\\img\\cat.png");
+    EXPECT_EQ(MdictResourceKey("/img/cat.png"), MdictResourceKey("\\IMG\\cat.png"));
+    EXPECT_EQ(MdictResourceKey("кот.wav"), "\\кот.wav");
+}
+
+}  // namespace
+}  // namespace tolvek
