@@ -10,7 +10,7 @@ dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOLVEK_BUILD_FUZZ=ON -DTOLVEK_BUILD_TESTS=OFF -DTOLVEK_BUILD_GUI=OFF >/dev/null
 targets=(source_reader_fuzzer compile_fuzzer pango_fuzzer dsl_fuzzer xdxf_fuzzer stardict_fuzzer
-  dictd_fuzzer tab_fuzzer mdx_fuzzer)
+  dictd_fuzzer tab_fuzzer mdx_fuzzer bgl_fuzzer)
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each fuzzer with the pieces of its own format.

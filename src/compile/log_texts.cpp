@@ -486,6 +486,14 @@ std::string ProblemText(const SourceFailure& f) {
             return "блок сжат неизвестным способом (" + std::to_string(f.value) + ")";
         case P::MdictIndexBad:
             return "оглавление блоков не сходится с самими блоками";
+        case P::BglHeaderBad:
+            return "это не словарь Babylon (.bgl): нет его подписи или сжатых данных там, где "
+                   "она их указывает";
+        case P::BglRecordCut:
+            return "запись обрывается: файл кончается раньше её конца";
+        case P::BglRecordTooLarge:
+            return "запись длиной " + detail + " байт больше наибольшего значения, которое можно "
+                   "сохранить (1 000 000 000 байт)";
     }
     return {};
 }
@@ -540,6 +548,8 @@ std::string_view FormatTitle(SourceFormat format) {
             return "XDXF";
         case SourceFormat::Mdx:
             return "MDict (MDX)";
+        case SourceFormat::Bgl:
+            return "Babylon (BGL)";
     }
     return {};
 }

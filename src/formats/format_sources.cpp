@@ -1,3 +1,4 @@
+#include "formats/bgl_source.h"
 #include "formats/dictd_source.h"
 #include "formats/dsl_source.h"
 #include "formats/entry_source.h"
@@ -23,6 +24,8 @@ std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::st
             return std::make_unique<XdxfSource>(utf8Path);
         case SourceFormat::Mdx:
             return std::make_unique<MdxSource>(utf8Path);
+        case SourceFormat::Bgl:
+            return std::make_unique<BglSource>(utf8Path);
         default:
             return nullptr;
     }

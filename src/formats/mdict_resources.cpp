@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formats/dsl_text_decoder.h"
-#include "formats/mdx_media.h"
+#include "formats/html_media.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 

@@ -4,7 +4,7 @@
 
 #include "formats/dsl_text_decoder.h"
 #include "formats/markup_plain.h"
-#include "formats/mdx_media.h"
+#include "formats/html_media.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -279,7 +279,7 @@ bool MdxSource::ReadEntry() {
     if (!styles_.empty()) text = Styled(text);
     if (html_ && HasMedia(text)) {
         std::string withMedia;
-        AppendMdxHtmlWithMedia(text, withMedia);
+        AppendHtmlWithMedia(text, withMedia);
         AppendHtmlOnOneLine(WithoutTrailingLineEnds(withMedia), definition_);
     } else if (html_)
         AppendHtmlOnOneLine(WithoutTrailingLineEnds(text), definition_);

@@ -36,6 +36,9 @@ struct SourceFailure {
         MdictNeedsUserKey,        // keys enciphered for one registered user
         MdictBlockKindUnknown,    // `value`: the block's kind, `offset`: its byte
         MdictIndexBad,            // an index that does not agree with its blocks (`offset`)
+        BglHeaderBad,             // no Babylon signature or gzip stream where it says (`offset`)
+        BglRecordCut,             // a record that the stream ends inside (`offset`)
+        BglRecordTooLarge,        // a record over the largest storable value (`detail`: bytes)
     };
 
     Step step = Step::Read;

@@ -14,7 +14,7 @@ struct Named {
     std::string_view name;
     SourceFormat format;
 };
-constexpr std::array<Named, 7> kNames = {{
+constexpr std::array<Named, 8> kNames = {{
     {"three-line", SourceFormat::ThreeLine},
     {"tab", SourceFormat::Tab},
     {"stardict", SourceFormat::StarDict},
@@ -22,6 +22,7 @@ constexpr std::array<Named, 7> kNames = {{
     {"dsl", SourceFormat::Dsl},
     {"xdxf", SourceFormat::Xdxf},
     {"mdx", SourceFormat::Mdx},
+    {"bgl", SourceFormat::Bgl},
 }};
 
 std::string Lower(std::string_view text) {
@@ -131,12 +132,16 @@ SourceFormat DetectSourceFormat(const std::string& utf8Path) {
     if (lower.ends_with(".dsl") || lower.ends_with(".dsl.dz")) return SourceFormat::Dsl;
     if (lower.ends_with(".xdxf")) return SourceFormat::Xdxf;
     if (lower.ends_with(".mdx")) return SourceFormat::Mdx;
+    if (lower.ends_with(".bgl")) return SourceFormat::Bgl;
     if (lower.ends_with(".tab") || lower.ends_with(".tsv")) return SourceFormat::Tab;
     const std::string head = Head(utf8Path);
     if (head.starts_with(kIfoMagic)) return SourceFormat::StarDict;
     if (LooksDsl(head)) return SourceFormat::Dsl;
     if (LooksXdxf(head)) return SourceFormat::Xdxf;
     if (LooksMdict(head)) return SourceFormat::Mdx;
+    if (head.starts_with(std::string_view("\x12\x34\x00\x01", 4)) ||
+        head.starts_with(std::string_view("\x12\x34\x00\x02", 4)))
+        return SourceFormat::Bgl;
     return SourceFormat::ThreeLine;
 }
 

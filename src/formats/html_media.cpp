@@ -1,4 +1,4 @@
-#include "formats/mdx_media.h"
+#include "formats/html_media.h"
 
 #include "formats/markup_plain.h"
 
@@ -94,7 +94,7 @@ std::string MdictResourceKey(std::string_view name) {
     return key;
 }
 
-void AppendMdxHtmlWithMedia(std::string_view html, std::string& out) {
+void AppendHtmlWithMedia(std::string_view html, std::string& out) {
     std::string_view sound;  // the name of the sound whose link is open
     std::size_t at = 0;
     while (at < html.size()) {

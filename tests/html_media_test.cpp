@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "formats/mdx_media.h"
+#include "formats/html_media.h"
 
 namespace tolvek {
 namespace {
 
 std::string WithMedia(std::string_view html) {
     std::string out;
-    AppendMdxHtmlWithMedia(html, out);
+    AppendHtmlWithMedia(html, out);
     return out;
 }
 
-TEST(MdxMedia, PicturesAndSoundsBecomeReferencesAndTheRestStays) {
+TEST(HtmlMedia, PicturesAndSoundsBecomeReferencesAndTheRestStays) {
     struct Case {
         const char* html;
         const char* expected;
@@ -40,7 +40,7 @@ TEST(MdxMedia, PicturesAndSoundsBecomeReferencesAndTheRestStays) {
         EXPECT_EQ(WithMedia(c.html), c.expected) << c.html;
 }
 
-TEST(MdxMedia, ResourceKeysIgnoreSeparatorsAndCase) {
+TEST(HtmlMedia, ResourceKeysIgnoreSeparatorsAndCase) {
     EXPECT_EQ(MdictResourceKey("img/Cat.PNG"), "\\img\\cat.png");
     EXPECT_EQ(MdictResourceKey("/img/cat.png"), MdictResourceKey("\\IMG\\cat.png"));
     EXPECT_EQ(MdictResourceKey("кот.wav"), "\\кот.wav");

@@ -5,12 +5,12 @@
 
 namespace tolvek {
 
-// An MDX article's HTML with its media as the compile's references: a picture
+// An article's HTML (MDict's, Babylon's) with its media as the compile's references: a picture
 // (`<img src="NAME">`) becomes "<5>NAME</5>" in its place, and a sound link
 // (`<a href="sound://NAME">text</a>`) its text followed by "<5>NAME</5>", so the multimedia
-// pass finds them in the dictionary's .mdd files by the names the article uses. A source on the
+// pass finds them (in an .mdd, among a glossary's resources) by the names the article uses. A source on the
 // web (http:, https:, data:) stays as it is, and so does everything else.
-void AppendMdxHtmlWithMedia(std::string_view html, std::string& out);
+void AppendHtmlWithMedia(std::string_view html, std::string& out);
 
 // The name a resource has in an .mdd's keys, from the name an article uses or an .mdd key:
 // "\" for every "/", one "\" before it, ASCII letters in lower case (MDict looks resources up
