@@ -550,6 +550,8 @@ std::string_view FormatTitle(SourceFormat format) {
             return "MDict (MDX)";
         case SourceFormat::Bgl:
             return "Babylon (BGL)";
+        case SourceFormat::Gls:
+            return "исходный текст Babylon (GLS)";
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include "formats/dictd_source.h"
 #include "formats/dsl_source.h"
 #include "formats/entry_source.h"
+#include "formats/gls_source.h"
 #include "formats/mdx_source.h"
 #include "formats/stardict_source.h"
 #include "formats/tab_source.h"
@@ -26,6 +27,8 @@ std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::st
             return std::make_unique<MdxSource>(utf8Path);
         case SourceFormat::Bgl:
             return std::make_unique<BglSource>(utf8Path);
+        case SourceFormat::Gls:
+            return std::make_unique<GlsSource>(utf8Path, decoding);
         default:
             return nullptr;
     }

@@ -14,7 +14,7 @@ struct Named {
     std::string_view name;
     SourceFormat format;
 };
-constexpr std::array<Named, 8> kNames = {{
+constexpr std::array<Named, 9> kNames = {{
     {"three-line", SourceFormat::ThreeLine},
     {"tab", SourceFormat::Tab},
     {"stardict", SourceFormat::StarDict},
@@ -23,6 +23,7 @@ constexpr std::array<Named, 8> kNames = {{
     {"xdxf", SourceFormat::Xdxf},
     {"mdx", SourceFormat::Mdx},
     {"bgl", SourceFormat::Bgl},
+    {"gls", SourceFormat::Gls},
 }};
 
 std::string Lower(std::string_view text) {
@@ -133,12 +134,14 @@ SourceFormat DetectSourceFormat(const std::string& utf8Path) {
     if (lower.ends_with(".xdxf")) return SourceFormat::Xdxf;
     if (lower.ends_with(".mdx")) return SourceFormat::Mdx;
     if (lower.ends_with(".bgl")) return SourceFormat::Bgl;
+    if (lower.ends_with(".gls")) return SourceFormat::Gls;
     if (lower.ends_with(".tab") || lower.ends_with(".tsv")) return SourceFormat::Tab;
     const std::string head = Head(utf8Path);
     if (head.starts_with(kIfoMagic)) return SourceFormat::StarDict;
     if (LooksDsl(head)) return SourceFormat::Dsl;
     if (LooksXdxf(head)) return SourceFormat::Xdxf;
     if (LooksMdict(head)) return SourceFormat::Mdx;
+    if (head.starts_with("### Glossary title:")) return SourceFormat::Gls;
     if (head.starts_with(std::string_view("\x12\x34\x00\x01", 4)) ||
         head.starts_with(std::string_view("\x12\x34\x00\x02", 4)))
         return SourceFormat::Bgl;

@@ -7,9 +7,9 @@
 namespace tolvek {
 
 // The kinds of dictionary a compile reads. Auto asks for the kind to be found from the file.
-enum class SourceFormat { Auto, ThreeLine, Tab, StarDict, Dictd, Dsl, Xdxf, Mdx, Bgl };
+enum class SourceFormat { Auto, ThreeLine, Tab, StarDict, Dictd, Dsl, Xdxf, Mdx, Bgl, Gls };
 
-// The names --from takes: "three-line", "tab", "stardict", "dictd", "dsl", "xdxf", "mdx", "bgl".
+// The names --from takes: "three-line", "tab", "stardict", "dictd", "dsl", "xdxf", "mdx", "bgl", "gls".
 std::optional<SourceFormat> SourceFormatNamed(std::string_view name);
 std::string_view SourceFormatName(SourceFormat format);
 
