@@ -469,6 +469,9 @@ std::string ProblemText(const SourceFailure& f) {
             return "часть статьи выходит за конец статьи";
         case P::Malformed:
             return detail;
+        case P::CompiledDictionary:
+            return "это не исходный словарь, а файл SQLite (скомпилированный словарь?); исходный "
+                   "файл из словаря выгружает tolvekc --export ФАЙЛ.tolvek -o ФАЙЛ.txt";
         case P::SectionPastEnd:
             return "файл обрывается: по его же оглавлению дальше должны быть данные, а файл "
                    "длиной " + std::to_string(f.value) + " байт кончается раньше";
@@ -546,6 +549,8 @@ std::string_view FormatTitle(SourceFormat format) {
             return "DSL";
         case SourceFormat::Xdxf:
             return "XDXF";
+        case SourceFormat::Compiled:
+            return "скомпилированный словарь";
         case SourceFormat::Mdx:
             return "MDict (MDX)";
         case SourceFormat::Bgl:

@@ -5,6 +5,7 @@
 
 #include "formats/bgl_tables.h"
 #include "formats/dsl_text_decoder.h"
+#include "formats/format_texts.h"
 
 namespace tolvek {
 namespace {
@@ -191,7 +192,7 @@ bool BglSource::ParseEntry(const BglRecord& record) {
     std::size_t at = 0;
     const auto fits = [&](std::size_t n) { return n <= d.size() && at <= d.size() - n; };
     const auto cut = [&] {
-        Notice(record, "запись статьи обрывается раньше своего конца: пропущена");
+        Notice(record, formattext::BglEntryCutShort());
         return false;
     };
     if (record.type == 11) {

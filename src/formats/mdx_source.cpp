@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/dsl_text_decoder.h"
+#include "formats/format_texts.h"
 #include "formats/markup_plain.h"
 #include "formats/html_media.h"
 #include "platform/ansi_code_page.h"
@@ -250,13 +251,12 @@ bool MdxSource::RecordText(std::uint64_t offset, std::uint64_t end, const std::s
         const std::string target(Trimmed(rest.substr(0, rest.find_first_of("\r\n"))));
         Place place;
         if (hops == kMaxLinks) {
-            Notice("ссылки @@@LINK статьи \"" + word + "\" идут по кругу");
+            Notice(formattext::MdxLinksInACircle(word));
             return true;
         }
         if (!FindKey(target, place)) {
             if (Failed()) return false;
-            Notice("статья \"" + word + "\" ссылается (@@@LINK) на \"" + target +
-                   "\", а такого ключа в словаре нет");
+            Notice(formattext::MdxLinkToNoKey(word, target));
             return true;
         }
         offset = place.offset;
