@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "bgl_fixtures.h"
 #include "compile/compilation_run.h"
 #include "compile/source_conversion.h"
 #include "format_fixtures.h"
 #include "formats/article_file.h"
 #include "formats/dictd_source.h"
 #include "formats/source_format.h"
+#include "mdict_fixtures.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -687,9 +689,16 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
     WriteFile(dir / "dict" / "t.tab", "w\ta\\nb\n");
     WriteFile(dir / "dict" / "c.dsl", "cat\n\t[b]кот[/b] \"x\" [s]res/a.wav[/s]\n");
     WriteFile(dir / "dict" / "x.xdxf", "<xdxf><ar><k>w</k>a &amp; <b>\"b\"</b></ar></xdxf>");
+    test::MdictFiles mdx;
+    mdx.entries = {{"w", "<b>\"a\"</b>\r\n"}, {"l", "@@@LINK=w"}};
+    WriteFile(dir / "dict" / "m.mdx", test::MdictBytes(mdx));
+    WriteFile(dir / "dict" / "g.bgl",
+              test::BglBytes({{1, test::BglEntry("w", "\"a\" <b>b</b>", {"alt"})}}));
+    WriteFile(dir / "dict" / "s.gls", "w|v\n<i>\"a\"</i> <img src=\"res/a.wav\">\n\n");
     CompileRequest request;
     request.multimedia = true;
-    for (const char* name : {"d.ifo", "dd.index", "t.tab", "c.dsl", "x.xdxf"}) {
+    for (const char* name :
+         {"d.ifo", "dd.index", "t.tab", "c.dsl", "x.xdxf", "m.mdx", "g.bgl", "s.gls"}) {
         SCOPED_TRACE(name);
         request.sourcePath = (dir / "dict" / name).string();
         TempDir first;
