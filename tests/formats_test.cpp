@@ -727,6 +727,22 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
     }
 }
 
+TEST(StarDictFormat, PicturesOfHtmlArticlesAreFilesOfItsResFolder) {
+    TempDir dir;
+    fs::create_directories(dir / "dict" / "res");
+    WriteFile(dir / "dict" / "res" / "pic.png", "PNG");
+    test::StarDictFiles files;
+    files.entries = {{"cat", "<img src=\"pic.png\"> a cat"}};
+    files.ifoExtra = "sametypesequence=h\n";
+    const fs::path ifo = test::WriteStarDict(dir / "dict", "d", files);
+    CompileRequest request;
+    request.multimedia = true;
+    const Compiled compiled = CompileSource(dir, ifo, request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, Texts{"<5>res/pic.png</5> a cat"});
+    EXPECT_EQ(MediaRows(compiled.outcome.file), (Rows{{"1", "pic.png", "504E47"}}));
+}
+
 TEST(Conversion, MediaNamesFromAnotherFolder) {
     const fs::path from = fs::path("/a/dict");
     EXPECT_EQ(MediaNamedFrom("x<5>res/s.wav</5>y<5>p\\q.png</5>", from, "/a/out"),

@@ -40,6 +40,12 @@ TEST(HtmlMedia, PicturesAndSoundsBecomeReferencesAndTheRestStays) {
         EXPECT_EQ(WithMedia(c.html), c.expected) << c.html;
 }
 
+TEST(HtmlMedia, AFolderGoesBeforeEachName) {
+    std::string out;
+    AppendHtmlWithMedia("<img src=\"a.png\"><a href=\"sound://b.wav\">b</a>", out, "res/");
+    EXPECT_EQ(out, "<5>res/a.png</5>b<5>res/b.wav</5>");
+}
+
 TEST(HtmlMedia, ResourceKeysIgnoreSeparatorsAndCase) {
     EXPECT_EQ(MdictResourceKey("img/Cat.PNG"), "\\img\\cat.png");
     EXPECT_EQ(MdictResourceKey("/img/cat.png"), MdictResourceKey("\\IMG\\cat.png"));

@@ -94,7 +94,12 @@ std::string MdictResourceKey(std::string_view name) {
     return key;
 }
 
-void AppendHtmlWithMedia(std::string_view html, std::string& out) {
+void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_view folder) {
+    std::string named;
+    const auto reference = [&](std::string_view name) {
+        named.assign(folder).append(name);
+        AppendMediaReference(named, out);
+    };
     std::string_view sound;  // the name of the sound whose link is open
     std::size_t at = 0;
     while (at < html.size()) {
@@ -107,14 +112,14 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out) {
         std::string_view value;
         if (name == "img" && Attribute(tag, "src", value) && Referable(value)) {
             out.append(html, at, open - at);
-            AppendMediaReference(value, out);
+            reference(value);
         } else if (name == "a" && sound.empty() && Attribute(tag, "href", value) &&
                    StartsWithNoCase(value, "sound://") && Referable(value.substr(8))) {
             out.append(html, at, open - at);
             sound = value.substr(8);
         } else if (name == "/a" && !sound.empty()) {
             out.append(html, at, open - at);
-            AppendMediaReference(sound, out);
+            reference(sound);
             sound = {};
         } else {
             out.append(html, at, close + 1 - at);
@@ -122,7 +127,7 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out) {
         at = close + 1;
     }
     out.append(html, at, std::string_view::npos);
-    if (!sound.empty()) AppendMediaReference(sound, out);
+    if (!sound.empty()) reference(sound);
 }
 
 }  // namespace tolvek
