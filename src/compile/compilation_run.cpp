@@ -368,6 +368,8 @@ bool CompilationRun::DefinitionsPass(EntryReading& reading, EntrySource& source,
         LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Definitions));
         return false;
     }
+    // What only the definitions show (a link to no headword) is met in this pass.
+    LogNotices(reading);
     if (db.Commit() != sqlite::kOk)
         return EndOnFailedStep(logtext::DatabaseStep::CommitDefinitions, db);
     return true;

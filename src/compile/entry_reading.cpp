@@ -20,7 +20,7 @@ void EntryReading::Begin(EntrySource::Pass pass, long long maxEntries) {
 
 EntrySource::Fetch EntryReading::Next(std::string_view& word, std::string_view& definition) {
     const EntrySource::Fetch fetched = source_.Next(word, definition);
-    if (firstPass_) Pull();
+    Pull();
     if (fetched != EntrySource::Fetch::Entry) return fetched;
     if (firstPass_) ++entries_;
     if (!badSeen_ && !textPath_.empty() &&
@@ -32,16 +32,19 @@ EntrySource::Fetch EntryReading::Next(std::string_view& word, std::string_view& 
 
 void EntryReading::End() {
     source_.EndPass();
+    Pull();
+    // The ones of a kind not handed on since the last pass's end, counted from the first.
+    cap_.ForEachMore([this](std::size_t kind, long long /*line*/, long long count) {
+        if (count == counted_[kind]) return;
+        SourceNotice more = std::move(firstMore_[kind]);
+        more.of = static_cast<NoticeKind>(kind);
+        more.kind = NoticeKind::MoreOfKind;
+        more.value = count - counted_[kind];
+        more.quote.clear();
+        counted_[kind] = count;
+        notices_.push_back(std::move(more));
+    });
     if (firstPass_) {
-        Pull();
-        cap_.ForEachMore([this](std::size_t kind, long long /*line*/, long long count) {
-            SourceNotice more = std::move(firstMore_[kind]);
-            more.of = static_cast<NoticeKind>(kind);
-            more.kind = NoticeKind::MoreOfKind;
-            more.value = count;
-            more.quote.clear();
-            notices_.push_back(std::move(more));
-        });
         const auto progress = source_.Progress();
         const bool hasBytes = progress && progress->fileSize.load() > 0;
         if (entries_ == 0 && hasBytes && !source_.Failed() &&
@@ -88,7 +91,7 @@ void EntryReading::Keep(SourceNotice notice) {
     const auto kind = static_cast<std::size_t>(notice.kind);
     if (cap_.Admit(kind, notice.line))
         notices_.push_back(std::move(notice));
-    else if (cap_.Count(kind) == kMaxPerKind + 1)
+    else if (cap_.Count(kind) == kMaxPerKind + 1 + counted_[kind])
         firstMore_[kind] = std::move(notice);
 }
 

@@ -28,12 +28,13 @@ class EntryReading {
     // the first guess for bytes of a UTF-8 file that do not look Cyrillic.
     EntryReading(EntrySource& source, std::string sourcePath, int ansiCodePage);
 
-    // Starts a pass (after the source's Open or Rewind).
+    // Starts a pass (after the source's Open or Rewind). A format may meet notices in a later
+    // pass too (what only the definitions show): they go through the same count of their kind.
     void Begin(EntrySource::Pass pass, long long maxEntries);
     EntrySource::Fetch Next(std::string_view& word, std::string_view& definition);
-    // Ends the pass as EntrySource::EndPass does; after the first pass, the counts of the
-    // notices not handed on and the no-entries error wait to be taken; after a pass that read
-    // the definitions, the findings of the text file's check.
+    // Ends the pass as EntrySource::EndPass does: the counts of the notices not handed on wait
+    // to be taken, after the first pass the no-entries error too, and after a pass that read
+    // the definitions the findings of the text file's check.
     void End();
 
     bool TakeNotice(SourceNotice& notice);
@@ -68,7 +69,10 @@ class EntryReading {
     std::deque<SourceNotice> notices_;
     std::vector<SourceFinding> findings_;
     KindCap<kNoticeKinds> cap_;
-    std::array<SourceNotice, kNoticeKinds> firstMore_{};  // of each kind, the first not handed on
+    // Of each kind, the first not handed on since the last count of them, and how many the
+    // counts so far have told.
+    std::array<SourceNotice, kNoticeKinds> firstMore_{};
+    std::array<long long, kNoticeKinds> counted_{};
 };
 
 }  // namespace tolvek

@@ -511,6 +511,33 @@ std::string SourceProblemText(const SourceFailure& f) {
         case P::CompiledDictionary:
             return "это не исходный словарь, а файл SQLite (скомпилированный словарь?); исходный "
                    "файл из словаря выгружает tolvekc --export ФАЙЛ.tolvek -o ФАЙЛ.txt";
+        case P::SectionPastEnd:
+            return "файл обрывается: по его же оглавлению дальше должны быть данные, а файл "
+                   "длиной " +
+                   std::to_string(f.value) + " байт кончается раньше";
+        case P::ChecksumWrong:
+            return "контрольная сумма не сходится: данные повреждены";
+        case P::MdictHeaderBad:
+            return "это не словарь MDict: в начале нет его заголовка";
+        case P::MdictVersionUnsupported:
+            return "словарь MDict версии " + detail +
+                   ": читаются версии 1.x и 2.x (пересоберите его в формате 2.0)";
+        case P::MdictNeedsUserKey:
+            return "ключи словаря MDict зашифрованы ключом регистрации пользователя; без этого "
+                   "ключа словарь не прочитать, и подобрать его нельзя";
+        case P::MdictBlockKindUnknown:
+            return "блок сжат неизвестным способом (" + std::to_string(f.value) + ")";
+        case P::MdictIndexBad:
+            return "оглавление блоков не сходится с самими блоками";
+        case P::BglHeaderBad:
+            return "это не словарь Babylon (.bgl): нет его подписи или сжатых данных там, где "
+                   "она их указывает";
+        case P::BglRecordCut:
+            return "запись обрывается: файл кончается раньше её конца";
+        case P::BglRecordTooLarge:
+            return "запись длиной " + detail +
+                   " байт больше наибольшего значения, которое можно "
+                   "сохранить (1 000 000 000 байт)";
     }
     return {};
 }
@@ -554,6 +581,12 @@ std::string_view NoticeKindName(NoticeKind kind) {
             return "статей без ключа <k>";
         case NoticeKind::TabLineWithoutTab:
             return "строк без табуляции";
+        case NoticeKind::MdxLinkToNoKey:
+            return "ссылок @@@LINK на несуществующие ключи";
+        case NoticeKind::MdxLinksInACircle:
+            return "статей, чьи ссылки @@@LINK идут по кругу";
+        case NoticeKind::BglEntryCutShort:
+            return "оборванных записей статей";
         case NoticeKind::NoEntries:
         case NoticeKind::MoreOfKind:
             break;
@@ -606,6 +639,16 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::TabLineWithoutTab:
             return "в строке " + Guillemets(n.quote) +
                    " нет табуляции между словом и определением: слово без определения";
+        case NoticeKind::MdxLinkToNoKey: {
+            std::string target;
+            AppendOutside(n.detail, target);
+            return "статья \"" + VisibleControls(n.quote) + "\" ссылается (@@@LINK) на \"" +
+                   target + "\", а такого ключа в словаре нет";
+        }
+        case NoticeKind::MdxLinksInACircle:
+            return "ссылки @@@LINK статьи \"" + VisibleControls(n.quote) + "\" идут по кругу";
+        case NoticeKind::BglEntryCutShort:
+            return "запись статьи обрывается раньше своего конца: пропущена";
         case NoticeKind::NoEntries:
             return "из источника не прочитано ни одной записи, хотя он не пуст" + NoEntriesWhy(n);
         case NoticeKind::MoreOfKind:
@@ -657,6 +700,12 @@ std::string_view FormatTitle(SourceFormat format) {
             return "XDXF";
         case SourceFormat::Compiled:
             return "скомпилированный словарь";
+        case SourceFormat::Mdx:
+            return "MDict (MDX)";
+        case SourceFormat::Bgl:
+            return "Babylon (BGL)";
+        case SourceFormat::Gls:
+            return "исходный текст Babylon (GLS)";
     }
     return {};
 }

@@ -39,6 +39,17 @@ struct SourceFailure {
         XmlTagNotParsed,  // the tag `detail` (its beginning) cannot be read
         XmlStrayClose,    // the end tag of `detail` with no element open
         XmlWrongClose,    // the end tag of `detail` where the one of `expected` was due
+        SectionPastEnd,     // a part the file's own index places past its end (`offset`: where,
+                            // `value`: the file's size)
+        ChecksumWrong,      // a part whose stored checksum does not match it (`offset`)
+        MdictHeaderBad,     // no MDict header at the start (`offset`)
+        MdictVersionUnsupported,  // `detail`: the version the header names
+        MdictNeedsUserKey,        // keys enciphered for one registered user
+        MdictBlockKindUnknown,    // `value`: the block's kind, `offset`: its byte
+        MdictIndexBad,            // an index that does not agree with its blocks (`offset`)
+        BglHeaderBad,             // no Babylon signature or gzip stream where it says (`offset`)
+        BglRecordCut,             // a record that the stream ends inside (`offset`)
+        BglRecordTooLarge,        // a record over the largest storable value (`detail`: bytes)
     };
 
     Step step = Step::Read;

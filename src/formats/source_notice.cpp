@@ -34,6 +34,12 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "xdxf-article-without-key";
         case NoticeKind::TabLineWithoutTab:
             return "tab-line-without-tab";
+        case NoticeKind::MdxLinkToNoKey:
+            return "mdx-link-to-no-key";
+        case NoticeKind::MdxLinksInACircle:
+            return "mdx-links-in-a-circle";
+        case NoticeKind::BglEntryCutShort:
+            return "bgl-entry-cut-short";
         case NoticeKind::NoEntries:
             return "no-entries";
         case NoticeKind::MoreOfKind:
