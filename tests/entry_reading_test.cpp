@@ -213,5 +213,73 @@ TEST(EntryReading, NoEntryFromASourceWithBytesIsAnError) {
     }
 }
 
+// A source of one entry whose every pass meets `perPass[i]` notices of one kind, as a format
+// meets what only its definitions show in a later pass.
+class NoticingSource : public EntrySource {
+  public:
+    explicit NoticingSource(std::vector<int> perPass) : perPass_(std::move(perPass)) {}
+    bool Open() override { return true; }
+    bool Rewind() override { return true; }
+    void BeginPass(Pass /*pass*/, long long /*maxEntries*/) override { given_ = false; }
+    Fetch Next(std::string_view& word, std::string_view& definition) override {
+        if (given_) return Fetch::End;
+        given_ = true;
+        for (int i = 0; i < perPass_[pass_]; ++i) {
+            SourceNotice n;
+            n.kind = NoticeKind::MdxLinkToNoKey;
+            n.line = 100 * static_cast<long long>(pass_) + i + 1;
+            waiting_.push_back(n);
+        }
+        word = "w";
+        definition = "d";
+        return Fetch::Entry;
+    }
+    void EndPass() override { ++pass_; }
+    bool AtEnd() override { return true; }
+    bool SameFileAsOpened() override { return true; }
+    bool Close() override { return true; }
+    bool Failed() const override { return false; }
+    const SourceFailure& Failure() const override { return failure_; }
+    std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
+    SourceDescription Description() const override { return {}; }
+    bool TakeNotice(SourceNotice& notice) override {
+        if (waiting_.empty()) return false;
+        notice = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        return true;
+    }
+
+  private:
+    std::vector<int> perPass_;
+    std::size_t pass_ = 0;
+    bool given_ = false;
+    std::vector<SourceNotice> waiting_;
+    SourceFailure failure_;
+    std::shared_ptr<ReadProgress> progress_ = std::make_shared<ReadProgress>();
+};
+
+// Notices a later pass meets go through the same count of their kind: the ten told one by one
+// are ten in all, and each pass's end counts what it did not tell, from the first of them.
+TEST(EntryReading, ALaterPassCountsOnFromTheFirst) {
+    NoticingSource source({15, 13});
+    EntryReading reading(source, "/d/x.mdx", 1252);
+    std::vector<std::string> told;
+    std::string_view word, definition;
+    for (const auto pass : {EntrySource::Pass::Words, EntrySource::Pass::Definitions}) {
+        reading.Begin(pass, 1);
+        while (reading.Next(word, definition) == EntrySource::Fetch::Entry) {
+        }
+        reading.End();
+        for (SourceNotice n; reading.TakeNotice(n);)
+            told.push_back(std::string(NoticeKindId(n.kind)) + "@" + std::to_string(n.line) +
+                           (n.kind == NoticeKind::MoreOfKind ? "+" + std::to_string(n.value) : ""));
+    }
+    ASSERT_EQ(told.size(), 12u);
+    EXPECT_EQ(told[9], "mdx-link-to-no-key@10");
+    EXPECT_EQ(told[10], "more-of-kind@11+5");
+    EXPECT_EQ(told[11], "more-of-kind@101+13");
+    EXPECT_EQ(reading.Warnings(), 28);
+}
+
 }  // namespace
 }  // namespace tolvek
