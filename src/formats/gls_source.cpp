@@ -24,6 +24,7 @@ SourceDescription GlsSource::Description() const {
     d.format = SourceFormat::Gls;
     d.encoding = decoder_ ? decoder_->Encoding() : decoding_.encoding;
     d.codePage = decoder_ ? decoder_->CodePage() : 0;
+    if (d.encoding == SourceEncoding::Utf8) d.utf8TextPath = path_;
     return d;
 }
 
