@@ -14,6 +14,7 @@
 #include "platform/path_text.h"
 #include "window/request_from_fields.h"
 #include "window/update_queue.h"
+#include "window/window_texts.h"
 
 namespace tolvek::window {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // The error box's text when the system refuses the worker's thread: what failed and the
 // system's reason.
 std::string ThreadStartFailure(const std::system_error& error) {
-    std::string text = "Не удалось создать поток компиляции.";
+    std::string text(windowtext::kThreadNotStarted);
     const std::string reason = SystemErrorText(error.code());
     if (!reason.empty()) text += "\n" + reason;
     return text;
