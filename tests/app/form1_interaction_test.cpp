@@ -27,7 +27,7 @@
 
 #include "app/form1.h"
 #include "app/qt_translations.h"
-#include "format_fixtures.h"
+#include "self_named_sources.h"
 #include "test_support.h"
 #include "window/help_page.h"
 #include "window_test_support.h"
@@ -138,13 +138,9 @@ void Form1InteractionTest::longSourcePathShowsTheFileName() {
 // when that one names nothing; a field the user typed into keeps the user's text.
 void Form1InteractionTest::filledFieldsFollowTheNextSource() {
     TempDir dir;
-    StarDictFiles files;
-    files.entries = {{"w", "d"}};
-    files.ifoExtra = "bookname=Slovník cizích slov\nauthor=Stardicter\ndescription=Jedna<br>dvě\n";
-    const QString ifo = Q(WriteStarDict(dir.path(), "czech-cizi", files));
-    WriteFile(dir / "Мой словарь.dsl",
-              "#NAME \"Мой словарь\"\n#INDEX_LANGUAGE \"Russian\"\n"
-              "#CONTENTS_LANGUAGE \"Russian\"\n\nслово\n\tзначение\n");
+    const SelfNamedSources sources(dir.path());
+    const QString ifo = Q(sources.stardict);
+    const QUrl dsl = QUrl::fromLocalFile(Q(sources.dsl));
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -153,13 +149,13 @@ void Form1InteractionTest::filledFieldsFollowTheNextSource() {
     };
     ChooseInDialog(form, ifo);
     QCOMPARE(fields(), (QStringList{"Stardicter", "Slovník cizích slov", "Jedna\ndvě"}));
-    QVERIFY(Drop(form, {QUrl::fromLocalFile(Q(dir / "Мой словарь.dsl"))}));
+    QVERIFY(Drop(form, {dsl}));
     QCOMPARE(fields(), (QStringList{"", "Мой словарь", ""}));
     ChooseInDialog(form, ifo);
     form.Edit2->setFocus();
     form.Edit2->selectAll();
     QTest::keyClicks(form.Edit2, "Petr");
-    QVERIFY(Drop(form, {QUrl::fromLocalFile(Q(dir / "Мой словарь.dsl"))}));
+    QVERIFY(Drop(form, {dsl}));
     QCOMPARE(fields(), (QStringList{"Petr", "Мой словарь", ""}));
 }
 

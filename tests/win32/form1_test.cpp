@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "format_fixtures.h"
 #include "platform/file_system.h"
 #include "platform/wide_text_win.h"
+#include "self_named_sources.h"
 #include "shell_drop.h"
 #include "test_support.h"
 #include "win32/form1.h"
@@ -323,14 +323,9 @@ TEST_F(Win32Window, ALongSourcePathShowsTheFileName) {
 // that one names nothing; a field the user typed into keeps the user's text.
 TEST_F(Win32Window, FilledFieldsFollowTheNextSource) {
     test::TempDir dir;
-    test::StarDictFiles files;
-    files.entries = {{"w", "d"}};
-    files.ifoExtra = "bookname=Slovník cizích slov\nauthor=Stardicter\ndescription=Jedna<br>dvě\n";
-    const fs::path ifo = test::WriteStarDict(dir.path(), "czech-cizi", files);
-    const fs::path dsl = dir.path() / L"Мой словарь.dsl";
-    test::WriteFile(dsl,
-                    "#NAME \"Мой словарь\"\n#INDEX_LANGUAGE \"Russian\"\n"
-                    "#CONTENTS_LANGUAGE \"Russian\"\n\nслово\n\tзначение\n");
+    const test::SelfNamedSources sources(dir.path());
+    const fs::path& ifo = sources.stardict;
+    const fs::path& dsl = sources.dsl;
     ShowWindow(form.Handle(), SW_SHOW);
     HWND edit1 = form.Control(ControlId::Edit1);
     HWND edit2 = form.Control(ControlId::Edit2);

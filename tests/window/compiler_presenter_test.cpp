@@ -26,6 +26,7 @@
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "recording_view.h"
+#include "self_named_sources.h"
 #include "test_support.h"
 
 namespace tolvek::test {
@@ -391,14 +392,9 @@ TEST_F(CompilerPresenterTest, ADictionaryChosenFillsTheEmptyFields) {
 // it names nothing (the DSL has no author or description, a three-line source names nothing);
 // a field the user typed into or changed stays the user's whatever source comes next.
 TEST_F(CompilerPresenterTest, FieldsFilledFromASourceFollowTheNextSource) {
-    StarDictFiles files;
-    files.entries = {{"w", "d"}};
-    files.ifoExtra = "bookname=Slovník cizích slov\nauthor=Stardicter\ndescription=Jedna<br>dvě\n";
-    const std::string ifo = PathToUtf8(WriteStarDict(dir_.path(), "czech-cizi", files));
-    const std::string dsl = PathToUtf8(dir_ / "Мой словарь.dsl");
-    WriteFile(dir_ / "Мой словарь.dsl",
-              "#NAME \"Мой словарь\"\n#INDEX_LANGUAGE \"Russian\"\n"
-              "#CONTENTS_LANGUAGE \"Russian\"\n\nслово\n\tзначение\n");
+    const SelfNamedSources sources(dir_.path());
+    const std::string ifo = PathToUtf8(sources.stardict);
+    const std::string dsl = PathToUtf8(sources.dsl);
     WriteSource(dir_ / "three.txt", 1);
     CompilerPresenter presenter(view_, Services());
     const auto fields = [&] {
