@@ -543,7 +543,7 @@ bool HasLatinLetters(const std::string& text) {
 // wine's Russian locale, or on a Russian Windows, no Latin letter in them.
 TEST(SystemErrorText, ErrnoValuesInTheUsersLanguage) {
     const bool russian = PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
-    for (const int number : {ENOENT, EACCES, EEXIST, ENOSPC, ENOTDIR, ENOTEMPTY, EISDIR}) {
+    for (const int number : {ENOENT, EACCES, EEXIST, ENOSPC, ENOTDIR, ENOTEMPTY, EISDIR, EAGAIN}) {
         const std::string text = SystemErrorText(number);
         EXPECT_FALSE(text.empty()) << number;
         EXPECT_EQ(SystemErrorText(std::error_code(number, std::generic_category())), text);

@@ -56,6 +56,8 @@ constexpr ErrnoAsWin32 kErrnoAsWin32[] = {
     {ENOSPC, ERROR_DISK_FULL},
     {EROFS, ERROR_WRITE_PROTECT},
     {EPIPE, ERROR_BROKEN_PIPE},
+    // What the runtime says when the system refuses a thread.
+    {EAGAIN, ERROR_NO_SYSTEM_RESOURCES},
     {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
     {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
 };

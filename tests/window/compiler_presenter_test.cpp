@@ -453,8 +453,9 @@ TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
     presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
     view_.calls.clear();
     presenter.CompileClicked();
-    const std::string error = "ShowError Не удалось создать поток компиляции.\n" +
-                              std::generic_category().message(EAGAIN);
+    // The system's reason as every message gives it: on Windows in the user's language.
+    const std::string error =
+        "ShowError Не удалось создать поток компиляции.\n" + SystemErrorText(EAGAIN);
     EXPECT_EQ(view_.calls, AfterFieldReads({"EnableCompile 0", error, "EnableCompile 1"}));
     EXPECT_FALSE(view_.compileEnabledAtError);
     EXPECT_FALSE(view_.drainDelayMs);
