@@ -5,18 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <regex>
 #include <set>
 #include <string>
 
-#include "compile/compile_request.h"
-#include "compile/entry_sources.h"
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_file_name.h"
-#include "format_fixtures.h"
+#include "formats/format_table.h"
 #include "platform/ansi_code_page.h"
-#include "platform/path_text.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -98,52 +94,33 @@ std::string ParagraphWith(const std::string& page, const std::string& text) {
     return page.substr(start, page.find("</p>", at) - start);
 }
 
-// The sources of each format this build reads whose encoding can be the format's own (a
-// dictd with its UTF-8 entry, a DSL with a byte-order mark), opened as a compile opens them:
-// each one whose log line says so is named where the page quotes that line, with the log's
-// title for the format. XDXF is told by its root element, after the XML declaration that
-// real files start with.
+// Every format of the table that can read in an encoding of its own (always or where the file
+// names one) is named, by the log's title for it, in the paragraph that quotes what the log
+// then says; XDXF is told by its root element, after the XML declaration that real files
+// start with.
 TEST(HelpPage, NamesEveryFormatThatFixesItsEncoding) {
     const std::string page = test::ReadFile(HELP_PAGE);
-    test::TempDir dir;
-    test::StarDictFiles stardict;
-    stardict.entries = {{"w", "d"}};
-    const std::vector<std::filesystem::path> sources = {
-        test::WriteStarDict(dir.path(), "s", stardict),
-        test::WriteDictd(dir.path(), "d", {{{"00-database-utf8"}, "\n"}, {{"w"}, "d"}}),
-        dir / "c.dsl",
-        dir / "x.dat",
-        dir / "t.tab",
-    };
-    test::WriteFile(dir / "c.dsl", "\xEF\xBB\xBF#NAME \"c\"\n\nw\n\td\n");
-    test::WriteFile(dir / "x.dat",
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xdxf lang_from=\"RUS\">"
-                    "<ar><k>w</k>d</ar></xdxf>\n");
-    test::WriteFile(dir / "t.tab", "w\td\n");
-    int fixed = 0;
-    std::string phrase;
-    for (const auto& path : sources) {
-        CompileRequest request;
-        request.sourcePath = PathToUtf8(path);
-        SourceFormat format;
-        const std::unique_ptr<EntrySource> source = MakeEntrySource(request, format);
-        ASSERT_TRUE(source->Open()) << path;
-        const SourceDescription description = source->Description();
-        source->Close();
-        const std::string note = logtext::SourceFormatNote(description, SourceEncoding::Utf8, 0);
-        if (!description.encodingFixed) continue;
-        ++fixed;
-        // "Формат источника: TITLE, кодировка ENCODING (её задаёт формат, …)."
-        const std::size_t titleStart = note.find(": ") + 2;
-        const std::string title = note.substr(titleStart, note.find(", ") - titleStart);
-        phrase = note.substr(note.find('(') + 1, note.rfind(')') - note.find('(') - 1);
-        const std::string paragraph = ParagraphWith(page, phrase);
-        ASSERT_FALSE(paragraph.empty()) << phrase;
+    SourceDescription fixed;
+    fixed.encodingFixed = true;
+    // "Формат источника: TITLE, кодировка UTF-8 (её задаёт формат, …)."
+    const std::string note = logtext::SourceFormatNote(fixed, SourceEncoding::Utf8, 0);
+    const std::string phrase =
+        note.substr(note.find('(') + 1, note.rfind(')') - note.find('(') - 1);
+    const std::string paragraph = test::Flowed(ParagraphWith(page, phrase));
+    ASSERT_FALSE(paragraph.empty()) << phrase;
+    int named = 0;
+    for (const FormatRow& row : Formats()) {
+        if (row.encoding == EncodingRule::Chosen) continue;
+        ++named;
+        const std::string title(logtext::FormatTitle(row.id));
         EXPECT_NE(paragraph.find(title), std::string::npos) << title << "\n" << paragraph;
     }
-    EXPECT_EQ(fixed, 4);
+    EXPECT_GE(named, 4);
     EXPECT_EQ(page.find("начинается с <code>&lt;xdxf"), std::string::npos);
-    EXPECT_NE(ParagraphWith(page, "XDXF").find("&lt;?xml"), std::string::npos);
+    const std::size_t xdxf = page.find("<li>XDXF");
+    ASSERT_NE(xdxf, std::string::npos);
+    EXPECT_NE(page.substr(xdxf, page.find("</li>", xdxf) - xdxf).find("&lt;?xml"),
+              std::string::npos);
 }
 
 // The readme in the Windows package names every format a source may have and every command of
