@@ -123,12 +123,18 @@ TEST(HelpPage, NamesEveryFormatThatFixesItsEncoding) {
               std::string::npos);
 }
 
-// The readme in the Windows package names every format a source may have and every command of
-// tolvekc.exe, so that a user who reads only it knows that they are there.
+// The readme in the Windows package names every format of the table by the ending of the file
+// that names it, and every command of tolvekc.exe, so that a user who reads only it knows that
+// they are there.
 TEST(HelpPage, WindowsReadmeNamesTheFormatsAndTheCommands) {
     const std::string readme = test::ReadFile(WINDOWS_README);
-    for (const char* name : {"StarDict", "dictd", "DSL", "XDXF", "табуляци", "--check", "--convert",
-                             "--info", "--lookup", "--export", "--properties", "help\\help.html"})
+    for (const FormatRow& row : Formats())
+        for (const FilePart& part : row.files)
+            if (part.namesFormat) {
+                EXPECT_NE(readme.find(part.endings[0]), std::string::npos) << row.name;
+            }
+    for (const char* name : {"--check", "--convert", "--info", "--lookup", "--export",
+                             "--properties", "help\\help.html"})
         EXPECT_NE(readme.find(name), std::string::npos) << name;
 }
 
