@@ -81,6 +81,10 @@ TEST(HelpPage, DescribesTolvekcWithEveryOptionAndStatus) {
          it != std::sregex_iterator(); ++it, ++statuses)
         EXPECT_NE(page.find(">" + (*it)[1].str()), std::string::npos) << (*it)[1];
     EXPECT_GE(statuses, 4);
+    // What --from takes, as the table names the formats.
+    for (const FormatRow& row : Formats())
+        EXPECT_NE(page.find("<code>" + std::string(row.name) + "</code>"), std::string::npos)
+            << row.name;
     for (const char* statement :
          {"tolvekc.exe", "ИМЯ.tolvek.unfinished-XXXXXX", "ключ=значение", "stderr", "stdout"})
         EXPECT_NE(page.find(statement), std::string::npos) << statement;
