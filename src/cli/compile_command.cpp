@@ -170,7 +170,8 @@ void ShowFindingsAsAsked(TerminalSink& terminal, const CommandLine& line) {
 }  // namespace
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
-    TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr));
+    TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr),
+                          std::chrono::steady_clock::now, [] { return ConsoleColumns(stderr); });
     ShowFindingsAsAsked(terminal, line);
     terminal.OnWriteFailed([&interrupts] { interrupts.OutputLost(); });
     const int status = CompileAndPlace(terminal, line, interrupts);
