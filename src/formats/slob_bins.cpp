@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+
+#ifdef TOLVEK_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 namespace tolvek {
 namespace {
@@ -13,6 +18,28 @@ namespace {
 constexpr std::size_t kStep = 1 << 18;
 
 bool Inflate(std::string_view stored, std::size_t limit, std::string& out, std::string& detail) {
+#ifdef TOLVEK_WITH_LIBDEFLATE
+    // libdeflate inflates a whole bin two to three times as fast as zlib; it wants room for all
+    // of it, which grows until it fits.
+    struct Free {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local const std::unique_ptr<libdeflate_decompressor, Free> fast(
+        libdeflate_alloc_decompressor());
+    for (std::size_t room = std::min(limit, 4 * stored.size() + 4096); fast;
+         room = std::min(limit, 2 * room)) {
+        out.resize(room);
+        std::size_t got = 0;
+        const auto rc = libdeflate_zlib_decompress(fast.get(), stored.data(), stored.size(),
+                                                   out.data(), room, &got);
+        if (rc == LIBDEFLATE_SUCCESS) {
+            out.resize(got);
+            return true;
+        }
+        if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room == limit) break;
+    }
+    out.clear();  // zlib reads what libdeflate refuses, to say why
+#endif
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
         detail = "inflateInit";

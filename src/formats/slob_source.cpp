@@ -88,7 +88,12 @@ bool SlobSource::ReadEntry() {
     AppendWordOnOneLine(DecodeUtf8(ref_.key), word_);
     if (pass_ == Pass::Words) return true;
     if (!file_.ReadItem(place.bin, place.item, content_, failure)) return Fail(std::move(failure));
-    const std::string text = DecodeUtf8(content_);
+    std::string decoded;
+    std::string_view text = content_;
+    if (!IsValidUtf8(text)) {
+        AppendDecodedUtf8(content_, decoded);
+        text = decoded;
+    }
     if (file_.ContentType(place.bin, place.item).starts_with("text/html")) {
         std::string withMedia;
         AppendHtmlWithMedia(WithoutTrailingLineEnds(text), withMedia);
