@@ -27,10 +27,9 @@ target_compile_options(tolvek_bzip2 PRIVATE -w)
 set(TOLVEK_BZIP2_TARGET tolvek_bzip2 CACHE INTERNAL "")
 
 set(BUILD_SHARED_LIBS OFF)
-# xz's own tests are xz's to run, not ours.
-set(BUILD_TESTING OFF)
+# xz's own tests are xz's to run, not ours (this build's tests need no BUILD_TESTING).
+set(BUILD_TESTING OFF CACHE BOOL "" FORCE)
 add_subdirectory(${TOLVEK_XZ_SOURCE} ${CMAKE_BINARY_DIR}/xz EXCLUDE_FROM_ALL SYSTEM)
-unset(BUILD_TESTING)
 set(TOLVEK_LZMA_TARGET liblzma CACHE INTERNAL "")
 # xz's build keeps the library's own headers to itself.
 target_include_directories(liblzma SYSTEM INTERFACE ${TOLVEK_XZ_SOURCE}/src/liblzma/api)
