@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "cli/absolute_path.h"
+#include "cli/cli_texts.h"
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_reader.h"
 #include "platform/data_folders.h"
@@ -39,6 +40,10 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
     if (!fs::exists(status)) return true;
     if (fs::is_directory(status)) {
         error = logtext::FileFailure(kRefused, PathToUtf8(file), SystemErrorText(EISDIR));
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = logtext::FileFailure(kRefused, PathToUtf8(file), clitext::kNotARegularOutput);
         return false;
     }
     if (fs::equivalent(file, PathFromUtf8(line.source), ec)) {
