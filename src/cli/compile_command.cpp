@@ -211,6 +211,8 @@ int ConvertCommand(CommandLine& line, InterruptGuard& interrupts) {
         interrupts.EndInterrupted(true);
     }
     if (!outcome.written) return failed(std::move(outcome.errorEntry));
+    if (!staged.Close(reason))
+        return failed(logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out), reason));
     const bool placed = interrupts.Finish([&] {
         // Looked at again: another file may have taken the name meanwhile.
         error = RefusedConversion(out, line);

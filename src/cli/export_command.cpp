@@ -52,16 +52,32 @@ std::string Quoted(const fs::path& path) {
     return "\"" + DecodeUtf8(PathToUtf8(path)) + "\"";
 }
 
-// `text` into `file` with the system's line ends.
+std::string WriteFailure(const StagedFile& file, std::string_view reason) {
+    return clitext::WriteFailure(DecodeUtf8(PathToUtf8(file.Target())), reason);
+}
+
+// `text` into `file` with the system's line ends. False with the reason, which names the file.
 bool AppendStyled(StagedFile& file, std::string_view text, std::string& reason) {
-    if (kSystemTextStyle.lineEnd == "\n") return file.Write(text, reason);
-    std::string styled;
-    for (const char c : text)
-        if (c == '\n')
-            styled.append(kSystemTextStyle.lineEnd);
-        else
-            styled.push_back(c);
-    return file.Write(styled, reason);
+    bool done = false;
+    if (kSystemTextStyle.lineEnd == "\n") {
+        done = file.Write(text, reason);
+    } else {
+        std::string styled;
+        for (const char c : text)
+            if (c == '\n')
+                styled.append(kSystemTextStyle.lineEnd);
+            else
+                styled.push_back(c);
+        done = file.Write(styled, reason);
+    }
+    if (!done) reason = WriteFailure(file, reason);
+    return done;
+}
+
+bool Completed(StagedFile& file, std::string& reason) {
+    if (file.Close(reason)) return true;
+    reason = WriteFailure(file, reason);
+    return false;
 }
 
 // The text as one line of a source. A line feed would split the line, a CR would be dropped
@@ -237,7 +253,7 @@ bool Exporter::WriteProperties(StagedFile& file, std::string& reason) {
     }
     const std::string comment =
         hasMedia_ ? "# Словарь скомпилирован с файлами мультимедиа: компилируйте его с -m.\n" : "";
-    return file.Write(kSystemTextStyle.start, reason) &&
+    return AppendStyled(file, kSystemTextStyle.start, reason) &&
            AppendStyled(file, PropertiesFileText(properties, comment), reason);
 }
 
@@ -294,7 +310,7 @@ bool Exporter::WriteEntries(StagedFile& file, std::string& reason) {
     long long entry = 0;
     bool numberingSaid = false, written = true;
     std::string word, definition, stored, text;
-    if (!file.Write(kSystemTextStyle.start, reason)) return false;
+    if (!AppendStyled(file, kSystemTextStyle.start, reason)) return false;
     const int rc = reader_.Entries([&](const StoredEntry& e) {
         if (cancel_.Requested()) return written = false;
         ++entry;
@@ -351,7 +367,7 @@ bool Exporter::WriteAll(const fs::path& output, const fs::path& propertiesFile,
     if (properties == nullptr) return false;
     interrupts_.CancelOnInterrupt(&cancel_);
     const bool done = WriteEntries(*text, reason) && WriteProperties(*properties, reason) &&
-                      text->Close(reason) && properties->Close(reason);
+                      Completed(*text, reason) && Completed(*properties, reason);
     interrupts_.CancelOnInterrupt(nullptr);
     if (cancel_.Requested() || interrupts_.Interrupted()) {
         files_.Discard();

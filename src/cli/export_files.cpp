@@ -13,7 +13,7 @@ StagedFile* ExportFiles::Stage(const fs::path& target, std::string& reason) {
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(target, ec));
     if (!file->Open(reason)) {
-        reason = clitext::WriteFailure(DecodeUtf8(PathToUtf8(file->Temporary())), reason);
+        reason = clitext::WriteFailure(DecodeUtf8(PathToUtf8(target)), reason);
         return nullptr;
     }
     interrupts_.AlsoRemoveOnInterrupt(file->Temporary());

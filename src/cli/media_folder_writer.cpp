@@ -96,7 +96,7 @@ MediaFolderWriter::Result MediaFolderWriter::WriteNew(const fs::path& file, cons
     });
     if (writeReason.empty() && rc == sqlite::kOk && out->Close(writeReason)) return Result::Written;
     if (!writeReason.empty()) {
-        reason = clitext::WriteFailure(DecodeUtf8(PathToUtf8(out->Temporary())), writeReason);
+        reason = clitext::WriteFailure(DecodeUtf8(PathToUtf8(file)), writeReason);
         return Result::Failed;
     }
     reason = ReadFailure(reader);

@@ -63,8 +63,8 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile&
         text.assign(word).append("\n").append(MediaNamedFrom(definition, from, to));
         text.append("\n-\n");
         if (!out.Write(text, reason)) {
-            outcome.errorEntry = logtext::FileFailure(logtext::kWritingFileFailed,
-                                                      PathToUtf8(out.Temporary()), reason);
+            outcome.errorEntry =
+                logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out.Target()), reason);
             return outcome;
         }
     }
