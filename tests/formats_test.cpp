@@ -676,11 +676,17 @@ Rows MediaRows(const fs::path& file) {
 ConversionOutcome Convert(const CompileRequest& request, const fs::path& out) {
     StagedFile file(out);
     std::string reason;
-    if (!file.Open(reason)) return {false, false, 0, reason};
+    ConversionOutcome failed;
+    if (!file.Open(reason)) {
+        failed.errorEntry = reason;
+        return failed;
+    }
     const CancelRequest never;
     ConversionOutcome outcome = ConvertToThreeLines(request, file, never);
-    if (outcome.written && file.Place(reason) != ReplaceResult::Replaced)
-        return {false, false, outcome.entries, reason};
+    if (outcome.written && file.Place(reason) != ReplaceResult::Replaced) {
+        failed.errorEntry = reason;
+        return failed;
+    }
     return outcome;
 }
 

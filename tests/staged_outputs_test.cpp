@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "cli/export_names.h"
 #include "file_checks.h"
+#include "format_fixtures.h"
 #include "platform/folder_case.h"
 #include "test_support.h"
 
@@ -124,6 +125,25 @@ TEST(StagedOutputs, ConvertReplacesOnlyWhatItMay) {
             after[out.filename().string()] = kSource;
             EXPECT_EQ(Tree(f.work), after);
         }
+    }
+}
+
+// A dictionary of several files: none of them is the converted source's place, --force or
+// not, and each stays as it was.
+TEST(StagedOutputs, ConvertNeverReplacesAFileOfItsSource) {
+    Folder f;
+    StarDictFiles files;
+    files.entries = {{"one", "first"}, {"two", "second"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    const fs::path ifo = WriteStarDict(f.work, "d", files);
+    for (const char* name : {"d.ifo", "d.idx", "d.dict"}) {
+        SCOPED_TRACE(name);
+        const auto before = Tree(f.work);
+        const ChildResult r =
+            RunInTmp(f.tmp, {"--convert", ifo.string(), "-o", (f.work / name).string(), "--force"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("это исходный файл"), std::string::npos) << r.err;
+        EXPECT_EQ(Tree(f.work), before);
     }
 }
 

@@ -173,10 +173,14 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
 
 namespace {
 
-// Why the converted source may not be written at `out`; empty when it may.
-std::string RefusedConversion(const fs::path& out, const CommandLine& line) {
-    const std::string why = RefusedOutput(
-        out, {{PathFromUtf8(line.request.sourcePath), clitext::kIsTheSource}}, line.force);
+// Why the converted source may not be written at `out`; empty when it may. `companions` are
+// the other files of the source, known once it is open.
+std::string RefusedConversion(const fs::path& out, const CommandLine& line,
+                              const std::vector<std::string>& companions = {}) {
+    std::vector<OwnInput> inputs = {{PathFromUtf8(line.request.sourcePath), clitext::kIsTheSource}};
+    for (const std::string& companion : companions)
+        inputs.push_back({PathFromUtf8(companion), clitext::kIsTheSource});
+    const std::string why = RefusedOutput(out, inputs, line.force);
     return why.empty() ? why
                        : logtext::FileFailure(clitext::kConvertedNotWritten, PathToUtf8(out), why);
 }
@@ -215,7 +219,7 @@ int ConvertCommand(CommandLine& line, InterruptGuard& interrupts) {
         return failed(logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out), reason));
     const bool placed = interrupts.Finish([&] {
         // Looked at again: another file may have taken the name meanwhile.
-        error = RefusedConversion(out, line);
+        error = RefusedConversion(out, line, outcome.companionFiles);
         if (!error.empty()) return false;
         if (staged.Place(reason) == ReplaceResult::Replaced) return true;
         error = logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out), reason);

@@ -47,6 +47,7 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile&
         outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
         return outcome;
     }
+    outcome.companionFiles = source->CompanionFiles();
     std::error_code ec;
     const std::filesystem::path from =
         std::filesystem::absolute(PathFromUtf8(request.sourcePath), ec).parent_path();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "compile/cancel_request.h"
 #include "compile/compile_request.h"
@@ -16,6 +17,7 @@ struct ConversionOutcome {
     bool cancelled = false;
     long long entries = 0;
     std::string errorEntry;
+    std::vector<std::string> companionFiles;  // read besides the source: never the output
 };
 
 // Writes the request's dictionary, read as a compile reads it, as a three-line UTF-8 source
