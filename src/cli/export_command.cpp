@@ -206,13 +206,13 @@ std::string Exporter::ClashingName(const fs::path& output, const fs::path& prope
     const int rc = reader_.Entries([&](const StoredEntry& e) {
         bool changed = false;
         AsSourceLine(WithQuotesBack(e.description), definition, changed);
-        const std::vector<std::string> names_ = MediaNamesIn(definition);
-        if (names_.empty()) return true;
+        const std::vector<std::string> mediaNames = MediaNamesIn(definition);
+        if (mediaNames.empty()) return true;
         // Unread rows are said when the files are written.
         if (reader_.MediaRowsOf(e.rowid, rows) != sqlite::kOk) return true;
-        for (const std::size_t i : NamesOfRows(names_, rows)) {
-            if (i == names_.size() || !RefusedMediaName(names_[i]).empty()) continue;
-            clash = names.AddMedia(JoinedMediaName(names_[i]));
+        for (const std::size_t i : NamesOfRows(mediaNames, rows)) {
+            if (i == mediaNames.size() || !RefusedMediaName(mediaNames[i]).empty()) continue;
+            clash = names.AddMedia(JoinedMediaName(mediaNames[i]));
             if (!clash.empty()) return false;
         }
         return true;
