@@ -364,7 +364,11 @@ bool Exporter::WriteAll(const fs::path& output, const fs::path& propertiesFile,
                         std::string& reason) {
     StagedFile* text = files_.Stage(output, reason);
     StagedFile* properties = text == nullptr ? nullptr : files_.Stage(propertiesFile, reason);
-    if (properties == nullptr) return false;
+    if (properties == nullptr) {
+        reason = clitext::WriteFailure(
+            DecodeUtf8(PathToUtf8(text == nullptr ? output : propertiesFile)), reason);
+        return false;
+    }
     interrupts_.CancelOnInterrupt(&cancel_);
     const bool done = WriteEntries(*text, reason) && WriteProperties(*properties, reason) &&
                       Completed(*text, reason) && Completed(*properties, reason);

@@ -12,10 +12,7 @@ StagedFile* ExportFiles::Stage(const fs::path& target, std::string& reason) {
     auto file = std::make_unique<StagedFile>(target);
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(target, ec));
-    if (!file->Open(reason)) {
-        reason = clitext::WriteFailure(DecodeUtf8(PathToUtf8(target)), reason);
-        return nullptr;
-    }
+    if (!file->Open(reason)) return nullptr;
     interrupts_.AlsoRemoveOnInterrupt(file->Temporary());
     files_.push_back({std::move(file), existed});
     return files_.back().file.get();

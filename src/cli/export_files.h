@@ -21,8 +21,8 @@ class ExportFiles {
     ExportFiles(const ExportFiles&) = delete;
     ExportFiles& operator=(const ExportFiles&) = delete;
 
-    // A staged file for `target`, open for writing; nullptr with the reason when it cannot be
-    // made.
+    // A staged file for `target`, open for writing; nullptr with the reason (the system's,
+    // unframed) when it cannot be made.
     StagedFile* Stage(const std::filesystem::path& target, std::string& reason);
     // Removes the file staged last: its contents could not be had.
     void DiscardLast();

@@ -85,8 +85,13 @@ MediaFolderWriter::Result MediaFolderWriter::WriteNew(const fs::path& file, cons
                                                       DictionaryReader& reader,
                                                       Fingerprint& fingerprint,
                                                       std::string& reason) {
+    // A file that cannot be made (a folder closed to writing) is this file's trouble alone; a
+    // write that fails once made (a full disk) ends the export.
     StagedFile* out = files_.Stage(file, reason);
-    if (out == nullptr) return Result::Failed;
+    if (out == nullptr) {
+        reason = "не удалось создать файл: " + reason;
+        return Result::Refused;
+    }
     fingerprint = {0, kHashStart};
     std::string writeReason;
     const int rc = reader.ReadMedia(row, [&](const void* bytes, std::size_t size) {
