@@ -30,7 +30,8 @@ void ExportFiles::MadeFolder(const fs::path& folder) {
 
 bool ExportFiles::PlaceAll(std::string& reason) {
     for (auto staged = files_.rbegin(); staged != files_.rend(); ++staged) {
-        if (staged->file->Place(reason) == ReplaceResult::Replaced) continue;
+        // Not synced one by one: the files' contents are not either.
+        if (staged->file->Place(reason, false) == ReplaceResult::Replaced) continue;
         reason = clitext::WriteFailure(DecodeUtf8(PathToUtf8(staged->file->Target())), reason);
         std::error_code ec;
         for (auto done = files_.rbegin(); done != staged; ++done)

@@ -70,9 +70,9 @@ bool StagedFile::Close(std::string& reason) {
     return flushed && closed;
 }
 
-ReplaceResult StagedFile::Place(std::string& reason) {
+ReplaceResult StagedFile::Place(std::string& reason, bool writeThrough) {
     if (!Close(reason)) return ReplaceResult::Failed;
-    const ReplaceResult result = PutFileInPlace(temporary_, target_, reason);
+    const ReplaceResult result = PutFileInPlace(temporary_, target_, reason, writeThrough);
     placed_ = result == ReplaceResult::Replaced;
     return result;
 }

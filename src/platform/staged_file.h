@@ -36,8 +36,9 @@ class StagedFile {
     // Writes what is buffered and closes the temporary, which is then complete; the buffer's
     // memory goes with it (an export keeps many finished files until it places them all).
     bool Close(std::string& reason);
-    // Closes the temporary unless done, then renames it over the target.
-    ReplaceResult Place(std::string& reason);
+    // Closes the temporary unless done, then renames it over the target (PutFileInPlace, with
+    // its `writeThrough`).
+    ReplaceResult Place(std::string& reason, bool writeThrough = true);
     // After a refused Place: the finished temporary stays for the user to rename by hand.
     void Keep() { kept_ = true; }
     // Closes and removes the temporary unless it was placed or kept.
