@@ -49,6 +49,9 @@ bool StagedFile::Open(std::string& reason) {
 }
 
 bool StagedFile::Write(std::string_view bytes, std::string& reason) {
+    // A piece as large as the buffer goes as it is, not copied first.
+    if (buffer_.empty() && bytes.size() >= kBufferBytes)
+        return file_.Write(bytes.data(), bytes.size(), reason);
     buffer_.append(bytes);
     return buffer_.size() < kBufferBytes || Flush(reason);
 }
