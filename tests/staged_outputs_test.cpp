@@ -128,22 +128,26 @@ TEST(StagedOutputs, ConvertReplacesOnlyWhatItMay) {
     }
 }
 
-// A dictionary of several files: none of them is the converted source's place, --force or
-// not, and each stays as it was.
-TEST(StagedOutputs, ConvertNeverReplacesAFileOfItsSource) {
+// A dictionary of several files: none of them is the place of the converted source or of the
+// compiled file, --force or not, and each stays as it was.
+TEST(StagedOutputs, NoOutputReplacesAFileOfItsSource) {
     Folder f;
     StarDictFiles files;
     files.entries = {{"one", "first"}, {"two", "second"}};
     files.ifoExtra = "sametypesequence=m\n";
     const fs::path ifo = WriteStarDict(f.work, "d", files);
     for (const char* name : {"d.ifo", "d.idx", "d.dict"}) {
-        SCOPED_TRACE(name);
-        const auto before = Tree(f.work);
-        const ChildResult r =
-            RunInTmp(f.tmp, {"--convert", ifo.string(), "-o", (f.work / name).string(), "--force"});
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find("это исходный файл"), std::string::npos) << r.err;
-        EXPECT_EQ(Tree(f.work), before);
+        for (const bool convert : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (convert ? " --convert" : " compiled"));
+            const auto before = Tree(f.work);
+            std::vector<std::string> args = {ifo.string(), "-o", (f.work / name).string(),
+                                             "--force"};
+            if (convert) args.insert(args.begin(), "--convert");
+            const ChildResult r = RunInTmp(f.tmp, args);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.err.find("это исходный файл"), std::string::npos) << r.err;
+            EXPECT_EQ(Tree(f.work), before);
+        }
     }
 }
 

@@ -146,7 +146,8 @@ int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& inter
     if (Succeeded(outcome, line.strict)) {
         placed = interrupts.Finish([&] {
             // Looked at again: another file may have taken the name during the compile.
-            return MayReplace(plan.file, line, error) && staged.Commit(reason);
+            return MayReplace(plan.file, line, error, outcome.companionFiles) &&
+                   staged.Commit(reason);
         });
     }
     if (!placed) {

@@ -34,7 +34,8 @@ bool FolderExists(const fs::path& folder, std::string& error) {
 
 }  // namespace
 
-bool MayReplace(const fs::path& file, const CommandLine& line, std::string& error) {
+bool MayReplace(const fs::path& file, const CommandLine& line, std::string& error,
+                const std::vector<std::string>& companions) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (!fs::exists(status)) return true;
@@ -46,7 +47,10 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
         error = logtext::FileFailure(kRefused, PathToUtf8(file), clitext::kNotARegularOutput);
         return false;
     }
-    if (fs::equivalent(file, PathFromUtf8(line.source), ec)) {
+    bool source = fs::equivalent(file, PathFromUtf8(line.source), ec);
+    for (const std::string& companion : companions)
+        source = source || fs::equivalent(file, PathFromUtf8(companion), ec);
+    if (source) {
         error = logtext::FileFailure(kRefused, PathToUtf8(file), "это исходный файл");
         return false;
     }
