@@ -166,6 +166,24 @@ TEST(StagedOutputs, CompileRefusesWhatIsNotARegularFileEvenWithForce) {
     EXPECT_EQ(FolderNames(f.work), (std::set<std::string>{"pipe", "s.txt"}));
 }
 
+// Nor does the export replace a pipe, as its source or as its properties file.
+TEST(StagedOutputs, ExportRefusesWhatIsNotARegularFileEvenWithForce) {
+    for (const char* pipe : {"d.txt", "d.properties"}) {
+        SCOPED_TRACE(pipe);
+        Folder f;
+        ASSERT_EQ(RunInTmp(f.tmp, {f.source.string(), "-q", "-o", (f.tmp / "d.tolvek").string()})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(::mkfifo((f.work / pipe).c_str(), 0600), 0);
+        const ChildResult r = RunInTmp(f.tmp, {"--export", (f.tmp / "d.tolvek").string(), "-o",
+                                               (f.work / "d.txt").string(), "--force"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("не записан: это не обычный файл"), std::string::npos) << r.err;
+        EXPECT_EQ(Tree(f.work),
+                  (std::map<std::string, std::string>{{pipe, "<other>"}, {"s.txt", kSource}}));
+    }
+}
+
 // The converted source is made under a new name of its own: a link planted where the old
 // fixed name OUT.partial was is never written through.
 TEST(StagedOutputs, ConvertNeverWritesThroughAPlantedName) {
