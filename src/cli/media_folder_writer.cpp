@@ -35,7 +35,7 @@ bool Inside(const fs::path& path, const fs::path& folder) {
 }
 
 std::string ReadFailure(const DictionaryReader& reader) {
-    return "не удалось прочитать его из словаря: " + reader.ErrorMessage();
+    return clitext::MediaNotRead(reader.ErrorMessage());
 }
 
 }  // namespace
@@ -56,18 +56,18 @@ fs::path MediaFolderWriter::FolderFor(std::string_view mediaName, std::string& r
         folder /= PathFromUtf8(parts[i]);
         const fs::file_status status = fs::symlink_status(folder, ec);
         if (fs::is_symlink(status)) {
-            reason = Quoted(folder) + " — ссылка, а файлы пишутся только в папки";
+            reason = clitext::FolderIsALink(Quoted(folder));
             return {};
         }
         if (fs::is_directory(status)) continue;
         if (fs::exists(status)) {
-            reason = Quoted(folder) + " — не папка";
+            reason = clitext::NotAFolder(Quoted(folder));
             return {};
         }
         if (fs::create_directory(folder, ec)) {
             files_.MadeFolder(folder);
         } else if (ec) {
-            reason = "не удалось создать папку " + Quoted(folder) + ": " + SystemErrorText(ec);
+            reason = clitext::FolderNotMade(Quoted(folder), SystemErrorText(ec));
             return {};
         }
     }
@@ -75,7 +75,7 @@ fs::path MediaFolderWriter::FolderFor(std::string_view mediaName, std::string& r
     // be inside.
     const fs::path resolved = fs::canonical(folder, ec);
     if (ec || !Inside(resolved, folder_)) {
-        reason = "папка " + Quoted(folder) + " оказалась вне папки выгрузки";
+        reason = clitext::FolderOutside(Quoted(folder));
         return {};
     }
     return resolved;
@@ -89,7 +89,7 @@ MediaFolderWriter::Result MediaFolderWriter::WriteNew(const fs::path& file, cons
     // write that fails once made (a full disk) ends the export.
     StagedFile* out = files_.Stage(file, reason);
     if (out == nullptr) {
-        reason = "не удалось создать файл: " + reason;
+        reason = clitext::FileNotMade(reason);
         return Result::Refused;
     }
     fingerprint = {0, kHashStart};
@@ -124,7 +124,7 @@ MediaFolderWriter::Result MediaFolderWriter::Write(std::string_view mediaName, c
             return Result::Refused;
         }
         if (fingerprint == found->second) return Result::Written;
-        reason = "под этим именем уже записан файл с другим содержимым";
+        reason = clitext::kOtherBytesUnderTheName;
         return Result::Refused;
     }
 
@@ -134,17 +134,17 @@ MediaFolderWriter::Result MediaFolderWriter::Write(std::string_view mediaName, c
     std::error_code ec;
     for (const fs::path& own : ownFiles_) {
         if (file == own || fs::equivalent(file, own, ec)) {
-            reason = "это имя файла самой выгрузки или выгружаемого словаря";
+            reason = clitext::kOwnFileName;
             return Result::Refused;
         }
     }
     const fs::file_status status = fs::symlink_status(file, ec);
     if (fs::is_symlink(status)) {
-        reason = "на его месте ссылка, а через ссылки файлы не пишутся";
+        reason = clitext::kLinkInItsPlace;
         return Result::Refused;
     }
     if (fs::is_directory(status)) {
-        reason = "на его месте папка";
+        reason = clitext::kFolderInItsPlace;
         return Result::Refused;
     }
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -152,7 +152,7 @@ MediaFolderWriter::Result MediaFolderWriter::Write(std::string_view mediaName, c
         return Result::Refused;
     }
     if (fs::exists(status) && !force_) {
-        reason = "файл уже есть; заменить: --force";
+        reason = clitext::kMediaExistsUseForce;
         return Result::Refused;
     }
     // An existing file is replaced only when the whole export is put in place.

@@ -1,5 +1,7 @@
 #include "cli/staged_output.h"
 
+#include "cli/cli_texts.h"
+
 #include "dictfile/dictionary_file_name.h"
 #include "platform/path_text.h"
 
@@ -23,12 +25,7 @@ bool StagedOutput::Commit(std::string& reason) {
             // renames it by hand instead of compiling again.
             done_ = true;
             file_.Keep();
-            reason =
-                "файл открыт другой программой (например, читалкой словарей). Новый "
-                "словарь оставлен в файле \"" +
-                PathToUtf8(Temporary()) +
-                "\": закройте словарь в той программе и переименуйте этот файл или "
-                "скомпилируйте снова";
+            reason = clitext::KeptWhileInUse(PathToUtf8(Temporary()));
             return false;
         case ReplaceResult::Failed:
             return false;
