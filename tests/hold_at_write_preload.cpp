@@ -1,8 +1,8 @@
 // Loaded into tolvekc with LD_PRELOAD by the tests: the Nth write into an unfinished file
 // (one named NAME.unfinished-XXXXXX, which tolvekc puts in place only when complete) holds the
-// process there for good, with N from TOLVEK_TEST_HOLD_AT_WRITE. The folder named by
-// TOLVEK_TEST_HOLD gets "held" once the process stops there, so a test can interrupt an
-// output half written.
+// process there, with N from TOLVEK_TEST_HOLD_AT_WRITE. The folder named by TOLVEK_TEST_HOLD
+// gets "held" once the process stops there, and the process goes on once the test has made
+// "release" there: a test can interrupt an output half written, or change its folder.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -27,8 +27,9 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
             ++unfinishedWrites == std::atol(at)) {
             const std::string held = std::string(folder) + "/held";
             if (std::FILE* mark = std::fopen(held.c_str(), "w")) std::fclose(mark);
-            for (;;)
-                ::pause();
+            const std::string release = std::string(folder) + "/release";
+            while (::access(release.c_str(), F_OK) != 0)
+                ::usleep(1000);
         }
     }
     return real(fd, bytes, size);

@@ -210,6 +210,7 @@ class HeldAtWrite {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     bool Held() const { return fs::exists(hold_ / "held"); }
+    void Release() const { WriteFile(hold_ / "release", ""); }
     Child& Process() { return child_; }
     std::string Err() const { return ReadFile(options_.stderrFile); }
 
@@ -248,17 +249,49 @@ void ExpectInterruptLeavesTheFolder(const TempDir& tmp, const fs::path& folder, 
     EXPECT_EQ(Tree(folder), before);
 }
 
-TEST(StagedOutputs, InterruptedConvertLeavesTheOldFile) {
-    Folder f;
-    // More than the megabyte the writer holds, so the first write comes within the entries.
+// More than the megabyte the writer holds, so the first write comes within the entries.
+std::string BigSource() {
     std::string big;
     for (int i = 0; i < 60000; ++i)
         big.append("word").append(std::to_string(i)).append("\na definition of it\n-\n");
-    WriteFile(f.source, big);
+    return big;
+}
+
+TEST(StagedOutputs, InterruptedConvertLeavesTheOldFile) {
+    Folder f;
+    WriteFile(f.source, BigSource());
     WriteFile(f.work / "out.txt", "old");
     ExpectInterruptLeavesTheFolder(
         f.tmp, f.work, 1,
         {"--convert", f.source.string(), "-o", (f.work / "out.txt").string(), "--force"});
+}
+
+// A file that takes an output's name while the command writes is looked at again before the
+// output is put in place: without --force it is refused as it would have been at the start,
+// and the command leaves nothing of its own.
+void ExpectAnAppearingFileKept(const TempDir& tmp, const fs::path& folder, const fs::path& output,
+                               int nth, const std::vector<std::string>& args) {
+    const auto before = Tree(folder);
+    HeldAtWrite held(tmp, nth, args);
+    ASSERT_TRUE(held.Held()) << held.Err();
+    WriteFile(output, "notes");
+    held.Release();
+    const int status = held.Process().Wait();
+    const std::string err = held.Err();
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("файл существует; заменить его: --force"), std::string::npos) << err;
+    auto after = before;
+    after[fs::relative(output, folder).generic_string()] = "notes";
+    EXPECT_EQ(Tree(folder), after);
+}
+
+TEST(StagedOutputs, ConvertKeepsAFileThatAppearedMeanwhile) {
+    Folder f;
+    WriteFile(f.source, BigSource());
+    const fs::path out = f.work / "out.txt";
+    ExpectAnAppearingFileKept(f.tmp, f.work, out, 1,
+                              {"--convert", f.source.string(), "-o", out.string()});
 }
 
 // A dictionary whose entries name media files in a new folder and in one that is there
@@ -298,6 +331,14 @@ TEST(StagedOutputs, InterruptedExportRemovesWhatItWrote) {
     MediaExport e;
     // Held at the fourth media file: three are written, a folder made.
     ExpectInterruptLeavesTheFolder(e.f.tmp, e.out, 4, e.Args());
+}
+
+TEST(StagedOutputs, ExportKeepsAFileThatAppearedMeanwhile) {
+    for (const char* name : {"d.txt", "d.properties"}) {
+        SCOPED_TRACE(name);
+        MediaExport e;
+        ExpectAnAppearingFileKept(e.f.tmp, e.out, e.out / name, 4, e.Args());
+    }
 }
 
 // A write that fails half way (the file size limit, as a full disk fails it) ends the export

@@ -52,6 +52,10 @@ std::string Quoted(const fs::path& path) {
     return "\"" + DecodeUtf8(PathToUtf8(path)) + "\"";
 }
 
+std::string FileRefused(const fs::path& file, std::string_view refusal) {
+    return "файл " + Quoted(file) + " не записан: " + std::string(refusal);
+}
+
 std::string WriteFailure(const StagedFile& file, std::string_view reason) {
     return clitext::WriteFailure(DecodeUtf8(PathToUtf8(file.Target())), reason);
 }
@@ -145,8 +149,11 @@ class Exporter {
              std::vector<fs::path> ownFiles)
         : interrupts_(interrupts),
           files_(interrupts),
-          media_(folder, line.force, std::move(ownFiles), files_),
-          folder_(folder) {}
+          media_(folder, line.force, ownFiles, files_),
+          folder_(folder),
+          ownInputs_{
+              {ownFiles.front(), clitext::kIsTheExportedDictionary}},  // the dictionary first
+          force_(line.force) {}
 
     int Run(const fs::path& dictionary, const fs::path& output, const fs::path& propertiesFile);
 
@@ -168,6 +175,8 @@ class Exporter {
     ExportFiles files_;
     MediaFolderWriter media_;
     fs::path folder_;
+    std::vector<OwnInput> ownInputs_;  // the dictionary read
+    bool force_;
     DictionaryReader reader_;
     Notes notes_;
     bool hasMedia_ = false;
@@ -389,8 +398,16 @@ int Exporter::Run(const fs::path& dictionary, const fs::path& output,
     }
     interrupts_.RemoveOnInterrupt({});
     std::string reason;
-    const bool done = WriteAll(output, propertiesFile, reason) &&
-                      interrupts_.Finish([&] { return files_.PlaceAll(reason); });
+    const bool done = WriteAll(output, propertiesFile, reason) && interrupts_.Finish([&] {
+        // Looked at again: another file may have taken a name meanwhile.
+        for (const fs::path& file : {output, propertiesFile}) {
+            const std::string refusal = RefusedOutput(file, ownInputs_, force_);
+            if (refusal.empty()) continue;
+            reason = FileRefused(file, refusal);
+            return false;
+        }
+        return files_.PlaceAll(reason);
+    });
     notes_.SayHidden();
     if (!done) {
         files_.Discard();
@@ -424,7 +441,7 @@ int ExportCommand(const CommandLine& line, InterruptGuard& interrupts) {
         const std::string refusal =
             RefusedOutput(file, {{dictionary, clitext::kIsTheExportedDictionary}}, line.force);
         if (refusal.empty()) continue;
-        std::cerr << "tolvekc: файл " << Quoted(file) << " не записан: " << refusal << "\n";
+        std::cerr << "tolvekc: " << FileRefused(file, refusal) << "\n";
         return 1;
     }
     sqlite::Library library;  // before the exporter's connection, ended after it
