@@ -25,13 +25,10 @@ const std::set<std::string> kNotYetMoved = {
     "src/cli/compile_end.cpp",
     "src/cli/export_command.cpp",
     "src/cli/interrupt_guard.cpp",
-    "src/cli/media_folder_writer.cpp",
     "src/cli/media_name_check.cpp",
-    "src/cli/output_plan.cpp",
     "src/cli/properties_file.cpp",
     "src/cli/properties_option.cpp",
     "src/cli/read_back_commands.cpp",
-    "src/cli/staged_output.cpp",
     "src/cli/terminal_sink.cpp",
 };
 

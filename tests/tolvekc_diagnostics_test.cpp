@@ -173,8 +173,8 @@ TEST(TolvekcDiagnostics, ConvertTellsTheSameFindings) {
                          "\": из источника не прочитано ни одной записи"),
               std::string::npos)
         << r.err;
-    EXPECT_FALSE(fs::exists(dir / "flat.txt"));
-    EXPECT_FALSE(fs::exists(dir / "flat.txt.partial"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("flat.txt")) << entry.path();
 }
 
 }  // namespace

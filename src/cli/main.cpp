@@ -62,6 +62,6 @@ int main(int argc, char** argv) {
                          line.diagnostics == "json"},
                         stdout);
     }
-    if (line.convert) return ConvertCommand(line);
+    if (line.convert) return ConvertCommand(line, interrupts);
     return CompileCommand(line, interrupts);
 }

@@ -1,6 +1,5 @@
 #include "compile/source_conversion.h"
 
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -8,8 +7,6 @@
 #include "compile/entry_sources.h"
 #include "compile/log_texts.h"
 #include "platform/ansi_code_page.h"
-#include "platform/file_system.h"
-#include "platform/output_file.h"
 #include "platform/path_text.h"
 
 namespace tolvek {
@@ -43,8 +40,8 @@ std::string MediaNamedFrom(std::string_view definition, const std::filesystem::p
     return out;
 }
 
-ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
-                                      const std::filesystem::path& out, UiUpdateSink& log) {
+ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile& out,
+                                      const CancelRequest& cancel, UiUpdateSink& log) {
     ConversionOutcome outcome;
     SourceFormat format;
     std::unique_ptr<EntrySource> source = MakeEntrySource(request, format);
@@ -52,61 +49,46 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
         outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
         return outcome;
     }
+    outcome.companionFiles = source->CompanionFiles();
     std::error_code ec;
-    const std::filesystem::path target = std::filesystem::absolute(out, ec);
     const std::filesystem::path from =
         std::filesystem::absolute(PathFromUtf8(request.sourcePath), ec).parent_path();
-    const std::filesystem::path partial = target.string() + ".partial";
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    const auto writeFailed = [&] {
-        outcome.errorEntry = logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(partial),
-                                                  SystemErrorText(errno));
-        file.close();
-        std::filesystem::remove(partial, ec);
-        return outcome;
-    };
-    if (!file) return writeFailed();
-    // The notices go to the log as a compile logs them; a source without entries writes no
-    // file.
+    const std::filesystem::path to = out.Target().parent_path();
+    std::string_view word, definition;
+    std::string text, reason;
+    // The notices go to the log as a compile logs them.
     EntryReading reading(*source, request.sourcePath, NamedOrSystemAnsiCodePage(request.codePage));
     const auto logNotices = [&] {
         for (SourceNotice notice; reading.TakeNotice(notice);)
             log.Send(UiUpdate::Notice(logtext::SourceNoticeEntry(notice), notice));
     };
-    std::string_view word, definition;
     reading.Begin(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
     while (reading.Next(word, definition) == EntrySource::Fetch::Entry) {
         logNotices();
+        if (cancel.Requested()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
         ++outcome.entries;
-        file << word << '\n' << MediaNamedFrom(definition, from, target.parent_path()) << "\n-\n";
-        if (!file) return writeFailed();
+        text.assign(word).append("\n").append(MediaNamedFrom(definition, from, to));
+        text.append("\n-\n");
+        if (!out.Write(text, reason)) {
+            outcome.errorEntry =
+                logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out.Target()), reason);
+            return outcome;
+        }
     }
     reading.End();
     logNotices();
     for (const SourceFinding& finding : reading.TakeFindings())
         log.Send(
             UiUpdate::Finding(logtext::SourceFindingEntry(finding), finding, reading.TextPath()));
-    if (reading.NoEntries()) {
-        file.close();
-        std::filesystem::remove(partial, ec);
-        return outcome;  // its error entry is logged already
-    }
+    if (reading.NoEntries()) return outcome;
     if (source->Failed()) {
         outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
-        file.close();
-        std::filesystem::remove(partial, ec);
         return outcome;
     }
     source->Close();
-    file.close();
-    if (!file) return writeFailed();
-    std::string reason;
-    if (PutFileInPlace(partial, target, reason) != ReplaceResult::Replaced) {
-        outcome.errorEntry =
-            logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(target), reason);
-        std::filesystem::remove(partial, ec);
-        return outcome;
-    }
     outcome.written = true;
     return outcome;
 }

@@ -46,6 +46,13 @@ bool FormatSource::TakeNotice(SourceNotice& notice) {
     return true;
 }
 
+std::vector<std::string> FormatSource::CompanionFiles() const {
+    std::vector<std::string> paths;
+    for (const Tracked& file : tracked_)
+        paths.push_back(file.path);
+    return paths;
+}
+
 bool FormatSource::SameFileAsOpened() {
     if (changed_) return false;
     for (const Tracked& file : tracked_) {

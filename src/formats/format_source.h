@@ -27,6 +27,7 @@ class FormatSource : public EntrySource {
     const SourceFailure& Failure() const override { return failure_; }
     bool TakeNotice(SourceNotice& notice) override;
     std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
+    std::vector<std::string> CompanionFiles() const override;
 
   protected:
     // Opens (or reopens) the files at their first entry; false after Fail().
