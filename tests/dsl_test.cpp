@@ -231,14 +231,20 @@ TEST(DslCardReader, BadCardsAreReportedAndSkipped) {
         "end",
         "\tx",
     });
+    // A blank line inside a card no longer ends it: "lonely" and "cat" are one card, and the
+    // line after the blank one is its body's.
+    const std::string inHeadwords = "пустая строка внутри карточки (среди заголовков: карточка "
+                                    "продолжается); компилятор DSL отбросил бы такую карточку";
+    const std::string inBody = "пустая строка внутри карточки (в её теле: прочитана как пустая "
+                               "строка тела); компилятор DSL отбросил бы такую карточку";
     EXPECT_EQ(read,
               (std::vector<std::string>{
                   "!2: строка с отступом «orphan body» не следует ни за каким заголовком: "
                   "карточка без заголовка",
-                  "!4: у заголовка «lonely» нет строк карточки с отступом: за ним пустая строка",
-                  "cat@6: кошка",
-                  "!9: строка с отступом «after a blank line» не следует ни за каким заголовком: "
-                  "карточка без заголовка",
+                  "!5: " + inHeadwords,
+                  "!8: " + inBody,
+                  "lonely@4: кошка<br>after a blank line",
+                  "cat@6: кошка<br>after a blank line",
                   "!10: в заголовке «{hidden}» нечего искать: он весь в фигурных скобках",
                   "!13: комментарий «{{» не закрыт до конца файла: всё после него пропущено",
                   "dog@12: собака",

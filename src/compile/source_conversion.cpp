@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "compile/entry_sources.h"
+#include "compile/media_reference.h"
 #include "compile/log_texts.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
@@ -13,8 +14,8 @@
 namespace tolvek {
 
 std::string MediaNamedFrom(std::string_view definition, const std::filesystem::path& from,
-                           const std::filesystem::path& to) {
-    if (from == to || definition.find("<5>") == std::string_view::npos)
+                           const std::filesystem::path& to, MediaLocator* media) {
+    if ((from == to && media == nullptr) || definition.find("<5>") == std::string_view::npos)
         return std::string(definition);
     std::string out;
     std::size_t at = 0;
@@ -25,10 +26,18 @@ std::string MediaNamedFrom(std::string_view definition, const std::filesystem::p
         if (close == std::string_view::npos) break;
         out.append(definition.substr(at, open + 3 - at));
         std::string name(definition.substr(open + 3, close - open - 3));
+        std::filesystem::path found;
+        if (media != nullptr) {
+            const MediaLocator::Found where = media->Find(name);
+            if (where.where == MediaLocator::Found::Where::Outside)
+                name = std::string(InternalName(name));
+            else if (where.where == MediaLocator::Found::Where::Folder)
+                found = std::filesystem::absolute(where.path);
+        }
         for (char& c : name)
             if (c == '\\') c = '/';
-        const std::filesystem::path relative =
-            (from / PathFromUtf8(name)).lexically_normal().lexically_relative(to);
+        if (found.empty()) found = from / PathFromUtf8(name);
+        const std::filesystem::path relative = found.lexically_normal().lexically_relative(to);
         // Another drive has no relative path: the name stays, and names no file from there.
         std::string named = relative.empty() ? name : PathToUtf8(relative);
         for (char& c : named)
@@ -64,11 +73,13 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
         return outcome;
     };
     if (!file) return writeFailed();
+    MediaLocator media(MediaPlacesOf(format, request.sourcePath));
     std::string_view word, definition;
     source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
     while (source->Next(word, definition) == EntrySource::Fetch::Entry) {
         ++outcome.entries;
-        file << word << '\n' << MediaNamedFrom(definition, from, target.parent_path()) << "\n-\n";
+        file << word << '\n'
+             << MediaNamedFrom(definition, from, target.parent_path(), &media) << "\n-\n";
         if (!file) return writeFailed();
     }
     source->EndPass();

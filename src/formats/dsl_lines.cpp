@@ -19,7 +19,8 @@ DslDecodedLines::DslDecodedLines(MarkupByteSource& bytes, const DslEncodingFound
 
 bool DslDecodedLines::Fill() {
     if (ended_) return false;
-    std::vector<char> piece(kPiece);
+    std::vector<char>& piece = piece_;
+    piece.resize(kPiece);
     std::size_t got = bytes_.Read(piece.data(), piece.size());
     while (got > 0 && skip_ > 0) {
         const std::size_t skipped = skip_ < got ? skip_ : got;
@@ -33,6 +34,7 @@ bool DslDecodedLines::Fill() {
     }
     if (pos_ > 0) {
         text_.erase(0, pos_);
+        scanned_ -= pos_;
         pos_ = 0;
     }
     if (got == 0) {
@@ -45,9 +47,14 @@ bool DslDecodedLines::Fill() {
 }
 
 bool DslDecodedLines::NextLine(std::string& line) {
+    if (scanned_ < pos_) scanned_ = pos_;
     for (;;) {
-        const std::size_t end = text_.find('\n', pos_);
+        // Only what the last piece added is searched: a line of many pieces is read in time
+        // proportional to its length.
+        const std::size_t end = text_.find('\n', scanned_);
+        scanned_ = text_.size();
         if (end != std::string::npos) {
+            scanned_ = end + 1;
             std::size_t length = end - pos_;
             if (length > 0 && text_[end - 1] == '\r') --length;
             line.assign(text_, pos_, length);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_text_decoder.h"
@@ -35,6 +36,8 @@ class DslDecodedLines : public DslLineSource {
     std::size_t skip_;
     std::string text_;  // decoded, not yet handed out from pos_
     std::size_t pos_ = 0;
+    std::size_t scanned_ = 0;  // no line end in text_ before it, from pos_ on
+    std::vector<char> piece_;  // the bytes of one read
     bool ended_ = false;
 };
 

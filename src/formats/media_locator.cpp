@@ -1,0 +1,151 @@
+#include "formats/media_locator.h"
+
+#include <algorithm>
+
+#include "formats/dsl_texts.h"
+#include "formats/zip_archive.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slashed(std::string_view name) {
+    std::string slashed(name);
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return slashed;
+}
+
+// The name's own text without the ".dsl" or ".dsl.dz" that ends it.
+std::string DslStem(const std::string& utf8Name) {
+    auto endsWith = [&](std::string_view suffix) {
+        if (utf8Name.size() < suffix.size()) return false;
+        return std::equal(suffix.rbegin(), suffix.rend(), utf8Name.rbegin(), [](char a, char b) {
+            return a == b || (a >= 'a' && a <= 'z' && b == a - 'a' + 'A');
+        });
+    };
+    for (const std::string_view suffix : {".dsl.dz", ".dsl"})
+        if (endsWith(suffix)) return utf8Name.substr(0, utf8Name.size() - suffix.size());
+    return utf8Name;
+}
+
+}  // namespace
+
+fs::path DslCompanion(const std::string& dslUtf8Path, std::string_view suffix) {
+    const fs::path path = PathFromUtf8(dslUtf8Path);
+    return path.parent_path() / PathFromUtf8(DslStem(PathToUtf8(path.filename())) +
+                                             std::string(suffix));
+}
+
+MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
+    MediaPlaces places;
+    if (format == SourceFormat::ThreeLine || format == SourceFormat::Auto) return places;
+    fs::path folder = PathFromUtf8(utf8Path).parent_path();
+    if (folder.empty()) folder = ".";
+    places.folders.push_back(folder);
+    if (format == SourceFormat::Dsl) {
+        places.folders.push_back(DslCompanion(utf8Path, ".dsl.files"));
+        places.archives.push_back(DslCompanion(utf8Path, ".dsl.files.zip"));
+    }
+    return places;
+}
+
+bool MediaNameLeadsOut(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return true;
+    const std::string slashed = Slashed(name);
+    if (slashed.front() == '/') return true;
+    if (slashed.size() >= 2 && slashed[1] == ':') return true;  // a drive: "C:" "C:/"
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = slashed.find('/', start);
+        const std::string_view part =
+            std::string_view(slashed).substr(start, end == std::string::npos ? end : end - start);
+        if (part == "..") return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+MediaLocator::MediaLocator(MediaPlaces places)
+    : places_(std::move(places)),
+      archives_(places_.archives.size()),
+      tried_(places_.archives.size(), false) {}
+
+MediaLocator::~MediaLocator() = default;
+
+ZipArchive* MediaLocator::Archive(std::size_t index) {
+    if (!tried_[index]) {
+        tried_[index] = true;
+        std::error_code ec;
+        if (fs::is_regular_file(places_.archives[index], ec)) {
+            auto archive = std::make_unique<ZipArchive>();
+            std::string reason;
+            if (archive->Open(PathToUtf8(places_.archives[index]), reason))
+                archives_[index] = std::move(archive);
+        }
+    }
+    return archives_[index].get();
+}
+
+MediaLocator::Found MediaLocator::Find(std::string_view name) {
+    Found found;
+    if (MediaNameLeadsOut(name)) {
+        found.where = Found::Where::Outside;
+        return found;
+    }
+    const std::string slashed = Slashed(name);
+    bool outside = false;
+    for (const fs::path& folder : places_.folders) {
+        const fs::path path = folder / PathFromUtf8(slashed);
+        if (FileExists(path)) {
+            // A link that leads out of the folder is not followed.
+            if (!LiesInFolder(path, folder)) {
+                outside = true;
+                found.path = path;
+                continue;
+            }
+            found.where = Found::Where::Folder;
+            found.path = path;
+            return found;
+        }
+        found.looked.push_back(path);
+    }
+    for (std::size_t i = 0; i < places_.archives.size(); ++i) {
+        ZipArchive* archive = Archive(i);
+        if (archive != nullptr && archive->Find(slashed) != nullptr) {
+            found.where = Found::Where::Archive;
+            found.path = places_.archives[i];
+            found.member = slashed;
+            return found;
+        }
+        found.looked.push_back(places_.archives[i] / PathFromUtf8(slashed));
+    }
+    found.where = outside ? Found::Where::Outside : Found::Where::Nowhere;
+    return found;
+}
+
+MediaBuffer::Result MediaLocator::Load(const Found& found, std::size_t maxBytes,
+                                       MediaBuffer& buffer, std::string& error) {
+    if (found.where == Found::Where::Folder) return buffer.Load(found.path, maxBytes, error);
+    ZipArchive* archive = nullptr;
+    for (std::size_t i = 0; i < places_.archives.size() && archive == nullptr; ++i)
+        if (places_.archives[i] == found.path) archive = Archive(i);
+    const ZipArchive::Member* member = archive ? archive->Find(found.member) : nullptr;
+    if (member == nullptr) {
+        error = dsltext::kMemberGone;
+        return MediaBuffer::Result::Failed;
+    }
+    if (member->size > maxBytes) {
+        buffer.Refuse(static_cast<std::size_t>(member->size));
+        return MediaBuffer::Result::TooLarge;
+    }
+    const auto size = static_cast<std::size_t>(member->size);
+    if (!buffer.Reserve(size, error)) return MediaBuffer::Result::Failed;
+    if (!archive->Read(*member, buffer.Room(), error)) return MediaBuffer::Result::Failed;
+    buffer.Keep(size);
+    return MediaBuffer::Result::Loaded;
+}
+
+}  // namespace tolvek
