@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "compile/entry_sources.h"
-#include "compile/media_reference.h"
 #include "compile/log_texts.h"
+#include "compile/media_reference.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"

@@ -130,8 +130,7 @@ void DslCardReader::Directive(const Line& line) {
     if (keyword == "#NAME") {
         headers_.name = value;
     } else if (keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE") {
-        (keyword == "#INDEX_LANGUAGE" ? headers_.indexLanguage : headers_.contentsLanguage) =
-            value;
+        (keyword == "#INDEX_LANGUAGE" ? headers_.indexLanguage : headers_.contentsLanguage) = value;
         if (!IsDslLanguage(value))
             AddProblem(DslProblem::Kind::UnknownLanguage, line,
                        dsltext::UnknownLanguage(keyword, value));
@@ -299,10 +298,9 @@ void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
     // The body is held once for all of a card's headwords: a card of a thousand headwords
     // would otherwise hold a thousand copies.
     const std::shared_ptr<const std::string> definition =
-        headword.showsMore
-            ? std::make_shared<const std::string>("<b>" + headword.shownHtml + "</b><br>" +
-                                                  *bodyHtml)
-            : bodyHtml;
+        headword.showsMore ? std::make_shared<const std::string>("<b>" + headword.shownHtml +
+                                                                 "</b><br>" + *bodyHtml)
+                           : bodyHtml;
     for (const auto& word : headword.words) {
         Item item;
         item.word = word;

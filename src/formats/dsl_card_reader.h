@@ -73,9 +73,7 @@ class DslCardReader {
     // Before the first Next(): where "#INCLUDE" finds its files (none: it is read as an
     // unopened file), and the abbreviations "[p]" labels name.
     void SetIncludes(DslIncludes* includes) { includes_ = includes; }
-    void SetAbbreviations(const DslAbbreviations* abbreviations) {
-        abbreviations_ = abbreviations;
-    }
+    void SetAbbreviations(const DslAbbreviations* abbreviations) { abbreviations_ = abbreviations; }
 
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
@@ -120,7 +118,7 @@ class DslCardReader {
     void AddEntries(const Line& headwordLine, std::string_view tilde,
                     const std::shared_ptr<const std::string>& bodyHtml);
 
-    std::vector<Input> inputs_;  // every file met, the dictionary first
+    std::vector<Input> inputs_;         // every file met, the dictionary first
     std::vector<std::size_t> reading_;  // the stack of files being read, innermost last
     DslIncludes* includes_ = nullptr;
     const DslAbbreviations* abbreviations_ = nullptr;

@@ -59,9 +59,16 @@ DslIncludes::Opened DslIncludedFiles::Open(const std::string& from, const std::s
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     const fs::path path = (base.empty() ? fs::path(".") : base) / PathFromUtf8(slashed);
     opened.path = PathToUtf8(path);
-    if (MediaNameLeadsOut(name) ||
-        (FileExists(path) &&
-         !LiesInFolder(path, dictionaryFolder.empty() ? fs::path(".") : dictionaryFolder))) {
+    // The name may climb out of a subfolder and back, or be absolute, as long as it ends in the
+    // dictionary's folder; a link that leads out of it is not followed either.
+    std::error_code ec;
+    const fs::path folder =
+        fs::absolute(dictionaryFolder.empty() ? fs::path(".") : dictionaryFolder, ec)
+            .lexically_normal();
+    const fs::path relative = fs::absolute(path, ec).lexically_normal().lexically_relative(folder);
+    const bool climbsOut = relative.empty() || *relative.begin() == "..";
+    if (name.find('\0') != std::string::npos || climbsOut ||
+        (FileExists(path) && !LiesInFolder(path, folder))) {
         opened.reason = dsltext::kIncludeOutside;
         return opened;
     }

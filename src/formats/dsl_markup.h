@@ -28,9 +28,7 @@ class DslMarkupWriter {
     // `headword` is what "~" stands for.
     explicit DslMarkupWriter(std::string_view headword);
     // The abbreviations whose full forms "[p]" labels show as their title; none when null.
-    void SetAbbreviations(const DslAbbreviations* abbreviations) {
-        abbreviations_ = abbreviations;
-    }
+    void SetAbbreviations(const DslAbbreviations* abbreviations) { abbreviations_ = abbreviations; }
 
     // One line of the body, its leading blanks already taken off; lines after the first
     // begin a new line of the card.

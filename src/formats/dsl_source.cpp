@@ -38,8 +38,9 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
         }
     }
     lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
-    const int unstatedCodePage =
-        decoding_.encoding == SourceEncoding::Utf8 ? 0 : NamedOrSystemAnsiCodePage(decoding_.codePage);
+    const int unstatedCodePage = decoding_.encoding == SourceEncoding::Utf8
+                                     ? 0
+                                     : NamedOrSystemAnsiCodePage(decoding_.codePage);
     // The companions are read once: every reading gives the same entries.
     if (!companionsRead_) {
         companionsRead_ = true;

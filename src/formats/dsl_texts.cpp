@@ -33,7 +33,7 @@ std::string CommentNotClosed() {
 std::string BlankLineInCard(bool inBody) {
     return std::string("пустая строка внутри карточки (") +
            (inBody ? "в её теле: прочитана как пустая строка тела"
-                   : "среди заголовков: карточка продолжается") +
+                   : "после заголовка: карточка продолжается") +
            "); компилятор DSL отбросил бы такую карточку";
 }
 
@@ -71,6 +71,5 @@ std::string UnknownDirective(std::string_view keyword) {
 std::string BadBytes() {
     return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
 }
-
 
 }  // namespace tolvek::dsltext

@@ -35,8 +35,8 @@ std::string DslStem(const std::string& utf8Name) {
 
 fs::path DslCompanion(const std::string& dslUtf8Path, std::string_view suffix) {
     const fs::path path = PathFromUtf8(dslUtf8Path);
-    return path.parent_path() / PathFromUtf8(DslStem(PathToUtf8(path.filename())) +
-                                             std::string(suffix));
+    return path.parent_path() /
+           PathFromUtf8(DslStem(PathToUtf8(path.filename())) + std::string(suffix));
 }
 
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
@@ -100,8 +100,11 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
     for (const fs::path& folder : places_.folders) {
         const fs::path path = folder / PathFromUtf8(slashed);
         if (FileExists(path)) {
-            // A link that leads out of the folder is not followed.
-            if (!LiesInFolder(path, folder)) {
+            // A link that leads out of the dictionary's places is not followed.
+            const bool inside =
+                std::any_of(places_.folders.begin(), places_.folders.end(),
+                            [&](const fs::path& place) { return LiesInFolder(path, place); });
+            if (!inside) {
                 outside = true;
                 found.path = path;
                 continue;

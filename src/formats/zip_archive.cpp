@@ -42,7 +42,8 @@ bool ZipArchive::Open(const std::string& utf8Path, std::string& reason) {
         reason = kNotZip;
         return false;
     }
-    const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kEndSearch));
+    const std::size_t tail =
+        static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kEndSearch));
     std::vector<unsigned char> bytes(tail);
     const std::int64_t start = static_cast<std::int64_t>(fileSize - tail);
     if (file_.ReadAt(bytes.data(), tail, start, reason) != static_cast<std::int64_t>(tail)) {
@@ -76,14 +77,15 @@ bool ZipArchive::Open(const std::string& utf8Path, std::string& reason) {
 
 bool ZipArchive::ReadDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count,
                                std::string& reason) {
-    if (size > kMostDirectory || offset + size > static_cast<std::uint64_t>(file_.Identity().size)) {
+    if (size > kMostDirectory ||
+        offset + size > static_cast<std::uint64_t>(file_.Identity().size)) {
         reason = kBroken;
         return false;
     }
     std::vector<unsigned char> directory(static_cast<std::size_t>(size));
-    if (size > 0 && file_.ReadAt(directory.data(), directory.size(),
-                                 static_cast<std::int64_t>(offset),
-                                 reason) != static_cast<std::int64_t>(size)) {
+    if (size > 0 &&
+        file_.ReadAt(directory.data(), directory.size(), static_cast<std::int64_t>(offset),
+                     reason) != static_cast<std::int64_t>(size)) {
         if (reason.empty()) reason = kBroken;
         return false;
     }
@@ -171,8 +173,8 @@ bool ZipArchive::Read(const Member& member, std::byte* into, std::string& reason
     int rc = Z_OK;
     while (ok && at < end && rc != Z_STREAM_END) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end - at));
-        const std::int64_t got = file_.ReadAt(block.data(), want, static_cast<std::int64_t>(at),
-                                              reason);
+        const std::int64_t got =
+            file_.ReadAt(block.data(), want, static_cast<std::int64_t>(at), reason);
         if (got <= 0) {
             ok = false;
             break;
