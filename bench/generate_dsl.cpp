@@ -73,10 +73,10 @@ class Utf16Writer {
 };
 
 std::string Word(Random& random, bool cyrillic) {
-    static const char* const kLatin[] = {"ka", "ro", "mi", "te", "sun", "lo", "ver", "an",
-                                         "dis", "pe", "ul", "gra", "tion", "ex", "bo", "ny"};
-    static const char* const kCyrillic[] = {"ко", "ра", "ми", "те", "сон", "ло", "вер", "ан",
-                                            "дис", "пе", "ул", "гра", "ция", "ек", "бо", "ны"};
+    static const char* const kLatin[] = {"ka",  "ro", "mi", "te",  "sun",  "lo", "ver", "an",
+                                         "dis", "pe", "ul", "gra", "tion", "ex", "bo",  "ny"};
+    static const char* const kCyrillic[] = {"ко",  "ра", "ми", "те",  "сон", "ло", "вер", "ан",
+                                            "дис", "пе", "ул", "гра", "ция", "ек", "бо",  "ны"};
     std::string word;
     const int syllables = random.Between(2, 4);
     for (int i = 0; i < syllables; ++i)
@@ -86,8 +86,9 @@ std::string Word(Random& random, bool cyrillic) {
 
 void Cards(Utf16Writer& out, long long cards) {
     Random random(1);
-    out.Write("#NAME \"Generated (En-Ru)\"\n#INDEX_LANGUAGE \"English\"\n"
-              "#CONTENTS_LANGUAGE \"Russian\"\n\n");
+    out.Write(
+        "#NAME \"Generated (En-Ru)\"\n#INDEX_LANGUAGE \"English\"\n"
+        "#CONTENTS_LANGUAGE \"Russian\"\n\n");
     static const char* const kLabels[] = {"сущ.", "гл.", "прил.", "нареч.", "разг.", "тех."};
     for (long long card = 0; card < cards; ++card) {
         // 1 to 4 headwords, 2.2 on average.
@@ -103,8 +104,8 @@ void Cards(Utf16Writer& out, long long cards) {
         const int lines = random.Between(2, 4);
         for (int l = 0; l < lines; ++l) {
             std::string line = "\t[m1]" + std::to_string(l + 1) + ") [p]" +
-                               kLabels[random.Between(0, 5)] + "[/p] [trn]" +
-                               Word(random, true) + ", " + Word(random, true) + "[/trn]";
+                               kLabels[random.Between(0, 5)] + "[/p] [trn]" + Word(random, true) +
+                               ", " + Word(random, true) + "[/trn]";
             if (l == 1) line += " [ex][lang id=1033]~ " + Word(random, false) + "[/lang][/ex]";
             if (l == 2) line += " [com]([i]" + Word(random, true) + "[/i])[/com]";
             out.Write(line + "[/m]\n");
@@ -113,8 +114,9 @@ void Cards(Utf16Writer& out, long long cards) {
 }
 
 void LongLine(Utf16Writer& out, long long characters) {
-    out.Write("#NAME \"Long line\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n\n"
-              "long\n\t");
+    out.Write(
+        "#NAME \"Long line\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n\n"
+        "long\n\t");
     const std::string piece = "слово word [b]жирно[/b] ";  // 22 characters
     std::string chunk;
     while (chunk.size() < (1u << 16))
@@ -128,7 +130,8 @@ void LongLine(Utf16Writer& out, long long characters) {
 }
 
 void ManyHeadwords(Utf16Writer& out, long long headwords, long long body) {
-    out.Write("#NAME \"Headwords\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n\n");
+    out.Write(
+        "#NAME \"Headwords\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n\n");
     for (long long h = 0; h < headwords; ++h)
         out.Write("headword " + std::to_string(h) + "\n");
     const std::string line = "\t[m1][trn]текст карточки, одна строка из многих[/trn][/m]\n";
