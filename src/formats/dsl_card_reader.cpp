@@ -82,8 +82,14 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         const Fetched fetched = FetchRaw(line);
         if (fetched != Fetched::Line) return fetched;
         Input& input = inputs_[line.input];
+        if (line.number == 1 && raw_.compare(0, 3, "\xEF\xBB\xBF") == 0) raw_.erase(0, 3);
+        // Most lines hold neither a note nor an escape: they are taken as they are, not copied.
+        if (!input.inComment && raw_.find('\\') == std::string::npos &&
+            raw_.find('{') == std::string::npos) {
+            line.text.swap(raw_);
+            return Fetched::Line;
+        }
         std::string_view raw(raw_);
-        if (line.number == 1 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
         // "{{…}}" is the author's note and may span lines. A "\" before a brace outside a
         // note makes it text; inside a note nothing is a command.
         std::string& text = line.text;
@@ -97,9 +103,11 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 i = close + 2;
                 continue;
             }
-            // Runs of plain text go over at once: a line of 100 MB is no rarity.
-            std::size_t plain = raw.find_first_of("\\{", i);
-            if (plain == std::string_view::npos) plain = raw.size();
+            // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
+            // would search its set of two once for every character.)
+            std::size_t plain = i;
+            while (plain < raw.size() && raw[plain] != '\\' && raw[plain] != '{')
+                ++plain;
             text.append(raw.substr(i, plain - i));
             i = plain;
             if (i == raw.size()) break;
@@ -288,7 +296,7 @@ void DslCardReader::ReadCard() {
 }
 
 void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
-                               const std::shared_ptr<const std::string>& bodyHtml) {
+                               const std::shared_ptr<std::string>& bodyHtml) {
     const DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde);
     if (headword.words.empty()) {
         AddProblem(DslProblem::Kind::NothingToFind, headwordLine,
@@ -297,8 +305,8 @@ void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
     }
     // The body is held once for all of a card's headwords: a card of a thousand headwords
     // would otherwise hold a thousand copies.
-    const std::shared_ptr<const std::string> definition =
-        headword.showsMore ? std::make_shared<const std::string>("<b>" + headword.shownHtml +
+    const std::shared_ptr<std::string> definition =
+        headword.showsMore ? std::make_shared<std::string>("<b>" + headword.shownHtml +
                                                                  "</b><br>" + *bodyHtml)
                            : bodyHtml;
     for (const auto& word : headword.words) {
@@ -342,13 +350,13 @@ void DslCardReader::BuildCard() {
             card.AddLine(line.text);
     }
     body_.clear();
-    const auto bodyHtml = std::make_shared<const std::string>(card.Finish());
+    const auto bodyHtml = std::make_shared<std::string>(card.Finish());
     for (std::size_t i = 0; i < headwords_.size(); ++i)
         AddEntries(headwords_[i], i == 0 ? std::string_view{} : tilde, bodyHtml);
     for (const auto& subentry : subentries) {
         if (subentry.lines.empty()) continue;
         AddEntries(subentry.headword, tilde,
-                   std::make_shared<const std::string>(
+                   std::make_shared<std::string>(
                        DslBodyToHtml(subentry.lines, tilde, abbreviations_)));
     }
 }
@@ -365,7 +373,11 @@ DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
         step = Step::Problem;
     } else {
         entry.word = std::move(item.word);
-        entry.definition.assign(*item.definition);
+        // The last of a card's entries takes the body; the others copy it.
+        if (item.definition.use_count() == 1)
+            entry.definition.swap(*item.definition);
+        else
+            entry.definition.assign(*item.definition);
         entry.line = item.line;
     }
     items_.pop_front();

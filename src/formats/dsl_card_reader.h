@@ -102,7 +102,7 @@ class DslCardReader {
         bool problem = false;
         std::string word;
         long long line = 0;
-        std::shared_ptr<const std::string> definition;  // one for every headword of a card
+        std::shared_ptr<std::string> definition;  // one for every headword of a card
         DslProblem issue;
     };
     enum class Fetched { Line, FileEnd, End };
@@ -116,7 +116,7 @@ class DslCardReader {
     void AddProblem(DslProblem::Kind kind, const Line& at, std::string text);
     void AddProblem(DslProblem::Kind kind, long long line, std::size_t input, std::string text);
     void AddEntries(const Line& headwordLine, std::string_view tilde,
-                    const std::shared_ptr<const std::string>& bodyHtml);
+                    const std::shared_ptr<std::string>& bodyHtml);
 
     std::vector<Input> inputs_;         // every file met, the dictionary first
     std::vector<std::size_t> reading_;  // the stack of files being read, innermost last

@@ -46,6 +46,21 @@ bool DslDecodedLines::Fill() {
     return true;
 }
 
+void DslDecodedLines::Take(std::size_t length, std::size_t next, std::string& line) {
+    // A line that fills most of the text (one of many pieces) changes hands instead of being
+    // copied, and only what follows it is kept.
+    constexpr std::size_t kLarge = 1 << 20;
+    if (pos_ == 0 && length >= kLarge) {
+        line.swap(text_);
+        text_.assign(line, next, std::string::npos);
+        line.resize(length);
+        pos_ = scanned_ = 0;
+        return;
+    }
+    line.assign(text_, pos_, length);
+    pos_ = scanned_ = next;
+}
+
 bool DslDecodedLines::NextLine(std::string& line) {
     if (scanned_ < pos_) scanned_ = pos_;
     for (;;) {
@@ -54,19 +69,16 @@ bool DslDecodedLines::NextLine(std::string& line) {
         const std::size_t end = text_.find('\n', scanned_);
         scanned_ = text_.size();
         if (end != std::string::npos) {
-            scanned_ = end + 1;
             std::size_t length = end - pos_;
             if (length > 0 && text_[end - 1] == '\r') --length;
-            line.assign(text_, pos_, length);
-            pos_ = end + 1;
+            Take(length, end + 1, line);
             return true;
         }
         if (!Fill()) {
             if (pos_ >= text_.size()) return false;
             std::size_t length = text_.size() - pos_;
             if (text_.back() == '\r') --length;
-            line.assign(text_, pos_, length);
-            pos_ = text_.size();
+            Take(length, text_.size(), line);
             return true;
         }
     }

@@ -30,6 +30,8 @@ class DslDecodedLines : public DslLineSource {
 
   private:
     bool Fill();  // false at the end of the bytes
+    // Hands out `length` bytes from pos_ as the line; the next line starts at `next`.
+    void Take(std::size_t length, std::size_t next, std::string& line);
 
     MarkupByteSource& bytes_;
     DslTextDecoder decoder_;

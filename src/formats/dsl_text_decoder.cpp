@@ -45,6 +45,14 @@ void DslTextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
         return little ? static_cast<char16_t>(first | (second << 8))
                       : static_cast<char16_t>((first << 8) | second);
     };
+    // Characters of the basic plane are written through a block of their own: appending them
+    // to `out` one at a time was most of the reading of a large file.
+    char block[3 * 1024];
+    std::size_t used = 0;
+    auto flush = [&] {
+        out.append(block, used);
+        used = 0;
+    };
     while (true) {
         char16_t unit;
         if (!held_.empty()) {
@@ -62,6 +70,22 @@ void DslTextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
                           static_cast<unsigned char>(bytes[i + 1]));
             i += 2;
         }
+        if (highSurrogate_ == 0 && (unit < 0xD800 || unit > 0xDFFF)) {
+            if (used + 3 > sizeof block) flush();
+            if (unit < 0x80) {
+                block[used++] = static_cast<char>(unit);
+            } else if (unit < 0x800) {
+                block[used++] = static_cast<char>(0xC0 | (unit >> 6));
+                block[used++] = static_cast<char>(0x80 | (unit & 0x3F));
+            } else {
+                block[used++] = static_cast<char>(0xE0 | (unit >> 12));
+                block[used++] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                block[used++] = static_cast<char>(0x80 | (unit & 0x3F));
+            }
+            unitOffset += 2;
+            continue;
+        }
+        flush();
         if (highSurrogate_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 const char32_t cp = 0x10000 +
@@ -85,6 +109,7 @@ void DslTextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
         }
         unitOffset += 2;
     }
+    flush();
     offset_ += bytes.size();
 }
 
