@@ -306,9 +306,9 @@ void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
     // The body is held once for all of a card's headwords: a card of a thousand headwords
     // would otherwise hold a thousand copies.
     const std::shared_ptr<std::string> definition =
-        headword.showsMore ? std::make_shared<std::string>("<b>" + headword.shownHtml +
-                                                                 "</b><br>" + *bodyHtml)
-                           : bodyHtml;
+        headword.showsMore
+            ? std::make_shared<std::string>("<b>" + headword.shownHtml + "</b><br>" + *bodyHtml)
+            : bodyHtml;
     for (const auto& word : headword.words) {
         Item item;
         item.word = word;
@@ -344,6 +344,12 @@ void DslCardReader::BuildCard() {
             }
             continue;
         }
+        if (!bodiesWanted_) {
+            // Only whether a subentry has a body matters, not what it is.
+            if (inSubentry && subentries.back().lines.empty())
+                subentries.back().lines.emplace_back();
+            continue;
+        }
         if (inSubentry)
             subentries.back().lines.push_back(std::move(line.text));
         else
@@ -357,7 +363,8 @@ void DslCardReader::BuildCard() {
         if (subentry.lines.empty()) continue;
         AddEntries(subentry.headword, tilde,
                    std::make_shared<std::string>(
-                       DslBodyToHtml(subentry.lines, tilde, abbreviations_)));
+                       bodiesWanted_ ? DslBodyToHtml(subentry.lines, tilde, abbreviations_)
+                                     : std::string()));
     }
 }
 

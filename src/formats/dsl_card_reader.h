@@ -75,6 +75,10 @@ class DslCardReader {
     void SetIncludes(DslIncludes* includes) { includes_ = includes; }
     void SetAbbreviations(const DslAbbreviations* abbreviations) { abbreviations_ = abbreviations; }
 
+    // Whether the entries' definitions are wanted (the words pass wants none): without them
+    // the bodies are read but not written as HTML.
+    void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
+
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
     // headwords' order, the entries of its subentries ("@") after them.
@@ -122,6 +126,7 @@ class DslCardReader {
     std::vector<std::size_t> reading_;  // the stack of files being read, innermost last
     DslIncludes* includes_ = nullptr;
     const DslAbbreviations* abbreviations_ = nullptr;
+    bool bodiesWanted_ = true;
     DslHeaders headers_;
     std::deque<Item> items_;
     Line lookahead_;

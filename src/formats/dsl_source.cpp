@@ -89,6 +89,9 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
     }
     DslEntry entry;
     DslProblem problem;
+    // The words pass stores no definition: writing the bodies' markup as HTML was half its
+    // time. Whatever the reader tells of a card, it tells without them.
+    reader_->SetBodiesWanted(pass_ != Pass::Words);
     const DslCardReader::Step step = reader_->Next(entry, problem);
     // The first bad byte is reported where it was met; the others are replaced alike.
     const std::uint64_t bad = lines_->decoder().firstBadOffset();

@@ -53,7 +53,29 @@ void DslTextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
         out.append(block, used);
         used = 0;
     };
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     while (true) {
+        // The common run: whole units of the basic plane, no surrogate pending.
+        if (held_.empty() && highSurrogate_ == 0) {
+            while (i + 1 < bytes.size()) {
+                const auto u = static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8)
+                                                            : (data[i] << 8) | data[i + 1]);
+                if (u >= 0xD800 && u <= 0xDFFF) break;
+                if (used + 3 > sizeof block) flush();
+                if (u < 0x80) {
+                    block[used++] = static_cast<char>(u);
+                } else if (u < 0x800) {
+                    block[used++] = static_cast<char>(0xC0 | (u >> 6));
+                    block[used++] = static_cast<char>(0x80 | (u & 0x3F));
+                } else {
+                    block[used++] = static_cast<char>(0xE0 | (u >> 12));
+                    block[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                    block[used++] = static_cast<char>(0x80 | (u & 0x3F));
+                }
+                i += 2;
+            }
+            unitOffset = offset_ + i;
+        }
         char16_t unit;
         if (!held_.empty()) {
             if (i >= bytes.size()) break;
