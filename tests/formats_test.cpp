@@ -872,6 +872,27 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
     }
 }
 
+// A DSL's media in NAME.dsl.files are named by the converted source as the files found, and a
+// name that leads out of the dictionary keeps only its last part, in the dictionary's folder.
+TEST(Conversion, DslMediaInTheFilesFolderAndOutside) {
+    TempDir dir;
+    fs::create_directories(dir / "dict" / "d.dsl.files");
+    WriteFile(dir / "dict" / "d.dsl.files" / "a.wav", "A");
+    WriteFile(dir / "secret.wav", "private");
+    WriteFile(dir / "dict" / "d.dsl", "cat\n\t[s]a.wav[/s] [s]../secret.wav[/s]\n");
+    CompileRequest request;
+    request.multimedia = true;
+    request.sourcePath = (dir / "dict" / "d.dsl").string();
+    fs::create_directories(dir / "elsewhere");
+    ASSERT_TRUE(ConvertToThreeLines(request, dir / "elsewhere" / "conv.txt").written);
+    EXPECT_EQ(test::ReadFile(dir / "elsewhere" / "conv.txt"),
+              "cat\n<5>../dict/d.dsl.files/a.wav</5> <5>../dict/secret.wav</5>\n-\n");
+    TempDir out;
+    const Compiled moved = CompileSource(out, dir / "elsewhere" / "conv.txt", request);
+    ASSERT_TRUE(moved.outcome.completed) << moved.joinedLog;
+    EXPECT_EQ(MediaRows(moved.outcome.file), (Rows{{"1", "a.wav", "41"}}));
+}
+
 TEST(Conversion, MediaNamesFromAnotherFolder) {
     const fs::path from = fs::path("/a/dict");
     EXPECT_EQ(MediaNamedFrom("x<5>res/s.wav</5>y<5>p\\q.png</5>", from, "/a/out"),
