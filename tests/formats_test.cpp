@@ -706,9 +706,9 @@ TEST(DslFormat, MediaFromTheFolderTheFilesFolderAndTheArchive) {
               (Rows{{"1", "a.wav", "A"}, {"1", "b.wav", "B"}, {"1", "c.png", "CCCCCCCC"}}));
     EXPECT_EQ(compiled.outcome.missingMedia, 1);
     for (const std::string& line :
-         {"Файл b.wav добавлен успешно (\"" + (dir / "d.dsl.files" / "b.wav").string() + "\").",
-          "Файл pics/c.png добавлен успешно (из архива \"" + (dir / "d.dsl.files.zip").string() +
-              "\").",
+         {std::string("Файл a.wav добавлен успешно.\n"),
+          std::string("Файл b.wav добавлен успешно (из папки \"d.dsl.files\")."),
+          std::string("Файл pics/c.png добавлен успешно (из архива \"d.dsl.files.zip\")."),
           "файл не существует: e.wav (искали \"" + (dir / "e.wav").string() + "\", \"" +
               (dir / "d.dsl.files" / "e.wav").string() + "\", \"" +
               (dir / "d.dsl.files.zip" / "e.wav").string() + "\")"})

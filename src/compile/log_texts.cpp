@@ -591,7 +591,7 @@ std::string MediaStored(std::string_view mediaName) {
 std::string MediaStoredFrom(std::string_view mediaName, std::string_view place, bool archive) {
     std::string text("Файл ");
     AppendVisibleControls(mediaName, text);
-    text.append(archive ? " добавлен успешно (из архива \"" : " добавлен успешно (\"");
+    text.append(archive ? " добавлен успешно (из архива \"" : " добавлен успешно (из папки \"");
     AppendVisibleControls(DecodeUtf8(place), text);
     return text.append("\").");
 }

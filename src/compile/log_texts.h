@@ -157,8 +157,9 @@ std::string OpeningForMediaFailed(std::string_view dictionaryPath);
 // "Файл " name " добавлен успешно.".
 std::string MediaMissing(std::string_view mediaName);
 std::string MediaStored(std::string_view mediaName);
-// A dictionary format's media: where each was found (a file, or the archive that holds it),
-// where one was looked for, and one whose name leads out of the dictionary's folder.
+// A dictionary format's media: where each was found when not beside the dictionary (the name
+// of its folder or archive there, the same on every system), where one was looked for, and one
+// whose name leads out of the dictionary's folder.
 std::string MediaStoredFrom(std::string_view mediaName, std::string_view place, bool archive);
 std::string MediaMissingFrom(std::string_view mediaName,
                              const std::vector<std::filesystem::path>& looked);

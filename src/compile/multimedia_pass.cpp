@@ -213,10 +213,10 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     }
     batchBytes_ += buffer_.size();
     // Sent once the batch is committed.
-    if (!locator_)
+    if (found.place.empty())
         Log(logtext::MediaStored(mediaName));
     else
-        Log(logtext::MediaStoredFrom(mediaName, PathToUtf8(found.path),
+        Log(logtext::MediaStoredFrom(mediaName, PathToUtf8(found.place.filename()),
                                      found.where == MediaLocator::Found::Where::Archive));
     return true;
 }

@@ -58,7 +58,7 @@ DslIncludes::Opened DslIncludedFiles::Open(const std::string& from, const std::s
     std::string slashed = name;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     const fs::path path = (base.empty() ? fs::path(".") : base) / PathFromUtf8(slashed);
-    opened.path = PathToUtf8(path);
+    opened.path = PathToUtf8(fs::path(path).make_preferred());
     // The name may climb out of a subfolder and back, or be absolute, as long as it ends in the
     // dictionary's folder; a link that leads out of it is not followed either.
     std::error_code ec;

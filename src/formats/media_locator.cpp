@@ -111,6 +111,7 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
             }
             found.where = Found::Where::Folder;
             found.path = path;
+            if (&folder != &places_.folders.front()) found.place = folder;
             return found;
         }
         found.looked.push_back(path);
@@ -119,7 +120,7 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
         ZipArchive* archive = Archive(i);
         if (archive != nullptr && archive->Find(slashed) != nullptr) {
             found.where = Found::Where::Archive;
-            found.path = places_.archives[i];
+            found.path = found.place = places_.archives[i];
             found.member = slashed;
             return found;
         }

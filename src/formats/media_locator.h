@@ -46,6 +46,8 @@ class MediaLocator {
         enum class Where { Folder, Archive, Outside, Nowhere } where = Where::Nowhere;
         std::filesystem::path path;  // the file, or the archive that holds it
         std::string member;          // in the archive
+        // The folder or archive it was found in, unless that is the dictionary's own folder.
+        std::filesystem::path place;
         // With Nowhere: every place looked in, as the path the name would have there.
         std::vector<std::filesystem::path> looked;
     };
