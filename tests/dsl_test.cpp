@@ -468,6 +468,38 @@ TEST(DslTextDecoder, PiecesAndBadSequences) {
 }
 
 // A whole file through its encoding, in pieces that cut units, sequences and line ends.
+// Long runs of UTF-16 go through a faster path (four ASCII characters at once, the basic
+// plane in blocks): cut anywhere, they decode as one unit at a time does, bad units included.
+TEST(DslTextDecoder, LongRunsDecodeAsUnitByUnit) {
+    std::string units;
+    const char16_t pattern[] = {u'a', u'[', u'b', u']', 0x0436, u' ', 0x4E2D, 0xD83D, 0xDE00,
+                                u'x', u'y', u'z', u'w', 0xDC00, u'q', 0x00E9, 0xD800, u'1'};
+    for (int round = 0; round < 300; ++round)
+        for (const char16_t u : pattern) {
+            units.push_back(static_cast<char>(u & 0xFF));
+            units.push_back(static_cast<char>(u >> 8));
+        }
+    for (const bool big : {false, true}) {
+        std::string bytes = units;
+        if (big)
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+                std::swap(bytes[i], bytes[i + 1]);
+        const DslEncoding encoding = big ? DslEncoding::Utf16Be : DslEncoding::Utf16Le;
+        DslTextDecoder oneByOne(encoding, 0);
+        const std::string expected = Decoded(oneByOne, bytes, 1);
+        EXPECT_EQ(oneByOne.firstBadOffset(), 26u);  // the lone low surrogate of the first round
+        EXPECT_EQ(oneByOne.badCount(), 600u);
+        EXPECT_EQ(expected.substr(0, 17), "a[b]ж 中\xF0\x9F\x98\x80xyzw");
+        for (const std::size_t piece : {2u, 7u, 8u, 9u, 513u, 1024u, 100000u}) {
+            SCOPED_TRACE(piece);
+            DslTextDecoder decoder(encoding, 0);
+            EXPECT_EQ(Decoded(decoder, bytes, piece), expected);
+            EXPECT_EQ(decoder.firstBadOffset(), oneByOne.firstBadOffset());
+            EXPECT_EQ(decoder.badCount(), oneByOne.badCount());
+        }
+    }
+}
+
 TEST(DslDecodedLines, LinesOfAFileInAnyEncoding) {
     using std::string_literals::operator""s;
     const std::vector<std::string> expected = {"#NAME \"к\"", "", "cat", "\tкошка"};

@@ -1,5 +1,7 @@
 #include "formats/dsl_text_decoder.h"
 
+#include <algorithm>
+
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -55,24 +57,44 @@ void DslTextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
     };
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     while (true) {
-        // The common run: whole units of the basic plane, no surrogate pending.
+        // The common run: whole units of the basic plane, no surrogate pending, a block's room
+        // checked once for every 256 of them.
         if (held_.empty() && highSurrogate_ == 0) {
-            while (i + 1 < bytes.size()) {
-                const auto u = static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8)
-                                                            : (data[i] << 8) | data[i + 1]);
-                if (u >= 0xD800 && u <= 0xDFFF) break;
-                if (used + 3 > sizeof block) flush();
-                if (u < 0x80) {
-                    block[used++] = static_cast<char>(u);
-                } else if (u < 0x800) {
-                    block[used++] = static_cast<char>(0xC0 | (u >> 6));
-                    block[used++] = static_cast<char>(0x80 | (u & 0x3F));
-                } else {
-                    block[used++] = static_cast<char>(0xE0 | (u >> 12));
-                    block[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                    block[used++] = static_cast<char>(0x80 | (u & 0x3F));
+            bool surrogate = false;
+            while (!surrogate && i + 1 < bytes.size()) {
+                if (sizeof block - used < 3 * 256) flush();
+                const std::size_t stop = std::min(bytes.size() - 1, i + 2 * 256);
+                while (i < stop) {
+                    // Four ASCII characters at once, as markup and Latin text mostly are.
+                    if (little && i + 7 < stop + 1 &&
+                        (data[i + 1] | data[i + 3] | data[i + 5] | data[i + 7]) == 0 &&
+                        ((data[i] | data[i + 2] | data[i + 4] | data[i + 6]) & 0x80) == 0) {
+                        block[used] = static_cast<char>(data[i]);
+                        block[used + 1] = static_cast<char>(data[i + 2]);
+                        block[used + 2] = static_cast<char>(data[i + 4]);
+                        block[used + 3] = static_cast<char>(data[i + 6]);
+                        used += 4;
+                        i += 8;
+                        continue;
+                    }
+                    const auto u = static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8)
+                                                                : (data[i] << 8) | data[i + 1]);
+                    if (u >= 0xD800 && u <= 0xDFFF) {
+                        surrogate = true;
+                        break;
+                    }
+                    if (u < 0x80) {
+                        block[used++] = static_cast<char>(u);
+                    } else if (u < 0x800) {
+                        block[used++] = static_cast<char>(0xC0 | (u >> 6));
+                        block[used++] = static_cast<char>(0x80 | (u & 0x3F));
+                    } else {
+                        block[used++] = static_cast<char>(0xE0 | (u >> 12));
+                        block[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                        block[used++] = static_cast<char>(0x80 | (u & 0x3F));
+                    }
+                    i += 2;
                 }
-                i += 2;
             }
             unitOffset = offset_ + i;
         }
