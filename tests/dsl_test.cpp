@@ -489,7 +489,7 @@ TEST(DslTextDecoder, LongRunsDecodeAsUnitByUnit) {
         const std::string expected = Decoded(oneByOne, bytes, 1);
         EXPECT_EQ(oneByOne.firstBadOffset(), 26u);  // the lone low surrogate of the first round
         EXPECT_EQ(oneByOne.badCount(), 600u);
-        EXPECT_EQ(expected.substr(0, 17), "a[b]ж 中\xF0\x9F\x98\x80xyzw");
+        EXPECT_EQ(expected.substr(0, 18), "a[b]ж 中\xF0\x9F\x98\x80xyzw");
         for (const std::size_t piece : {2u, 7u, 8u, 9u, 513u, 1024u, 100000u}) {
             SCOPED_TRACE(piece);
             DslTextDecoder decoder(encoding, 0);
