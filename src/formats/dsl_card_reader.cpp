@@ -259,14 +259,15 @@ void DslCardReader::ReadCard() {
                            dsltext::BlankLineInCard(inBody));
                 if (inBody) {
                     blank.text.clear();
+                    blank.indent = 0;
                     body_.push_back(std::move(blank));
                 }
             }
             blanks.clear();
-            std::size_t start = 0;
-            while (IsBlank(line.text[start]))
-                ++start;
-            line.text.erase(0, start);
+            // The indent is skipped where the line is read, not moved out of a long line.
+            line.indent = 0;
+            while (IsBlank(line.text[line.indent]))
+                ++line.indent;
             body_.push_back(std::move(line));
             continue;
         }
@@ -331,15 +332,16 @@ void DslCardReader::BuildCard() {
     DslMarkupWriter card(tilde);
     card.SetAbbreviations(abbreviations_);
     for (auto& line : body_) {
-        if (!line.text.empty() && line.text[0] == '@') {
-            std::string_view rest(line.text);
+        const std::string_view text = std::string_view(line.text).substr(line.indent);
+        if (!text.empty() && text[0] == '@') {
+            std::string_view rest = text;
             rest.remove_prefix(1);
             while (!rest.empty() && IsBlank(rest.front()))
                 rest.remove_prefix(1);
             rest = TrimmedEnd(rest);
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number, line.input}, {}});
+                subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
                 card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
@@ -351,9 +353,9 @@ void DslCardReader::BuildCard() {
             continue;
         }
         if (inSubentry)
-            subentries.back().lines.push_back(std::move(line.text));
+            subentries.back().lines.emplace_back(text);
         else
-            card.AddLine(line.text);
+            card.AddLine(text);
     }
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());

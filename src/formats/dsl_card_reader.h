@@ -91,7 +91,8 @@ class DslCardReader {
     struct Line {
         std::string text;
         long long number = 0;
-        std::size_t input = 0;  // index into inputs_
+        std::size_t input = 0;   // index into inputs_
+        std::size_t indent = 0;  // of a body line: the blanks before its text
     };
     struct Input {
         std::unique_ptr<DslLineSource> owned;
