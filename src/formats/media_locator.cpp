@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formats/dsl_texts.h"
-#include "formats/zip_archive.h"
+#include "formats/mdict_resources.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -47,8 +47,16 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
     places.folders.push_back(folder);
     if (format == SourceFormat::Dsl) {
         places.folders.push_back(DslCompanion(utf8Path, ".dsl.files"));
-        places.archives.push_back(DslCompanion(utf8Path, ".dsl.files.zip"));
+        places.archives.push_back({DslCompanion(utf8Path, ".dsl.files.zip"), ArchiveKind::Zip});
     }
+    if (format == SourceFormat::Mdx) {
+        const std::vector<std::string> mdd = MdictResources::FilesBeside(utf8Path);
+        if (!mdd.empty()) places.archives.push_back({PathFromUtf8(mdd.front()), ArchiveKind::Mdd});
+    }
+    if (format == SourceFormat::Slob)
+        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Slob});
+    if (format == SourceFormat::Bgl)
+        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Bgl});
     return places;
 }
 
@@ -75,23 +83,43 @@ MediaLocator::MediaLocator(MediaPlaces places)
 
 MediaLocator::~MediaLocator() = default;
 
-ZipArchive* MediaLocator::Archive(std::size_t index) {
+MediaArchive* MediaLocator::Archive(std::size_t index) {
     if (!tried_[index]) {
         tried_[index] = true;
         std::error_code ec;
-        if (fs::is_regular_file(places_.archives[index], ec)) {
-            auto archive = std::make_unique<ZipArchive>();
+        if (fs::is_regular_file(places_.archives[index].path, ec)) {
             std::string reason;
-            if (archive->Open(PathToUtf8(places_.archives[index]), reason))
-                archives_[index] = std::move(archive);
+            archives_[index] = OpenMediaArchive(places_.archives[index], reason);
         }
     }
     return archives_[index].get();
 }
 
+bool MediaLocator::FindInArchives(const std::string& slashed, Found& found) {
+    for (std::size_t i = 0; i < places_.archives.size(); ++i) {
+        MediaArchive* archive = Archive(i);
+        std::uint64_t size = 0;
+        if (archive != nullptr && archive->Find(slashed, size)) {
+            found.where = Found::Where::Archive;
+            found.path = found.place = places_.archives[i].path;
+            found.member = slashed;
+            return true;
+        }
+        found.looked.push_back(places_.archives[i].path / PathFromUtf8(slashed));
+    }
+    return false;
+}
+
 MediaLocator::Found MediaLocator::Find(std::string_view name) {
     Found found;
     if (MediaNameLeadsOut(name)) {
+        // An archive's names start at its own root: "/img/a.png" is an .mdd's "\img\a.png",
+        // no file of the system's root.
+        const std::size_t start = name.find_first_not_of("/\\");
+        const std::string_view rooted = start == std::string_view::npos ? name : name.substr(start);
+        if (start != 0 && !MediaNameLeadsOut(rooted) && FindInArchives(Slashed(rooted), found))
+            return found;
+        found.looked.clear();
         found.where = Found::Where::Outside;
         return found;
     }
@@ -116,16 +144,7 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
         }
         found.looked.push_back(path);
     }
-    for (std::size_t i = 0; i < places_.archives.size(); ++i) {
-        ZipArchive* archive = Archive(i);
-        if (archive != nullptr && archive->Find(slashed) != nullptr) {
-            found.where = Found::Where::Archive;
-            found.path = found.place = places_.archives[i];
-            found.member = slashed;
-            return found;
-        }
-        found.looked.push_back(places_.archives[i] / PathFromUtf8(slashed));
-    }
+    if (FindInArchives(slashed, found)) return found;
     found.where = outside ? Found::Where::Outside : Found::Where::Nowhere;
     return found;
 }
@@ -133,21 +152,21 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
 MediaBuffer::Result MediaLocator::Load(const Found& found, std::size_t maxBytes,
                                        MediaBuffer& buffer, std::string& error) {
     if (found.where == Found::Where::Folder) return buffer.Load(found.path, maxBytes, error);
-    ZipArchive* archive = nullptr;
+    MediaArchive* archive = nullptr;
     for (std::size_t i = 0; i < places_.archives.size() && archive == nullptr; ++i)
-        if (places_.archives[i] == found.path) archive = Archive(i);
-    const ZipArchive::Member* member = archive ? archive->Find(found.member) : nullptr;
-    if (member == nullptr) {
+        if (places_.archives[i].path == found.path) archive = Archive(i);
+    std::uint64_t length = 0;
+    if (archive == nullptr || !archive->Find(found.member, length)) {
         error = dsltext::kMemberGone;
         return MediaBuffer::Result::Failed;
     }
-    if (member->size > maxBytes) {
-        buffer.Refuse(static_cast<std::size_t>(member->size));
+    if (length > maxBytes) {
+        buffer.Refuse(static_cast<std::size_t>(length));
         return MediaBuffer::Result::TooLarge;
     }
-    const auto size = static_cast<std::size_t>(member->size);
+    const auto size = static_cast<std::size_t>(length);
     if (!buffer.Reserve(size, error)) return MediaBuffer::Result::Failed;
-    if (!archive->Read(*member, buffer.Room(), error)) return MediaBuffer::Result::Failed;
+    if (!archive->Read(found.member, buffer.Room(), error)) return MediaBuffer::Result::Failed;
     buffer.Keep(size);
     return MediaBuffer::Result::Loaded;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/media_archive.h"
 #include "formats/source_format.h"
 #include "platform/media_file.h"
 
@@ -15,18 +16,17 @@
 // take the compiling user's own files into the result, so it is never read.
 namespace tolvek {
 
-class ZipArchive;
-
 struct MediaPlaces {
     // In the order they are looked in; the first is the dictionary's own folder. Empty for a
     // source whose media names are the paths its own author wrote (the three-line source).
     std::vector<std::filesystem::path> folders;
-    // ZIP archives looked in after the folders.
-    std::vector<std::filesystem::path> archives;
+    // Archives looked in after the folders.
+    std::vector<ArchivePlace> archives;
 };
 
-// The places of a dictionary of `format` at `utf8Path`: its folder, and for DSL the viewers'
-// NAME.dsl.files folder and NAME.dsl.files.zip archive beside it.
+// The places of a dictionary of `format` at `utf8Path`: its folder; for DSL the viewers'
+// NAME.dsl.files folder and NAME.dsl.files.zip archive beside it; for MDX its .mdd files; for
+// slob and BGL the dictionary itself, whose resources are its media.
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
 
 // A companion file of a DSL dictionary: `suffix` after its name without ".dsl" or ".dsl.dz"
@@ -59,10 +59,12 @@ class MediaLocator {
                              std::string& error);
 
   private:
-    ZipArchive* Archive(std::size_t index);
+    MediaArchive* Archive(std::size_t index);
+    // Looks for the name in each archive in turn; adds each place looked in to `found`.
+    bool FindInArchives(const std::string& slashed, Found& found);
 
     MediaPlaces places_;
-    std::vector<std::unique_ptr<ZipArchive>> archives_;
+    std::vector<std::unique_ptr<MediaArchive>> archives_;
     std::vector<bool> tried_;  // each archive opened once, whether it opens or not
 };
 
