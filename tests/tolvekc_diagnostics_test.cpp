@@ -60,19 +60,19 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
     // With -m the media of every format are looked for, where the compile would look.
     r = Tolvekc(dir, {"--check", "-m", "d.dsl"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.out.find("d.dsl: предупреждение: файл мультимедиа не существует: \"gone.wav\" "
-                         "(искали \"" +
-                         (dir / "gone.wav").string() + "\")."),
+    EXPECT_NE(r.out.find("d.dsl: предупреждение: файл не существует: gone.wav (искали \"" +
+                         (dir / "gone.wav").string() + "\", "),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("Предупреждений: 2."), std::string::npos) << r.out;
 
-    // Ten of a kind, then how many more; no entry at all is an error that says why.
+    // Ten of a kind, then how many more; no entry at all is an error that says why (the
+    // blank lines go on one card of headwords, which no indented line follows).
     r = Tolvekc(dir, {"--check", "flat.dsl"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(LinesWith(r.out, ": предупреждение: у заголовка"), 10) << r.out;
-    EXPECT_NE(r.out.find("flat.dsl:31:1: предупреждение: ещё заголовков без строк карточки с "
-                         "отступом: 20, начиная с этого места.\n"),
+    EXPECT_EQ(LinesWith(r.out, ": предупреждение: пустая строка внутри карточки"), 10) << r.out;
+    EXPECT_NE(r.out.find("flat.dsl:33:1: предупреждение: ещё пустых строк внутри карточек: 19, "
+                         "начиная с этого места.\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("flat.dsl: ошибка: из источника не прочитано ни одной записи, хотя он "
@@ -85,8 +85,8 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
     // JSON: every line one object, and nothing else on stdout.
     r = Tolvekc(dir, {"--check", "--diagnostics", "json", "flat.dsl"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(LinesWith(r.out, "\n"), 12) << r.out;
-    EXPECT_EQ(LinesWith(r.out, "\n{\"file\":\"flat.dsl\",\"line\":"), 11) << r.out;
+    EXPECT_EQ(LinesWith(r.out, "\n"), 13) << r.out;
+    EXPECT_EQ(LinesWith(r.out, "\n{\"file\":\"flat.dsl\",\"line\":"), 12) << r.out;
     const std::size_t last = r.out.rfind('\n', r.out.size() - 2) + 1;
     EXPECT_EQ(
         r.out.substr(last).find("{\"file\":\"flat.dsl\",\"line\":0,\"column\":0,\"severity\":"
@@ -95,7 +95,7 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
         << r.out;
     EXPECT_NE(r.out.find("{\"file\":\"flat.dsl\",\"line\":1,\"column\":1,\"severity\":\"warning\","
                          "\"kind\":\"dsl-headword-without-body\",\"message\":\"у заголовка "
-                         "«word0» нет строк карточки с отступом: за ним пустая строка.\"}\n"),
+                         "«word0» нет строк карточки с отступом: за ним конец файла.\"}\n"),
               std::string::npos)
         << r.out;
 

@@ -1035,7 +1035,8 @@ TEST(Tolvekc, OtherFormatsFromCheckAndConvert) {
     ChildResult r = RunIn(dir, {"--from", "pdf", ifo.string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err,
-              "tolvekc: неизвестный формат pdf: three-line, tab, stardict, dictd, dsl, xdxf, mdx, bgl, gls или slob\n"
+              "tolvekc: неизвестный формат pdf: three-line, tab, stardict, dictd, dsl, xdxf, mdx, "
+              "bgl, gls или slob\n"
               "Справка: tolvekc --help\n");
 
     r = RunIn(dir, {"--check", ifo.string()});
@@ -1129,6 +1130,29 @@ TEST(Tolvekc, CheckReadsDslAndXdxf) {
                          (dir / "bad.xml").string() + "\", строка 2, байт "),
               std::string::npos)
         << r.out;
+}
+
+// --check -m of a DSL dictionary looks its media up where the compile would: each one found
+// nowhere is told with every place looked in, one outside the dictionary as never read.
+TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
+    TempDir dir;
+    fs::create_directories(dir / "d.dsl.files");
+    WriteFile(dir / "d.dsl", "cat\n\t[s]a.wav[/s] [s]b.wav[/s] [s]gone.wav[/s] [s]../x.wav[/s]\n");
+    WriteFile(dir / "a.wav", "A");
+    WriteFile(dir / "d.dsl.files.zip", test::Zip({{"b.wav", "B"}}));
+    const ChildResult r = RunIn(dir, {"--check", "-m", "d.dsl"});
+    // Each is a finding like the others, and the check fails on them.
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "d.dsl: предупреждение: файл не существует: gone.wav (искали \"" +
+                  (dir / "gone.wav").string() + "\", \"" +
+                  (dir / "d.dsl.files" / "gone.wav").string() + "\", \"" +
+                  (dir / "d.dsl.files.zip" / "gone.wav").string() +
+                  "\").\n"
+                  "d.dsl: предупреждение: файл мультимедиа \"../x.wav\" вне папки словаря: не "
+                  "сохранён.\n"
+                  "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 2.\n")
+        << r.err;
 }
 
 }  // namespace

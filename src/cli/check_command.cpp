@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "cli/cli_texts.h"
-#include "compile/checks/capped_findings.h"
+#include "compile/checks/kind_cap.h"
 #include "compile/diagnostic.h"
 #include "compile/entry_reading.h"
 #include "compile/log_texts.h"
+#include "compile/media_reference.h"
 #include "compile/source_survey.h"
 #include "compile/visible_text.h"
 #include "formats/entry_source.h"
+#include "formats/media_locator.h"
 #include "platform/ansi_code_page.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
@@ -75,6 +77,14 @@ Diagnostic FailureDiagnostic(std::string text) {
     return d;
 }
 
+// A media reference that stores nothing, about the source.
+Diagnostic MediaDiagnostic(std::string text) {
+    Diagnostic d;
+    d.kind = "media-missing";
+    d.message = std::move(text);
+    return d;
+}
+
 // Prints each finding as a line editors jump from, or as one JSON object.
 class FindingPrinter {
   public:
@@ -110,19 +120,31 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
             for (SourceNotice notice; reading.TakeNotice(notice);)
                 printer.Print(DiagnosticOf(notice));
         };
-        std::vector<SourceFinding> media;
-        CappedFindings mediaCheck(media);
-        const std::filesystem::path folder = PathFromUtf8(request.sourcePath).parent_path();
+        // With -m, every media name looked up where the multimedia pass would look for it,
+        // ten told one by one and the rest counted, as every finding is.
+        std::unique_ptr<MediaLocator> media;
+        if (request.multimedia)
+            media = std::make_unique<MediaLocator>(MediaPlacesOf(format, request.sourcePath));
+        KindCap<1> mediaCap;
+        long long mediaWarnings = 0;
+        std::string working, name;
         std::string_view word, definition;
         reading.Begin(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
         while (reading.Next(word, definition) == EntrySource::Fetch::Entry) {
             printNotices();
-            if (request.multimedia) CheckMediaReferences(definition, 0, folder, mediaCheck);
+            if (!media || definition.find("<5>") == std::string_view::npos) continue;
+            working.assign(definition);
+            while (TakeMediaReference(working, name)) {
+                const std::string warning = FormatMediaWarning(media->Find(name), name);
+                if (warning.empty()) continue;
+                ++mediaWarnings;
+                if (mediaCap.Admit(0, 0)) printer.Print(MediaDiagnostic(warning + "."));
+            }
         }
         reading.End();
         printNotices();
         entries = reading.Entries();
-        found = reading.Warnings() + mediaCheck.Warnings();
+        found = reading.Warnings() + mediaWarnings;
         errors = reading.Errors();
         for (const SourceFinding& f : reading.TakeFindings()) {
             if (!f.note)
@@ -131,9 +153,9 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
                              : 1;
             printer.Print(DiagnosticOf(f, reading.TextPath()));
         }
-        mediaCheck.ReportMore();
-        for (const SourceFinding& f : media)
-            printer.Print(DiagnosticOf(f, request.sourcePath));
+        mediaCap.ForEachMore([&](std::size_t, long long, long long count) {
+            printer.Print(MediaDiagnostic(logtext::MoreMediaMissing(count)));
+        });
     }
     std::string failure;
     if (source->Failed()) failure = logtext::SourceFailureText(source->Failure());

@@ -49,16 +49,23 @@ void EntryReading::End() {
         const bool hasBytes = progress && progress->fileSize.load() > 0;
         if (entries_ == 0 && hasBytes && !source_.Failed() &&
             source_.Description().format != SourceFormat::ThreeLine) {
-            // What took the source's lines, when something did: the kind met most.
+            // What took the source's lines, when something did: of the kinds that lose text the
+            // one met most, else the kind met most.
             SourceNotice none;
             none.kind = NoticeKind::NoEntries;
             none.severity = NoticeSeverity::Error;
             none.path = sourcePath_;
-            for (std::size_t kind = 0; kind < kNoticeKinds; ++kind)
-                if (cap_.Count(kind) > none.value) {
-                    none.value = cap_.Count(kind);
-                    none.of = static_cast<NoticeKind>(kind);
+            const auto most = [&](bool losingOnly) {
+                for (std::size_t kind = 0; kind < kNoticeKinds; ++kind) {
+                    const auto k = static_cast<NoticeKind>(kind);
+                    if ((!losingOnly || NoticeLosesText(k)) && cap_.Count(kind) > none.value) {
+                        none.value = cap_.Count(kind);
+                        none.of = k;
+                    }
                 }
+            };
+            most(true);
+            if (none.value == 0) most(false);
             ++errors_;
             noEntries_ = true;
             notices_.push_back(std::move(none));

@@ -6,6 +6,7 @@
 #include "compile/diagnostic.h"
 #include "compile/visible_text.h"
 #include "platform/code_page_names.h"
+#include "platform/path_text.h"
 #include "platform/upper_case.h"
 #include "platform/utf8.h"
 
@@ -586,6 +587,16 @@ std::string_view NoticeKindName(NoticeKind kind) {
             return "заголовков, в которых нечего искать";
         case NoticeKind::DslCommentNotClosed:
             return "незакрытых комментариев";
+        case NoticeKind::DslBlankLineInCard:
+            return "пустых строк внутри карточек";
+        case NoticeKind::DslIncludeMissing:
+        case NoticeKind::DslIncludeRecursive:
+        case NoticeKind::DslIncludeRepeated:
+            return "неверных #INCLUDE";
+        case NoticeKind::DslUnknownCodePage:
+        case NoticeKind::DslUnknownLanguage:
+        case NoticeKind::DslUnknownDirective:
+            return "неизвестных заголовков";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
         case NoticeKind::XdxfArticleWithoutKey:
@@ -630,6 +641,7 @@ std::string NoEntriesWhy(const SourceNotice& n) {
 }  // namespace
 
 std::string NoticeMessage(const SourceNotice& n) {
+    if (!n.text.empty() && n.kind != NoticeKind::MoreOfKind) return n.text;
     switch (n.kind) {
         case NoticeKind::DslBodyWithoutHeadword:
             return "строка с отступом " + Guillemets(n.quote) +
@@ -643,6 +655,14 @@ std::string NoticeMessage(const SourceNotice& n) {
                    " нечего искать: он весь в фигурных скобках";
         case NoticeKind::DslCommentNotClosed:
             return "комментарий «{{» не закрыт до конца файла: всё после него пропущено";
+        case NoticeKind::DslBlankLineInCard:
+        case NoticeKind::DslIncludeMissing:
+        case NoticeKind::DslIncludeRecursive:
+        case NoticeKind::DslIncludeRepeated:
+        case NoticeKind::DslUnknownCodePage:
+        case NoticeKind::DslUnknownLanguage:
+        case NoticeKind::DslUnknownDirective:
+            break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
         case NoticeKind::XdxfArticleWithoutKey:
@@ -779,10 +799,40 @@ std::string MediaMissing(std::string_view mediaName) {
     return text;
 }
 
+std::string MoreMediaMissing(long long count) {
+    return "ещё ссылок на мультимедиа, которые ничего не сохранят: " + std::to_string(count) + ".";
+}
+
 std::string MediaStored(std::string_view mediaName) {
     std::string text("Файл ");
     AppendVisibleControls(mediaName, text);
     return text.append(" добавлен успешно.");
+}
+
+std::string MediaStoredFrom(std::string_view mediaName, std::string_view place, bool archive) {
+    std::string text("Файл ");
+    AppendVisibleControls(mediaName, text);
+    text.append(archive ? " добавлен успешно (из архива \"" : " добавлен успешно (из папки \"");
+    AppendVisibleControls(DecodeUtf8(place), text);
+    return text.append("\").");
+}
+
+std::string MediaMissingFrom(std::string_view mediaName,
+                             const std::vector<std::filesystem::path>& looked) {
+    std::string text = MediaMissing(mediaName) + " (искали";
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+        text.append(i == 0 ? " \"" : ", \"");
+        AppendVisibleControls(
+            DecodeUtf8(PathToUtf8(std::filesystem::path(looked[i]).make_preferred())), text);
+        text.push_back('"');
+    }
+    return text.append(")");
+}
+
+std::string MediaOutside(std::string_view mediaName) {
+    std::string text("файл мультимедиа \"");
+    AppendVisibleControls(mediaName, text);
+    return text.append("\" вне папки словаря: не сохранён");
 }
 
 std::string WarningCount(long long warnings, long long missingMedia) {

@@ -1,5 +1,6 @@
 #include "formats/dsl_source.h"
 
+#include "formats/dsl_texts.h"
 #include "platform/ansi_code_page.h"
 
 namespace tolvek {
@@ -38,17 +39,63 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
         }
     }
     lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
+    const int unstatedCodePage = decoding_.encoding == SourceEncoding::Utf8
+                                     ? 0
+                                     : NamedOrSystemAnsiCodePage(decoding_.codePage);
+    // The companions are read once: every reading gives the same entries.
+    if (!companionsRead_) {
+        companionsRead_ = true;
+        ReadDslAbbreviations(Path(), unstatedCodePage, abbreviations_);
+        properties_.about = ReadDslAnnotation(Path(), unstatedCodePage);
+    }
+    includes_ = std::make_unique<DslIncludedFiles>(Path(), unstatedCodePage);
     reader_ = std::make_unique<DslCardReader>(*lines_);
+    reader_->SetIncludes(includes_.get());
+    if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     badReported_ = held_ = false;
-    properties_ = {};
     properties_.fullName = reader_->ReadHeaders().name;
     return true;
 }
 
 void DslSource::StopReading() {
     reader_.reset();
+    includes_.reset();
     lines_.reset();
 }
+
+namespace {
+
+// The kind a finding of the DSL reader goes by, for its count and its id.
+NoticeKind NoticeKindOf(DslProblem::Kind kind) {
+    using K = DslProblem::Kind;
+    switch (kind) {
+        case K::BodyWithoutHeadword:
+            return NoticeKind::DslBodyWithoutHeadword;
+        case K::HeadwordWithoutBody:
+            return NoticeKind::DslHeadwordWithoutBody;
+        case K::NothingToFind:
+            return NoticeKind::DslNothingToFind;
+        case K::CommentNotClosed:
+            return NoticeKind::DslCommentNotClosed;
+        case K::BlankLineInCard:
+            return NoticeKind::DslBlankLineInCard;
+        case K::IncludeMissing:
+            return NoticeKind::DslIncludeMissing;
+        case K::IncludeRecursive:
+            return NoticeKind::DslIncludeRecursive;
+        case K::IncludeRepeated:
+            return NoticeKind::DslIncludeRepeated;
+        case K::UnknownCodePage:
+            return NoticeKind::DslUnknownCodePage;
+        case K::UnknownLanguage:
+            return NoticeKind::DslUnknownLanguage;
+        case K::UnknownDirective:
+            break;
+    }
+    return NoticeKind::DslUnknownDirective;
+}
+
+}  // namespace
 
 StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
                                     const DslProblem& problem, std::string& word,
@@ -59,12 +106,11 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             definition = std::move(entry.definition);
             return Got::Entry;
         case DslCardReader::Step::Problem:
-            notice.kind = problem.kind;
-            notice.path = Path();
+            notice.kind = NoticeKindOf(problem.kind);
+            notice.path = problem.file.empty() ? Path() : problem.file;
             notice.line = problem.line;
             notice.column = 1;
-            notice.quote = problem.quote;
-            notice.value = problem.atEnd ? 1 : 0;
+            notice.text = problem.text;
             return Got::Notice;
         case DslCardReader::Step::End:
             break;
@@ -80,6 +126,9 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
     }
     DslEntry entry;
     DslProblem problem;
+    // The words pass stores no definition: writing the bodies' markup as HTML was half its
+    // time. Whatever the reader tells of a card, it tells without them.
+    reader_->SetBodiesWanted(pass_ != Pass::Words);
     const DslCardReader::Step step = reader_->Next(entry, problem);
     // The first bad byte is reported where it was met; the others are replaced alike.
     const std::uint64_t bad = lines_->decoder().firstBadOffset();
@@ -88,6 +137,7 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
         notice.kind = NoticeKind::BadBytes;
         notice.path = Path();
         notice.offset = static_cast<std::int64_t>(bad);
+        notice.text = dsltext::BadBytes();
         held_ = true;
         heldStep_ = step;
         heldEntry_ = std::move(entry);

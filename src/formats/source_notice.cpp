@@ -18,6 +18,20 @@ std::string NoticeQuote(std::string_view text) {
     return CutToCharacters(text, kNoticeQuoteCharacters);
 }
 
+bool NoticeLosesText(NoticeKind kind) {
+    switch (kind) {
+        case NoticeKind::DslBodyWithoutHeadword:
+        case NoticeKind::DslHeadwordWithoutBody:
+        case NoticeKind::DslNothingToFind:
+        case NoticeKind::DslCommentNotClosed:
+        case NoticeKind::XdxfArticleWithoutKey:
+        case NoticeKind::BglEntryCutShort:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string_view NoticeKindId(NoticeKind kind) {
     switch (kind) {
         case NoticeKind::DslBodyWithoutHeadword:
@@ -28,6 +42,20 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-nothing-to-find";
         case NoticeKind::DslCommentNotClosed:
             return "dsl-comment-not-closed";
+        case NoticeKind::DslBlankLineInCard:
+            return "dsl-blank-line-in-card";
+        case NoticeKind::DslIncludeMissing:
+            return "dsl-include-missing";
+        case NoticeKind::DslIncludeRecursive:
+            return "dsl-include-recursive";
+        case NoticeKind::DslIncludeRepeated:
+            return "dsl-include-repeated";
+        case NoticeKind::DslUnknownCodePage:
+            return "dsl-unknown-code-page";
+        case NoticeKind::DslUnknownLanguage:
+            return "dsl-unknown-language";
+        case NoticeKind::DslUnknownDirective:
+            return "dsl-unknown-directive";
         case NoticeKind::BadBytes:
             return "bad-bytes";
         case NoticeKind::XdxfArticleWithoutKey:

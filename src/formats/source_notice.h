@@ -15,6 +15,13 @@ enum class NoticeKind {
     DslHeadwordWithoutBody,  // headword lines that an empty line or the end follows
     DslNothingToFind,        // a headword that is all unsorted part
     DslCommentNotClosed,     // "{{" without "}}" to the end
+    DslBlankLineInCard,      // among the headwords, between them and the body, or in the body
+    DslIncludeMissing,       // "#INCLUDE" of a file that does not open
+    DslIncludeRecursive,     // "#INCLUDE" of a file being read
+    DslIncludeRepeated,      // "#INCLUDE" of a file read already
+    DslUnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
+    DslUnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
+    DslUnknownDirective,     // a header line whose keyword the format does not know
     BadBytes,                // bytes that are no text in the file's encoding, shown as U+FFFD
     XdxfArticleWithoutKey,   // an <ar> without a <k>: skipped
     TabLineWithoutTab,       // a line of a tab file without a TAB: a word without definition
@@ -46,6 +53,9 @@ struct SourceNotice {
     std::string detail;
     long long value = 0;
     NoticeKind of = NoticeKind::BadBytes;
+    // The words, when a format's own texts module gave them (DSL's); empty, the compile's texts
+    // word the kind.
+    std::string text;
 };
 
 // The longest quote of a notice, in characters: as long as the log's quotes.
@@ -55,6 +65,10 @@ inline constexpr std::size_t kNoticeQuoteCharacters = 100;
 std::string CutToCharacters(std::string_view text, std::size_t maxCharacters);
 // `text` cut to kNoticeQuoteCharacters characters; leading blanks dropped.
 std::string NoticeQuote(std::string_view text);
+
+// Whether a notice of the kind stands for text that gave no entry (a card without body, an
+// article without key), the likeliest reason why a source gave none.
+bool NoticeLosesText(NoticeKind kind);
 
 // The kind as editors and build scripts match it: "dsl-body-without-headword" and the like.
 std::string_view NoticeKindId(NoticeKind kind);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The words of the notices the formats' readers give, in the log's language.
+namespace tolvek::formattext {
+
+// A dictionary file of media that could not be read where its own index says (the system's
+// reason, when it gave one).
+std::string MediaArchiveUnreadable(std::string_view reason);
+
+}  // namespace tolvek::formattext
