@@ -317,6 +317,20 @@ TEST(DictdFormat, Headwords) {
     // A first line that is more than the word keeps the index's key.
     EXPECT_EQ(DictdHeadword("apple", "apple [ap]\n"), "apple");
     EXPECT_EQ(DictdHeadword("pomme", "apple\n"), "pomme");
+    // The line's punctuation around the word is the article's, unless the key has it too.
+    const struct {
+        std::string_view key, article, word;
+    } kAround[] = {
+        {"abracadabra", "ABRACADABRA.\n  a charm", "ABRACADABRA"},
+        {"newyork", "New-York:\n", "New-York"},
+        {"kot", "(Kot)\n", "Kot"},
+        {"etc.", "Etc.\n", "Etc."},
+        {"c++", "C++.\n", "C++"},
+        {"-ism", "-Ism,\n", "-Ism"},
+        {".", "..\n", "."},
+    };
+    for (const auto& c : kAround)
+        EXPECT_EQ(DictdHeadword(c.key, c.article), c.word) << c.key;
     std::uint64_t value = 0;
     EXPECT_TRUE(DictdNumber("BA", value));
     EXPECT_EQ(value, 64u);

@@ -56,14 +56,25 @@ std::string PropertyValue(std::string_view article, std::string_view key) {
     return std::string(Trimmed(value));
 }
 
+bool IsPunctuation(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && !(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') &&
+           !(c >= 'A' && c <= 'Z') && c != ' ';
+}
+
+std::string_view WithoutOuterPunctuation(std::string_view text) {
+    while (!text.empty() && IsPunctuation(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsPunctuation(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// dictd's key of a word: upper case, the punctuation dropped.
 std::string Normalised(std::string_view word) {
     std::string kept;
-    for (const char c : word) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-            (c >= 'A' && c <= 'Z') || c == ' ')
-            kept.push_back(c);
-    }
+    for (const char c : word)
+        if (!IsPunctuation(c)) kept.push_back(c);
     return UpperCase(kept);
 }
 
@@ -92,10 +103,17 @@ bool DictdNumber(std::string_view digits, std::uint64_t& value) {
 }
 
 std::string DictdHeadword(std::string_view key, std::string_view articleText) {
-    const std::string_view first = Trimmed(articleText.substr(0, articleText.find('\n')));
-    if (first.empty() || first == key) return std::string(key);
-    if (Normalised(first) == Normalised(key)) return std::string(first);
-    return std::string(key);
+    const std::string_view line = Trimmed(articleText.substr(0, articleText.find('\n')));
+    if (line.empty() || line == key) return std::string(key);
+    // The punctuation around the word on its line ("ABRACADABRA.", "(kot)") is the article's,
+    // not the word's: only what the key has there too is kept.
+    const std::string_view word = WithoutOuterPunctuation(line);
+    const std::string_view keyWord = WithoutOuterPunctuation(key);
+    if (word.empty() || Normalised(word) != Normalised(keyWord)) return std::string(key);
+    const auto before = static_cast<std::size_t>(keyWord.data() - key.data());
+    std::string written(key.substr(0, before));
+    written.append(word).append(key.substr(before + keyWord.size()));
+    return written;
 }
 
 DictdSource::DictdSource(const std::string& utf8Path, TextDecoding decoding)
