@@ -14,6 +14,7 @@
 #include "compile/found_properties.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
+#include "compile/property_lengths.h"
 #include "compile/source_check.h"
 #include "compile/source_reader.h"
 #include "compile/three_line_source.h"
@@ -183,6 +184,11 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         if (request.about.empty()) filled.about = ReplaceQuotes(filled.about);
         sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
                                          source->Progress()));
+    }
+    // A property the row cannot hold would fail the compile only after all its entries.
+    if (const auto over = PropertyTooLong(filled, sqlite::LengthLimit())) {
+        LogError(logtext::PropertyTooLongEntry(*over));
+        return;
     }
     if (!WordsPass(*source, threeLine, db, request.codePage) || Cancelled()) return;
     total_ = counter_;
