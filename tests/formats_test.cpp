@@ -1,6 +1,7 @@
 // Dictionaries of other formats compiled by the run, read back with SQLite: the tab, StarDict
 // and dictd formats, how they are found, and what a bad one reports.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -497,6 +498,59 @@ TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
         const Compiled compiled = CompileSource(dir, source);
         EXPECT_FALSE(compiled.outcome.completed);
         EXPECT_TRUE(compiled.outcome.errorLogged);
+        EXPECT_NE(compiled.joinedLog.find(c.message), std::string::npos) << compiled.joinedLog;
+        EXPECT_TRUE(fs::is_empty(dir / "out"));
+    }
+}
+
+// Lowers the value limit of every connection opened from now on, until cancelled.
+int LowerLengthLimit(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+    return SQLITE_OK;
+}
+
+// An article longer than a stored value can be is refused at its entry, from its index's
+// length, before a byte of it is read: the files hold only a few bytes of the 2000 named.
+TEST(BadDictionaries, AnArticleLongerThanAValueHoldsIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> write;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"StarDict",
+         [](const fs::path& folder) {
+             test::StarDictFiles files;
+             files.entries = {{"one", "first"}, {"two", "second"}};
+             files.ifoExtra = "sametypesequence=m\n";
+             const fs::path ifo = test::WriteStarDict(folder, "d", files);
+             std::string idx = test::ReadFile(folder / "d.idx");
+             idx[idx.size() - 2] = '\x07';  // two's length: 0x7D0 + 6
+             idx[idx.size() - 1] = '\xD6';
+             WriteFile(folder / "d.idx", idx);
+             return ifo;
+         },
+         "d.idx\", байт 12: статья записи \"two\" длиной 2006 байт не поместится в словарь "
+         "(SQLite хранит не больше 1000 байт)"},
+        {"dictd",
+         [](const fs::path& folder) {
+             const fs::path index = test::WriteDictd(folder, "d", {{{"w"}, "w\n"}});
+             WriteFile(index, "w\tA\tC\nlong\tA\t" + test::DictdBase64(1001) + "\n");
+             return index;
+         },
+         "d.index\", строка 2: статья записи \"long\" длиной 1001 байт не поместится в словарь "
+         "(SQLite хранит не больше 1000 байт)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir / "dict");
+        const fs::path source = c.write(dir / "dict");
+        // The run's end shuts SQLite down, which forgets the extension.
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+        const Compiled compiled = CompileSource(dir, source);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+        EXPECT_FALSE(compiled.outcome.completed);
         EXPECT_NE(compiled.joinedLog.find(c.message), std::string::npos) << compiled.joinedLog;
         EXPECT_TRUE(fs::is_empty(dir / "out"));
     }

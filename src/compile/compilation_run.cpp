@@ -159,6 +159,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     SourceFormat format;
     ThreeLineSource* threeLine = nullptr;
     const std::unique_ptr<EntrySource> source = MakeEntrySource(request, format, &threeLine);
+    source->SetValueLimit(sqlite::LengthLimit());
     CompileRequest filled = request;
     if (threeLine != nullptr) {
         sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,

@@ -468,6 +468,10 @@ std::string ProblemText(const SourceFailure& f) {
         case P::ArticlePastEnd:
             return "статья выходит за конец файла \"" + detail + "\" (её конец на байте " +
                    std::to_string(f.value) + ")";
+        case P::ArticleTooLong:
+            return "статья записи \"" + detail + "\" длиной " + std::to_string(f.value) +
+                   " байт не поместится в словарь (SQLite хранит не больше " +
+                   std::to_string(f.limit) + " байт)";
         case P::BrokenCompression:
             return detail.empty() ? "сжатые данные обрываются"
                                   : "сжатые данные повреждены (zlib: " + detail + ")";

@@ -40,6 +40,7 @@ class ReadAheadSource : public EntrySource, private EntryPrefetcher::Feed {
     SourceDescription Description() const override;
     FoundProperties Properties() const override { return source_->Properties(); }
     bool TakeNotice(SourceNotice& notice) override { return source_->TakeNotice(notice); }
+    void SetValueLimit(std::size_t bytes) override { source_->SetValueLimit(bytes); }
 
   private:
     // On the prefetcher's thread.

@@ -264,6 +264,11 @@ bool DictdSource::NoEntryLeft() {
 }
 
 bool DictdSource::ReadEntry() {
+    std::string key;
+    decoder_->Append(written_.empty() ? key_ : written_, key);
+    word_ = key;  // until the article shows how it is written
+    if (TooLongToStore(size_, indexPath_, -1, lineNumber_)) return false;
+    word_.clear();
     SourceFailure failure;
     failure.path = dictPath_;
     std::string_view data;
@@ -291,8 +296,6 @@ bool DictdSource::ReadEntry() {
     }
     decoded_.clear();
     decoder_->Append(data, decoded_);
-    std::string key;
-    decoder_->Append(written_.empty() ? key_ : written_, key);
     AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);
     if (pass_ != Pass::Words) AppendPlainTextAsHtml(WithoutTrailingLineEnds(decoded_), definition_);
     pending_ = NextLine();

@@ -81,6 +81,9 @@ class EntrySource {
     virtual SourceDescription Description() const = 0;
     // After Open().
     virtual FoundProperties Properties() const { return {}; }
+    // The longest definition the compiled file stores: a source refuses a longer article
+    // before reading it, rather than hold what could never be stored.
+    virtual void SetValueLimit(std::size_t /*bytes*/) {}
     // The next warning the first reading met, in the order met; false when none is waiting.
     virtual bool TakeNotice(SourceNotice& /*notice*/) { return false; }
 };

@@ -71,6 +71,21 @@ bool FormatSource::OpenArticleFile(ArticleFile& file, const std::string& utf8Pat
     return Fail(std::move(failure));
 }
 
+bool FormatSource::TooLongToStore(std::uint64_t size, const std::string& namedIn,
+                                  std::int64_t namedAt, long long line) {
+    if (size <= valueLimit_) return false;
+    SourceFailure failure;
+    failure.problem = SourceFailure::Problem::ArticleTooLong;
+    failure.path = namedIn;
+    failure.offset = namedAt;
+    failure.value = static_cast<long long>(size);
+    failure.line = line;
+    failure.limit = static_cast<long long>(valueLimit_);
+    failure.detail = word_;
+    Fail(std::move(failure));
+    return true;
+}
+
 void FormatSource::BeginPass(Pass pass, long long maxEntries) {
     pass_ = pass;
     left_ = maxEntries;

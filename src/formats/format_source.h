@@ -25,6 +25,7 @@ class FormatSource : public EntrySource {
     bool Failed() const override { return failed_; }
     const SourceFailure& Failure() const override { return failure_; }
     std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
+    void SetValueLimit(std::size_t bytes) override { valueLimit_ = bytes; }
 
   protected:
     // Opens (or reopens) the files at their first entry; false after Fail().
@@ -43,6 +44,10 @@ class FormatSource : public EntrySource {
     // Opens (or reopens) a .dict or .dict.dz and tracks it; false after Fail() when it does not
     // open or is gzip without dictzip's chunk table.
     bool OpenArticleFile(ArticleFile& file, const std::string& utf8Path);
+    // Fails with ArticleTooLong when an article of `size` bytes could never be stored; the
+    // entry's word is word_, named in `namedIn` at byte `namedAt` or on line `line`.
+    bool TooLongToStore(std::uint64_t size, const std::string& namedIn, std::int64_t namedAt,
+                        long long line = 0);
     SourceFailure::Step OpenStep() const {
         return reopening_ ? SourceFailure::Step::Reopen : SourceFailure::Step::Open;
     }
@@ -59,6 +64,8 @@ class FormatSource : public EntrySource {
     };
     std::vector<Tracked> tracked_;
     std::size_t trackedNext_ = 0;
+    // SQLite's own default, until the run says what its connection stores.
+    std::size_t valueLimit_ = 1'000'000'000;
     bool reopening_ = false;
     bool changed_ = false;
     bool failed_ = false;

@@ -186,6 +186,7 @@ bool StarDictSource::ReadIndexEntry() {
         sizes_.push_back(size);
     }
     AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
+    if (TooLongToStore(size, idxPath_, start)) return false;
     if (pass_ == Pass::Words) {
         dict_.ExpectRead(offset, size);
         return true;
@@ -212,6 +213,7 @@ bool StarDictSource::ReadSynonym() {
         return Fail(std::move(failure));
     }
     AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
+    if (TooLongToStore(sizes_[index], synPath_, start)) return false;
     if (pass_ == Pass::Words) {
         dict_.ExpectRead(offsets_[index], sizes_[index]);
         return true;
