@@ -148,6 +148,23 @@ TEST(StarDictFormat, ArticleTypes) {
     }
 }
 
+// Articles longer than a batch of rows: each is stored whole and in its row, the ones without
+// a double quote without a copy of their own (which the batch refers to until it is stored).
+TEST(StarDictFormat, LongArticlesAmongShortOnesAreStoredWholeInTheirRows) {
+    const std::string plain(3 << 20, 'a');
+    const std::string quoted = std::string(3 << 20, 'b') + "\"";
+    test::StarDictFiles files;
+    files.entries = {{"one", "1"},       {"long", plain},           {"two", "2"},
+                     {"quoted", quoted}, {"longer", plain + plain}, {"three", "3"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    TempDir dir;
+    const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"ONE", "LONG", "TWO", "QUOTED", "LONGER", "THREE"}));
+    EXPECT_EQ(compiled.definitions,
+              (Texts{"1", plain, "2", std::string(3 << 20, 'b') + "&quot;", plain + plain, "3"}));
+}
+
 TEST(StarDictFormat, CompressedFilesLargeOffsetsAndSynonymsGiveTheSameRows) {
     test::StarDictFiles plain;
     // Articles longer than a chunk, and one across a chunk boundary.

@@ -23,6 +23,8 @@ EntrySource::Fetch ReadAheadSource::Append(std::string& text, std::size_t& wordE
     std::string_view word, definition;
     const Fetch fetched = source_->Next(word, definition);
     if (fetched != Fetch::Entry) return fetched;
+    // A long article gets its room at once, not by doubling while it is copied.
+    text.reserve(text.size() + word.size() + definition.size());
     text.append(word);
     wordEnd = text.size();
     text.append(definition);

@@ -295,9 +295,16 @@ bool DictdSource::ReadEntry() {
         return Fail(std::move(failure));
     }
     decoded_.clear();
+    decoded_.reserve(data.size());
     decoder_->Append(data, decoded_);
     AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);
-    if (pass_ != Pass::Words) AppendPlainTextAsHtml(WithoutTrailingLineEnds(decoded_), definition_);
+    if (pass_ != Pass::Words) {
+        // Room at once, as a StarDict article gets it.
+        definition_.reserve(decoded_.size() + decoded_.size() / 8 + 64);
+        AppendPlainTextAsHtml(WithoutTrailingLineEnds(decoded_), definition_);
+    }
+    dict_.ForgetLongRead();
+    if (decoded_.capacity() > kKeptCapacity) std::string().swap(decoded_);
     pending_ = NextLine();
     return true;  // a bad next line fails the next entry, not this one
 }

@@ -92,6 +92,8 @@ void FormatSource::BeginPass(Pass pass, long long maxEntries) {
 }
 
 EntrySource::Fetch FormatSource::Next(std::string_view& word, std::string_view& definition) {
+    // A long article's space is not kept once it has been handed on.
+    if (definition_.capacity() > kKeptCapacity) std::string().swap(definition_);
     if (failed_) return Fetch::Failed;
     if (left_ == 0 || NoEntryLeft()) return failed_ ? Fetch::Failed : Fetch::End;
     word_.clear();

@@ -28,6 +28,9 @@ class FormatSource : public EntrySource {
     void SetValueLimit(std::size_t bytes) override { valueLimit_ = bytes; }
 
   protected:
+    // Past this a buffer's space is given back after its entry, not kept for the next.
+    static constexpr std::size_t kKeptCapacity = 1 << 22;
+
     // Opens (or reopens) the files at their first entry; false after Fail().
     virtual bool OpenFiles() = 0;
     // False after Fail() when a file does not close.

@@ -226,12 +226,15 @@ bool StarDictSource::Article(std::uint64_t offset, std::uint32_t size, std::int6
     SourceFailure failure;
     std::string_view data;
     switch (dict_.Read(offset, size, data)) {
-        case ArticleFile::Result::Read:
-            if (AppendStarDictArticle(data, types_, definition_)) return true;
+        case ArticleFile::Result::Read: {
+            const bool whole = AppendStarDictArticle(data, types_, definition_);
+            dict_.ForgetLongRead();
+            if (whole) return true;
             failure.problem = SourceFailure::Problem::ArticleDataBad;
             failure.path = dictPath_;
             failure.offset = static_cast<std::int64_t>(offset);
             return Fail(std::move(failure));
+        }
         case ArticleFile::Result::PastEnd:
             failure.problem = SourceFailure::Problem::ArticlePastEnd;
             failure.path = namedIn;
