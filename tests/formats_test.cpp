@@ -357,6 +357,24 @@ TEST(DictdFormat, Headwords) {
     EXPECT_FALSE(DictdNumber("A*", value));
 }
 
+// dictfmt's "{word}" is a reference where it names a headword of the same dictionary: the
+// braces go; a gender label or a formula in braces stays as written.
+TEST(DictdFormat, BracedHeadwordsAreReferences) {
+    TempDir dir;
+    const fs::path index = test::WriteDictd(
+        dir.path(), "d",
+        {{{"00-database-utf8"}, "00-database-utf8\n"},
+         {{"bit bucket"}, "bit bucket\n  where lost {bits} go; see {byte}\n"},
+         {{"bits"}, "bits\n  {pl} of {bit\n     bucket}, {x < y}, {nothing here}\n"},
+         {{"byte"}, "byte\n  {{byte}} {byte} {bits}{byte}\n"}});
+    const Compiled compiled = CompileSource(dir, index);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions,
+              (Texts{"bit bucket<br>&nbsp;&nbsp;where lost bits go; see byte",
+                     "bits<br>&nbsp;&nbsp;{pl} of bit bucket, {x &lt; y}, {nothing here}",
+                     "byte<br>&nbsp;&nbsp;{byte} byte bitsbyte"}));
+}
+
 TEST(SourceFormatDetection, ByNameNeighboursAndContent) {
     TempDir dir;
     test::StarDictFiles files;

@@ -48,6 +48,27 @@ class PassReading {
     ThreeLineSource* threeLine_;
 };
 
+// The words pass's words, looked up in the compiled file for a source whose definitions name
+// headwords; the source has it for as long as this lives.
+class StoredHeadwords : public HeadwordLookup {
+  public:
+    StoredHeadwords(EntrySource& source, TDictionaryFile& db) : source_(source), db_(db) {
+        if (source_.UsesHeadwords()) source_.SetHeadwordLookup(this);
+    }
+    ~StoredHeadwords() override { source_.SetHeadwordLookup(nullptr); }
+    StoredHeadwords(const StoredHeadwords&) = delete;
+    StoredHeadwords& operator=(const StoredHeadwords&) = delete;
+
+    bool IsHeadword(std::string_view word) override {
+        bool found = false;
+        return db_.HasWord(word, found) == sqlite::kOk && found;
+    }
+
+  private:
+    EntrySource& source_;
+    TDictionaryFile& db_;
+};
+
 }  // namespace
 
 CompilationRun::CompilationRun(UiUpdateSink& sink, Clock clock, Pause pause)
@@ -200,7 +221,10 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     }
     sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingDefinitions),
                                      UiUpdate::Pass::Definitions, source->Progress()));
-    if (!DefinitionsPass(*source, db) || Cancelled()) return;
+    {
+        StoredHeadwords headwords(*source, db);
+        if (!DefinitionsPass(*source, db) || Cancelled()) return;
+    }
     // The multimedia pass stores what it reads without a check.
     if (threeLine != nullptr) threeLine->Reader().StopTrustingUtf8();
     if (!PropertiesStep(filled, db)) return;

@@ -10,7 +10,7 @@ ReadAheadSource::~ReadAheadSource() = default;
 void ReadAheadSource::BeginPass(Pass pass, long long maxEntries) {
     prefetcher_.reset();
     source_->BeginPass(pass, maxEntries);
-    if (pass != Pass::Definitions) return;
+    if (pass != Pass::Definitions || (headwords_ && source_->UsesHeadwords())) return;
     description_ = source_->Description();
     prefetcher_ = std::make_unique<EntryPrefetcher>(static_cast<EntryPrefetcher::Feed&>(*this));
 }

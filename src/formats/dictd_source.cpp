@@ -1,5 +1,6 @@
 #include "formats/dictd_source.h"
 
+#include "formats/dictd_article.h"
 #include "formats/markup_plain.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
@@ -301,7 +302,7 @@ bool DictdSource::ReadEntry() {
     if (pass_ != Pass::Words) {
         // Room at once, as a StarDict article gets it.
         definition_.reserve(decoded_.size() + decoded_.size() / 8 + 64);
-        AppendPlainTextAsHtml(WithoutTrailingLineEnds(decoded_), definition_);
+        AppendDictdArticleAsHtml(WithoutTrailingLineEnds(decoded_), headwords_, definition_);
     }
     dict_.ForgetLongRead();
     if (decoded_.capacity() > kKeptCapacity) std::string().swap(decoded_);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/headword_lookup.h"
 #include "formats/read_progress.h"
 #include "formats/source_encoding.h"
 #include "formats/source_failure.h"
@@ -84,6 +85,12 @@ class EntrySource {
     // The longest definition the compiled file stores: a source refuses a longer article
     // before reading it, rather than hold what could never be stored.
     virtual void SetValueLimit(std::size_t /*bytes*/) {}
+    // Whether the definitions name other headwords in a way only the headwords tell apart
+    // (dictd's "{word}"): then the run gives the source its stored words before the
+    // definitions pass, and that pass reads on the run's own thread, whose connection answers.
+    virtual bool UsesHeadwords() const { return false; }
+    // Until set again; nullptr, none (the braces stay as written).
+    virtual void SetHeadwordLookup(HeadwordLookup* /*lookup*/) {}
     // The next warning the first reading met, in the order met; false when none is waiting.
     virtual bool TakeNotice(SourceNotice& /*notice*/) { return false; }
 };
