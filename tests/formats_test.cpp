@@ -12,6 +12,7 @@
 #include "formats/article_file.h"
 #include "formats/dictd_source.h"
 #include "formats/source_format.h"
+#include "formats/stardict_source.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -145,6 +146,37 @@ TEST(StarDictFormat, ArticleTypes) {
         for (const char ch : c.definition)
             expected += ch == '"' ? std::string("&quot;") : std::string(1, ch);
         EXPECT_EQ(compiled.definitions, Texts{expected});
+    }
+}
+
+// The synonyms' articles are found a batch of synonyms at a time: every batch size gives each
+// synonym its own entry's article, in the .syn's order, in every pass.
+TEST(StarDictFormat, SynonymsFoundInBatchesNameTheirEntriesArticles) {
+    test::StarDictFiles files;
+    files.entries = {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}};
+    files.synonyms = {{"s0", 3}, {"s1", 0}, {"s2", 3}, {"s3", 2}, {"s4", 1}, {"s5", 0}, {"s6", 2}};
+    files.ifoExtra = "sametypesequence=m\n";
+    TempDir dir;
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    const Texts expected = {"a 1",  "b 2",  "c 3",  "d 4",  "s0 4", "s1 1",
+                            "s2 4", "s3 3", "s4 2", "s5 1", "s6 3"};
+    for (const std::size_t batch : {1, 2, 3, 7, 100}) {
+        SCOPED_TRACE(batch);
+        StarDictSource source(ifo.string(), batch);
+        ASSERT_TRUE(source.Open());
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                ASSERT_TRUE(source.Rewind());
+            }
+            source.BeginPass(EntrySource::Pass::Definitions, 100);
+            Texts read;
+            std::string_view word, definition;
+            while (source.Next(word, definition) == EntrySource::Fetch::Entry)
+                read.push_back(std::string(word) + " " + std::string(definition));
+            EXPECT_FALSE(source.Failed());
+            EXPECT_EQ(read, expected);
+        }
+        EXPECT_TRUE(source.Close());
     }
 }
 
