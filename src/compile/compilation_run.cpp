@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "compile/counter_caption.h"
@@ -60,13 +61,24 @@ class StoredHeadwords : public HeadwordLookup {
     StoredHeadwords& operator=(const StoredHeadwords&) = delete;
 
     bool IsHeadword(std::string_view word) override {
+        // The same few words are named over and over ("{noun}", a family's name): the answers
+        // last asked are kept, up to a bound, since each lookup reads the index from the file.
+        if (const auto known = answers_.find(word); known != answers_.end()) return known->second;
         bool found = false;
-        return db_.HasWord(word, found) == sqlite::kOk && found;
+        found = db_.HasWord(word, found) == sqlite::kOk && found;
+        if (answers_.size() == kKeptAnswers) answers_.clear();
+        answers_.emplace(word, found);
+        return found;
     }
 
   private:
+    static constexpr std::size_t kKeptAnswers = 1 << 16;
+    struct Hash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
     EntrySource& source_;
     TDictionaryFile& db_;
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> answers_;
 };
 
 }  // namespace
