@@ -398,13 +398,16 @@ TEST(DictdFormat, BracedHeadwordsAreReferences) {
         {{{"00-database-utf8"}, "00-database-utf8\n"},
          {{"bit bucket"}, "bit bucket\n  where lost {bits} go; see {byte}\n"},
          {{"bits"}, "bits\n  {pl} of {bit\n     bucket}, {x < y}, {nothing here}\n"},
-         {{"byte"}, "byte\n  {{byte}} {byte} {bits}{byte}\n"}});
+         {{"byte"}, "byte\n  {{byte}} {byte} {bits}{byte}\n"},
+         // A letter that is a headword is still a label in braces.
+         {{"f"}, "f\n  the letter; {f} is feminine\n"}});
     const Compiled compiled = CompileSource(dir, index);
     ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
     EXPECT_EQ(compiled.definitions,
               (Texts{"bit bucket<br>&nbsp;&nbsp;where lost bits go; see byte",
                      "bits<br>&nbsp;&nbsp;{pl} of bit bucket, {x &lt; y}, {nothing here}",
-                     "byte<br>&nbsp;&nbsp;{byte} byte bitsbyte"}));
+                     "byte<br>&nbsp;&nbsp;{byte} byte bitsbyte",
+                     "f<br>&nbsp;&nbsp;the letter; {f} is feminine"}));
 }
 
 TEST(SourceFormatDetection, ByNameNeighboursAndContent) {

@@ -26,6 +26,15 @@ std::string AsHeadword(std::string_view braced) {
     return word;
 }
 
+// One letter or digit in braces is a label or part of a formula ("{f}", "CO{2}"), even where a
+// letter is a headword too: german-english has 151,907 of them against nine references.
+bool OneCharacterAtMost(std::string_view word) {
+    std::size_t characters = 0;
+    for (const char c : word)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    return characters <= 1;
+}
+
 // The look of a reference to another headword, as DSL's "<<word>>" has it: its text.
 void AppendReference(std::string_view word, std::string& out) {
     AppendEscapedHtml(word, out);
@@ -51,7 +60,7 @@ void AppendDictdArticleAsHtml(std::string_view text, HeadwordLookup* headwords, 
         const std::string_view braced = text.substr(open + 1, close - open - 1);
         if (braced.size() > kLongestReference) continue;
         const std::string word = AsHeadword(braced);
-        if (word.empty() || !headwords->IsHeadword(word)) continue;
+        if (OneCharacterAtMost(word) || !headwords->IsHeadword(word)) continue;
         appendPlain(open);
         AppendReference(word, out);
         atLineStart = false;

@@ -11,7 +11,7 @@ namespace tolvek {
 // dictfmt's "{word}" marks a reference to another headword. Where the braced text, its line
 // breaks and indentation taken as one blank, is a headword of the dictionary, it is written as
 // a reference without its braces; any other braces (a gender label "{f}", a formula) stay as
-// written, and all do without `headwords`.
+// written, one character in braces always, and all do without `headwords`.
 void AppendDictdArticleAsHtml(std::string_view text, HeadwordLookup* headwords, std::string& out);
 
 }  // namespace tolvek
