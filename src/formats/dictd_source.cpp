@@ -3,6 +3,7 @@
 #include "formats/dictd_article.h"
 #include "formats/markup_plain.h"
 #include "platform/upper_case.h"
+#include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
@@ -63,6 +64,16 @@ std::string_view WithoutOuterPunctuation(std::string_view text) {
     return text;
 }
 
+// Whether `line` could be the word of `key` at all: a case changes a character's bytes at most
+// threefold, so a line with more than that of what the key keeps is another text (an article
+// of one long line, which would otherwise be normalised whole).
+bool NoLongerThanAKeyOf(std::string_view line, std::string_view key) {
+    std::size_t kept = 0;
+    for (const char c : line)
+        if (!IsPunctuation(c) && ++kept > 3 * key.size() + 16) return false;
+    return true;
+}
+
 // dictd's key of a word: upper case, the punctuation dropped.
 std::string Normalised(std::string_view word) {
     std::string kept;
@@ -102,7 +113,9 @@ std::string DictdHeadword(std::string_view key, std::string_view articleText) {
     // not the word's: only what the key has there too is kept.
     const std::string_view word = WithoutOuterPunctuation(line);
     const std::string_view keyWord = WithoutOuterPunctuation(key);
-    if (word.empty() || Normalised(word) != Normalised(keyWord)) return std::string(key);
+    if (word.empty() || !NoLongerThanAKeyOf(word, keyWord) ||
+        Normalised(word) != Normalised(keyWord))
+        return std::string(key);
     const auto before = static_cast<std::size_t>(keyWord.data() - key.data());
     std::string written(key.substr(0, before));
     written.append(word).append(key.substr(before + keyWord.size()));
@@ -284,14 +297,20 @@ bool DictdSource::ReadEntry() {
         }
         return Fail(std::move(failure));
     }
-    decoded_.clear();
-    decoded_.reserve(data.size());
-    decoder_->Append(data, decoded_);
-    AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);
+    // Valid UTF-8 is its own decoding: a long article is not held once more for it.
+    std::string_view text = data;
+    if (decoder_->Encoding() != SourceEncoding::Utf8 || !IsValidUtf8(data)) {
+        decoded_.clear();
+        decoded_.reserve(data.size());
+        decoder_->Append(data, decoded_);
+        dict_.ForgetLongRead();
+        text = decoded_;
+    }
+    AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, text) : key, word_);
     if (pass_ != Pass::Words) {
         // Room at once, as a StarDict article gets it.
-        definition_.reserve(decoded_.size() + decoded_.size() / 8 + 64);
-        AppendDictdArticleAsHtml(WithoutTrailingLineEnds(decoded_), headwords_, definition_);
+        definition_.reserve(text.size() + text.size() / 8 + 64);
+        AppendDictdArticleAsHtml(WithoutTrailingLineEnds(text), headwords_, definition_);
     }
     dict_.ForgetLongRead();
     if (decoded_.capacity() > kKeptCapacity) std::string().swap(decoded_);
