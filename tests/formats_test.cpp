@@ -369,7 +369,8 @@ TEST(DictdFormat, Headwords) {
     // A first line that is more than the word keeps the index's key.
     EXPECT_EQ(DictdHeadword("apple", "apple [ap]\n"), "apple");
     EXPECT_EQ(DictdHeadword("pomme", "apple\n"), "pomme");
-    // The line's punctuation around the word is the article's, unless the key has it too.
+    // The sentence's punctuation after the word and brackets around it are the article's,
+    // unless the key has them too; within the word the written form stays.
     const struct {
         std::string_view key, article, word;
     } kAround[] = {
@@ -380,6 +381,10 @@ TEST(DictdFormat, Headwords) {
         {"c++", "C++.\n", "C++"},
         {"-ism", "-Ism,\n", "-Ism"},
         {".", "..\n", "."},
+        {"ab durch die mitte", "Ab durch die Mitte!\n", "Ab durch die Mitte"},
+        {"aargau ag", "Aargau /AG/\n", "Aargau /AG/"},
+        {"08/15", "08/15-\n", "08/15-"},
+        {"etc", "etc.;\n", "etc"},
     };
     for (const auto& c : kAround)
         EXPECT_EQ(DictdHeadword(c.key, c.article), c.word) << c.key;

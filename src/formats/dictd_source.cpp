@@ -56,14 +56,13 @@ bool IsPunctuation(char c) {
            !(c >= 'A' && c <= 'Z') && c != ' ';
 }
 
-std::string_view WithoutOuterPunctuation(std::string_view text) {
-    while (!text.empty() && IsPunctuation(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsPunctuation(text.back()))
-        text.remove_suffix(1);
-    return text;
+// The run of sentence punctuation that ends `text` ("." of "ABRACADABRA.", empty for "C++").
+std::string_view SentenceEnd(std::string_view text) {
+    std::size_t start = text.size();
+    while (start > 0 && std::string_view(".,;:!?").find(text[start - 1]) != std::string_view::npos)
+        --start;
+    return text.substr(start);
 }
-
 // Whether `line` could be the word of `key` at all: a case changes a character's bytes at most
 // threefold, so a line with more than that of what the key keeps is another text (an article
 // of one long line, which would otherwise be normalised whole).
@@ -109,16 +108,18 @@ bool DictdNumber(std::string_view digits, std::uint64_t& value) {
 std::string DictdHeadword(std::string_view key, std::string_view articleText) {
     const std::string_view line = Trimmed(articleText.substr(0, articleText.find('\n')));
     if (line.empty() || line == key) return std::string(key);
-    // The punctuation around the word on its line ("ABRACADABRA.", "(kot)") is the article's,
-    // not the word's: only what the key has there too is kept.
-    const std::string_view word = WithoutOuterPunctuation(line);
-    const std::string_view keyWord = WithoutOuterPunctuation(key);
-    if (word.empty() || !NoLongerThanAKeyOf(word, keyWord) ||
-        Normalised(word) != Normalised(keyWord))
+    // The sentence's punctuation after the word on its line ("ABRACADABRA.") and brackets
+    // around it ("(Kot)") are the article's, not the word's: only what the key has there too
+    // is kept. Within the word ("New-York", "Aargau /AG/") the written form is the word.
+    const std::string_view keyEnd = SentenceEnd(key);
+    std::string written(line.substr(0, line.size() - SentenceEnd(line).size()));
+    written.append(keyEnd);
+    for (const std::string_view pair : {"()", "[]"})
+        if (written.size() >= 2 && written.front() == pair[0] && written.back() == pair[1] &&
+            !key.starts_with(pair[0]))
+            written = written.substr(1, written.size() - 2);
+    if (!NoLongerThanAKeyOf(written, key) || Normalised(written) != Normalised(key))
         return std::string(key);
-    const auto before = static_cast<std::size_t>(keyWord.data() - key.data());
-    std::string written(key.substr(0, before));
-    written.append(word).append(key.substr(before + keyWord.size()));
     return written;
 }
 

@@ -66,8 +66,8 @@ class DictdSource : public FormatSource {
 
 // The headword a dictd index line stands for: `key` as the index has it, or the article's first
 // line when that is the same word before dictd's normalising (lower case, punctuation dropped),
-// without the punctuation around it on the line that the key has not there ("ABRACADABRA." of
-// key "abracadabra" is ABRACADABRA).
+// without the sentence's punctuation after it or brackets around it that the key has not
+// ("ABRACADABRA." of key "abracadabra" is ABRACADABRA; "New-York" stays as written).
 std::string DictdHeadword(std::string_view key, std::string_view articleText);
 
 // dictd's base 64 number; false for a character outside its alphabet or a number too large.
