@@ -2,6 +2,7 @@
 // and compiled again, both files read back with SQLite.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <map>
@@ -520,7 +521,10 @@ TEST(Export, APropertyFileThatIsNoFileOrTooLongIsRefusedUnread) {
         EXPECT_EQ(r.exitCode, 1);
         const std::string said = std::string(1, '"').append(c.file.string()).append("\": ");
         EXPECT_NE(r.err.find(said + c.said), std::string::npos) << r.err;
-        EXPECT_LT(r.maxRssKb, 100 * 1024);
+        // A child's peak counts the test's own pages until its exec: 100 MiB beyond those.
+        rusage self{};
+        ::getrusage(RUSAGE_SELF, &self);
+        EXPECT_LT(r.maxRssKb, self.ru_maxrss + 100 * 1024);
         EXPECT_FALSE(fs::exists(s.again));
     }
 }
