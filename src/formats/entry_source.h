@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/headword_lookup.h"
 #include "formats/read_progress.h"
@@ -91,6 +92,9 @@ class EntrySource {
     virtual bool UsesHeadwords() const { return false; }
     // Until set again; nullptr, none (the braces stay as written).
     virtual void SetHeadwordLookup(HeadwordLookup* /*lookup*/) {}
+    // After Open(): every file read besides the source named (a companion index, articles),
+    // as UTF-8 paths, which an output must not replace.
+    virtual std::vector<std::string> CompanionFiles() const { return {}; }
     // The next warning the first reading met, in the order met; false when none is waiting.
     virtual bool TakeNotice(SourceNotice& /*notice*/) { return false; }
 };

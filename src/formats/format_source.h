@@ -26,6 +26,7 @@ class FormatSource : public EntrySource {
     const SourceFailure& Failure() const override { return failure_; }
     std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
     void SetValueLimit(std::size_t bytes) override { valueLimit_ = bytes; }
+    std::vector<std::string> CompanionFiles() const override;
 
   protected:
     // Past this a buffer's space is given back after its entry, not kept for the next.

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
+#include "platform/platform_texts.h"
 
 namespace tolvek {
 namespace {
@@ -34,18 +35,18 @@ CreateResult CreateNewFile(const std::filesystem::path& path, std::string& reaso
 }
 
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
-                             std::string& reason) {
+                             std::string& reason, bool writeThrough) {
     struct stat old {};
     if (::stat(to.c_str(), &old) == 0 && ::chmod(from.c_str(), old.st_mode & 07777) != 0) {
         // Put in place, a dictionary kept private would become readable by others.
-        reason = "не удалось дать новому файлу права старого (chmod): " + SystemErrorText(errno);
+        reason = std::string(platformtext::kPermissionsNotCopied) + SystemErrorText(errno);
         return ReplaceResult::Failed;
     }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         reason = SystemErrorText(errno);
         return ReplaceResult::Failed;
     }
-    SyncFolder(to.parent_path());
+    if (writeThrough) SyncFolder(to.parent_path());
     return ReplaceResult::Replaced;
 }
 
