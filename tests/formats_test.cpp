@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compile/compilation_run.h"
@@ -191,7 +192,7 @@ TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) 
     files.dictDz = true;
     files.chunkLength = 16;
     files.ifoExtra = "sametypesequence=m\n";
-    constexpr std::uint32_t kEntries = 400;
+    constexpr std::uint32_t kEntries = 4000;
     const auto name = [](char first, std::uint32_t k) {
         std::string text(1, first);
         return text.append(std::to_string(1000 + k));
@@ -263,6 +264,46 @@ TEST(ArticleFile, ReadsOnAndOffThePlanGiveTheArticles) {
     for (const auto& [name, reads] : passes) {
         ASSERT_TRUE(file.Close(reason) && file.Open(path.string(), reason)) << reason;
         readAll(name, *reads);
+    }
+}
+
+// An article read in place lies in its inflated chunk, while the ahead thread inflates the
+// plan's next chunks: none may go into the chunk the reader still looks at. Thousands of chunks
+// of one article each, read in a scattered order that the plan foretold, and each looked at
+// again while the reader lets the other thread run; the plain .dict's bytes tell the right text.
+TEST(ArticleFile, AnArticleReadInPlaceStaysWhileTheNextChunksAreInflated) {
+    constexpr unsigned kChunk = 512;
+    constexpr std::uint64_t kChunks = 4000;
+    constexpr int kLooks = 100;
+    std::string data;
+    for (std::uint64_t k = 0; k < kChunks; ++k) {
+        std::string article = std::to_string(k) + " ";
+        while (article.size() < kChunk)
+            article += article;
+        data += article.substr(0, kChunk);
+    }
+    TempDir dir;
+    WriteFile(dir / "d.dict", data);
+    WriteFile(dir / "d.dict.dz", test::Dictzip(data, kChunk));
+    ArticleFile plain, packed;
+    std::string reason;
+    ASSERT_TRUE(plain.Open((dir / "d.dict").string(), reason)) << reason;
+    ASSERT_TRUE(packed.Open((dir / "d.dict.dz").string(), reason)) << reason;
+    std::vector<std::uint64_t> order;
+    for (std::uint64_t k = 0; k < kChunks; ++k) {
+        order.push_back(k * 1499 % kChunks * kChunk);
+        packed.ExpectRead(order.back(), kChunk);
+    }
+    ASSERT_TRUE(packed.Close(reason) && packed.Open((dir / "d.dict.dz").string(), reason))
+        << reason;
+    for (const std::uint64_t offset : order) {
+        std::string expected;
+        ASSERT_EQ(plain.Read(offset, kChunk, expected), ArticleFile::Result::Read);
+        std::string_view text;
+        ASSERT_EQ(packed.Read(offset, kChunk, text), ArticleFile::Result::Read);
+        for (int look = 0; look < kLooks && text == expected; ++look)
+            std::this_thread::yield();
+        ASSERT_EQ(text, expected) << "at " << offset;
     }
 }
 
