@@ -215,6 +215,135 @@ TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) 
     EXPECT_EQ(compiled.definitions, definitions);
 }
 
+TEST(StarDictFormat, AnIfoWithCrLfLinesGivesItsValuesWithoutTheCr) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"word", "text"}};
+    files.ifoExtra = "sametypesequence=m\nbookname=Book\nauthor=Au\n";
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    std::string crlf;
+    for (const char c : test::ReadFile(ifo))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteFile(ifo, crlf);
+    const Compiled compiled = CompileSource(dir, ifo);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, Texts{"text"});
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption, author_name FROM properties"),
+              (Rows{{"Book", "Au"}}));
+}
+
+// The chunks' compressed data begins where the gzip header ends: after the extra field, the
+// original file's name that dictzip writes there, a comment, and the header's CRC.
+TEST(ArticleFile, AGzipHeaderWithANameACommentOrACrcIsSkipped) {
+    std::string data;
+    for (int k = 0; data.size() < 300; ++k)
+        data.append("article ").append(std::to_string(k)).push_back('\n');
+    const std::string dictzip = test::Dictzip(data, 64);
+    const std::size_t headerEnd = 12 + static_cast<unsigned char>(dictzip[10]) +
+                                  256 * static_cast<unsigned char>(dictzip[11]);
+    const struct {
+        const char* name;
+        unsigned flags;
+        std::string fields;
+    } cases[] = {
+        {"a name", 8, std::string("d.dict\0", 7)},
+        {"a name, a comment and the header's CRC", 8 | 16 | 2,
+         std::string("d.dict\0made by hand\0\x12\x34", 22)},
+        {"a CRC", 2, "\x56\x78"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = dictzip;
+        bytes[3] = static_cast<char>(bytes[3] | c.flags);
+        bytes.insert(headerEnd, c.fields);
+        TempDir dir;
+        WriteFile(dir / "d.dict.dz", bytes);
+        ArticleFile file;
+        std::string reason;
+        ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+        ASSERT_FALSE(file.NotDictzip());
+        std::string text;
+        ASSERT_EQ(file.Read(0, static_cast<std::uint32_t>(data.size()), text),
+                  ArticleFile::Result::Read);
+        EXPECT_EQ(text, data);
+    }
+}
+
+// Read in order to the last chunk, the ahead thread looks for the chunks after it: there are
+// none, and it must not look past the table (the sanitizers' builds see such a look). The end
+// is read again and again, a last chunk full and one cut short, so that the thread gets there.
+TEST(ArticleFile, ReadingInOrderToTheLastChunkLooksNoFurther) {
+    for (const std::size_t size : {std::size_t{64 * 16}, std::size_t{64 * 16 + 5}}) {
+        SCOPED_TRACE(size);
+        std::string data;
+        for (std::size_t k = 0; data.size() < size; ++k)
+            data.push_back(static_cast<char>('a' + k % 26));
+        TempDir dir;
+        WriteFile(dir / "d.dict.dz", test::Dictzip(data, 16));
+        ArticleFile file;
+        std::string reason;
+        for (int round = 0; round < 20; ++round) {
+            ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+            for (std::uint64_t at = 0; at < size; at += 16) {
+                const auto take =
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(16, size - at));
+                std::string_view text;
+                ASSERT_EQ(file.Read(at, take, text), ArticleFile::Result::Read);
+                ASSERT_EQ(text, std::string_view(data).substr(at, take));
+            }
+            for (int look = 0; look < 100; ++look)
+                std::this_thread::yield();
+            std::string_view text;
+            EXPECT_EQ(file.Read(size, 1, text), ArticleFile::Result::PastEnd);
+            ASSERT_TRUE(file.Close(reason)) << reason;
+        }
+    }
+}
+
+// A chunk that does not inflate fails each read of it, whichever thread met it first, and
+// leaves the other chunks to be read.
+TEST(ArticleFile, ABrokenChunkFailsEveryReadOfItAndTheOthersStillRead) {
+    std::string data;
+    for (std::size_t k = 0; data.size() < 16 * 40; ++k)
+        data.push_back(static_cast<char>('a' + k % 26));
+    std::string bytes = test::Dictzip(data, 16);
+    // The chunk table: after the 12 bytes of the header, "RA", its length, version, chunk
+    // length, count, then each chunk's compressed length.
+    const auto le16 = [&](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) +
+               256 * static_cast<unsigned char>(bytes[at + 1]);
+    };
+    constexpr std::size_t kBroken = 20;
+    std::size_t start = 12 + le16(10);
+    for (std::size_t chunk = 0; chunk < kBroken; ++chunk)
+        start += le16(22 + 2 * chunk);
+    for (int i = 0; i < le16(22 + 2 * kBroken); ++i)
+        bytes[start + i] = static_cast<char>(0xFF);
+    TempDir dir;
+    WriteFile(dir / "d.dict.dz", bytes);
+    ArticleFile file;
+    std::string reason;
+    ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+    // In order up to it: the ahead thread inflates the chunks after each read, the broken one too.
+    for (std::uint64_t at = 0; at < kBroken * 16; at += 16) {
+        std::string text;
+        ASSERT_EQ(file.Read(at, 16, text), ArticleFile::Result::Read);
+        for (int look = 0; look < 100; ++look)
+            std::this_thread::yield();
+    }
+    for (int again = 0; again < 3; ++again) {
+        std::string text;
+        EXPECT_EQ(file.Read(kBroken * 16 + 3, 4, text), ArticleFile::Result::Failed);
+        EXPECT_TRUE(file.BrokenChunk());
+        EXPECT_EQ(file.BrokenAt(), static_cast<std::int64_t>(start));
+    }
+    std::string text;
+    ASSERT_EQ(file.Read(3 * 16, 40, text), ArticleFile::Result::Read);
+    EXPECT_EQ(text, data.substr(3 * 16, 40));
+    ASSERT_EQ(file.Read((kBroken + 1) * 16, 32, text), ArticleFile::Result::Read);
+    EXPECT_EQ(text, data.substr((kBroken + 1) * 16, 32));
+}
+
 // Reads in order without a plan, and a pass that reads as the last one planned, have their
 // chunks inflated ahead on another thread; reads that go otherwise (the file changed between
 // the passes) must still get every article right.
@@ -487,6 +616,29 @@ TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
              return test::WriteStarDict(folder, "d", files);
          },
          "d.syn\", байт 8: синоним ссылается на запись 7 индекса, а в индексе их 2"},
+        {"a .syn entry one past the last index entry",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.synonyms = {{"syn", 1}, {"bad", 2}};
+             return test::WriteStarDict(folder, "d", files);
+         },
+         "d.syn\", байт 8: синоним ссылается на запись 2 индекса, а в индексе их 2"},
+        {"an article one byte past the .dict.dz's end",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.dictDz = true;
+             const fs::path ifo = test::WriteStarDict(folder, "d", files);
+             WriteFile(folder / "d.dict.dz", test::Dictzip("firstsecon", 16));
+             return ifo;
+         },
+         "d.idx\", байт 12: статья выходит за конец файла"},
+        {"an article one byte past the .dict's end",
+         [&](const fs::path& folder) {
+             const fs::path ifo = test::WriteStarDict(folder, "d", good);
+             WriteFile(folder / "d.dict", "firstsecon");
+             return ifo;
+         },
+         "d.idx\", байт 12: статья выходит за конец файла"},
         {"no .dict beside the .ifo",
          [&](const fs::path& folder) {
              const fs::path ifo = test::WriteStarDict(folder, "d", good);
