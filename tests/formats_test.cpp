@@ -2,6 +2,8 @@
 // and dictd formats, how they are found, and what a bad one reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "format_fixtures.h"
 #include "formats/article_file.h"
 #include "formats/dictd_source.h"
+#include "formats/entry_source.h"
 #include "formats/source_format.h"
 #include "test_support.h"
 
@@ -852,6 +855,164 @@ TEST(XdxfFormat, MalformedXmlSaysWhereAndLeavesNoFile) {
               std::string::npos)
         << compiled.joinedLog;
     EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+// A headword's escaped braces and parentheses are its text; so are the escaped characters of a
+// media file's name.
+TEST(DslFormat, EscapesInHeadwordsAndMediaNamesAreText) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl",
+              "a\\(b\\)\n\tone\n\n\\{x\\}y\n\ttwo\n\nsound\n\t[s]a\\[1\\]\\ b.wav[/s]\n");
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"A(B)", "{X}Y", "SOUND"}));
+    ASSERT_EQ(compiled.definitions.size(), 3u);
+    EXPECT_EQ(compiled.definitions[2], "<5>a[1] b.wav</5>");
+    EXPECT_EQ(compiled.outcome.warnings, 0) << compiled.joinedLog;
+}
+
+// The file is read in pieces, which cut characters of two to four bytes wherever they fall.
+// Cards of an odd length put a character's every byte at every piece boundary somewhere.
+TEST(DslFormat, CharactersCutByTheReadingsPiecesComeWhole) {
+    const std::string body = "\xD0\xB6\xE2\x82\xAC\xF0\x9F\x98\x80";  // ж € 😀
+    const std::string card = "abc\n\t" + body + "\n";
+    ASSERT_EQ(card.size() % 2, 1u);
+    constexpr std::size_t kCards = 65536;
+    std::string text = "\xEF\xBB\xBF";
+    text.reserve(kCards * card.size() + 3);
+    for (std::size_t k = 0; k < kCards; ++k)
+        text += card;
+    TempDir dir;
+    WriteFile(dir / "d.dsl", text);
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.outcome.warnings, 0) << compiled.joinedLog.substr(0, 2000);
+    ASSERT_EQ(compiled.definitions.size(), kCards);
+    EXPECT_EQ(std::count(compiled.definitions.begin(), compiled.definitions.end(), body),
+              static_cast<long>(kCards));
+}
+
+// Tags, comments and CDATA sections cut by the reading's pieces: articles of an odd length put
+// each of their bytes at a piece boundary somewhere, "-->" and "]]>" among them.
+TEST(XdxfFormat, MarkupCutByTheReadingsPiecesIsReadWhole) {
+    const std::string article = "<ar><k>ab</k><!--c-->b<![CDATA[d]]></ar>\n";
+    ASSERT_EQ(article.size() % 2, 1u);
+    constexpr std::size_t kArticles = 65536;
+    std::string text = "<?xml version=\"1.0\"?>\n<xdxf format=\"visual\">\n";
+    for (std::size_t k = 0; k < kArticles; ++k)
+        text += article;
+    text += "</xdxf>\n";
+    TempDir dir;
+    WriteFile(dir / "d.xdxf", text);
+    const Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    ASSERT_EQ(compiled.definitions.size(), kArticles);
+    EXPECT_EQ(std::count(compiled.definitions.begin(), compiled.definitions.end(),
+                         compiled.definitions[0]),
+              static_cast<long>(kArticles));
+    EXPECT_EQ(compiled.definitions[0], "bd");
+}
+
+// An article's own f attribute decides how its text is laid out, whatever the file's format.
+TEST(XdxfFormat, AnArticlesOwnFormatWinsOverTheFiles) {
+    const auto compile = [](const std::string& format, const std::string& attribute) {
+        TempDir dir;
+        WriteFile(dir / "d.xdxf", "<xdxf format=\"" + format + "\"><ar" + attribute +
+                                      "><k>a</k>one\n   two  three\n four</ar></xdxf>");
+        const Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+        EXPECT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        return compiled.definitions;
+    };
+    const Texts logical = compile("logical", "");
+    const Texts visual = compile("visual", "");
+    ASSERT_NE(logical, visual);
+    EXPECT_EQ(compile("visual", " f=\"l\""), logical);
+    EXPECT_EQ(compile("logical", " f=\"v\""), visual);
+}
+
+TEST(XdxfFormat, EmptyKeysAndTheFullTitle) {
+    TempDir dir;
+    WriteFile(dir / "d.xdxf",
+              "<xdxf><meta_info><title>Short</title><full_title>The Full Title</full_title>"
+              "</meta_info><lexicon><ar><k></k><k>cat</k>x</ar><ar><k>dog</k>y</ar></lexicon>"
+              "</xdxf>");
+    Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"CAT", "DOG"}));
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption FROM properties"),
+              Rows{{"The Full Title"}});
+    TempDir titled;
+    WriteFile(titled / "d.xdxf",
+              "<xdxf><meta_info><title>Short</title></meta_info><lexicon><ar><k>dog</k>y</ar>"
+              "</lexicon></xdxf>");
+    compiled = CompileSource(titled, titled / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption FROM properties"), Rows{{"Short"}});
+}
+
+// Each pass reads the source again: what it gives no entry for is said once, at the first.
+TEST(XdxfFormat, AWarningIsSaidOnceThoughEveryPassReadsTheSource) {
+    TempDir dir;
+    WriteFile(dir / "d.xdxf", "<xdxf><ar>no key</ar><ar><k>dog</k>y</ar></xdxf>");
+    const Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, Texts{"DOG"});
+    EXPECT_EQ(compiled.outcome.warnings, 1) << compiled.joinedLog;
+    long said = 0;
+    for (const std::string& line : compiled.logs)
+        said += line.find("Внимание: ") != std::string::npos;
+    EXPECT_EQ(said, 1) << compiled.joinedLog;
+
+    const std::unique_ptr<EntrySource> source =
+        MakeFormatSource(SourceFormat::Xdxf, (dir / "d.xdxf").string(), {});
+    ASSERT_TRUE(source->Open());
+    for (const int expected : {1, 0, 0}) {
+        source->BeginPass(EntrySource::Pass::Definitions, 100);
+        std::string_view word, definition;
+        while (source->Next(word, definition) == EntrySource::Fetch::Entry) {
+        }
+        source->EndPass();
+        int notices = 0;
+        for (SourceNotice notice; source->TakeNotice(notice);)
+            ++notices;
+        EXPECT_EQ(notices, expected);
+        ASSERT_TRUE(source->Rewind());
+    }
+    EXPECT_TRUE(source->Close());
+}
+
+// A companion file replaced between two readings is noticed, even when the first file is back
+// under its name by the time the source is asked: the reading met another file. The first
+// file is kept aside meanwhile, so the replacement cannot reuse its place on the disk.
+TEST(FormatSources, AFileReplacedBetweenReadingsIsNoticed) {
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"one", "first"}, {"two", "second"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    const std::unique_ptr<EntrySource> source =
+        MakeFormatSource(SourceFormat::StarDict, ifo.string(), {});
+    ASSERT_TRUE(source->Open());
+    const auto readAll = [&] {
+        source->BeginPass(EntrySource::Pass::Definitions, 100);
+        std::string_view word, definition;
+        int entries = 0;
+        while (source->Next(word, definition) == EntrySource::Fetch::Entry)
+            ++entries;
+        source->EndPass();
+        return entries;
+    };
+    EXPECT_EQ(readAll(), 2);
+    ASSERT_TRUE(source->Rewind());
+    EXPECT_TRUE(source->SameFileAsOpened());
+    fs::rename(dir / "d.dict", dir / "kept.dict");
+    WriteFile(dir / "d.dict", "FIRSTSECOND");
+    ASSERT_TRUE(source->Rewind());
+    readAll();
+    fs::rename(dir / "kept.dict", dir / "d.dict");
+    EXPECT_FALSE(source->SameFileAsOpened());
+    EXPECT_TRUE(source->Close());
 }
 
 }  // namespace
