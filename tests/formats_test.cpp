@@ -218,6 +218,55 @@ TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) 
     EXPECT_EQ(compiled.definitions, definitions);
 }
 
+// A chunk that inflates to more than its length is cut to it, and said, once, at the chunk: the
+// last chunk's length is what the trailer's size leaves it.
+TEST(StarDictFormat, AChunkLongerThanItsLengthIsSaid) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"one", "0123456789abcdef"}, {"two", "ghijklmn"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    files.dictDz = true;
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    std::string dz = test::Dictzip("0123456789abcdefghijklmnXYZ", 16);
+    dz[dz.size() - 4] = 24;  // the trailer's size, 27 written
+    WriteFile(dir / "d.dict.dz", dz);
+    const std::size_t lastChunk =
+        12 + static_cast<unsigned char>(dz[10]) + static_cast<unsigned char>(dz[22]);
+    const Compiled compiled = CompileSource(dir, ifo);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, (Texts{"0123456789abcdef", "ghijklmn"}));
+    EXPECT_EQ(compiled.outcome.warnings, 1) << compiled.joinedLog;
+    EXPECT_NE(compiled.joinedLog.find("Внимание: \"" + (dir / "d.dict.dz").string() + "\", байт " +
+                                      std::to_string(lastChunk) +
+                                      ": блок dictzip распаковывается длиннее своих 8 байт, "
+                                      "лишнее отброшено."),
+              std::string::npos)
+        << compiled.joinedLog;
+}
+
+// A chunk other than the last inflating to more than the table's chunk length.
+TEST(ArticleFile, AChunkLongerThanTheTablesLengthIsToldOnce) {
+    const std::string data = "0123456789abcdef0123456789ABCDEF";
+    std::string dz = test::Dictzip(data + data, 32);
+    dz[18] = 16;  // the table's chunk length, 32 written
+    TempDir dir;
+    WriteFile(dir / "d.dict.dz", dz);
+    ArticleFile file;
+    std::string reason;
+    ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+    for (int again = 0; again < 2; ++again) {
+        std::string_view text;
+        ASSERT_EQ(file.Read(2, 10, text), ArticleFile::Result::Read);
+        EXPECT_EQ(text, data.substr(2, 10));
+    }
+    std::int64_t at = 0;
+    std::uint32_t length = 0;
+    ASSERT_TRUE(file.TakeOverlongChunk(at, length));
+    EXPECT_EQ(at, 12 + static_cast<unsigned char>(dz[10]));
+    EXPECT_EQ(length, 16u);
+    EXPECT_FALSE(file.TakeOverlongChunk(at, length));
+}
+
 TEST(StarDictFormat, AnIfoWithCrLfLinesGivesItsValuesWithoutTheCr) {
     TempDir dir;
     test::StarDictFiles files;
@@ -604,6 +653,17 @@ TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
              return ifo;
          },
          "d.dict.dz\", байт 24: сжатые данные повреждены"},
+        {"a .dict.dz cut short",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.dictDz = true;
+             const fs::path ifo = test::WriteStarDict(folder, "d", files);
+             // The header and its chunk table whole, the data cut two bytes into its chunk.
+             WriteFile(folder / "d.dict.dz", test::ReadFile(folder / "d.dict.dz").substr(0, 26));
+             return ifo;
+         },
+         "d.dict.dz\", байт 26: файл обрывается на этом байте, а его блоки dictzip идут до "
+         "байта "},
         {"a gzip .dz without dictzip's table",
          [&](const fs::path& folder) {
              const fs::path ifo = test::WriteStarDict(folder, "d", good);
