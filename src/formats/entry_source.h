@@ -31,17 +31,10 @@ struct SourceDescription {
 
 // Something in the source that gives no entry, which the reading went past: a warning.
 struct SourceNotice {
-    // Worded: `text` says what. The others are worded by the texts module.
-    enum class Kind {
-        Worded,
-        ChunkOverlong,  // a dictzip chunk inflating to more than its length (`value`), cut
-    };
     std::string path;          // UTF-8
     long long line = 0;        // 0 when unknown
     std::int64_t offset = -1;  // the byte, when known
     std::string text;          // what, in the log's language
-    Kind kind = Kind::Worded;
-    long long value = 0;
 };
 
 // A source's entries in order, each a word and its definition (one line of HTML), read from the
@@ -98,7 +91,8 @@ struct TextDecoding {
     int codePage = 0;  // with Ansi: the named one; 0, the system's ANSI code page
 };
 
-// The source of a dictionary format read in this layer (not ThreeLine, not Auto), unopened.
+// The source of a dictionary format read in this layer (by its row of the format table; for
+// Compiled, one that refuses the file), unopened; nullptr for ThreeLine and Auto.
 std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::string& utf8Path,
                                               TextDecoding decoding);
 

@@ -1,5 +1,7 @@
 #include "formats/format_source.h"
 
+#include "formats/format_texts.h"
+
 namespace tolvek {
 
 bool FormatSource::Open() {
@@ -106,10 +108,9 @@ void FormatSource::NoteOverlongChunks() {
     while (articles_->TakeOverlongChunk(at, length)) {
         if (!toldOverlong_.insert(at).second) continue;
         SourceNotice notice;
-        notice.kind = SourceNotice::Kind::ChunkOverlong;
         notice.path = articlesPath_;
         notice.offset = at;
-        notice.value = length;
+        notice.text = formattext::DictzipChunkOverlong(length);
         notices_.push_back(std::move(notice));
     }
 }
