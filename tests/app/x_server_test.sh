@@ -41,18 +41,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Waits for what COMMAND... tells to come true, looking ten times a second: true once it has,
-# false when it has not within SECONDS. Nothing here takes long on an idle machine; the bound
-# only ends a wait for what never comes, on a machine busy with other builds.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+# shellcheck source=tests/wait_for.sh
+. "$(dirname "$0")/../wait_for.sh"
 
 # The window manager's active window, and whether it is (or is not) WINDOW.
 active_window() { xdotool getactivewindow 2>/dev/null; }

@@ -42,18 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits for what COMMAND... tells to come true, looking ten times a second: true once it has,
-# false when it has not within SECONDS. Nothing here takes long on an idle machine; the bound
-# only ends a wait for what never comes, on a machine busy with other builds.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+# shellcheck source=tests/wait_for.sh
+. "$(dirname "$0")/../wait_for.sh"
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 running() { kill -0 "$1" 2>/dev/null; }
 ended() { ! running "$1"; }
