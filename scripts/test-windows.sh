@@ -14,13 +14,13 @@ if ctest --test-dir build-windows --timeout 300 --output-on-failure "$@"; then e
 # the program under wine had printed anything; it has not come back in a rerun. The failed
 # tests run once more, said here, so such a start is told apart from a test that fails.
 failed=build-windows/Testing/Temporary/LastTestsFailed.log
-first=$(sed 's/^[0-9]*://' "$failed" 2>/dev/null | sort)
+first=$(sed 's/^[0-9]*://' "$failed" 2>/dev/null | sort || true)
 echo "RERUN: these tests failed and run once more, to tell a failed start under wine from a" \
   "failure: $(tr '\n' ' ' <<<"$first")" >&2
 status=0
 ctest --test-dir build-windows --timeout 300 --output-on-failure --rerun-failed || status=$?
 still=""
-[ "$status" = 0 ] || still=$(sed 's/^[0-9]*://' "$failed" 2>/dev/null | sort)
+[ "$status" = 0 ] || still=$(sed 's/^[0-9]*://' "$failed" 2>/dev/null | sort || true)
 comm -23 <(printf '%s\n' "$first") <(printf '%s\n' "$still") | grep . >"$reran" || true
 if [ -s "$reran" ]; then
   echo "RERUN: passed only when run again (their first failure is above): $(tr '\n' ' ' <"$reran")" >&2
