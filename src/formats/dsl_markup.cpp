@@ -1,5 +1,6 @@
 #include "formats/dsl_markup.h"
 
+#include "formats/dsl_abbreviations.h"
 #include "formats/markup_plain.h"
 #include "formats/markup_tag.h"
 #include "platform/utf8.h"
@@ -156,7 +157,12 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
         if (closing)
             CloseInline(name);
         else
-            OpenInline(name, "<i><font color='green'>", "</font></i>");
+            OpenInline(name,
+                       "<i><font color='green'" +
+                           (abbreviations_ ? abbreviations_->TitleAttribute(line.substr(end + 1))
+                                           : std::string()) +
+                           ">",
+                       "</font></i>");
     } else if (name == "'") {
         if (closing)
             CloseInline(name);
@@ -310,8 +316,10 @@ std::string DslMarkupWriter::Finish() {
     return std::move(out_);
 }
 
-std::string DslBodyToHtml(const std::vector<std::string>& lines, std::string_view headword) {
+std::string DslBodyToHtml(const std::vector<std::string>& lines, std::string_view headword,
+                          const DslAbbreviations* abbreviations) {
     DslMarkupWriter writer(headword);
+    writer.SetAbbreviations(abbreviations);
     for (const auto& line : lines)
         writer.AddLine(line);
     return writer.Finish();

@@ -24,4 +24,10 @@ std::string DictzipChunkOverlong(std::uint32_t length) {
            " байт, лишнее отброшено";
 }
 
+std::string MediaArchiveUnreadable(std::string_view reason) {
+    std::string text = "файл словаря с мультимедиа не прочитать";
+    if (!reason.empty()) text.append(": ").append(reason);
+    return text;
+}
+
 }  // namespace tolvek::formattext
