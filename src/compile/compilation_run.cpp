@@ -380,6 +380,8 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         if (pending.Full() && !StoreRows(false, pending, counter_, caption, db)) return false;
     }
     source.EndPass();
+    // What only reading the definitions shows (a dictzip chunk longer than its length).
+    LogNotices(source);
     if (source.Failed()) {
         SourceFailed(source);
         return false;
