@@ -395,7 +395,10 @@ bool CompilationRun::DefinitionsPass(EntryReading& reading, EntrySource& source,
         if (pending.Full() && !StoreRows(false, pending, counter_, caption, db)) return false;
     }
     reading.End();
-    // The lines of the text file that were not UTF-8, once the entries have shown some.
+    // What only reading the definitions shows (a link to no headword, a dictzip chunk longer
+    // than its length), and the lines of the text file that were not UTF-8, once the entries
+    // have shown some.
+    LogNotices(reading);
     for (SourceFinding& finding : reading.TakeFindings())
         LogFinding(std::move(finding), reading.TextPath());
     if (source.Failed()) {
@@ -412,8 +415,6 @@ bool CompilationRun::DefinitionsPass(EntryReading& reading, EntrySource& source,
         LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Definitions));
         return false;
     }
-    // What only the definitions show (a link to no headword) is met in this pass.
-    LogNotices(reading);
     if (db.Commit() != sqlite::kOk)
         return EndOnFailedStep(logtext::DatabaseStep::CommitDefinitions, db);
     return true;

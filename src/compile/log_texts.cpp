@@ -496,6 +496,9 @@ std::string SourceProblemText(const SourceFailure& f) {
         case P::NotDictzip:
             return "файл сжат gzip без таблицы блоков dictzip, статьи из него не прочитать "
                    "по смещениям: распакуйте его (gunzip) или сожмите заново программой dictzip";
+        case P::DictzipCutShort:
+            return "файл обрывается на этом байте, а его блоки dictzip идут до байта " +
+                   std::to_string(f.value) + ": он записан или скопирован не до конца";
         case P::SynonymOutOfRange:
             return "синоним ссылается на запись " + std::to_string(f.value) +
                    " индекса, а в индексе их " + std::to_string(f.line);
@@ -627,6 +630,8 @@ std::string_view NoticeKindName(NoticeKind kind) {
             return "статей, чьи ссылки @@@LINK идут по кругу";
         case NoticeKind::BglEntryCutShort:
             return "оборванных записей статей";
+        case NoticeKind::DictzipChunkOverlong:
+            return "слишком длинных блоков dictzip";
         case NoticeKind::NoEntries:
         case NoticeKind::MoreOfKind:
             break;
@@ -698,6 +703,9 @@ std::string NoticeMessage(const SourceNotice& n) {
             return "ссылки @@@LINK статьи \"" + VisibleControls(n.quote) + "\" идут по кругу";
         case NoticeKind::BglEntryCutShort:
             return "запись статьи обрывается раньше своего конца: пропущена";
+        case NoticeKind::DictzipChunkOverlong:
+            return "блок dictzip распаковывается длиннее своих " + std::to_string(n.value) +
+                   " байт, лишнее отброшено";
         case NoticeKind::NoEntries:
             return "из источника не прочитано ни одной записи, хотя он не пуст" + NoEntriesWhy(n);
         case NoticeKind::MoreOfKind:

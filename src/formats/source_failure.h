@@ -24,6 +24,8 @@ struct SourceFailure {
                              // the article's end)
         BrokenCompression,   // a gzip or dictzip stream that does not decode (`offset`, `detail`)
         NotDictzip,          // a .dz without the chunk table random access needs
+        DictzipCutShort,     // a .dz whose chunks run past its end (`offset`: the file's size,
+                             // `value`: where the table's chunks end)
         SynonymOutOfRange,   // a .syn entry naming no index entry (`offset`, `value`)
         BadIndexLine,        // a dictd index line without its offset and length (`line`)
         ArticleDataBad,      // an article whose typed parts run past its end (`offset`)

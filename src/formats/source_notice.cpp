@@ -68,6 +68,8 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "mdx-links-in-a-circle";
         case NoticeKind::BglEntryCutShort:
             return "bgl-entry-cut-short";
+        case NoticeKind::DictzipChunkOverlong:
+            return "dictzip-chunk-overlong";
         case NoticeKind::NoEntries:
             return "no-entries";
         case NoticeKind::MoreOfKind:

@@ -29,6 +29,7 @@ enum class NoticeKind {
                              // (`detail`)
     MdxLinksInACircle,       // an article's (`quote`: its word) links lead round in a circle
     BglEntryCutShort,        // an entry record that ends before its parts: skipped
+    DictzipChunkOverlong,    // a dictzip chunk that inflates past its `value` bytes: cut there
     NoEntries,               // a source with bytes and no entry (`of`: the kind that took them)
     MoreOfKind,              // `value` more of `of` than were reported one by one
 };
