@@ -718,6 +718,45 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
     }
 }
 
+// A Ctrl-Z ends a three-line source and a line end splits its line: whichever reader lets one
+// through (a character reference, a raw byte in a card), the converted source keeps every entry.
+TEST(Conversion, ACtrlZOrLineEndInAnEntryKeepsEveryConvertedEntry) {
+    TempDir dir;
+    test::StarDictFiles pango;
+    pango.ifoExtra = "sametypesequence=g\n";
+    pango.entries = {{"a", "one"}, {"b", "two&#26;three"}, {"c", "four"}};
+    test::WriteStarDict(dir.path(), "g", pango);
+    WriteFile(dir / "x.xdxf",
+              "<xdxf><ar><k>a</k>one</ar><ar><k>b</k>two&#26;three</ar>"
+              "<ar><k>c</k>four&#13;five</ar><ar><k>d</k>six</ar></xdxf>");
+    static constexpr char kDsl[] = "a\n\tone\nb\n\ttwo\x1Athree\nc\n\tfo\0ur\n";
+    WriteFile(dir / "c.dsl", std::string(kDsl, sizeof kDsl - 1));
+    const struct {
+        const char* file;
+        std::size_t entries;
+    } cases[] = {{"g.ifo", 3}, {"x.xdxf", 4}, {"c.dsl", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CompileRequest request;
+        request.sourcePath = (dir / c.file).string();
+        TempDir first;
+        const Compiled imported = CompileSource(first, dir / c.file, request);
+        ASSERT_TRUE(imported.outcome.completed) << imported.joinedLog;
+        ASSERT_EQ(imported.words.size(), c.entries);
+        for (const auto& definition : imported.definitions)
+            EXPECT_EQ(definition.find_first_of(std::string("\x1A\r\n\0", 4)), std::string::npos)
+                << definition;
+        const ConversionOutcome converted = ConvertToThreeLines(request, dir / "conv.txt");
+        ASSERT_TRUE(converted.written) << converted.errorEntry;
+        EXPECT_EQ(converted.entries, static_cast<long long>(c.entries));
+        TempDir again;
+        const Compiled recompiled = CompileSource(again, dir / "conv.txt");
+        ASSERT_TRUE(recompiled.outcome.completed) << recompiled.joinedLog;
+        EXPECT_EQ(recompiled.words, imported.words);
+        EXPECT_EQ(recompiled.definitions, imported.definitions);
+    }
+}
+
 TEST(Conversion, MediaNamesFromAnotherFolder) {
     const fs::path from = fs::path("/a/dict");
     EXPECT_EQ(MediaNamedFrom("x<5>res/s.wav</5>y<5>p\\q.png</5>", from, "/a/out"),

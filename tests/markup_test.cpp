@@ -5,6 +5,7 @@
 
 #include "formats/markup_pango.h"
 #include "formats/markup_plain.h"
+#include "formats/one_line.h"
 
 namespace tolvek {
 namespace {
@@ -132,6 +133,30 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PangoToHtml(c.input), c.html) << c.name;
+}
+
+TEST(KeepOnOneLine, WhatLeavesAFormatFitsOneLineOfASource) {
+    const std::vector<MarkupCase> cases = {
+        {"nothing to do", "<b>кот</b>\tx", "<b>кот</b>\tx"},
+        {"LF, CR LF and a lone CR are one blank each", "a\nb\r\nc\rd", "a b c d"},
+        {"Ctrl-Z and NUL go",
+         std::string("a\x1A"
+                     "b\0c",
+                     5),
+         "abc"},
+        {"an ill-formed sequence is U+FFFD",
+         "a\xFF"
+         "b\xE2\x82",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"both at once", "\xC0\n", "\xEF\xBF\xBD "},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.input;
+        KeepOnOneLine(text);
+        EXPECT_EQ(text, c.html) << c.name;
+    }
 }
 
 }  // namespace
