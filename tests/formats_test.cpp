@@ -117,8 +117,11 @@ TEST(StarDictFormat, ArticleTypes) {
         {"Pango markup", "g",
          "<b>bold</b> <span foreground=\"red\" size=\"x\">red</span><span weight=\"b\">w</span>\nx",
          "<b>bold</b> <font color='red'>red</font>w<br>x"},
-        {"XDXF markup", "x", "<k>w</k>\n<abr>n.</abr> <c c=\"red\">r</c>",
+        {"XDXF markup", "x", "<k>word</k>\n<abr>n.</abr> <c c=\"red\">r</c>",
          "<i><font color='green'>n.</font></i> <font color='red'>r</font>"},
+        // The key says what the entry's word does not.
+        {"an XDXF key other than the word is kept", "x", "<k>w</k>\n<abr>n.</abr>",
+         "<b>w</b><br><i><font color='green'>n.</font></i>"},
         {"HTML stays on one line", "h", "<i>it</i>\n<br>", "<i>it</i> <br>"},
         {"phonetic and meaning, each its own part", "tm", std::string("tr\0mean", 7), "tr<br>mean"},
         {"an empty part adds no break, the next begins a line", "mg",

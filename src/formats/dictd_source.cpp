@@ -179,12 +179,12 @@ bool DictdSource::Survey() {
     TextDecoder decoder(utf8_ ? TextDecoding{SourceEncoding::Utf8, 0} : decoding_);
     std::string text, decoded;
     if (haveShort && ReadArticle(shortAt, shortSize, text)) {
-        decoder.Append(text, decoded);
+        decoder.AppendWhole(text, decoded);
         properties_.fullName = PropertyValue(decoded, shortKey);
     }
     decoded.clear();
     if (haveInfo && ReadArticle(infoAt, infoSize, text)) {
-        decoder.Append(text, decoded);
+        decoder.AppendWhole(text, decoded);
         properties_.about = PropertyValue(decoded, infoKey);
     }
     // A property that cannot be read is no failure of the dictionary's words.
@@ -272,9 +272,9 @@ bool DictdSource::ReadEntry() {
         return Fail(std::move(failure));
     }
     decoded_.clear();
-    decoder_->Append(data, decoded_);
+    decoder_->AppendWhole(data, decoded_);
     std::string key;
-    decoder_->Append(written_.empty() ? key_ : written_, key);
+    decoder_->AppendWhole(written_.empty() ? key_ : written_, key);
     AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);
     if (pass_ != Pass::Words) AppendPlainTextAsHtml(WithoutTrailingLineEnds(decoded_), definition_);
     pending_ = NextLine();

@@ -2,6 +2,7 @@
 
 #include "formats/dsl_headword.h"
 #include "formats/dsl_markup.h"
+#include "formats/text_decoder.h"
 
 namespace tolvek {
 namespace {
@@ -48,7 +49,7 @@ bool DslCardReader::Fetch(Line& line) {
     for (;;) {
         if (!lines_.NextLine(raw)) return false;
         ++number_;
-        if (number_ == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+        if (number_ == 1) raw.erase(0, raw.size() - WithoutUtf8Mark(raw).size());
         // "{{…}}" is the author's note and may span lines. A "\" before a brace outside a
         // note makes it text; inside a note nothing is a command.
         std::string text;

@@ -164,13 +164,4 @@ void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
     }
 }
 
-bool AppendMediaReference(std::string_view name, std::string& out) {
-    if (name.empty() || name.find_first_of("<>\r\n") != std::string_view::npos) {
-        AppendPlainTextAsHtml(name, out, false);
-        return false;
-    }
-    out.append("<5>").append(name).append("</5>");
-    return true;
-}
-
 }  // namespace tolvek

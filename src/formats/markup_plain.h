@@ -47,10 +47,4 @@ void AppendWordOnOneLine(std::string_view word, std::string& out);
 // A whole article's text without the line ends that close it, which a reader shows as nothing.
 std::string_view WithoutTrailingLineEnds(std::string_view text);
 
-// Appends the compile's media reference, "<5>" name "</5>", for a file a format names, the name
-// as written (the multimedia pass reads it raw). A name no file can have, empty or holding "<",
-// ">" or a line end, would be markup in the definition: it is appended as plain text instead
-// (its line ends as "<br>"), and the result is false.
-bool AppendMediaReference(std::string_view name, std::string& out);
-
 }  // namespace tolvek

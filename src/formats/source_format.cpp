@@ -3,6 +3,7 @@
 #include <array>
 
 #include "formats/stardict_ifo.h"
+#include "formats/text_decoder.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "platform/read_only_file.h"
@@ -49,10 +50,10 @@ std::string Head(const std::string& utf8Path) {
     std::string head(512, '\0');
     const std::int64_t n = file.Read(head.data(), head.size(), reason);
     head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    if (head.starts_with("\xEF\xBB\xBF")) return head.substr(3);
-    const bool le = head.starts_with("\xFF\xFE");
-    const bool be = head.starts_with("\xFE\xFF");
-    if (!le && !be) return head;
+    const MarkedEncoding mark = SniffByteOrderMark(head);
+    if (mark.length == 0) return head;
+    if (mark.encoding == TextEncoding::Utf8) return head.substr(mark.length);
+    const bool le = mark.encoding == TextEncoding::Utf16Le;
     std::string narrow;
     for (std::size_t i = 2; i + 1 < head.size(); i += 2) {
         const char low = le ? head[i] : head[i + 1];

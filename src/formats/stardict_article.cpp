@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "formats/html_writer.h"
 #include "formats/markup_pango.h"
 #include "formats/markup_plain.h"
-#include "formats/xdxf_reader.h"
+#include "formats/xdxf_html.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -26,15 +27,16 @@ void AppendResources(std::string_view list, std::string& out) {
         const std::size_t colon = line.find(':');
         if (colon != std::string_view::npos) line.remove_prefix(colon + 1);
         if (line.empty()) continue;
-        out.append("<5>res/");
-        AppendWordOnOneLine(line, out);
-        out.append("</5>");
+        std::string name = "res/";
+        name.append(line);
+        AppendMediaReference(name, out);
     }
 }
 
 // Appends a part to the article that begins at out[articleStart]; parts that show something are
 // parted by a line break.
-void AppendPart(char type, std::string_view data, std::string& out, std::size_t articleStart) {
+void AppendPart(char type, std::string_view data, std::string& out, std::size_t articleStart,
+                std::string_view headword) {
     std::string decoded;
     if (!IsValidUtf8(data)) {
         AppendDecodedUtf8(data, decoded);
@@ -48,7 +50,7 @@ void AppendPart(char type, std::string_view data, std::string& out, std::size_t 
             AppendPangoAsHtml(data, out);
             break;
         case 'x':
-            out.append(XdxfArticleToHtml(data));
+            out.append(XdxfArticleToHtml(data, headword));
             break;
         case 'h':
             AppendHtmlOnOneLine(WithoutTrailingLineEnds(data), out);
@@ -70,7 +72,8 @@ std::uint32_t Be32(std::string_view data) {
 
 }  // namespace
 
-bool AppendStarDictArticle(std::string_view data, std::string_view types, std::string& out) {
+bool AppendStarDictArticle(std::string_view data, std::string_view types, std::string& out,
+                           std::string_view headword) {
     const std::size_t articleStart = out.size();
     bool whole = true;
     std::size_t at = 0;
@@ -96,13 +99,13 @@ bool AppendStarDictArticle(std::string_view data, std::string_view types, std::s
     if (!types.empty()) {
         for (std::size_t k = 0; k < types.size() && whole; ++k) {
             whole = partOf(types[k], k + 1 == types.size(), part);
-            if (whole) AppendPart(types[k], part, out, articleStart);
+            if (whole) AppendPart(types[k], part, out, articleStart, headword);
         }
     } else {
         while (at < data.size() && whole) {
             const char type = data[at++];
             whole = partOf(type, false, part);
-            if (whole) AppendPart(type, part, out, articleStart);
+            if (whole) AppendPart(type, part, out, articleStart, headword);
         }
     }
     return whole;

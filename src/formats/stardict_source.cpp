@@ -225,7 +225,7 @@ bool StarDictSource::Article(std::uint64_t offset, std::uint32_t size, std::int6
     std::string_view data;
     switch (dict_.Read(offset, size, data)) {
         case ArticleFile::Result::Read:
-            if (AppendStarDictArticle(data, types_, definition_)) return true;
+            if (AppendStarDictArticle(data, types_, definition_, word_)) return true;
             failure.problem = SourceFailure::Problem::ArticleDataBad;
             failure.path = dictPath_;
             failure.offset = static_cast<std::int64_t>(offset);

@@ -95,11 +95,11 @@ bool TabSource::ReadEntry() {
     const std::size_t tab = line.find('\t');
     const std::string_view word = line.substr(0, tab);
     std::string decoded;
-    decoder_->Append(word, decoded);
+    decoder_->AppendWhole(word, decoded);
     AppendWordOnOneLine(decoded, word_);
     if (pass_ != Pass::Words && tab != std::string_view::npos) {
         decoded.clear();
-        decoder_->Append(line.substr(tab + 1), decoded);
+        decoder_->AppendWhole(line.substr(tab + 1), decoded);
         unescaped_.clear();
         Unescape(decoded, unescaped_);
         AppendPlainTextAsHtml(WithoutTrailingLineEnds(unescaped_), definition_);
