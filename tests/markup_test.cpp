@@ -121,7 +121,9 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
         {"line ends", "one\ntwo\r\nthree", "one<br>two<br>three"},
         {"tags left open are closed", "<b>bold <i>both", "<b>bold <i>both</i></b>"},
         {"a close tag closing nothing is dropped", "a</b>b", "ab"},
-        {"crossed tags close what they cross", "<b>1<i>2</b>3</i>", "<b>1<i>2</i></b>3"},
+        // As every format's tags are balanced: the look of "3" is the italics still open.
+        {"crossed tags are closed and opened again", "<b>1<i>2</b>3</i>",
+         "<b>1<i>2</i></b><i>3</i>"},
         {"spaces kept", "a  b", "a &nbsp;b"},
         {"blanks that begin a line", "  a\n  b", "&nbsp;&nbsp;a<br>&nbsp;&nbsp;b"},
         {"a blank after a tag is the text's", "a <b> b</b>  c", "a <b> b</b> &nbsp;c"},
