@@ -131,6 +131,9 @@ TEST(StarDictFormat, ArticleTypes) {
          std::string("mfirst\0W\0\0\0\x03wavhsecond", 23), "first<br>second"},
         {"a resource list names media files", "", std::string("rsnd:a.wav\nimg:p/b.png\0", 23),
          "<5>res/a.wav</5><5>res/p/b.png</5>"},
+        // One writer of media references for every format: a name that would be markup is text.
+        {"a resource name no file can have is text", "", std::string("ra<b>.wav\0", 10),
+         "res/a&lt;b&gt;.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
