@@ -36,7 +36,9 @@ struct XmlToken {
     const MarkupTag* tag = nullptr;  // Start, End: the start tag, with its attributes
     std::size_t depth = 0;           // the elements open around the token; an element's own counted
     long long line = 0;              // where the token begins
-    std::uint64_t offset = 0;        // its byte, counted in the text as decoded (see XdxfProblem)
+    // Its byte, counted in the text as decoded (UTF-8, a bad sequence as the three bytes of
+    // U+FFFD): in a well-formed UTF-8 file, the file's own offset.
+    std::uint64_t offset = 0;
 };
 
 class XmlTokenizer {
