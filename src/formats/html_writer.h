@@ -14,9 +14,6 @@
 // markup_plain.h.
 namespace tolvek {
 
-inline constexpr std::string_view kHtmlLineBreak = "<br>";
-// A blank that HTML keeps where it would fold blanks together or drop one at a line's start.
-inline constexpr std::string_view kHtmlNbsp = "&nbsp;";
 // The colour of a colour tag that names none, and of labels.
 inline constexpr std::string_view kDefaultColour = "green";
 

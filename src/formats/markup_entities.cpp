@@ -1,5 +1,7 @@
 #include "formats/markup_entities.h"
 
+#include "formats/markup_plain.h"
+
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -85,7 +87,7 @@ void AppendCharacterAsHtml(char32_t codePoint, std::string& out) {
             break;
         case '\n':
         case '\r':
-            out.append("<br>");
+            out.append(kHtmlLineBreak);
             break;
         default:
             AppendCodePoint(codePoint, out);

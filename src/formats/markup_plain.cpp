@@ -93,7 +93,7 @@ std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpac
         run = ++p;
         switch (kPlainBytes[static_cast<unsigned char>(c)]) {
             case kSpace:  // one that HTML would fold away
-                out.append("&nbsp;");
+                out.append(kHtmlNbsp);
                 break;
             case kEscaped:
                 out.append(HtmlEscape(c));
@@ -102,7 +102,7 @@ std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpac
             case kLineEnd:
                 // A CR before an LF writes nothing: the LF writes the break.
                 if (c == '\n' || p == end || *p != '\n') {
-                    out.append("<br>");
+                    out.append(kHtmlLineBreak);
                     spaceBefore = 1;
                 }
                 break;

@@ -8,6 +8,10 @@
 // character a reader shows survives and the definition stays on one line.
 namespace tolvek {
 
+inline constexpr std::string_view kHtmlLineBreak = "<br>";
+// A blank that HTML keeps where it would fold blanks together or drop one at a line's start.
+inline constexpr std::string_view kHtmlNbsp = "&nbsp;";
+
 // Appends `text` with "&", "<" and ">" escaped; everything else as it stands (double quotes are
 // the compile's to replace).
 void AppendEscapedHtml(std::string_view text, std::string& out);

@@ -43,7 +43,7 @@ void AppendPart(char type, std::string_view data, std::string& out, std::size_t 
         data = decoded;
     }
     const std::size_t before = out.size();
-    if (before != articleStart) out.append("<br>");
+    if (before != articleStart) out.append(kHtmlLineBreak);
     const std::size_t partStart = out.size();
     switch (type) {
         case 'g':

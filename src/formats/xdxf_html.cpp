@@ -68,6 +68,11 @@ const XdxfTagRow* XdxfTagNamed(std::string_view name) {
     return TagRowNamed(kXdxfTags, name);
 }
 
+// The looks a key keeps: "CO<sub>2</sub>".
+HtmlStyle KeyStyle(std::string_view name) {
+    return name == "sub" ? HtmlStyle::Subscript : HtmlStyle::Superscript;
+}
+
 // A key's or a media name's text: references resolved, but in CDATA.
 void AppendResolved(std::string_view raw, bool cdata, std::string& out) {
     if (cdata)
@@ -99,7 +104,7 @@ void XdxfArticleWriter::Start(const MarkupTag& tag, std::size_t depth, long long
             ++optDepth_;
             keys_.back().optional = true;
         } else if (name == "sub" || name == "sup") {
-            keys_.back().shownHtml += "<" + name + ">";
+            keys_.back().shownHtml += StyleLook(KeyStyle(name)).open;
         }
         return;
     }
@@ -180,7 +185,7 @@ void XdxfArticleWriter::End(std::string_view name, std::size_t depth) {
         } else if (name == "opt") {
             --optDepth_;
         } else if (name == "sub" || name == "sup") {
-            keys_.back().shownHtml.append("</").append(name).append(">");
+            keys_.back().shownHtml += StyleLook(KeyStyle(name)).close;
         }
         return;
     }
@@ -302,8 +307,12 @@ std::string XdxfArticleWriter::Finish(const std::string* headword) {
         showKeys = showKeys || key.optional || (headword != nullptr && key.word != *headword);
     std::string definition;
     if (showKeys) {
+        const HtmlLook bold = StyleLook(HtmlStyle::Bold);
         for (std::size_t i = 0; i < keys_.size(); ++i)
-            definition += (i ? ", <b>" : "<b>") + keys_[i].shownHtml + "</b>";
+            definition.append(i ? ", " : "")
+                .append(bold.open)
+                .append(keys_[i].shownHtml)
+                .append(bold.close);
         definition += kHtmlLineBreak;
     }
     definition += body_;
