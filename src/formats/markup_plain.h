@@ -16,11 +16,11 @@ inline constexpr std::string_view kHtmlNbsp = "&nbsp;";
 // the compile's to replace).
 void AppendEscapedHtml(std::string_view text, std::string& out);
 
-// Appends plain text as HTML: escaped, control characters but TAB dropped (a Ctrl-Z would end a
-// three-line source the text is converted into), each CR LF, LF or lone CR as "<br>", and each
-// space that HTML would fold away (one that begins a line or follows a space) as "&nbsp;", so text
-// laid out with spaces, as dictd's articles are, keeps its look. `atLineStart` says whether the
-// text begins a line of what `out` shows.
+// Appends plain text as HTML: escaped, control characters but TAB dropped (a reader shows
+// nothing for them), each CR LF, LF or lone CR as "<br>", and each space that HTML would fold
+// away (one that begins a line or follows a space) as "&nbsp;", so text laid out with spaces, as
+// dictd's articles are, keeps its look. `atLineStart` says whether the text begins a line of
+// what `out` shows.
 void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart = true);
 
 // The same up to the first '<' or '&', which is left for the caller, to read as markup or to
