@@ -113,7 +113,7 @@ TEST(DslMarkup, EveryTagOfTheLanguage) {
         {"[lang]", "[lang id=1033]x[/lang] [lang name=\"English\"]y[/lang]", "x y"},
         {"[s]", "[s]x.wav[/s]", "<5>x.wav</5>"},
         {"[video]", "[video]x.avi[/video]", "<5>x.avi</5>"},
-        {"[preview]", "[preview]x[/preview]", "x"},
+        {"[preview]", "[preview]x[/preview] [s]p.jpg[preview][/preview][/s]", "x <5>p.jpg</5>"},
         {"<<…>>", "<<dog>>", "dog"},
         {"[ref]", "[ref]dog[/ref] [ref dict=\"Other\"]cat[/ref]", "dog cat"},
         {"[url]", "[url]https://a.b/[/url]", "https://a.b/"},

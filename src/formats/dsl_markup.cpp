@@ -142,6 +142,15 @@ std::size_t DslMarkupWriter::Media(std::string_view line, std::size_t pos, std::
     std::string file;
     const std::string_view raw = line.substr(end + 1, close - end - 1);
     for (std::size_t i = 0; i < raw.size(); ++i) {
+        // [preview] may stand inside a media tag and does nothing there.
+        bool skipped = false;
+        for (const std::string_view preview : {"[preview]", "[/preview]"}) {
+            if (!skipped && raw.substr(i).starts_with(preview)) {
+                i += preview.size() - 1;
+                skipped = true;
+            }
+        }
+        if (skipped) continue;
         if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
         file.push_back(raw[i]);
     }
