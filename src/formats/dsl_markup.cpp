@@ -78,6 +78,14 @@ constexpr DslTagRow kDslTags[] = {
     {"preview", DslTagKind::Zone},
 };
 
+// The length of a "[preview]" or "[/preview]" at text[pos], 0 when none stands there: it may
+// stand inside a media tag and does nothing there.
+std::size_t PreviewTagAt(std::string_view text, std::size_t pos) {
+    for (const std::string_view preview : {"[preview]", "[/preview]"})
+        if (text.substr(pos).starts_with(preview)) return preview.size();
+    return 0;
+}
+
 const DslTagRow* DslTagNamed(std::string_view name) {
     if (name.size() == 2 && name[0] == 'm' && name[1] >= '0' && name[1] <= '9') name = "m";
     return TagRowNamed(kDslTags, name);
@@ -142,15 +150,10 @@ std::size_t DslMarkupWriter::Media(std::string_view line, std::size_t pos, std::
     std::string file;
     const std::string_view raw = line.substr(end + 1, close - end - 1);
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        // [preview] may stand inside a media tag and does nothing there.
-        bool skipped = false;
-        for (const std::string_view preview : {"[preview]", "[/preview]"}) {
-            if (!skipped && raw.substr(i).starts_with(preview)) {
-                i += preview.size() - 1;
-                skipped = true;
-            }
+        if (const std::size_t preview = PreviewTagAt(raw, i)) {
+            i += preview - 1;
+            continue;
         }
-        if (skipped) continue;
         if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
         file.push_back(raw[i]);
     }
