@@ -62,12 +62,14 @@ HtmlLook IndentLook(int em) {
     return {"<div style='margin-left:" + std::to_string(em) + "em'>", "</div>"};
 }
 
-void HtmlWriter::Open(std::string_view name, HtmlLook look) {
+void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
     out_.append(look.open);
     if (depth_ == open_.size()) open_.emplace_back();
+    // Assigned, not moved: the slot keeps its room for the next look opened at its depth.
     Open_& slot = open_[depth_++];
     slot.name.assign(name);
-    slot.look = std::move(look);
+    slot.look.open.assign(look.open);
+    slot.look.close.assign(look.close);
 }
 
 bool HtmlWriter::Close(std::string_view name) {

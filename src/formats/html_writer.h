@@ -69,7 +69,7 @@ class HtmlWriter {
 
     std::string& Out() { return out_; }
     // Writes the look's open and keeps it open under `name`, the format's tag.
-    void Open(std::string_view name, HtmlLook look);
+    void Open(std::string_view name, const HtmlLook& look);
     void Open(std::string_view name, HtmlStyle style) { Open(name, StyleLook(style)); }
     // Closes the innermost look open under `name`; false when none is.
     bool Close(std::string_view name);

@@ -118,10 +118,11 @@ void FontDescription(std::string_view description, bool& bold, bool& italic, std
     family = familyWords;
 }
 
-// The look of a span's attributes: the opening HTML in their order, the closing in reverse.
-// `font` is room for the <font> tag's attributes.
-HtmlLook SpanLook(const MarkupTag& tag, std::string& font) {
-    HtmlLook look;
+// Sets `look` to the look of a span's attributes: the opening HTML in their order, the closing
+// in reverse. `font` is room for the <font> tag's attributes; both keep their room for the next.
+void SpanLook(const MarkupTag& tag, std::string& font, HtmlLook& look) {
+    look.open.clear();
+    look.close.clear();
     std::string& closing = look.close;
     font.clear();
     auto wrap = [&](std::string_view open, std::string_view close) {
@@ -168,7 +169,6 @@ HtmlLook SpanLook(const MarkupTag& tag, std::string& font) {
         look.open.append("<font").append(font).append(">");
         closing.insert(0, "</font>");
     }
-    return look;
 }
 
 }  // namespace
@@ -179,6 +179,7 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
     HtmlWriter writer(out);
     MarkupTag tag;
     std::string font;
+    HtmlLook span;
     std::size_t i = 0;
     bool afterSpace = false;
     // After markup, and at the start: a blank that begins the text where a line begins would be
@@ -225,11 +226,14 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
         if (tag.closing) {
             writer.Close(tag.name);  // or it closes nothing open
         } else if (tag.name != "markup") {
-            HtmlLook look = row != nullptr ? StyleLook(row->style) : SpanLook(tag, font);
-            if (tag.selfClosing)
-                out.append(look.open).append(look.close);
+            if (row == nullptr)
+                SpanLook(tag, font, span);
             else
-                writer.Open(tag.name, std::move(look));
+                span = StyleLook(row->style);
+            if (tag.selfClosing)
+                out.append(span.open).append(span.close);
+            else
+                writer.Open(tag.name, span);
         }
         textBegins();
     }

@@ -6,7 +6,6 @@
 #include "formats/markup_pango.h"
 #include "formats/markup_plain.h"
 #include "formats/xdxf_html.h"
-#include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
@@ -37,11 +36,8 @@ void AppendResources(std::string_view list, std::string& out) {
 // parted by a line break.
 void AppendPart(char type, std::string_view data, std::string& out, std::size_t articleStart,
                 std::string_view headword) {
-    std::string decoded;
-    if (!IsValidUtf8(data)) {
-        AppendDecodedUtf8(data, decoded);
-        data = decoded;
-    }
+    // Bytes that are not UTF-8 pass through the conversion and become U+FFFD where the entry
+    // leaves the source, with every format's.
     const std::size_t before = out.size();
     if (before != articleStart) out.append(kHtmlLineBreak);
     const std::size_t partStart = out.size();
