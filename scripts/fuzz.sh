@@ -9,23 +9,26 @@ seconds="${1:-60}"
 dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOLVEK_BUILD_FUZZ=ON -DTOLVEK_BUILD_TESTS=OFF -DTOLVEK_BUILD_GUI=OFF >/dev/null
-targets=(source_reader_fuzzer compile_fuzzer pango_fuzzer dsl_fuzzer xdxf_fuzzer stardict_fuzzer
-  dictd_fuzzer tab_fuzzer)
+# Every fuzzer the build defines (fuzz/*_fuzzer.cpp).
+targets=()
+for source in fuzz/*_fuzzer.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Each fuzzer with the pieces of its own format.
+# Each fuzzer with the pieces of its own format, fuzz/NAME.dict for NAME_fuzzer, where there is
+# one.
 dictionary() {
-  case "$1" in
-    pango_fuzzer) echo fuzz/pango.dict ;;
-    dsl_fuzzer) echo fuzz/dsl.dict ;;
-    xdxf_fuzzer) echo fuzz/xdxf.dict ;;
-    *) echo fuzz/source.dict ;;
-  esac
+  local own="fuzz/${1%_fuzzer}.dict"
+  if [ -f "$own" ]; then echo "$own"; else echo fuzz/source.dict; fi
 }
 for target in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$target" "$dir/artifacts"
+  # The committed seeds, where the fuzzer has any.
+  seeds=()
+  [ -d "fuzz/corpus/$target" ] && seeds=("fuzz/corpus/$target")
   log="$dir/$target.log"
-  if ! "$dir/bin/$target" "$dir/corpus/$target" "fuzz/corpus/$target" -dict="$(dictionary "$target")" \
+  if ! "$dir/bin/$target" "$dir/corpus/$target" "${seeds[@]}" -dict="$(dictionary "$target")" \
       -max_len=4096 -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$dir/artifacts/$target-" >"$log" 2>&1; then
     tail -n 60 "$log"

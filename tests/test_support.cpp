@@ -154,4 +154,33 @@ Rows Query(const std::filesystem::path& db, const std::string& sql) {
     return rows;
 }
 
+std::string Flowed(std::string_view text) {
+    std::string flowed;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] != '\n') {
+            flowed.push_back(text[i]);
+            continue;
+        }
+        while (i + 1 < text.size() && text[i + 1] == ' ')
+            ++i;
+        flowed.push_back(' ');
+    }
+    return flowed;
+}
+
+std::string LinesWiderThan(std::string_view text, std::size_t columns) {
+    std::string wide;
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with('\r')) line.pop_back();
+        std::size_t characters = 0;
+        for (const char c : line)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+        if (characters > columns)
+            wide.append(std::to_string(characters)).append(": ").append(line).append("\n");
+    }
+    return wide;
+}
+
 }  // namespace tolvek::test

@@ -86,6 +86,14 @@ inline constexpr bool kOpenFilesCanBeRemoved = true;
 using Rows = std::vector<std::vector<std::string>>;
 Rows Query(const std::filesystem::path& db, const std::string& sql);
 
+// `text` with every line break and the indentation after it as one space: a help's paragraphs
+// as one line each, wherever the help broke them.
+std::string Flowed(std::string_view text);
+
+// The lines of `text` wider than `columns` characters (not bytes), each with its width; empty
+// when there is none.
+std::string LinesWiderThan(std::string_view text, std::size_t columns);
+
 }  // namespace tolvek::test
 
 namespace tolvek {

@@ -14,6 +14,7 @@
 #include "compile/log_texts.h"
 #include "file_checks.h"
 #include "format_fixtures.h"
+#include "formats/format_table.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -759,10 +760,13 @@ TEST(Tolvekc, HelpDescribesLinux) {
     const ChildResult help = s.Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text :
-         {"ANSI языка из LC_ALL, LC_CTYPE или LANG", "\n  129       прервано: SIGHUP",
-          "\n  130       прервано: SIGINT (Ctrl-C)", "\n  141       прервано: SIGPIPE",
-          "\n  143       прервано: SIGTERM", "$XDG_DATA_HOME/tolvek/dictionaries"})
+         {"\n  129       прервано: SIGHUP", "\n  130       прервано: SIGINT (Ctrl-C)",
+          "\n  141       прервано: SIGPIPE", "\n  143       прервано: SIGTERM"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    // The help breaks its paragraphs to its width: a phrase may span two lines.
+    for (const char* text :
+         {"ANSI языка из LC_ALL, LC_CTYPE или LANG", "$XDG_DATA_HOME/tolvek/dictionaries"})
+        EXPECT_NE(Flowed(help.out).find(text), std::string::npos) << text << "\n" << help.out;
     for (const char* windows :
          {"LOCALAPPDATA", "Ctrl-Break", "консоль", "ANSI системы", "\\tolvek"})
         EXPECT_EQ(help.out.find(windows), std::string::npos) << windows;
@@ -779,6 +783,16 @@ TEST(Tolvekc, HelpAndVersion) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     for (const char* english : {"Usage", "Options", "REQUIRED", "Positionals", "TEXT"})
         EXPECT_EQ(help.out.find(english), std::string::npos) << english;
+    // An 80-column console shows every line whole.
+    EXPECT_EQ(LinesWiderThan(help.out, 80), "");
+    // Every format of the table, by its --from name, and each of its files' endings.
+    const std::string flowed = Flowed(help.out);
+    for (const FormatRow& row : Formats()) {
+        EXPECT_NE(flowed.find(std::string(row.name)), std::string::npos) << row.name;
+        for (const FilePart& part : row.files)
+            for (const std::string_view ending : part.endings)
+                EXPECT_NE(flowed.find(std::string(ending)), std::string::npos) << ending;
+    }
     // The option only bench/run.sh uses stays hidden, and no group goes without a name.
     for (const char* hidden : {"--no-source-check", "\n:\n"})
         EXPECT_EQ(help.out.find(hidden), std::string::npos) << hidden;
@@ -1051,6 +1065,44 @@ TEST(Tolvekc, OtherFormatsFromCheckAndConvert) {
     r = RunIn(dir, {"d.ifo", "-o", "bad.tolvek", "-q"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir / "bad.tolvek"));
+}
+
+// A StarDict whose files are all named in capitals, as the user names them.
+TEST(Tolvekc, CompilesADictionaryWhoseFilesAreNamedInCapitals) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"one", "first"}, {"two", "second"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    test::WriteStarDict(dir.path(), "q", files);
+    for (const auto& [from, to] :
+         {std::pair{"q.ifo", "Q.IFO"}, std::pair{"q.idx", "Q.IDX"}, std::pair{"q.dict", "Q.DICT"}})
+        fs::rename(dir / from, dir / to);
+    const ChildResult r = RunIn(dir, {"Q.IFO", "-o", "q.tolvek", "-q"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Query(dir / "q.tolvek", "SELECT word FROM words ORDER BY rowid"),
+              (Rows{{"ONE"}, {"TWO"}}));
+}
+
+// A compiled dictionary given where a source goes: every command refuses it, says to use
+// --export, and writes nothing.
+TEST(Tolvekc, ACompiledDictionaryAsTheSourceIsRefused) {
+    TempDir dir;
+    WriteFile(dir / "words.txt", "cat\nкот\n-\n");
+    ASSERT_EQ(RunIn(dir, {"words.txt", "-o", "d.tolvek", "-q"}).exitCode, 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"d.tolvek", "-o", "again.tolvek"},
+        {"--from", "three-line", "d.tolvek", "-o", "again.tolvek"},
+        {"--check", "d.tolvek"},
+        {"--convert", "d.tolvek", "-o", "again.txt"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[1]);
+        const ChildResult r = RunIn(dir, command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE((r.out + r.err).find("tolvekc --export"), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.err.find("Всё готово."), std::string::npos) << r.err;
+        EXPECT_EQ(FolderNames(dir.path()), (std::set<std::string>{"d.tolvek", "words.txt"}));
+    }
 }
 
 // The check reads DSL and XDXF as the compile does: a card it skips is a warning with its line,

@@ -1,5 +1,6 @@
 #include "cli/absolute_path.h"
 
+#include "cli/cli_texts.h"
 #include "compile/log_texts.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
@@ -10,8 +11,7 @@ bool AbsolutePath(const std::string& given, std::filesystem::path& absolute, std
     std::error_code ec;
     absolute = std::filesystem::absolute(PathFromUtf8(given), ec);
     if (!ec) return true;
-    error = logtext::FileFailure("Не удалось найти полный путь (текущая папка недоступна)", given,
-                                 SystemErrorText(ec));
+    error = logtext::FileFailure(clitext::kNoAbsolutePath, given, SystemErrorText(ec));
     return false;
 }
 

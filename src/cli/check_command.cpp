@@ -102,9 +102,7 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
 }  // namespace
 
 int RunCheck(const CheckRequest& request, std::FILE* out) {
-    const SourceFormat format = request.format == SourceFormat::Auto
-                                    ? DetectSourceFormat(request.sourcePath)
-                                    : request.format;
+    const SourceFormat format = SourceFormatFor(request.format, request.sourcePath);
     if (format != SourceFormat::ThreeLine) return CheckFormat(request, format, out);
     const SourceSurvey survey =
         SurveySource({request.sourcePath, request.encoding, request.codePage, request.multimedia});

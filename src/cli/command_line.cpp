@@ -4,7 +4,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/cli_texts.h"
 #include "cli/russian_formatter.h"
+#include "formats/format_table.h"
+#include "platform/ascii_case.h"
 #include "platform/code_page_names.h"
 #include "platform/interrupts.h"
 #include "platform/system_terms.h"
@@ -13,31 +16,7 @@
 namespace tolvek {
 namespace {
 
-constexpr const char* kDescription =
-    "tolvekc — компилятор словарей tolvek: преобразует исходный словарь (текстовый файл)\n"
-    "в файл словаря .tolvek, базу данных SQLite, которую открывает словарь tolvek.";
-
-constexpr const char* kFooter =
-    "Исходный файл: записи из трёх строк подряд — слово, его определение и строка-разделитель,\n"
-    "содержимое которой не важно. Кодировка UTF-8, ANSI или другая кодовая страница (-e);\n"
-    "строка кончается LF или CR LF. Источником может быть и словарь другого формата:\n"
-    "StarDict (.ifo рядом с .idx и .dict или .dict.dz), dictd (.index рядом с .dict\n"
-    "или .dict.dz), слова и определения через табуляцию (.tab, .tsv); см. --from.\n"
-    "\n"
-    "Файл словаря: по умолчанию ИМЯ.tolvek в текущей папке, где ИМЯ — имя исходного файла\n"
-    "без расширения; с -d — в указанной папке, с -o — именно указанный файл. Компиляция\n"
-    "пишет во временный файл рядом (ИМЯ.tolvek.unfinished-XXXXXX) и ставит его на место\n"
-    "только после полной компиляции без ошибок: при ошибке или прерывании прежний файл\n"
-    "остаётся как был. Существующий словарь заменяется, любой другой файл — только с --force.\n"
-    "В stdout выводится только путь готового файла; ход компиляции, предупреждения\n"
-    "и ошибки — в stderr.\n"
-    "\n"
-    "Код возврата:\n"
-    "  0         словарь скомпилирован без ошибок (для --check: ничего не найдено; для\n"
-    "            --info и --lookup: файл прочитан, он цел, слово найдено)\n"
-    "  1         ошибка или, с --strict, предупреждение; она описана в stderr (для\n"
-    "            --check: что-то найдено)\n"
-    "  2         неверная командная строка";
+using namespace clitext;
 
 // The statuses of this system's interrupts, one line each, in the order of their numbers.
 std::string InterruptStatuses() {
@@ -54,9 +33,9 @@ std::string InterruptStatuses() {
             lines.append("\n  ")
                 .append(number)
                 .append(10 - number.size(), ' ')
-                .append("прервано: ");
+                .append(kInterrupted);
         } else {
-            lines.append(" или ");
+            lines.append(kOr);
         }
         lines.append(known[i].interrupt.name);
         if (*known[i].cause != '\0') lines.append(" (").append(known[i].cause).append(")");
@@ -89,27 +68,24 @@ std::string RussianParseError(const CLI::ParseError& error, const CLI::App& app)
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         const auto extras = app.remaining();
         for (const auto& extra : extras)
-            if (extra.size() > 1 && extra[0] == '-') return "неизвестный параметр " + extra;
-        return "лишние аргументы: " + Joined(extras);
+            if (extra.size() > 1 && extra[0] == '-') return UnknownOption(extra);
+        return ExtraArguments(Joined(extras));
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !name.empty()) {
         const auto* option = app.get_option_no_throw(name);
-        if (option != nullptr && option->get_type_name().empty())
-            return "параметр " + name + " не принимает значения";
+        if (option != nullptr && option->get_type_name().empty()) return TakesNoValue(name);
         if (option != nullptr && option->get_expected_min() > 1)
-            return "параметру " + name + " нужны значения: " + option->get_type_name();
-        return "параметру " + name + " нужно значение";
+            return NeedsValues(name, option->get_type_name());
+        return NeedsValue(name);
     }
-    if (!name.empty()) return "недопустимое значение параметра " + name;
-    return "неверная командная строка";
+    if (!name.empty()) return BadValue(name);
+    return kBadCommandLine;
 }
 
 }  // namespace
 
 std::optional<EncodingChoice> EncodingNamed(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = AsciiLower(name);
     if (lower == "utf-8" || lower == "utf8") return EncodingChoice{SourceEncoding::Utf8, 0};
     if (lower == "ansi") return EncodingChoice{SourceEncoding::Ansi, 0};
     if (const int codePage = CodePageNamed(lower))
@@ -119,119 +95,71 @@ std::optional<EncodingChoice> EncodingNamed(const std::string& name) {
 
 void DefineOptions(CLI::App& app, CommandLine& line) {
     app.description(kDescription);
-    app.footer(kFooter + InterruptStatuses());
+    app.footer(HelpFooter() + InterruptStatuses());
     app.formatter(std::make_shared<RussianFormatter>());
     // The same options everywhere: "/x" is a path (wine hands Unix paths over as they are),
     // never an option, Windows or not.
     app.allow_windows_style_options(false);
-    app.set_help_flag("-h,--help", "эта справка")->group(kGeneralGroup);
-    app.add_option("ИСТОЧНИК", line.source, "исходный словарь");
+    app.set_help_flag("-h,--help", kHelpOption)->group(kGeneralGroup);
+    app.add_option(kSourceValue, line.source, kSourceOption);
 
     const auto text = [&](const char* name, std::string& into, const char* description) {
-        return app.add_option(name, into, description)->type_name("ТЕКСТ")->group(kPropertiesGroup);
+        return app.add_option(name, into, description)
+            ->type_name(kTextValue)
+            ->group(kPropertiesGroup);
     };
-    text("--author", line.request.author, "автор(ы) словаря");
-    text("--full-name", line.request.fullName, "полное название словаря");
-    text("--short-name", line.request.shortName, "короткое название словаря");
-    text("--input-symbols", line.request.inputSymbols, "символы ввода");
-    text("--output-symbols", line.request.outputSymbols, "символы вывода");
-    text("--compiled-by", line.request.compiledBy, "Ваше имя");
-    text("--about", line.request.about, "о словаре");
-    app.add_option("--about-file", line.aboutFile, "о словаре, из файла в UTF-8")
-        ->type_name("ФАЙЛ")
+    text("--author", line.request.author, kAuthorOption);
+    text("--full-name", line.request.fullName, kFullNameOption);
+    text("--short-name", line.request.shortName, kShortNameOption);
+    text("--input-symbols", line.request.inputSymbols, kInputSymbolsOption);
+    text("--output-symbols", line.request.outputSymbols, kOutputSymbolsOption);
+    text("--compiled-by", line.request.compiledBy, kCompiledByOption);
+    text("--about", line.request.about, kAboutOption);
+    app.add_option("--about-file", line.aboutFile, kAboutFileOption)
+        ->type_name(kFileValue)
         ->group(kPropertiesGroup);
-    app.add_option("--properties", line.propertiesFile,
-                   "свойства из файла ключ=значение в UTF-8, как его пишет\n"
-                   "--export (ключи author, full-name, short-name,\n"
-                   "input-symbols, output-symbols, compiled-by, about;\n"
-                   "\\n — перевод строки). Параметры выше важнее файла")
-        ->type_name("ФАЙЛ")
+    app.add_option("--properties", line.propertiesFile, kPropertiesOption)
+        ->type_name(kFileValue)
         ->group(kPropertiesGroup);
 
-    app.add_option("-e,--encoding", line.encoding,
-                   "кодировка источника: utf-8 (по умолчанию), ansi — кодовая\n"
-                   "страница ANSI " +
-                       std::string(Terms().ansiCodePage) +
-                       ", или\n"
-                       "кодовая страница по имени или номеру: windows-1251 (cp1251,\n"
-                       "1251), cp866, koi8-r, iso-8859-5 и другие")
-        ->type_name("КОДИРОВКА")
+    app.add_option("-e,--encoding", line.encoding, EncodingOption(Terms().ansiCodePage))
+        ->type_name(kEncodingValue)
         ->group(kCompileGroup);
-    app.add_option("--from", line.from,
-                   "формат источника: three-line (записи из трёх строк), tab,\n"
-                   "stardict, dictd, dsl, xdxf. Без него формат узнаётся по\n"
-                   "имени и содержимому файла: .ifo — StarDict, .index — dictd,\n"
-                   ".tab и .tsv — через табуляцию, иное — записи из трёх строк")
-        ->type_name("ФОРМАТ")
+    app.add_option("--from", line.from, FromOption())
+        ->type_name(kFormatValue)
         ->group(kCompileGroup);
-    app.add_flag("-m,--multimedia", line.request.multimedia,
-                 "сохранить и файлы мультимедиа, названные в определениях\n"
-                 "как <5>путь/к/файлу.wav</5> (путь от папки источника)")
+    app.add_flag("-m,--multimedia", line.request.multimedia, kMultimediaOption)
         ->group(kCompileGroup);
-    app.add_option("-d,--output-dir", line.outputDir, "записать файл в эту папку (она должна быть)")
-        ->type_name("ПАПКА")
+    app.add_option("-d,--output-dir", line.outputDir, kOutputDirOption)
+        ->type_name(kFolderValue)
         ->group(kCompileGroup);
-    app.add_option("-o,--output", line.output, "записать именно этот файл")
-        ->type_name("ФАЙЛ")
+    app.add_option("-o,--output", line.output, kOutputOption)
+        ->type_name(kFileValue)
         ->group(kCompileGroup);
-    app.add_flag("--dated-name", line.datedName,
-                 "назвать файл по началу компиляции, ДДММГГГГЧЧММСС.tolvek, как\n"
-                 "окно, и писать, как окно, прямо в него; существующий файл с\n"
-                 "таким именем не трогается. Без -d — в папку словарей окна:\n"
-                 "dictionaries рядом с программой, если она есть, иначе\n" +
-                     std::string(Terms().dictionariesFolder))
+    app.add_flag("--dated-name", line.datedName, DatedNameOption(Terms().dictionariesFolder))
         ->group(kCompileGroup);
-    app.add_flag("--strict", line.strict,
-                 "предупреждение (и ненайденный файл мультимедиа) считается\n"
-                 "ошибкой: код возврата 1, файл словаря не записывается")
+    app.add_flag("--strict", line.strict, kStrictOption)->group(kCompileGroup);
+    app.add_option("--diagnostics", line.diagnostics, kDiagnosticsOption)
+        ->type_name(kFormatValue)
         ->group(kCompileGroup);
-    app.add_option("--diagnostics", line.diagnostics,
-                   "как компиляция выводит находки в источнике: log — как окно,\n"
-                   "записями журнала (по умолчанию), gnu — строками\n"
-                   "ИСТОЧНИК:СТРОКА: предупреждение: текст, как --check, чтобы\n"
-                   "редактор переходил по ним к строкам")
-        ->type_name("ФОРМАТ")
-        ->group(kCompileGroup);
-    app.add_flag("--check", line.check,
-                 "только проверить источник (с -e и -m) и вывести каждую\n"
-                 "находку как ИСТОЧНИК:СТРОКА: предупреждение: текст; ничего\n"
-                 "не записывается. Код возврата 1, если что-то найдено")
-        ->group(kCompileGroup);
-    app.add_flag("--convert", line.convert,
-                 "записать словарь любого формата как источник из трёх строк\n"
-                 "(UTF-8) в файл -o: tolvekc ФАЙЛ даст из него те же строки,\n"
-                 "что и из словаря; словарь не компилируется")
-        ->group(kCompileGroup);
+    app.add_flag("--check", line.check, kCheckOption)->group(kCompileGroup);
+    app.add_flag("--convert", line.convert, kConvertOption)->group(kCompileGroup);
     app.add_flag("--no-source-check", line.noSourceCheck)->group("");
-    app.add_flag("-f,--force", line.force, "заменить существующий файл, даже если это не словарь")
-        ->group(kCompileGroup);
+    app.add_flag("-f,--force", line.force, kForceOption)->group(kCompileGroup);
 
-    app.add_option("--info", line.infoFile,
-                   "свойства словаря, число слов, определений и файлов\n"
-                   "мультимедиа, проверка целостности")
-        ->type_name("ФАЙЛ.tolvek")
+    app.add_option("--info", line.infoFile, kInfoOption)
+        ->type_name(kDictionaryValue)
         ->group(kModesGroup);
-    app.add_option("--lookup", line.lookup,
-                   "найти слово, как его ищет словарь (без кавычек, в верхнем\n"
-                   "регистре), и вывести его определения")
-        ->type_name("ФАЙЛ.tolvek СЛОВО")
+    app.add_option("--lookup", line.lookup, kLookupOption)
+        ->type_name(kLookupValue)
         ->expected(2)
         ->group(kModesGroup);
-    app.add_option("--export", line.exportFile,
-                   "выгрузить словарь в исходный файл -o ФАЙЛ.txt (UTF-8):\n"
-                   "слова (как хранятся: без кавычек, прописными) и определения\n"
-                   "(&quot; снова как \"); файлы мультимедиа — в папку ФАЙЛА.txt\n"
-                   "по путям из определений; свойства — в ФАЙЛ.properties\n"
-                   "(для --properties). Существующие файлы заменяются только\n"
-                   "с --force. Код возврата 1, если что-то не записано или\n"
-                   "скомпилируется не в то же самое (об этом сказано в stderr)")
-        ->type_name("ФАЙЛ.tolvek")
+    app.add_option("--export", line.exportFile, kExportOption)
+        ->type_name(kDictionaryValue)
         ->group(kModesGroup);
-    app.add_flag("--version", line.version, "версия программы и библиотек")->group(kModesGroup);
+    app.add_flag("--version", line.version, kVersionOption)->group(kModesGroup);
 
-    app.add_flag("-q,--quiet", line.quiet,
-                 "без хода компиляции; предупреждения и ошибки выводятся всегда")
-        ->group(kGeneralGroup);
+    app.add_flag("-q,--quiet", line.quiet, kQuietOption)->group(kGeneralGroup);
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
@@ -247,7 +175,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
 }
 
 int UsageError(const std::string& message) {
-    std::cerr << "tolvekc: " << message << "\nСправка: tolvekc --help\n";
+    std::cerr << UsageErrorText(message);
     return 2;
 }
 
@@ -261,39 +189,35 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
             compileOptions.push_back(option);
     }
     if (modes.size() > 1)
-        return UsageError(modes[0]->get_name() + " и " + modes[1]->get_name() + " не сочетаются");
+        return UsageError(NotTogether(modes[0]->get_name(), modes[1]->get_name()));
     if (modes.size() == 1 && modes[0]->get_name() == "--export") {
         // Writing a source takes an output and may replace it; nothing else of a compile.
         for (const CLI::Option* option : compileOptions)
             if (option->get_name() != "--output" && option->get_name() != "--force")
-                return UsageError(option->get_name() + " не сочетается с --export");
-        if (!line.source.empty()) return UsageError("лишний аргумент: " + line.source);
-        if (line.output.empty()) return UsageError("для --export нужен -o ФАЙЛ.txt");
+                return UsageError(NotWith(option->get_name(), "--export"));
+        if (!line.source.empty()) return UsageError(ExtraArgument(line.source));
+        if (line.output.empty()) return UsageError(kExportNeedsOutput);
         return std::nullopt;
     }
     if (modes.size() == 1) {
         if (!compileOptions.empty())
-            return UsageError(compileOptions[0]->get_name() + " не сочетается с " +
-                              modes[0]->get_name());
-        if (!line.source.empty()) return UsageError("лишний аргумент: " + line.source);
+            return UsageError(NotWith(compileOptions[0]->get_name(), modes[0]->get_name()));
+        if (!line.source.empty()) return UsageError(ExtraArgument(line.source));
         return std::nullopt;
     }
-    if (line.source.empty()) return UsageError("не указан исходный файл");
+    if (line.source.empty()) return UsageError(kNoSource);
     if (!line.output.empty() && (!line.outputDir.empty() || line.datedName))
-        return UsageError(std::string("-o не сочетается с ") +
-                          (line.datedName ? "--dated-name" : "-d"));
+        return UsageError(NotWith("-o", line.datedName ? "--dated-name" : "-d"));
     if (!line.aboutFile.empty() && app.get_option("--about")->count() > 0)
-        return UsageError("--about и --about-file не сочетаются");
+        return UsageError(NotTogether("--about", "--about-file"));
     if (line.check && (!line.output.empty() || !line.outputDir.empty() || line.datedName ||
                        line.force || line.strict))
-        return UsageError(
-            "--check ничего не записывает: -o, -d, --dated-name, --force и "
-            "--strict с ним не сочетаются");
-    if (line.convert && line.check) return UsageError("--convert не сочетается с --check");
-    if (line.convert && line.output.empty()) return UsageError("--convert пишет в файл: нужен -o");
+        return UsageError(kCheckWritesNothing);
+    if (line.convert && line.check) return UsageError(NotWith("--convert", "--check"));
+    if (line.convert && line.output.empty()) return UsageError(kConvertNeedsOutput);
     if (line.convert && (!line.outputDir.empty() || line.datedName))
-        return UsageError("--convert пишет в файл -o: -d и --dated-name с ним не сочетаются");
-    if (line.datedName && line.force) return UsageError("--force не сочетается с --dated-name");
+        return UsageError(kConvertWritesOneFile);
+    if (line.datedName && line.force) return UsageError(NotWith("--force", "--dated-name"));
     // The file stores its texts as UTF-8: other bytes would become U+FFFD without a word.
     const std::pair<const char*, const std::string*> texts[] = {
         {"--author", &line.request.author},
@@ -305,19 +229,14 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
         {"--about", &line.request.about},
     };
     for (const auto& [name, text] : texts)
-        if (!IsValidUtf8(*text))
-            return UsageError(std::string("текст параметра ") + name + " не в кодировке UTF-8");
+        if (!IsValidUtf8(*text)) return UsageError(NotUtf8Option(name));
     if (EncodingNamed(line.encoding) == std::nullopt)
-        return UsageError("неизвестная кодировка " + line.encoding +
-                          ": utf-8, ansi или кодовая страница, например " +
-                          std::string(kCodePageExamples));
+        return UsageError(UnknownEncoding(line.encoding, kCodePageExamples));
     if (line.diagnostics != "log" && line.diagnostics != "gnu")
-        return UsageError("неизвестный формат находок " + line.diagnostics + ": log или gnu");
+        return UsageError(UnknownDiagnostics(line.diagnostics));
     if (!line.from.empty()) {
         const std::optional<SourceFormat> format = SourceFormatNamed(line.from);
-        if (!format)
-            return UsageError("неизвестный формат " + line.from +
-                              ": three-line, tab, stardict, dictd, dsl или xdxf");
+        if (!format) return UsageError(UnknownFormat(line.from));
     }
     return std::nullopt;
 }

@@ -34,30 +34,6 @@ struct CommandLine {
     std::vector<std::string> lookup;  // FILE WORD
 };
 
-// The option groups, as --help shows them. A mode (--info, --lookup...) takes none of the
-// compile's options.
-inline constexpr const char* kPropertiesGroup = "Свойства словаря";
-inline constexpr const char* kCompileGroup = "Компиляция";
-inline constexpr const char* kModesGroup = "Другие режимы";
-inline constexpr const char* kGeneralGroup = "Общие";
-
-// The usage lines of --help, one per mode: the arguments after the program's name and what
-// that mode does. The manual page takes each as a paragraph of its own.
-struct UsageLine {
-    const char* arguments;
-    const char* purpose;
-};
-inline constexpr UsageLine kUsageLines[] = {
-    {"[параметры] ИСТОЧНИК", "скомпилировать исходный словарь"},
-    {"--check [параметры] ИСТОЧНИК", "только проверить источник"},
-    {"--convert ИСТОЧНИК -o ФАЙЛ.txt", "записать словарь как источник из трёх строк"},
-    {"--info ФАЙЛ.tolvek", "свойства словаря и его проверка"},
-    {"--lookup ФАЙЛ.tolvek СЛОВО", "определения слова в словаре"},
-    {"--export ФАЙЛ.tolvek -o ФАЙЛ", "выгрузить словарь в исходный файл"},
-    {"--version", "версия программы и библиотек"},
-    {"--help", "эта справка"},
-};
-
 // What -e names: UTF-8, the system's ANSI code page, or a code page by its name or number.
 struct EncodingChoice {
     SourceEncoding encoding = SourceEncoding::Utf8;

@@ -4,20 +4,17 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/cli_texts.h"
+#include "cli/help_lines.h"
+#include "cli/progress_line.h"
 
 namespace tolvek {
 namespace {
 
+// The width of an 80-column console: no line of the help is wider.
+constexpr std::size_t kWidth = 80;
 constexpr std::size_t kDescriptionColumn = 30;
 constexpr std::size_t kPurposeColumn = 40;
-
-std::size_t Characters(const std::string& text) {
-    std::size_t n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 std::string OptionNames(const CLI::Option& option) {
     std::string names;
@@ -37,10 +34,15 @@ void WriteOption(std::ostream& out, const CLI::Option& option) {
         out << "\n" << std::string(kDescriptionColumn, ' ');
     else
         out << std::string(kDescriptionColumn - Characters(names), ' ');
+    const std::string indent(kDescriptionColumn, ' ');
     std::istringstream lines(option.get_description());
     std::string line;
-    for (bool first = true; std::getline(lines, line); first = false)
-        out << (first ? "" : "\n" + std::string(kDescriptionColumn, ' ')) << line;
+    for (bool first = true; std::getline(lines, line); first = false) {
+        std::istringstream pieces(WrappedLine(line, kWidth - kDescriptionColumn, 0));
+        std::string piece;
+        for (; std::getline(pieces, piece); first = false)
+            out << (first ? "" : "\n" + indent) << piece;
+    }
     out << "\n";
 }
 
@@ -50,12 +52,12 @@ std::string RussianFormatter::make_help(const CLI::App* app, std::string name,
                                         CLI::AppFormatMode) const {
     if (name.empty()) name = app->get_name();
     std::ostringstream out;
-    out << app->get_description() << "\n\nИспользование:\n";
-    for (const UsageLine& usage : kUsageLines) {
+    out << WrappedText(app->get_description(), kWidth) << "\n\n" << clitext::kUsageHeading << "\n";
+    for (const clitext::UsageLine& usage : clitext::kUsageLines) {
         const std::string line = "  " + name + " " + usage.arguments;
-        out << line
-            << std::string(kPurposeColumn - std::min(kPurposeColumn - 2, Characters(line)), ' ')
-            << usage.purpose << "\n";
+        const std::string padding(kPurposeColumn - std::min(kPurposeColumn - 2, Characters(line)),
+                                  ' ');
+        out << WrappedLine(line + padding + usage.purpose, kWidth, kPurposeColumn) << "\n";
     }
 
     // An option without a group is no option for the user (CLI11's way of hiding one).
@@ -66,14 +68,14 @@ std::string RussianFormatter::make_help(const CLI::App* app, std::string name,
             groups.push_back(option->get_group());
     // --help and --quiet, defined first, are listed last.
     std::stable_partition(groups.begin(), groups.end(),
-                          [](const std::string& group) { return group != kGeneralGroup; });
+                          [](const std::string& group) { return group != clitext::kGeneralGroup; });
     for (const auto& group : groups) {
         out << "\n" << group << ":\n";
         for (const CLI::Option* option : app->get_options())
             if (!option->get_positional() && option->get_group() == group)
                 WriteOption(out, *option);
     }
-    out << "\n" << app->get_footer() << "\n";
+    out << "\n" << WrappedText(app->get_footer(), kWidth) << "\n";
     return out.str();
 }
 

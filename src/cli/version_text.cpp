@@ -1,5 +1,6 @@
 #include "cli/version_text.h"
 
+#include "cli/cli_texts.h"
 #include "dictfile/schema.h"
 #include "dictfile/sqlite_handles.h"
 #include "platform/upper_case.h"
@@ -9,7 +10,8 @@ namespace tolvek {
 std::string VersionText() {
     std::string text = "tolvekc ";
     text.append(schema::kCompilerVersion)
-        .append("\nКомпилятор словарей tolvek; версия компилятора в файлах словаря: ")
+        .append("\n")
+        .append(clitext::kVersionLine)
         .append(schema::kCompilerVersion)
         .append("\nSQLite ")
         .append(sqlite::LibraryVersion())

@@ -7,8 +7,7 @@ namespace tolvek {
 
 std::unique_ptr<EntrySource> MakeEntrySource(const CompileRequest& request, SourceFormat& format,
                                              ThreeLineSource** threeLine) {
-    format = request.format == SourceFormat::Auto ? DetectSourceFormat(request.sourcePath)
-                                                  : request.format;
+    format = SourceFormatFor(request.format, request.sourcePath);
     if (threeLine != nullptr) *threeLine = nullptr;
     if (format != SourceFormat::ThreeLine)
         return std::make_unique<ReadAheadSource>(

@@ -1,20 +1,12 @@
 #include "formats/dictd_source.h"
 
 #include "formats/markup_plain.h"
-#include "platform/file_system.h"
-#include "platform/path_text.h"
 #include "platform/upper_case.h"
 
 namespace tolvek {
 namespace {
 
 constexpr std::string_view kDatabasePrefixes[] = {"00-database-", "00database"};
-
-std::string StripSuffix(const std::string& path) {
-    for (const char* suffix : {".index", ".dict.dz", ".dict"})
-        if (path.ends_with(suffix)) return path.substr(0, path.size() - std::string(suffix).size());
-    return path;
-}
 
 // The name after 00-database- (or 00database): "short", "info", "utf8"; empty for a word.
 std::string_view DatabaseEntry(std::string_view key) {
@@ -99,8 +91,8 @@ std::string DictdHeadword(std::string_view key, std::string_view articleText) {
 }
 
 DictdSource::DictdSource(const std::string& utf8Path, TextDecoding decoding)
-    : base_(StripSuffix(utf8Path)), decoding_(decoding) {
-    indexPath_ = base_ + ".index";
+    : path_(utf8Path), decoding_(decoding) {
+    indexPath_ = DictionaryBase(kDictdFiles, path_) + ".index";
 }
 
 SourceDescription DictdSource::Description() const {
@@ -114,18 +106,15 @@ SourceDescription DictdSource::Description() const {
 
 bool DictdSource::OpenFiles() {
     std::string reason;
-    dictPath_.clear();
-    for (const char* suffix : {".dict", ".dict.dz"})
-        if (FileExists(PathFromUtf8(base_ + suffix))) {
-            dictPath_ = base_ + suffix;
-            break;
-        }
+    const std::vector<std::string> files = DictionaryFiles(kDictdFiles, path_);
+    if (!files[0].empty()) indexPath_ = files[0];
+    dictPath_ = files[1];
     if (dictPath_.empty()) {
         SourceFailure failure;
         failure.step = OpenStep();
         failure.problem = SourceFailure::Problem::CompanionMissing;
         failure.path = indexPath_;
-        failure.detail = ".dict, .dict.dz";
+        failure.detail = EndingsText(kDictdFiles[1]);
         return Fail(std::move(failure));
     }
     if (!index_.Open(indexPath_, reason, progress_.get()))

@@ -6,10 +6,17 @@
 
 #include "formats/article_file.h"
 #include "formats/byte_stream.h"
+#include "formats/companion_files.h"
 #include "formats/format_source.h"
 #include "formats/text_decoder.h"
 
 namespace tolvek {
+
+// A dictd database's files, found beside each other without regard to case.
+inline constexpr FilePart kDictdFiles[] = {
+    {{".index", ""}, true, false},
+    {{".dict", ".dict.dz"}, true, false},
+};
 
 // A dictd database: the .index, one line an entry ("headword TAB offset TAB length", the
 // numbers in dictd's base 64, an optional fourth field with the headword as written), and the
@@ -37,7 +44,7 @@ class DictdSource : public FormatSource {
     bool Survey();
     bool ReadArticle(std::uint64_t offset, std::uint64_t size, std::string& out);
 
-    std::string base_;
+    std::string path_;  // as named: the .index or its .dict
     std::string indexPath_, dictPath_;
     TextDecoding decoding_;
     bool utf8_ = false;

@@ -91,7 +91,8 @@ struct TextDecoding {
     int codePage = 0;  // with Ansi: the named one; 0, the system's ANSI code page
 };
 
-// The source of a dictionary format read in this layer (not ThreeLine, not Auto), unopened.
+// The source of a dictionary format read in this layer (by its row of the format table; for
+// Compiled, one that refuses the file), unopened; nullptr for ThreeLine and Auto.
 std::unique_ptr<EntrySource> MakeFormatSource(SourceFormat format, const std::string& utf8Path,
                                               TextDecoding decoding);
 

@@ -14,20 +14,21 @@ struct SourceFailure {
     // text is `reason`.
     enum class Problem {
         None,
-        CompanionMissing,   // a file the dictionary needs beside it (`detail`: the names tried)
-        NotIfo,             // a .ifo without its first line
-        IfoValueMissing,    // `detail`: the key
-        IfoValueBad,        // `detail`: the key, `value`: the line
-        OffsetBitsUnknown,  // idxoffsetbits neither 32 nor 64 (`value`)
-        TruncatedIndex,     // an index entry cut off at the file's end (`offset`)
-        ArticlePastEnd,     // an article beyond the data's end (`offset`: where named, `value`:
-                            // the article's end)
-        BrokenCompression,  // a gzip or dictzip stream that does not decode (`offset`, `detail`)
-        NotDictzip,         // a .dz without the chunk table random access needs
-        SynonymOutOfRange,  // a .syn entry naming no index entry (`offset`, `value`)
-        BadIndexLine,       // a dictd index line without its offset and length (`line`)
-        ArticleDataBad,     // an article whose typed parts run past its end (`offset`)
-        Malformed,          // text the format's reader cannot go past (`detail`: what, worded)
+        CompanionMissing,    // a file the dictionary needs beside it (`detail`: the names tried)
+        NotIfo,              // a .ifo without its first line
+        IfoValueMissing,     // `detail`: the key
+        IfoValueBad,         // `detail`: the key, `value`: the line
+        OffsetBitsUnknown,   // idxoffsetbits neither 32 nor 64 (`value`)
+        TruncatedIndex,      // an index entry cut off at the file's end (`offset`)
+        ArticlePastEnd,      // an article beyond the data's end (`offset`: where named, `value`:
+                             // the article's end)
+        BrokenCompression,   // a gzip or dictzip stream that does not decode (`offset`, `detail`)
+        NotDictzip,          // a .dz without the chunk table random access needs
+        SynonymOutOfRange,   // a .syn entry naming no index entry (`offset`, `value`)
+        BadIndexLine,        // a dictd index line without its offset and length (`line`)
+        ArticleDataBad,      // an article whose typed parts run past its end (`offset`)
+        Malformed,           // text the format's reader cannot go past (`detail`: what, worded)
+        CompiledDictionary,  // an SQLite file, a compiled dictionary most likely, as the source
     };
 
     Step step = Step::Read;

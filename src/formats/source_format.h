@@ -6,17 +6,22 @@
 
 namespace tolvek {
 
-// The kinds of dictionary a compile reads. Auto asks for the kind to be found from the file.
-enum class SourceFormat { Auto, ThreeLine, Tab, StarDict, Dictd, Dsl, Xdxf };
+// The kinds of dictionary a compile reads (each a row of the format table, format_table.h).
+// Auto asks for the kind to be found from the file; Compiled is a file no source is read
+// from, a compiled dictionary or another SQLite database, which is refused.
+enum class SourceFormat { Auto, ThreeLine, Tab, StarDict, Dictd, Dsl, Xdxf, Compiled };
 
-// The names --from takes: "three-line", "tab", "stardict", "dictd", "dsl", "xdxf".
+// The names --from takes (the table's), in any case.
 std::optional<SourceFormat> SourceFormatNamed(std::string_view name);
 std::string_view SourceFormatName(SourceFormat format);
 
-// The kind of dictionary `utf8Path` holds, by its name, its neighbours and its first bytes: a
-// .ifo (or a StarDict .idx/.dict beside one), a dictd .index or the .dict/.dict.dz beside one,
-// a .dsl/.dsl.dz or a file starting with DSL's #NAME header, an XML file whose root is xdxf, a
-// .tab/.tsv. Anything else, a file that cannot be read among them, is a three-line source.
+// The kind of dictionary `utf8Path` holds: Compiled for an SQLite file whatever its name;
+// else the first format of the table its name (with the files beside it) names, then the first
+// whose look its first bytes have; else, a file that cannot be read among them, three-line.
 SourceFormat DetectSourceFormat(const std::string& utf8Path);
+
+// The format to read `utf8Path` as: the one asked for (found, for Auto), but never an SQLite
+// file as a source.
+SourceFormat SourceFormatFor(SourceFormat asked, const std::string& utf8Path);
 
 }  // namespace tolvek

@@ -4,8 +4,6 @@
 
 #include "formats/markup_plain.h"
 #include "formats/stardict_article.h"
-#include "platform/file_system.h"
-#include "platform/path_text.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -18,13 +16,6 @@ std::uint64_t BigEndian(const unsigned char* p, int bytes) {
     for (int i = 0; i < bytes; ++i)
         value = (value << 8) | p[i];
     return value;
-}
-
-std::string StripSuffix(const std::string& path) {
-    for (const char* suffix : {".ifo", ".idx.gz", ".idx", ".dict.dz", ".dict", ".syn"}) {
-        if (path.ends_with(suffix)) return path.substr(0, path.size() - std::string(suffix).size());
-    }
-    return path;
 }
 
 // The .ifo's texts break lines with <br> (it has one line a key).
@@ -43,8 +34,8 @@ std::string IfoText(std::string_view value) {
 
 }  // namespace
 
-StarDictSource::StarDictSource(const std::string& utf8Path) : base_(StripSuffix(utf8Path)) {
-    ifoPath_ = base_ + ".ifo";
+StarDictSource::StarDictSource(const std::string& utf8Path) : path_(utf8Path) {
+    ifoPath_ = DictionaryBase(kStarDictFiles, path_) + ".ifo";
 }
 
 SourceDescription StarDictSource::Description() const {
@@ -60,14 +51,6 @@ FoundProperties StarDictSource::Properties() const {
     found.author = IfoText(ifo_.Value("author"));
     found.about = IfoText(ifo_.Value("description"));
     return found;
-}
-
-std::string StarDictSource::Beside(std::initializer_list<const char*> names) const {
-    for (const char* name : names) {
-        const std::string path = base_ + name;
-        if (FileExists(PathFromUtf8(path))) return path;
-    }
-    return {};
 }
 
 bool StarDictSource::ReadIfo() {
@@ -98,21 +81,23 @@ bool StarDictSource::ReadIfo() {
 }
 
 bool StarDictSource::OpenFiles() {
+    const std::vector<std::string> files = DictionaryFiles(kStarDictFiles, path_);
+    if (!files[0].empty()) ifoPath_ = files[0];
     if (!ReadIfo()) return false;
     std::string reason;
-    const auto missing = [&](const char* names) {
+    const auto missing = [&](const FilePart& part) {
         SourceFailure failure;
         failure.step = OpenStep();
         failure.problem = SourceFailure::Problem::CompanionMissing;
         failure.path = ifoPath_;
-        failure.detail = names;
+        failure.detail = EndingsText(part);
         return Fail(std::move(failure));
     };
-    idxPath_ = Beside({".idx", ".idx.gz"});
-    if (idxPath_.empty()) return missing(".idx, .idx.gz");
-    dictPath_ = Beside({".dict", ".dict.dz"});
-    if (dictPath_.empty()) return missing(".dict, .dict.dz");
-    synPath_ = Beside({".syn"});
+    idxPath_ = files[1];
+    if (idxPath_.empty()) return missing(kStarDictFiles[1]);
+    dictPath_ = files[2];
+    if (dictPath_.empty()) return missing(kStarDictFiles[2]);
+    synPath_ = files[3];
 
     if (!idx_.Open(idxPath_, reason, progress_.get()))
         return Fail(OpenStep(), idxPath_, std::move(reason));

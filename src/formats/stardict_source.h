@@ -6,10 +6,19 @@
 
 #include "formats/article_file.h"
 #include "formats/byte_stream.h"
+#include "formats/companion_files.h"
 #include "formats/format_source.h"
 #include "formats/stardict_ifo.h"
 
 namespace tolvek {
+
+// A StarDict dictionary's files, each found beside the others without regard to case.
+inline constexpr FilePart kStarDictFiles[] = {
+    {{".ifo", ""}, true, true},
+    {{".idx", ".idx.gz"}, true, false},
+    {{".dict", ".dict.dz"}, true, false},
+    {{".syn", ""}, false, false},
+};
 
 // A StarDict dictionary: the .ifo, the .idx (or .idx.gz), the .dict (or dictzip's .dict.dz)
 // and, when there is one, the .syn. The entries are the .idx's in its order, then the .syn's in
@@ -34,10 +43,8 @@ class StarDictSource : public FormatSource {
     bool Article(std::uint64_t offset, std::uint32_t size, std::int64_t namedAt,
                  const std::string& namedIn);
     bool IndexTruncated(const std::string& path, std::int64_t at);
-    // The first of `names` beside the .ifo that exists, or empty.
-    std::string Beside(std::initializer_list<const char*> names) const;
 
-    std::string base_;  // the path without its extension
+    std::string path_;  // as named: the .ifo or one of its companions
     std::string ifoPath_, idxPath_, dictPath_, synPath_;
     StarDictIfo ifo_;
     int offsetBytes_ = 4;

@@ -317,6 +317,20 @@ TEST_F(CompilerPresenterTest, FailedRunShowsItsErrorAndGivesTheButtonBack) {
     EXPECT_FALSE(presenter.CompileRunning());
 }
 
+// A compiled dictionary (any file with SQLite's header) chosen as the source: the run says to
+// use --export instead of compiling its pages as text, and leaves no file.
+TEST_F(CompilerPresenterTest, ACompiledDictionaryAsTheSourceIsRefused) {
+    WriteFile(dir_ / "old.tolvek", std::string("SQLite format 3\0", 16) + std::string(4080, 'x'));
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(dir_ / "old.tolvek"));
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    EXPECT_NE(view_.log.find("tolvekc --export"), std::string::npos) << view_.log;
+    EXPECT_EQ(view_.log.find("Всё готово."), std::string::npos) << view_.log;
+    EXPECT_TRUE(view_.compileEnabled);
+    EXPECT_TRUE(fs::is_empty(Dictionaries()));
+}
+
 // A run that logs a warning for every entry: the log arrives whole and in order, in appends
 // of whole lines, several of them, none much larger than the bound, and the last counter
 // and position arrive.

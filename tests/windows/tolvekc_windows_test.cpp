@@ -165,11 +165,15 @@ TEST(TolvekcOnWindows, HelpDescribesWindows) {
     const ProcessResult help = Tolvekc({"--help"}, tmp.path());
     EXPECT_EQ(help.exitCode, 0u) << help.err;
     for (const char* text :
-         {"страница ANSI системы, или", "\n  129       прервано: консоль закрыта",
+         {"\n  129       прервано: консоль закрыта",
           "\n  130       прервано: Ctrl-C или Ctrl-Break",
-          "\n  143       прервано: завершение сеанса", "\n  141       прервано: вывод закрыт",
-          "%LOCALAPPDATA%\\tolvek\\dictionaries"})
+          "\n  143       прервано: завершение сеанса", "\n  141       прервано: вывод закрыт"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    // The help breaks its paragraphs to its width: a phrase may span two lines.
+    for (const char* text : {"страница ANSI системы, или", "%LOCALAPPDATA%\\tolvek\\dictionaries"})
+        EXPECT_NE(Flowed(help.out).find(text), std::string::npos) << text << "\n" << help.out;
+    // An 80-column console shows every line whole.
+    EXPECT_EQ(LinesWiderThan(help.out, 80), "");
     for (const char* linux : {"LC_ALL", "LC_CTYPE", "LANG", "SIG", "XDG", "~/"})
         EXPECT_EQ(help.out.find(linux), std::string::npos) << linux;
 }

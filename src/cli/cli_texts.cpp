@@ -1,0 +1,187 @@
+#include "cli/cli_texts.h"
+
+#include <vector>
+
+#include "compile/log_texts.h"
+#include "formats/format_table.h"
+
+namespace tolvek::clitext {
+namespace {
+
+// ---- --help and the usage errors -----------------------------------------------------------
+
+// "a", "a и b", "a, b и c".
+std::string Listed(const std::vector<std::string>& items, std::string_view last = " и ") {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text.append(i == 0 ? "" : i + 1 == items.size() ? last : ", ").append(items[i]);
+    return text;
+}
+
+std::string Endings(const FilePart& part) {
+    std::vector<std::string> endings;
+    for (const std::string_view ending : part.endings)
+        if (!ending.empty()) endings.emplace_back(ending);
+    return Listed(endings, " или ");
+}
+
+// ".index рядом с .dict или .dict.dz": the file named, and what must or may lie beside it.
+std::string FilesText(const FormatRow& row) {
+    std::string text = Endings(row.files.front());
+    std::vector<std::string> required, optional;
+    for (const FilePart& part : row.files.subspan(1))
+        (part.required ? required : optional).push_back(Endings(part));
+    if (!required.empty()) text.append(" рядом с ").append(Listed(required));
+    if (!optional.empty()) text.append(", а если есть, и ").append(Listed(optional));
+    return text;
+}
+
+std::string Title(const FormatRow& row) {
+    return std::string(logtext::FormatTitle(row.id));
+}
+
+std::string FormatsParagraph() {
+    std::vector<std::string> named, looked, own, marked;
+    for (const FormatRow& row : Formats()) {
+        if (row.files.empty()) continue;
+        named.push_back(Title(row) + " (" + FilesText(row) + ")");
+        if (row.looks != nullptr) looked.push_back(Title(row));
+        if (row.encoding == EncodingRule::Own) own.push_back(Title(row));
+        if (row.encoding == EncodingRule::OwnWhenMarked) marked.push_back(Title(row));
+    }
+    std::string text = "Источником может быть и словарь другого формата: " + Listed(named) +
+                       "; см. --from. Расширения — в любом регистре. Без такого имени по началу "
+                       "файла узнаются " +
+                       Listed(looked) + ".";
+    if (!own.empty() || !marked.empty()) {
+        text.append(" Кодировку называет сам словарь: ").append(Listed(own));
+        if (!marked.empty())
+            text.append(own.empty() ? "" : ", а ")
+                .append(Listed(marked))
+                .append(" — если она в нём указана");
+        text.append("; тогда -e не действует.");
+    }
+    text.append(
+        " Скомпилированный словарь (любой файл SQLite) источником не бывает: исходный файл из "
+        "него выгружает --export.");
+    return text;
+}
+
+}  // namespace
+
+std::string EncodingOption(std::string_view ansiCodePage) {
+    return "кодировка источника: utf-8 (по умолчанию), ansi — кодовая страница ANSI " +
+           std::string(ansiCodePage) +
+           ", или кодовая страница по имени или номеру: windows-1251 (cp1251, 1251), cp866, "
+           "koi8-r, iso-8859-5 и другие";
+}
+
+std::string FromOption() {
+    std::vector<std::string> names;
+    for (const FormatRow& row : Formats()) {
+        std::string name(row.name);
+        const std::string title = Title(row);
+        bool same = title.size() == name.size();
+        for (std::size_t i = 0; same && i < name.size(); ++i)
+            same = (title[i] | 0x20) == name[i];
+        if (!same) name.append(" (").append(title).append(")");
+        names.push_back(name);
+    }
+    return "формат источника: " + Listed(names, ", ") +
+           ". Без него формат узнаётся по имени файла, файлам рядом с ним и его началу (см. "
+           "ниже); иное — " +
+           Title(*FormatRowOf(SourceFormat::ThreeLine));
+}
+
+std::string DatedNameOption(std::string_view dictionariesFolder) {
+    return "назвать файл по началу компиляции, ДДММГГГГЧЧММСС.tolvek, как окно, и писать, как "
+           "окно, прямо в него; существующий файл с таким именем не трогается. Без -d — в папку "
+           "словарей окна: dictionaries рядом с программой, если она есть, иначе " +
+           std::string(dictionariesFolder);
+}
+
+std::string HelpFooter() {
+    return "Исходный файл: записи из трёх строк подряд — слово, его определение и "
+           "строка-разделитель, содержимое которой не важно. Кодировка UTF-8, ANSI или другая "
+           "кодовая страница (-e); строка кончается LF или CR LF. " +
+           FormatsParagraph() +
+           "\n\n"
+           "Файл словаря: по умолчанию ИМЯ.tolvek в текущей папке, где ИМЯ — имя исходного "
+           "файла без расширения; с -d — в указанной папке, с -o — именно указанный файл. "
+           "Компиляция пишет во временный файл рядом (ИМЯ.tolvek.unfinished-XXXXXX) и ставит "
+           "его на место только после полной компиляции без ошибок: при ошибке или прерывании "
+           "прежний файл остаётся как был. Существующий словарь заменяется, любой другой файл — "
+           "только с --force. В stdout выводится только путь готового файла; ход компиляции, "
+           "предупреждения и ошибки — в stderr.\n"
+           "\n"
+           "Код возврата:\n"
+           "  0         словарь скомпилирован без ошибок (для --check: ничего не найдено; для "
+           "--info и --lookup: файл прочитан, он цел, слово найдено)\n"
+           "  1         ошибка или, с --strict, предупреждение; она описана в stderr (для "
+           "--check: что-то найдено)\n"
+           "  2         неверная командная строка";
+}
+
+std::string UnknownOption(std::string_view option) {
+    return "неизвестный параметр " + std::string(option);
+}
+
+std::string ExtraArguments(std::string_view arguments) {
+    return "лишние аргументы: " + std::string(arguments);
+}
+
+std::string TakesNoValue(std::string_view option) {
+    return "параметр " + std::string(option) + " не принимает значения";
+}
+
+std::string NeedsValues(std::string_view option, std::string_view values) {
+    return "параметру " + std::string(option) + " нужны значения: " + std::string(values);
+}
+
+std::string NeedsValue(std::string_view option) {
+    return "параметру " + std::string(option) + " нужно значение";
+}
+
+std::string BadValue(std::string_view option) {
+    return "недопустимое значение параметра " + std::string(option);
+}
+
+std::string UsageErrorText(std::string_view message) {
+    return "tolvekc: " + std::string(message) + "\nСправка: tolvekc --help\n";
+}
+
+std::string NotTogether(std::string_view a, std::string_view b) {
+    return std::string(a) + " и " + std::string(b) + " не сочетаются";
+}
+
+std::string NotWith(std::string_view a, std::string_view b) {
+    return std::string(a) + " не сочетается с " + std::string(b);
+}
+
+std::string ExtraArgument(std::string_view argument) {
+    return "лишний аргумент: " + std::string(argument);
+}
+
+std::string NotUtf8Option(std::string_view option) {
+    return "текст параметра " + std::string(option) + " не в кодировке UTF-8";
+}
+
+std::string UnknownEncoding(std::string_view name, std::string_view examples) {
+    return "неизвестная кодировка " + std::string(name) +
+           ": utf-8, ansi или кодовая страница, например " + std::string(examples);
+}
+
+std::string UnknownDiagnostics(std::string_view name) {
+    return "неизвестный формат находок " + std::string(name) + ": log или gnu";
+}
+
+std::string UnknownFormat(std::string_view name) {
+    std::vector<std::string> names;
+    for (const FormatRow& row : Formats())
+        names.emplace_back(row.name);
+    return "неизвестный формат " + std::string(name) + ": " + Listed(names, " или ");
+}
+
+// ---- end of --help and the usage errors ----------------------------------------------------
+
+}  // namespace tolvek::clitext

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// tolvekc's words for the user: the only place in the command-line tool with Russian.
+namespace tolvek::clitext {
+
+// ---- --help and the usage errors -----------------------------------------------------------
+// The option descriptions are paragraphs that --help breaks to its width itself; a "\n" in one
+// starts a line of its own.
+
+inline constexpr const char* kDescription =
+    "tolvekc — компилятор словарей tolvek: преобразует исходный словарь (текстовый файл) в "
+    "файл словаря .tolvek, базу данных SQLite, которую открывает словарь tolvek.";
+
+inline constexpr const char* kUsageHeading = "Использование:";
+
+// The option groups, as --help shows them.
+inline constexpr const char* kPropertiesGroup = "Свойства словаря";
+inline constexpr const char* kCompileGroup = "Компиляция";
+inline constexpr const char* kModesGroup = "Другие режимы";
+inline constexpr const char* kGeneralGroup = "Общие";
+
+// The usage lines of --help, one per mode: the arguments after the program's name and what
+// that mode does. The manual page takes each as a paragraph of its own.
+struct UsageLine {
+    const char* arguments;
+    const char* purpose;
+};
+inline constexpr UsageLine kUsageLines[] = {
+    {"[параметры] ИСТОЧНИК", "скомпилировать исходный словарь"},
+    {"--check [параметры] ИСТОЧНИК", "только проверить источник"},
+    {"--convert ИСТОЧНИК -o ФАЙЛ.txt", "записать как источник из трёх строк"},
+    {"--info ФАЙЛ.tolvek", "свойства словаря и его проверка"},
+    {"--lookup ФАЙЛ.tolvek СЛОВО", "определения слова в словаре"},
+    {"--export ФАЙЛ.tolvek -o ФАЙЛ", "выгрузить словарь в исходный файл"},
+    {"--version", "версия программы и библиотек"},
+    {"--help", "эта справка"},
+};
+
+// The values' names.
+inline constexpr const char* kSourceValue = "ИСТОЧНИК";
+inline constexpr const char* kTextValue = "ТЕКСТ";
+inline constexpr const char* kFileValue = "ФАЙЛ";
+inline constexpr const char* kFolderValue = "ПАПКА";
+inline constexpr const char* kEncodingValue = "КОДИРОВКА";
+inline constexpr const char* kFormatValue = "ФОРМАТ";
+inline constexpr const char* kDictionaryValue = "ФАЙЛ.tolvek";
+inline constexpr const char* kLookupValue = "ФАЙЛ.tolvek СЛОВО";
+
+inline constexpr const char* kHelpOption = "эта справка";
+inline constexpr const char* kSourceOption = "исходный словарь";
+inline constexpr const char* kAuthorOption = "автор(ы) словаря";
+inline constexpr const char* kFullNameOption = "полное название словаря";
+inline constexpr const char* kShortNameOption = "короткое название словаря";
+inline constexpr const char* kInputSymbolsOption = "символы ввода";
+inline constexpr const char* kOutputSymbolsOption = "символы вывода";
+inline constexpr const char* kCompiledByOption = "Ваше имя";
+inline constexpr const char* kAboutOption = "о словаре";
+inline constexpr const char* kAboutFileOption = "о словаре, из файла в UTF-8";
+inline constexpr const char* kPropertiesOption =
+    "свойства из файла ключ=значение в UTF-8, как его пишет --export (ключи author, full-name, "
+    "short-name, input-symbols, output-symbols, compiled-by, about; \\n — перевод строки). "
+    "Параметры выше важнее файла";
+// -e's, after the system's words for its ANSI code page.
+std::string EncodingOption(std::string_view ansiCodePage);
+// --from's, from the format table.
+std::string FromOption();
+inline constexpr const char* kMultimediaOption =
+    "сохранить и файлы мультимедиа, названные в определениях как <5>путь/к/файлу.wav</5> (путь "
+    "от папки источника)";
+inline constexpr const char* kOutputDirOption = "записать файл в эту папку (она должна быть)";
+inline constexpr const char* kOutputOption = "записать именно этот файл";
+// --dated-name's, after the system's words for the user's dictionaries folder.
+std::string DatedNameOption(std::string_view dictionariesFolder);
+inline constexpr const char* kStrictOption =
+    "предупреждение (и ненайденный файл мультимедиа) считается ошибкой: код возврата 1, файл "
+    "словаря не записывается";
+inline constexpr const char* kDiagnosticsOption =
+    "как компиляция выводит находки в источнике: log — как окно, записями журнала (по "
+    "умолчанию), gnu — строками ИСТОЧНИК:СТРОКА: предупреждение: текст, как --check, чтобы "
+    "редактор переходил по ним к строкам";
+inline constexpr const char* kCheckOption =
+    "только проверить источник (с -e и -m) и вывести каждую находку как ИСТОЧНИК:СТРОКА: "
+    "предупреждение: текст; ничего не записывается. Код возврата 1, если что-то найдено";
+inline constexpr const char* kConvertOption =
+    "записать словарь любого формата как источник из трёх строк (UTF-8) в файл -o: tolvekc ФАЙЛ "
+    "даст из него те же строки, что и из словаря; словарь не компилируется";
+inline constexpr const char* kForceOption = "заменить существующий файл, даже если это не словарь";
+inline constexpr const char* kInfoOption =
+    "свойства словаря, число слов, определений и файлов мультимедиа, проверка целостности";
+inline constexpr const char* kLookupOption =
+    "найти слово, как его ищет словарь (без кавычек, в верхнем регистре), и вывести его "
+    "определения";
+inline constexpr const char* kExportOption =
+    "выгрузить словарь в исходный файл -o ФАЙЛ.txt (UTF-8): слова (как хранятся: без кавычек, "
+    "прописными) и определения (&quot; снова как \"); файлы мультимедиа — в папку ФАЙЛА.txt по "
+    "путям из определений; свойства — в ФАЙЛ.properties (для --properties). Существующие файлы "
+    "заменяются только с --force. Код возврата 1, если что-то не записано или скомпилируется не "
+    "в то же самое (об этом сказано в stderr)";
+inline constexpr const char* kVersionOption = "версия программы и библиотек";
+inline constexpr const char* kQuietOption =
+    "без хода компиляции; предупреждения и ошибки выводятся всегда";
+
+// The closing paragraphs of --help, before the interrupts' statuses: the source (its formats
+// from the format table), the output, the exit statuses.
+std::string HelpFooter();
+// One status line of an interrupt: "прервано: " and the names of the interrupts that end so.
+inline constexpr const char* kInterrupted = "прервано: ";
+inline constexpr const char* kOr = " или ";
+
+// CLI11's parse errors, in Russian.
+std::string UnknownOption(std::string_view option);
+std::string ExtraArguments(std::string_view arguments);
+std::string TakesNoValue(std::string_view option);
+std::string NeedsValues(std::string_view option, std::string_view values);
+std::string NeedsValue(std::string_view option);
+std::string BadValue(std::string_view option);
+inline constexpr const char* kBadCommandLine = "неверная командная строка";
+
+// A usage error on stderr, after "tolvekc: ".
+std::string UsageErrorText(std::string_view message);
+std::string NotTogether(std::string_view a, std::string_view b);  // "A и B не сочетаются"
+std::string NotWith(std::string_view a, std::string_view b);  // "A не сочетается с B"
+std::string ExtraArgument(std::string_view argument);
+inline constexpr const char* kExportNeedsOutput = "для --export нужен -o ФАЙЛ.txt";
+inline constexpr const char* kNoSource = "не указан исходный файл";
+inline constexpr const char* kCheckWritesNothing =
+    "--check ничего не записывает: -o, -d, --dated-name, --force и --strict с ним не сочетаются";
+inline constexpr const char* kConvertNeedsOutput = "--convert пишет в файл: нужен -o";
+inline constexpr const char* kConvertWritesOneFile =
+    "--convert пишет в файл -o: -d и --dated-name с ним не сочетаются";
+std::string NotUtf8Option(std::string_view option);
+std::string UnknownEncoding(std::string_view name, std::string_view examples);
+std::string UnknownDiagnostics(std::string_view name);
+// --from's, with the names the format table knows.
+std::string UnknownFormat(std::string_view name);
+
+// ---- end of --help and the usage errors ----------------------------------------------------
+
+// ---- --version and the paths -----------------------------------------------------------------
+
+// --version's second line, before the compiler version the files record.
+inline constexpr const char* kVersionLine =
+    "Компилятор словарей tolvek; версия компилятора в файлах словаря: ";
+inline constexpr const char* kNoAbsolutePath =
+    "Не удалось найти полный путь (текущая папка недоступна)";
+
+// ---- end of --version and the paths ----------------------------------------------------------
+
+}  // namespace tolvek::clitext
