@@ -14,7 +14,7 @@ runs=3
 [ "${1:-}" = --runs ] && runs=$2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTOLVEK_BUILD_GUI=OFF \
   -DTOLVEK_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j 2 --target tolvekc >/dev/null
+cmake --build build-bench -j 2 --target tolvekc tolvek_make_mdx >/dev/null
 tolvekc=$(pwd)/build-bench/bin/tolvekc
 work=$(pwd)/build-bench/formats
 mkdir -p "$work"
@@ -45,6 +45,33 @@ scripts/fetch-dictionaries.sh | while read -r source; do
   entries=$(sqlite3 "$work/import.tolvek" "SELECT count(*) FROM words")
   printf "| %s | %s | %s | %s | %.1f | %s | %.1f | %.2f |\n" "$name" "$entries" \
     "${converted% *}" "$iw" "$(awk -v k="$im" 'BEGIN { print k / 1024 }')" "$tw" \
+    "$(awk -v k="$tm" 'BEGIN { print k / 1024 }')" "$(median <"$work/ratios")"
+done
+
+# MDict: an MDX written from each dictionary's converted source, imported against that source.
+echo
+echo "| made from | entries | MDX MiB | import s | import MiB | three-line s | three-line MiB | ratio |"
+echo "|---|---|---|---|---|---|---|---|"
+scripts/fetch-dictionaries.sh | while read -r source; do
+  name=$(basename "$source")
+  "$tolvekc" --convert "$source" -o "$work/converted.txt" -q --force
+  build-bench/bin/tolvek_make_mdx "$work/converted.txt" "$work/made.mdx"
+  : >"$work/ratios"
+  for _ in $(seq "$runs"); do
+    rm -f "$work/import.tolvek" "$work/three.tolvek"
+    read -r iw im <<<"$(timed "$tolvekc" "$work/made.mdx" -o "$work/import.tolvek" -q)"
+    read -r tw tm <<<"$(timed "$tolvekc" "$work/converted.txt" -o "$work/three.tolvek" -q)"
+    awk -v a="$iw" -v b="$tw" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$work/ratios"
+  done
+  same=$(sqlite3 "$work/import.tolvek" "ATTACH '$work/three.tolvek' AS t;
+    SELECT NOT EXISTS (SELECT rowid, word FROM words EXCEPT SELECT rowid, word FROM t.words)
+       AND NOT EXISTS (SELECT rowid, description FROM descriptions
+                       EXCEPT SELECT rowid, description FROM t.descriptions)")
+  [ "$same" = 1 ] || echo "$name as MDX: the rows differ" >&2
+  entries=$(sqlite3 "$work/import.tolvek" "SELECT count(*) FROM words")
+  printf "| %s | %s | %.1f | %s | %.1f | %s | %.1f | %.2f |\n" "$name" "$entries" \
+    "$(stat -c %s "$work/made.mdx" | awk '{ print $1 / 1048576 }')" "$iw" \
+    "$(awk -v k="$im" 'BEGIN { print k / 1024 }')" "$tw" \
     "$(awk -v k="$tm" 'BEGIN { print k / 1024 }')" "$(median <"$work/ratios")"
 done
 

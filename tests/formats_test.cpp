@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "bgl_fixtures.h"
 #include "compile/compilation_run.h"
 #include "compile/source_conversion.h"
 #include "format_fixtures.h"
 #include "formats/article_file.h"
 #include "formats/dictd_source.h"
 #include "formats/source_format.h"
+#include "mdict_fixtures.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -693,9 +695,16 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
     WriteFile(dir / "dict" / "t.tab", "w\ta\\nb\n");
     WriteFile(dir / "dict" / "c.dsl", "cat\n\t[b]кот[/b] \"x\" [s]res/a.wav[/s]\n");
     WriteFile(dir / "dict" / "x.xdxf", "<xdxf><ar><k>w</k>a &amp; <b>\"b\"</b></ar></xdxf>");
+    test::MdictFiles mdx;
+    mdx.entries = {{"w", "<b>\"a\"</b>\r\n"}, {"l", "@@@LINK=w"}};
+    WriteFile(dir / "dict" / "m.mdx", test::MdictBytes(mdx));
+    WriteFile(dir / "dict" / "g.bgl",
+              test::BglBytes({{1, test::BglEntry("w", "\"a\" <b>b</b>", {"alt"})}}));
+    WriteFile(dir / "dict" / "s.gls", "w|v\n<i>\"a\"</i> <img src=\"res/a.wav\">\n\n");
     CompileRequest request;
     request.multimedia = true;
-    for (const char* name : {"d.ifo", "dd.index", "t.tab", "c.dsl", "x.xdxf"}) {
+    for (const char* name :
+         {"d.ifo", "dd.index", "t.tab", "c.dsl", "x.xdxf", "m.mdx", "g.bgl", "s.gls"}) {
         SCOPED_TRACE(name);
         request.sourcePath = (dir / "dict" / name).string();
         TempDir first;
@@ -761,6 +770,22 @@ TEST(Conversion, ACtrlZOrLineEndInAnEntryKeepsEveryConvertedEntry) {
         EXPECT_EQ(recompiled.words, imported.words);
         EXPECT_EQ(recompiled.definitions, imported.definitions);
     }
+}
+
+TEST(StarDictFormat, PicturesOfHtmlArticlesAreFilesOfItsResFolder) {
+    TempDir dir;
+    fs::create_directories(dir / "dict" / "res");
+    WriteFile(dir / "dict" / "res" / "pic.png", "PNG");
+    test::StarDictFiles files;
+    files.entries = {{"cat", "<img src=\"pic.png\"> a cat"}};
+    files.ifoExtra = "sametypesequence=h\n";
+    const fs::path ifo = test::WriteStarDict(dir / "dict", "d", files);
+    CompileRequest request;
+    request.multimedia = true;
+    const Compiled compiled = CompileSource(dir, ifo, request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, Texts{"<5>res/pic.png</5> a cat"});
+    EXPECT_EQ(MediaRows(compiled.outcome.file), (Rows{{"1", "pic.png", "504E47"}}));
 }
 
 TEST(Conversion, MediaNamesFromAnotherFolder) {

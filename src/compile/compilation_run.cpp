@@ -350,6 +350,8 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Definitions));
         return false;
     }
+    // What only the definitions show (a link to no headword) is met in this pass.
+    LogNotices(source);
     if (db.Commit() != sqlite::kOk)
         return EndOnFailedStep(logtext::DatabaseStep::CommitDefinitions, db);
     return true;

@@ -472,6 +472,31 @@ std::string ProblemText(const SourceFailure& f) {
         case P::CompiledDictionary:
             return "это не исходный словарь, а файл SQLite (скомпилированный словарь?); исходный "
                    "файл из словаря выгружает tolvekc --export ФАЙЛ.tolvek -o ФАЙЛ.txt";
+        case P::SectionPastEnd:
+            return "файл обрывается: по его же оглавлению дальше должны быть данные, а файл "
+                   "длиной " + std::to_string(f.value) + " байт кончается раньше";
+        case P::ChecksumWrong:
+            return "контрольная сумма не сходится: данные повреждены";
+        case P::MdictHeaderBad:
+            return "это не словарь MDict: в начале нет его заголовка";
+        case P::MdictVersionUnsupported:
+            return "словарь MDict версии " + detail +
+                   ": читаются версии 1.x и 2.x (пересоберите его в формате 2.0)";
+        case P::MdictNeedsUserKey:
+            return "ключи словаря MDict зашифрованы ключом регистрации пользователя; без этого "
+                   "ключа словарь не прочитать, и подобрать его нельзя";
+        case P::MdictBlockKindUnknown:
+            return "блок сжат неизвестным способом (" + std::to_string(f.value) + ")";
+        case P::MdictIndexBad:
+            return "оглавление блоков не сходится с самими блоками";
+        case P::BglHeaderBad:
+            return "это не словарь Babylon (.bgl): нет его подписи или сжатых данных там, где "
+                   "она их указывает";
+        case P::BglRecordCut:
+            return "запись обрывается: файл кончается раньше её конца";
+        case P::BglRecordTooLarge:
+            return "запись длиной " + detail + " байт больше наибольшего значения, которое можно "
+                   "сохранить (1 000 000 000 байт)";
     }
     return {};
 }
@@ -526,6 +551,12 @@ std::string_view FormatTitle(SourceFormat format) {
             return "XDXF";
         case SourceFormat::Compiled:
             return "скомпилированный словарь";
+        case SourceFormat::Mdx:
+            return "MDict (MDX)";
+        case SourceFormat::Bgl:
+            return "Babylon (BGL)";
+        case SourceFormat::Gls:
+            return "исходный текст Babylon (GLS)";
     }
     return {};
 }

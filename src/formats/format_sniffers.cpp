@@ -40,6 +40,25 @@ std::string SourceHead(const std::string& utf8Path) {
     return narrow;
 }
 
+bool LooksMdict(std::string_view head) {
+    if (head.size() < 4 + 2 * 12) return false;
+    std::string root;
+    for (std::size_t i = 4; i + 1 < head.size() && root.size() < 13; i += 2) {
+        if (head[i + 1] != 0) return false;
+        root.push_back(head[i]);
+    }
+    return root.starts_with("<Dictionary ") || root.starts_with("<Library_Data");
+}
+
+bool LooksBgl(std::string_view head) {
+    return head.starts_with(std::string_view("\x12\x34\x00\x01", 4)) ||
+           head.starts_with(std::string_view("\x12\x34\x00\x02", 4));
+}
+
+bool LooksGls(std::string_view head) {
+    return head.starts_with("### Glossary title:");
+}
+
 bool LooksStarDictIfo(std::string_view head) {
     return head.starts_with(kIfoMagic);
 }

@@ -19,6 +19,14 @@ bool LooksDsl(std::string_view head);
 // XML whose root, after the declaration, comments and DOCTYPE, is <xdxf>.
 bool LooksXdxf(std::string_view head);
 
+// MDict's header: its size (big-endian), then its XML in UTF-16 LE, whose root is a
+// dictionary's or a resource library's.
+bool LooksMdict(std::string_view head);
+// Babylon's signature, 12 34 00 01 or 12 34 00 02.
+bool LooksBgl(std::string_view head);
+// Babylon's source text opens with its header, "### Glossary title:".
+bool LooksGls(std::string_view head);
+
 // Any SQLite database, a compiled dictionary among them: its 16-byte header.
 bool LooksSqlite(std::string_view rawHead);
 inline constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};

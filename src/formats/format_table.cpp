@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "formats/bgl_source.h"
 #include "formats/compiled_dictionary_source.h"
 #include "formats/dictd_source.h"
 #include "formats/dsl_source.h"
 #include "formats/format_sniffers.h"
+#include "formats/gls_source.h"
+#include "formats/mdx_source.h"
 #include "formats/stardict_source.h"
 #include "formats/tab_source.h"
 #include "formats/xdxf_source.h"
@@ -16,6 +19,9 @@ namespace {
 constexpr FilePart kDslFiles[] = {{{".dsl", ".dsl.dz"}, true, true}};
 constexpr FilePart kXdxfFiles[] = {{{".xdxf", ""}, true, true}};
 constexpr FilePart kTabFiles[] = {{{".tab", ".tsv"}, true, true}};
+constexpr FilePart kMdxFiles[] = {{{".mdx", ""}, true, true}};
+constexpr FilePart kBglFiles[] = {{{".bgl", ""}, true, true}};
+constexpr FilePart kGlsFiles[] = {{{".gls", ""}, true, true}};
 
 template <typename Source>
 std::unique_ptr<EntrySource> WithDecoding(const std::string& utf8Path, TextDecoding decoding) {
@@ -27,7 +33,7 @@ std::unique_ptr<EntrySource> OwnEncoding(const std::string& utf8Path, TextDecodi
     return std::make_unique<Source>(utf8Path);
 }
 
-constexpr std::array<FormatRow, 6> kFormats = {{
+constexpr std::array<FormatRow, 9> kFormats = {{
     {SourceFormat::ThreeLine, "three-line", {}, nullptr, nullptr, EncodingRule::Chosen},
     {SourceFormat::Tab, "tab", kTabFiles, nullptr, WithDecoding<TabSource>, EncodingRule::Chosen},
     {SourceFormat::StarDict, "stardict", kStarDictFiles, LooksStarDictIfo,
@@ -37,6 +43,10 @@ constexpr std::array<FormatRow, 6> kFormats = {{
     {SourceFormat::Dsl, "dsl", kDslFiles, LooksDsl, WithDecoding<DslSource>,
      EncodingRule::OwnWhenMarked},
     {SourceFormat::Xdxf, "xdxf", kXdxfFiles, LooksXdxf, OwnEncoding<XdxfSource>, EncodingRule::Own},
+    {SourceFormat::Mdx, "mdx", kMdxFiles, LooksMdict, OwnEncoding<MdxSource>, EncodingRule::Own},
+    {SourceFormat::Bgl, "bgl", kBglFiles, LooksBgl, OwnEncoding<BglSource>, EncodingRule::Own},
+    {SourceFormat::Gls, "gls", kGlsFiles, LooksGls, WithDecoding<GlsSource>,
+     EncodingRule::OwnWhenMarked},
 }};
 
 }  // namespace

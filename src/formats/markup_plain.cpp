@@ -153,8 +153,24 @@ std::size_t AppendPlainTextUpToMarkup(std::string_view text, std::string& out, b
 }
 
 void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
-    out.reserve(out.size() + html.size());
-    for (std::size_t i = 0; i < html.size(); ++i) {
+    // Most articles hold no control character at all: they are copied in one piece up to the
+    // first one.
+    std::size_t clean = 0;
+    // Eight bytes at a time: a byte below 0x20 or DEL in a word shows in its high bits.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    for (std::uint64_t word; clean + 8 <= html.size(); clean += 8) {
+        std::memcpy(&word, html.data() + clean, 8);
+        const std::uint64_t low = (word - 0x20 * kOnes) & ~word;
+        const std::uint64_t del = ((word ^ (0x7F * kOnes)) - kOnes) & ~(word ^ (0x7F * kOnes));
+        if ((low | del) & kHigh) break;
+    }
+    while (clean < html.size() && static_cast<unsigned char>(html[clean]) >= 0x20 &&
+           html[clean] != 0x7F)
+        ++clean;
+    out.append(html.data(), clean);
+    if (clean == html.size()) return;
+    out.reserve(out.size() + html.size() - clean);
+    for (std::size_t i = clean; i < html.size(); ++i) {
         const char c = html[i];
         if (c == '\r' && i + 1 < html.size() && html[i + 1] == '\n') continue;
         if (c == '\n' || c == '\r')

@@ -29,6 +29,17 @@ struct SourceFailure {
         ArticleDataBad,      // an article whose typed parts run past its end (`offset`)
         Malformed,           // text the format's reader cannot go past (`detail`: what, worded)
         CompiledDictionary,  // an SQLite file, a compiled dictionary most likely, as the source
+        SectionPastEnd,     // a part the file's own index places past its end (`offset`: where,
+                            // `value`: the file's size)
+        ChecksumWrong,      // a part whose stored checksum does not match it (`offset`)
+        MdictHeaderBad,     // no MDict header at the start (`offset`)
+        MdictVersionUnsupported,  // `detail`: the version the header names
+        MdictNeedsUserKey,        // keys enciphered for one registered user
+        MdictBlockKindUnknown,    // `value`: the block's kind, `offset`: its byte
+        MdictIndexBad,            // an index that does not agree with its blocks (`offset`)
+        BglHeaderBad,             // no Babylon signature or gzip stream where it says (`offset`)
+        BglRecordCut,             // a record that the stream ends inside (`offset`)
+        BglRecordTooLarge,        // a record over the largest storable value (`detail`: bytes)
     };
 
     Step step = Step::Read;

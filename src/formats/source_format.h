@@ -9,7 +9,19 @@ namespace tolvek {
 // The kinds of dictionary a compile reads (each a row of the format table, format_table.h).
 // Auto asks for the kind to be found from the file; Compiled is a file no source is read
 // from, a compiled dictionary or another SQLite database, which is refused.
-enum class SourceFormat { Auto, ThreeLine, Tab, StarDict, Dictd, Dsl, Xdxf, Compiled };
+enum class SourceFormat {
+    Auto,
+    ThreeLine,
+    Tab,
+    StarDict,
+    Dictd,
+    Dsl,
+    Xdxf,
+    Mdx,
+    Bgl,
+    Gls,
+    Compiled
+};
 
 // The names --from takes (the table's), in any case.
 std::optional<SourceFormat> SourceFormatNamed(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "formats/html_media.h"
 #include "formats/html_writer.h"
 #include "formats/markup_pango.h"
 #include "formats/markup_plain.h"
@@ -48,9 +49,13 @@ void AppendPart(char type, std::string_view data, std::string& out, std::size_t 
         case 'x':
             out.append(XdxfArticleToHtml(data, headword));
             break;
-        case 'h':
-            AppendHtmlOnOneLine(WithoutTrailingLineEnds(data), out);
+        case 'h': {
+            // Its pictures are files of the dictionary's res folder.
+            std::string withMedia;
+            AppendHtmlWithMedia(WithoutTrailingLineEnds(data), withMedia, "res/");
+            AppendHtmlOnOneLine(withMedia, out);
             break;
+        }
         case 'r':
             AppendResources(data, out);
             break;

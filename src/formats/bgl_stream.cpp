@@ -1,0 +1,178 @@
+#include "formats/bgl_stream.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace tolvek {
+namespace {
+
+using Problem = SourceFailure::Problem;
+
+constexpr std::size_t kRead = 1 << 16;
+// A record is one entry or resource; one larger than a stored value can hold is refused
+// before it is read.
+constexpr std::uint64_t kMaxRecord = 1'000'000'000;
+
+}  // namespace
+
+struct BglStream::Inflater {
+    z_stream z{};
+    bool ready = false;
+    ~Inflater() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+BglStream::BglStream() = default;
+BglStream::~BglStream() = default;
+
+bool BglStream::Fail(SourceFailure& failure, Problem problem, std::int64_t offset,
+                     std::string detail) {
+    failure.step = SourceFailure::Step::Read;
+    failure.problem = problem;
+    failure.path = path_;
+    failure.offset = offset;
+    failure.detail = std::move(detail);
+    return false;
+}
+
+bool BglStream::Open(const std::string& utf8Path, SourceFailure& failure, ReadProgress* progress) {
+    path_ = utf8Path;
+    progress_ = progress;
+    pending_.clear();
+    at_ = 0;
+    taken_ = 0;
+    streamEnded_ = false;
+    std::string reason;
+    if (!file_.Open(utf8Path, reason)) {
+        failure.step = SourceFailure::Step::Open;
+        failure.problem = Problem::None;
+        failure.path = utf8Path;
+        failure.reason = reason;
+        return false;
+    }
+    // The signature, then where the gzip stream starts, big-endian.
+    unsigned char head[6];
+    if (file_.ReadAt(head, sizeof head, 0, reason) != 6 || head[0] != 0x12 || head[1] != 0x34 ||
+        head[2] != 0x00 || (head[3] != 0x01 && head[3] != 0x02))
+        return Fail(failure, Problem::BglHeaderBad, 0);
+    const std::int64_t start = (std::int64_t{head[4]} << 8) | head[5];
+    // The gzip header: 10 bytes, then the optional extra field, name, comment and header CRC.
+    unsigned char gz[10];
+    if (start < 6 || file_.ReadAt(gz, sizeof gz, start, reason) != 10 || gz[0] != 0x1F ||
+        gz[1] != 0x8B || gz[2] != 8)
+        return Fail(failure, Problem::BglHeaderBad, start);
+    std::int64_t at = start + 10;
+    const int flags = gz[3];
+    if (flags & 4) {
+        unsigned char size[2];
+        if (file_.ReadAt(size, 2, at, reason) != 2) return Fail(failure, Problem::BglHeaderBad, at);
+        at += 2 + (size[0] | (size[1] << 8));
+    }
+    for (const int flag : {8, 16}) {
+        if (!(flags & flag)) continue;
+        char c = 1;
+        do {
+            if (file_.ReadAt(&c, 1, at++, reason) != 1)
+                return Fail(failure, Problem::BglHeaderBad, at);
+        } while (c != 0);
+    }
+    if (flags & 2) at += 2;
+    if (!file_.Seek(at, reason)) {
+        failure.problem = Problem::None;
+        failure.path = path_;
+        failure.reason = reason;
+        return false;
+    }
+    inflater_ = std::make_unique<Inflater>();
+    if (inflateInit2(&inflater_->z, -MAX_WBITS) != Z_OK)
+        return Fail(failure, Problem::BrokenCompression, at, "inflateInit2");
+    inflater_->ready = true;
+    if (progress_) {
+        progress_->fileSize.store(file_.Identity().size, std::memory_order_relaxed);
+        progress_->bytesRead.store(at, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+bool BglStream::Fill(std::size_t wanted, SourceFailure& failure) {
+    if (at_ > 0 && at_ >= pending_.size() / 2) {
+        pending_.erase(0, at_);
+        taken_ += static_cast<std::int64_t>(at_);
+        at_ = 0;
+    }
+    z_stream& z = inflater_->z;
+    while (pending_.size() - at_ < wanted && !streamEnded_) {
+        if (z.avail_in == 0) {
+            raw_.resize(kRead);
+            std::string reason;
+            const std::int64_t got = file_.Read(raw_.data(), raw_.size(), reason);
+            if (got < 0) {
+                failure.step = SourceFailure::Step::Read;
+                failure.problem = Problem::None;
+                failure.path = path_;
+                failure.reason = reason;
+                return false;
+            }
+            if (got == 0) {
+                // The deflate stream ends without its last block: the file is cut short.
+                return Fail(failure, Problem::BrokenCompression, file_.Identity().size);
+            }
+            if (progress_) progress_->bytesRead.fetch_add(got, std::memory_order_relaxed);
+            z.next_in = reinterpret_cast<Bytef*>(raw_.data());
+            z.avail_in = static_cast<uInt>(got);
+        }
+        const std::size_t before = pending_.size();
+        pending_.resize(before + kRead);
+        z.next_out = reinterpret_cast<Bytef*>(pending_.data() + before);
+        z.avail_out = kRead;
+        const int result = inflate(&z, Z_NO_FLUSH);
+        pending_.resize(before + kRead - z.avail_out);
+        if (result == Z_STREAM_END) {
+            streamEnded_ = true;
+        } else if (result != Z_OK && result != Z_BUF_ERROR) {
+            return Fail(failure, Problem::BrokenCompression, -1, z.msg ? z.msg : "inflate");
+        }
+    }
+    return true;
+}
+
+BglStream::Step BglStream::Next(BglRecord& record, SourceFailure& failure) {
+    if (!Fill(1, failure)) return Step::Failed;
+    if (pending_.size() == at_) return Step::End;
+    record.offset = taken_ + static_cast<std::int64_t>(at_);
+    const auto first = static_cast<unsigned char>(pending_[at_]);
+    record.type = first & 0x0F;
+    std::uint64_t length = first >> 4;
+    std::size_t head = 1;
+    // A small length is the high four bits less 4; otherwise they give how many bytes hold it.
+    if (length < 4) {
+        const std::size_t bytes = static_cast<std::size_t>(length) + 1;
+        if (!Fill(1 + bytes, failure)) return Step::Failed;
+        if (pending_.size() - at_ < 1 + bytes) {
+            Fail(failure, Problem::BglRecordCut, record.offset);
+            return Step::Failed;
+        }
+        length = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+            length = (length << 8) | static_cast<unsigned char>(pending_[at_ + 1 + i]);
+        head += bytes;
+    } else {
+        length -= 4;
+    }
+    if (length > kMaxRecord) {
+        Fail(failure, Problem::BglRecordTooLarge, record.offset, std::to_string(length));
+        return Step::Failed;
+    }
+    if (!Fill(head + length, failure)) return Step::Failed;
+    if (pending_.size() - at_ < head + length) {
+        Fail(failure, Problem::BglRecordCut, record.offset);
+        return Step::Failed;
+    }
+    record.data.assign(pending_, at_ + head, static_cast<std::size_t>(length));
+    at_ += head + static_cast<std::size_t>(length);
+    return Step::Record;
+}
+
+}  // namespace tolvek

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The words of the notices the formats' readers give, in the log's language.
+namespace tolvek::formattext {
+
+std::string MdxLinkToNoKey(std::string_view word, std::string_view target);
+std::string MdxLinksInACircle(std::string_view word);
+std::string BglEntryCutShort();
+
+}  // namespace tolvek::formattext
