@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libicu-dev libcli11-dev zlib1g-dev libdeflate-dev liblzo2-dev
   qt6-base-dev
-  fonts-wine qt6-translations-l10n
+  fonts-wine qt6-translations-l10n libc-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   sqlite3 xvfb xauth time

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/wide_text_win.h"
 #else
+#include <locale.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
@@ -16,6 +23,7 @@
 #include "platform/file_system.h"
 #include "platform/interrupts.h"
 #include "platform/output_file.h"
+#include "platform/system_error_text.h"
 #include "platform/upper_case.h"
 #include "platform/utf8.h"
 #include "test_support.h"
@@ -486,6 +494,81 @@ TEST(FileSystem, FileExistsSaysNoForFoldersAndMissingPaths) {
     EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "core_tests"));
 #endif
 }
+
+// Callers look at errno (and on Windows the last error) again after taking a text: creating a
+// file tells an existing one by EEXIST.
+TEST(SystemErrorText, LeavesErrnoAsItWas) {
+    errno = EEXIST;
+    EXPECT_FALSE(SystemErrorText(ENOENT).empty());
+    EXPECT_FALSE(SystemErrorText(std::error_code(EACCES, std::generic_category())).empty());
+    EXPECT_EQ(errno, EEXIST);
+#ifdef _WIN32
+    ::SetLastError(ERROR_FILE_EXISTS);
+    EXPECT_FALSE(
+        win::ErrorTextIn(ERROR_PATH_NOT_FOUND, MAKELANGID(LANG_ZULU, SUBLANG_DEFAULT)).empty());
+    EXPECT_EQ(::GetLastError(), DWORD{ERROR_FILE_EXISTS});
+#endif
+}
+
+#ifndef _WIN32
+// The C library's reasons in the language of the process's locale, in UTF-8 even where the
+// locale's characters are not (LC_CTYPE=C would spell them in Latin letters), for errno values
+// and the standard library's error codes alike.
+TEST(SystemErrorText, TheLocalesLanguageInUtf8) {
+    const locale_t russian = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", nullptr);
+    if (russian == locale_t{}) GTEST_SKIP() << "no locale ru_RU.UTF-8";
+    const std::string translated = ::strerror_l(ENOENT, russian);
+    ::freelocale(russian);
+    if (translated == "No such file or directory")
+        GTEST_SKIP() << "the C library has no Russian texts here (Debian's libc-l10n)";
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_MESSAGES, "ru_RU.UTF-8");
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(SystemErrorText(ENOENT), "Нет такого файла или каталога");
+    EXPECT_EQ(SystemErrorText(std::make_error_code(std::errc::no_such_file_or_directory)),
+              "Нет такого файла или каталога");
+    EXPECT_EQ(SystemErrorText(std::error_code(EISDIR, std::system_category())), "Это каталог");
+    std::setlocale(LC_MESSAGES, "C");
+    EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+#else
+bool HasLatinLetters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// The errno values the C runtime and the standard library report read as the system's own
+// messages, which are in the user's language (msvcrt.dll's texts are English only): under
+// wine's Russian locale, or on a Russian Windows, no Latin letter in them.
+TEST(SystemErrorText, ErrnoValuesInTheUsersLanguage) {
+    const bool russian = PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+    for (const int number : {ENOENT, EACCES, EEXIST, ENOSPC, ENOTDIR, ENOTEMPTY, EISDIR, EAGAIN}) {
+        const std::string text = SystemErrorText(number);
+        EXPECT_FALSE(text.empty()) << number;
+        EXPECT_EQ(SystemErrorText(std::error_code(number, std::generic_category())), text);
+        if (russian) {
+            EXPECT_FALSE(HasLatinLetters(text)) << number << ": " << text;
+        }
+    }
+    // Without a Win32 error of its own, the runtime's text.
+    EXPECT_EQ(SystemErrorText(EDOM), std::generic_category().message(EDOM));
+    // A Win32 code in either form.
+    EXPECT_EQ(SystemErrorText(std::error_code(ERROR_ACCESS_DENIED, std::system_category())),
+              win::ErrorText(ERROR_ACCESS_DENIED));
+}
+
+// A language the system has no messages in gives way to the user's; a code no language has a
+// text for is named by its number.
+TEST(SystemErrorText, AMissingLanguageGivesWayToTheUsers) {
+    const DWORD zulu = MAKELANGID(LANG_ZULU, SUBLANG_DEFAULT);
+    EXPECT_EQ(win::ErrorTextIn(ERROR_PATH_NOT_FOUND, zulu), win::ErrorText(ERROR_PATH_NOT_FOUND));
+    const std::string english =
+        win::ErrorTextIn(ERROR_PATH_NOT_FOUND, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    EXPECT_TRUE(HasLatinLetters(english)) << english;
+    EXPECT_EQ(win::ErrorText(0x2000ABCD), "Ошибка Windows 536914893");
+}
+#endif
 
 }  // namespace
 }  // namespace tolvek

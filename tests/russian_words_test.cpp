@@ -37,18 +37,6 @@ const std::set<std::string> kNotYetMoved = {
     "src/formats/dsl_source.cpp",
     "src/formats/xdxf_reader.cpp",
     "src/formats/xml_tokenizer.cpp",
-    "src/platform/file_system.h",
-    "src/platform/interrupts_posix.cpp",
-    "src/platform/interrupts_win.cpp",
-    "src/platform/output_file_posix.cpp",
-    "src/platform/system_terms_posix.cpp",
-    "src/platform/system_terms_win.cpp",
-    "src/platform/upper_case_win.cpp",
-    "src/platform/wide_text_win.cpp",
-    "src/window/compiler_presenter.cpp",
-    "src/window/help_page.cpp",
-    "src/window/my_thread.cpp",
-    "src/window/my_thread.h",
 };
 
 // A layer's texts module is named for its texts (log_texts.cpp, cli_texts.h); the window's

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "compile/log_texts.h"
 #include "platform/ansi_code_page.h"
 #include "platform/path_text.h"
+#include "platform/system_error_text.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -229,7 +231,14 @@ TEST(SourceReader, FailuresAreReportedWithTheSystemsReason) {
 
     TSourceReader folder;
     EXPECT_FALSE(folder.Open(dir.path().string(), SourceEncoding::Utf8));
+#ifdef _WIN32
+    // The runtime's EISDIR read as the system's text for a folder where it has one (Windows 8
+    // and later), the program's own words elsewhere: never msvcrt.dll's English.
+    EXPECT_EQ(folder.ErrorReason(), SystemErrorText(EISDIR));
+    EXPECT_NE(folder.ErrorReason(), "Is a directory");
+#else
     EXPECT_EQ(folder.ErrorReason(), "Is a directory");
+#endif
 
     SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
     test::WriteFile(dir / "s.txt", "a\n");

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "compile/log_texts.h"
 #include "test_support.h"
@@ -139,6 +141,54 @@ TEST(TerminalSink, ProgressLineOnANarrowConsole) {
     for (std::size_t end; (end = shown.find_first_of("\r\n", start)) != std::string::npos;
          start = end + 1)
         EXPECT_LT(Characters(shown.substr(start, end - start)), 40u) << shown;
+}
+
+// A terminal that says its width, asked at each redraw: the definitions pass's line, 85
+// characters at full length, keeps below 80 columns, follows a resize to 50 and to 120 (where
+// it is drawn whole), and a console that gets spaces instead of ESC [K is not covered past its
+// new width after it narrowed.
+TEST(TerminalSink, ProgressLineFollowsTheTerminalsWidth) {
+    struct Case {
+        bool erasesToEnd;
+        std::vector<int> widths;
+    };
+    for (const Case& c : {Case{true, {80, 50, 120}}, Case{false, {120, 50, 80}}}) {
+        TempDir tmp;
+        std::FILE* out = std::fopen((tmp / "err.txt").c_str(), "w+");
+        std::vector<std::string> draws;  // what each redraw wrote
+        int columns = 0;
+        {
+            TerminalSink sink(
+                out, false, ProgressLineStyle{true, c.erasesToEnd, 0}, [] { return now; },
+                [&columns] { return columns; });
+            sink.Send(Started(logtext::kAddingDefinitions, UiUpdate::Pass::Definitions));
+            sink.Send(UiUpdate::Progress(100));
+            for (const int width : c.widths) {
+                columns = width;
+                Wait(1000);
+                std::fflush(out);
+                const long before = std::ftell(out);
+                sink.Send(UiUpdate::Counter(std::to_string(1000000 + width) + "/1234567"));
+                std::fflush(out);
+                draws.push_back(ReadFile(tmp / "err.txt").substr(static_cast<std::size_t>(before)));
+            }
+        }
+        std::fclose(out);
+        for (std::size_t k = 0; k < draws.size(); ++k) {
+            std::string drawn = draws[k];
+            if (c.erasesToEnd) drawn = drawn.substr(0, drawn.find("\x1b[K"));
+            ASSERT_EQ(drawn.find('\n'), std::string::npos) << drawn;
+            EXPECT_LT(Characters(drawn.substr(drawn.rfind('\r') + 1)), std::size_t(c.widths[k]))
+                << c.widths[k] << ": " << drawn;
+            if (c.widths[k] == 120) {
+                EXPECT_NE(drawn.find("[" + std::string(30, '#') +
+                                     "] 100 %  определения 1000120/"
+                                     "1234567  "),
+                          std::string::npos)
+                    << drawn;
+            }
+        }
+    }
 }
 
 // Asked for diagnostics, the findings come as the lines editors jump from, the rest of the log

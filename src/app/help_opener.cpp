@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "window/help_page.h"
+#include "window/window_texts.h"
 
 namespace tolvek::app {
 namespace {
@@ -31,7 +32,8 @@ void ShowHelpInWindow(QWidget* owner, const QString& page) {
         browser->setWindowTitle(browser->documentTitle().isEmpty() ? owner->windowTitle()
                                                                    : browser->documentTitle());
     } else {
-        browser->setPlainText(QString::fromStdString(window::HelpPageNotFound(page.toStdString())));
+        browser->setPlainText(
+            QString::fromStdString(windowtext::HelpPageNotFound(page.toStdString())));
         browser->setWindowTitle(owner->windowTitle());
     }
     browser->show();

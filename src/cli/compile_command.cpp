@@ -159,7 +159,8 @@ int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& inter
 }  // namespace
 
 int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
-    TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr));
+    TerminalSink terminal(stderr, line.quiet, ProgressLineOn(stderr),
+                          std::chrono::steady_clock::now, [] { return ConsoleColumns(stderr); });
     if (line.diagnostics == "gnu")
         terminal.ShowFindingsAsDiagnostics(VisibleControls(DecodeUtf8(line.source)));
     terminal.OnWriteFailed([&interrupts] { interrupts.OutputLost(); });

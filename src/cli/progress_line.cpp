@@ -1,5 +1,6 @@
 #include "cli/progress_line.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tolvek {
@@ -36,6 +37,12 @@ std::size_t ProgressLine::Room() const {
     return static_cast<std::size_t>(style_.columns - 1);
 }
 
+std::size_t ProgressLine::Covered() const {
+    // After the console narrowed, spaces past its new width would wrap onto a line of their
+    // own.
+    return std::min(shown_, Room());
+}
+
 std::string ProgressLine::Draw(std::string_view text) {
     const std::string_view fitted = FirstCharacters(text, Room());
     const std::size_t length = Characters(fitted);
@@ -43,8 +50,8 @@ std::string ProgressLine::Draw(std::string_view text) {
     out.append(fitted);
     if (style_.erasesToEnd)
         out.append(kEraseToEnd);
-    else if (length < shown_)
-        out.append(shown_ - length, ' ');
+    else if (length < Covered())
+        out.append(Covered() - length, ' ');
     shown_ = length;
     drawn_ = true;
     return out;
@@ -56,7 +63,7 @@ std::string ProgressLine::Clear() {
     if (style_.erasesToEnd)
         out.append(kEraseToEnd);
     else
-        out.append(shown_, ' ').append("\r");
+        out.append(Covered(), ' ').append("\r");
     shown_ = 0;
     drawn_ = false;
     return out;

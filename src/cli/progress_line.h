@@ -17,6 +17,8 @@ class ProgressLine {
 
     // The characters a line may have (no limit where the width is unknown).
     std::size_t Room() const;
+    // The terminal is `columns` wide now (0: not known); the next draw keeps to it.
+    void Fit(int columns) { style_.columns = columns; }
     // Draws `text` (UTF-8, one column a character), cut to Room().
     std::string Draw(std::string_view text);
     // Clears what was drawn; nothing when nothing is shown.
@@ -26,6 +28,9 @@ class ProgressLine {
     static std::string ClearAny(ProgressLineStyle style);
 
   private:
+    // The characters a redraw or a clear covers with spaces.
+    std::size_t Covered() const;
+
     ProgressLineStyle style_;
     std::size_t shown_ = 0;
     bool drawn_ = false;

@@ -24,11 +24,13 @@ const char* PassName(int pass) {
 
 }  // namespace
 
-TerminalSink::TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style, Clock clock)
+TerminalSink::TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style, Clock clock,
+                           Columns columns)
     : out_(out),
       quiet_(quiet),
       interactive_(style.drawn && !quiet),
       clock_(std::move(clock)),
+      columns_(std::move(columns)),
       line_(style) {}
 
 TerminalSink::~TerminalSink() {
@@ -102,6 +104,7 @@ void TerminalSink::DrawProgress() {
                 .append(" записей/с");
     }
     // A narrow console shortens the bar first; ProgressLine cuts what still does not fit.
+    if (columns_) line_.Fit(columns_());
     const std::size_t room = line_.Room();
     const std::size_t used = Characters(tail) + 1;
     const int width = room >= used + kBarWidth       ? kBarWidth

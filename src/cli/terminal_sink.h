@@ -22,9 +22,12 @@ class TerminalSink : public UiUpdateSink {
   public:
     // The time the progress line's rate and redraws go by; tests bring their own.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // The terminal's width now (ConsoleColumns), asked at each redraw so that the line follows
+    // a resize; without it the style's width holds.
+    using Columns = std::function<int()>;
 
     TerminalSink(std::FILE* out, bool quiet, ProgressLineStyle style,
-                 Clock clock = std::chrono::steady_clock::now);
+                 Clock clock = std::chrono::steady_clock::now, Columns columns = {});
     // `interactive`: a terminal that takes escape sequences and has no width to keep to.
     TerminalSink(std::FILE* out, bool quiet, bool interactive,
                  Clock clock = std::chrono::steady_clock::now)
@@ -53,6 +56,7 @@ class TerminalSink : public UiUpdateSink {
     bool quiet_;
     bool interactive_;
     Clock clock_;
+    Columns columns_;
     UiUpdate::Pass pass_ = UiUpdate::Pass::None;
     bool finished_ = false;
     int position_ = 0;

@@ -42,8 +42,13 @@ struct ProgressLineStyle {
     int columns = 0;           // the line wraps at this width; 0 when no width is known
 };
 
-// A POSIX terminal takes ESC [K and is drawn as it always was; a Windows console gets no
-// escape sequences (Windows before 10 and wine's console show them raw) and its width.
+// A POSIX terminal takes ESC [K; a Windows console gets no escape sequences (Windows before 10
+// and wine's console show them raw). Both give their width as it is now.
 ProgressLineStyle ProgressLineOn(std::FILE* stream);
+
+// The width the terminal or console behind `stream` wraps its lines at now; 0 when `stream`
+// goes elsewhere or the terminal does not say. Cheap enough to ask at every redraw, which is
+// how a line follows the user resizing the window.
+int ConsoleColumns(std::FILE* stream);
 
 }  // namespace tolvek

@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -26,7 +27,13 @@ ConsoleOutput::~ConsoleOutput() = default;
 
 ProgressLineStyle ProgressLineOn(std::FILE* stream) {
     const bool terminal = ::isatty(::fileno(stream)) == 1;
-    return {terminal, terminal, 0};
+    return {terminal, terminal, terminal ? ConsoleColumns(stream) : 0};
+}
+
+int ConsoleColumns(std::FILE* stream) {
+    winsize size{};
+    if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }
 
 }  // namespace tolvek

@@ -140,12 +140,16 @@ ConsoleOutput::ConsoleOutput() : streams_(std::make_unique<Streams>()) {}
 ConsoleOutput::~ConsoleOutput() = default;
 
 ProgressLineStyle ProgressLineOn(std::FILE* stream) {
+    if (ConsoleOf(stream) == nullptr) return {};
+    return {true, false, ConsoleColumns(stream)};
+}
+
+int ConsoleColumns(std::FILE* stream) {
     const HANDLE console = ConsoleOf(stream);
-    if (console == nullptr) return {};
+    if (console == nullptr) return 0;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     // Text wraps at the buffer's width; a console that does not say has at least 80 columns.
-    const int columns = ::GetConsoleScreenBufferInfo(console, &info) != 0 ? info.dwSize.X : 80;
-    return {true, false, columns};
+    return ::GetConsoleScreenBufferInfo(console, &info) != 0 ? info.dwSize.X : 80;
 }
 
 }  // namespace tolvek

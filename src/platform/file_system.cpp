@@ -15,8 +15,4 @@ bool ChangeCurrentDirectory(const std::filesystem::path& folder, std::string& er
     return false;
 }
 
-std::string SystemErrorText(int errorNumber) {
-    return std::generic_category().message(errorNumber);
-}
-
 }  // namespace tolvek

@@ -4,10 +4,9 @@
 #include <string>
 #include <system_error>
 
-namespace tolvek {
+#include "platform/system_error_text.h"
 
-// The reason given for a source or media file that is neither a regular file nor a folder.
-inline constexpr const char* kNotARegularFile = "это не обычный файл";
+namespace tolvek {
 
 // The folder that holds the running executable.
 std::filesystem::path ProgramFolder();
@@ -18,11 +17,5 @@ bool FileExists(const std::filesystem::path& path);
 // Makes `folder` the process's current directory; on failure returns false and puts the
 // system's reason into `error`.
 bool ChangeCurrentDirectory(const std::filesystem::path& folder, std::string& error);
-
-// The system's text for an errno value.
-std::string SystemErrorText(int errorNumber);
-// The system's text for an error the standard library reports (on Windows in the user's
-// language, as UTF-8).
-std::string SystemErrorText(const std::error_code& error);
 
 }  // namespace tolvek

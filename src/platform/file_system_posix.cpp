@@ -9,8 +9,4 @@ std::filesystem::path ProgramFolder() {
     return exe.parent_path();
 }
 
-std::string SystemErrorText(const std::error_code& error) {
-    return error.message();
-}
-
 }  // namespace tolvek

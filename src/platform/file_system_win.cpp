@@ -22,9 +22,4 @@ std::filesystem::path ProgramFolder() {
     }
 }
 
-std::string SystemErrorText(const std::error_code& error) {
-    if (error.category() == std::system_category()) return win::ErrorText(error.value());
-    return error.message();
-}
-
 }  // namespace tolvek

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/interrupts.h"
+#include "platform/platform_texts.h"
 
 namespace tolvek {
 namespace {
@@ -28,8 +29,8 @@ const char* SignalName(int signal) {
 std::vector<KnownInterrupt> KnownInterrupts() {
     return {{{SignalName(SIGINT), 128 + SIGINT}, "Ctrl-C"},
             {{SignalName(SIGTERM), 128 + SIGTERM}, ""},
-            {{SignalName(SIGHUP), 128 + SIGHUP}, "терминал закрыт"},
-            {{SignalName(SIGPIPE), 128 + SIGPIPE}, "вывод больше никто не читает"}};
+            {{SignalName(SIGHUP), 128 + SIGHUP}, platformtext::kTerminalClosed},
+            {{SignalName(SIGPIPE), 128 + SIGPIPE}, platformtext::kNobodyReadsTheOutput}};
 }
 
 Interrupt OutputLostInterrupt() {

@@ -3,14 +3,15 @@
 #include <mutex>
 
 #include "platform/interrupts.h"
+#include "platform/platform_texts.h"
 
 namespace tolvek {
 namespace {
 
 constexpr Interrupt kCtrlC{"Ctrl-C", 130};
 constexpr Interrupt kCtrlBreak{"Ctrl-Break", 130};
-constexpr Interrupt kConsoleClosed{"консоль закрыта", 129};
-constexpr Interrupt kSessionEnds{"завершение сеанса", 143};
+constexpr Interrupt kConsoleClosed{platformtext::kConsoleClosed, 129};
+constexpr Interrupt kSessionEnds{platformtext::kSessionEnds, 143};
 
 std::function<void(const Interrupt&)>& Handler() {
     static auto* handler = new std::function<void(const Interrupt&)>;  // used until the end
@@ -35,12 +36,12 @@ std::vector<KnownInterrupt> KnownInterrupts() {
     return {{kCtrlC, ""},
             {kCtrlBreak, ""},
             {kConsoleClosed, ""},
-            {kSessionEnds, "выход из системы или её выключение"},
+            {kSessionEnds, platformtext::kLogOffOrShutDown},
             {OutputLostInterrupt(), ""}};
 }
 
 Interrupt OutputLostInterrupt() {
-    return {"вывод закрыт", 141};
+    return {platformtext::kOutputClosed, 141};
 }
 
 std::optional<Interrupt> ConsoleEventInterrupt(unsigned long event) {

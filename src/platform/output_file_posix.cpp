@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
+#include "platform/platform_texts.h"
 
 namespace tolvek {
 namespace {
@@ -38,7 +39,7 @@ ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::files
     struct stat old {};
     if (::stat(to.c_str(), &old) == 0 && ::chmod(from.c_str(), old.st_mode & 07777) != 0) {
         // Put in place, a dictionary kept private would become readable by others.
-        reason = "не удалось дать новому файлу права старого (chmod): " + SystemErrorText(errno);
+        reason = std::string(platformtext::kPermissionsNotCopied) + SystemErrorText(errno);
         return ReplaceResult::Failed;
     }
     if (::rename(from.c_str(), to.c_str()) != 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/platform_texts.h"
 
 namespace tolvek {
 namespace {
@@ -49,7 +50,7 @@ bool ReadOnlyFile::Open(std::string_view utf8Path, std::string& reason) {
         else if (S_ISDIR(info.st_mode))
             reason = SystemErrorText(EISDIR);
         else
-            reason = kNotARegularFile;
+            reason = platformtext::kNotARegularFile;
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
+#include "platform/platform_texts.h"
 #include "platform/wide_text_win.h"
 
 namespace tolvek {
@@ -63,7 +64,8 @@ bool ReadOnlyFile::Open(std::string_view utf8Path, std::string& reason) {
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(file) != FILE_TYPE_DISK || ::GetFileInformationByHandle(file, &info) == 0) {
-        reason = ::GetFileType(file) != FILE_TYPE_DISK ? kNotARegularFile : win::LastErrorText();
+        reason = ::GetFileType(file) != FILE_TYPE_DISK ? platformtext::kNotARegularFile
+                                                       : win::LastErrorText();
         ::CloseHandle(file);
         return false;
     }

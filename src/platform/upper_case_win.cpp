@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/platform_texts.h"
 #include "platform/upper_case.h"
 
 namespace tolvek {
@@ -57,7 +58,7 @@ char32_t SupplementaryUpperCase(char32_t cp) {
 }  // namespace
 
 std::string TextLibraryVersion() {
-    return "Windows: кодовые страницы и таблицы регистра системы";
+    return platformtext::kWindowsTextLibrary;
 }
 
 char32_t UpperCaseOf(char32_t cp) {

@@ -23,23 +23,4 @@ std::string Utf8(std::wstring_view wide) {
     return utf8;
 }
 
-std::string ErrorText(unsigned long code) {
-    wchar_t* text = nullptr;
-    const DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (n == 0 || text == nullptr) return "Ошибка Windows " + std::to_string(code);
-    std::wstring_view message(text, n);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                                message.back() == L' ' || message.back() == L'.'))
-        message.remove_suffix(1);
-    std::string utf8 = Utf8(message);
-    ::LocalFree(text);
-    return utf8;
-}
-
-std::string LastErrorText() {
-    return ErrorText(::GetLastError());
-}
-
 }  // namespace tolvek::win

@@ -8,6 +8,7 @@
 #include "platform/wide_text_win.h"
 #include "win32/shell_open.h"
 #include "window/help_page.h"
+#include "window/window_texts.h"
 
 namespace tolvek::win32 {
 namespace {
@@ -194,11 +195,11 @@ void TForm1::Button3Click() {
     const std::string name = win::Utf8(page.wstring());
     std::error_code error;
     if (!std::filesystem::is_regular_file(page, error)) {
-        ShowError(window::HelpPageNotFound(name));
+        ShowError(windowtext::HelpPageNotFound(name));
         return;
     }
     if (const unsigned long failure = OpenWithShell(Hwnd(), page.wstring()); failure != 0)
-        ShowError(window::HelpPageNotOpened(name, win::ErrorText(failure)));
+        ShowError(windowtext::HelpPageNotOpened(name, win::ErrorText(failure)));
 }
 
 bool TForm1::CompileRunning() const {

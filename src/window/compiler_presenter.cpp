@@ -14,6 +14,7 @@
 #include "platform/path_text.h"
 #include "window/request_from_fields.h"
 #include "window/update_queue.h"
+#include "window/window_texts.h"
 
 namespace tolvek::window {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // The error box's text when the system refuses the worker's thread: what failed and the
 // system's reason.
 std::string ThreadStartFailure(const std::system_error& error) {
-    std::string text = "Не удалось создать поток компиляции.";
+    std::string text(windowtext::kThreadNotStarted);
     const std::string reason = SystemErrorText(error.code());
     if (!reason.empty()) text += "\n" + reason;
     return text;
@@ -43,14 +44,20 @@ void CompilerPresenter::SourceChosen(const std::string& path) {
 }
 
 void CompilerPresenter::FillFromSource() {
-    // Only a dictionary of another format names itself; a three-line source is not opened.
+    // Only a dictionary of another format names itself; a three-line source is not opened, and
+    // the fields need not be read when none holds an earlier source's texts.
     const SourceFormat format = DetectSourceFormat(sourcePath_);
-    if (format == SourceFormat::ThreeLine) return;
+    if (format == SourceFormat::ThreeLine && filledFields_.None()) return;
     CompileRequest request = RequestFromFields(sourcePath_, view_);
-    request.format = format;  // found once: the source is not looked at again for it
-    DictionaryProperties filled = request;
-    FillEmptyProperties(PropertiesOfSource(request), filled);
-    ShowChangedProperties(request, filled, view_);
+    const DictionaryProperties shown = request;
+    const DictionaryProperties released = filledFields_.Released(shown);
+    DictionaryProperties filled = released;
+    if (format != SourceFormat::ThreeLine) {
+        request.format = format;  // found once: the source is not looked at again for it
+        FillEmptyProperties(PropertiesOfSource(request), filled);
+    }
+    filledFields_.Filled(released, filled);
+    ShowChangedProperties(shown, filled, view_);
 }
 
 bool CompilerPresenter::CanDrop(const std::vector<std::string>& paths) {
@@ -77,8 +84,10 @@ void CompilerPresenter::CompileClicked() {
     if (request.about.find('"') != std::string::npos) {
         // Each quote as "&quot;", as the file stores a definition's; an earlier replacement's
         // ampersands are left alone, so a second compile changes nothing more.
+        const DictionaryProperties was = request;
         request.about = ReplaceQuotes(request.about);
         view_.ShowAbout(request.about);
+        filledFields_.Rewritten(was, request);
     }
     EnableCompile(false);
     try {

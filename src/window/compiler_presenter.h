@@ -12,6 +12,7 @@
 #include "platform/local_date_time.h"
 #include "window/compiler_view.h"
 #include "window/my_thread.h"
+#include "window/source_filled_fields.h"
 
 namespace tolvek::window {
 
@@ -38,7 +39,9 @@ class CompilerPresenter {
 
     // A file confirmed in the open-file dialog becomes the source of the next compile. Paths
     // are UTF-8 text. A dictionary of another format fills the name, author and about fields
-    // the user left empty with what it says of itself; the user can still change them.
+    // the user left empty with what it says of itself; the user can still change them. What
+    // an earlier source filled in and the user left as it was is the program's: the new
+    // source replaces it, or empties it when it names nothing (a three-line source).
     void SourceChosen(const std::string& path);
     const std::string& SourcePath() const { return sourcePath_; }
 
@@ -86,6 +89,7 @@ class CompilerPresenter {
     CompilerView& view_;
     const Services services_;
     std::string sourcePath_;  // the path last confirmed or dropped; empty until then
+    SourceFilledFields filledFields_;
     std::shared_ptr<UpdateQueue> updates_;
     std::deque<UiUpdate> backlog_;  // taken from the queue, not yet shown
     // Workers whose thread may still run; normally one, briefly two when a compile starts

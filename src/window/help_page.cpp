@@ -10,12 +10,4 @@ std::filesystem::path HelpPagePath() {
     return page;
 }
 
-std::string HelpPageNotFound(const std::string& page) {
-    return "Страница справки не найдена: " + page;
-}
-
-std::string HelpPageNotOpened(const std::string& page, const std::string& reason) {
-    return "Не удалось открыть страницу справки " + page + ": " + reason;
-}
-
 }  // namespace tolvek::window

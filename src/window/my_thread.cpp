@@ -9,6 +9,7 @@
 #include "dictfile/dictionary_file_name.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
+#include "window/window_texts.h"
 
 namespace tolvek::window {
 namespace {
@@ -100,7 +101,7 @@ void myThread::Execute(Shared& shared) {
         const auto folder = ProgramFolder();
         std::string reason;
         if (!ChangeCurrentDirectory(folder, reason)) {
-            GiveUp(out, logtext::FileFailure("Не удалось сделать папку программы текущей",
+            GiveUp(out, logtext::FileFailure(windowtext::kProgramFolderNotCurrent,
                                              PathToUtf8(folder), reason));
             return;
         }
@@ -108,7 +109,7 @@ void myThread::Execute(Shared& shared) {
         // writes into the user's data folder.
         std::filesystem::path dictionaries;
         if (!shared.services.dictionariesFolder(dictionaries, reason)) {
-            GiveUp(out, logtext::FileFailure("Не удалось создать папку словарей",
+            GiveUp(out, logtext::FileFailure(windowtext::kDictionariesFolderNotMade,
                                              PathToUtf8(dictionaries), reason));
             return;
         }
@@ -124,7 +125,8 @@ void myThread::Execute(Shared& shared) {
         });
         const RunOutcome outcome = run.Run(shared.request, {dictionaries, {}});
         if (outcome.completed) {
-            out.Send(UiUpdate::Log(std::string(kDictionaryFileLine) + PathToUtf8(outcome.file)));
+            out.Send(UiUpdate::Log(std::string(windowtext::kDictionaryFileLine) +
+                                   PathToUtf8(outcome.file)));
             // The warnings may have scrolled far away: their count closes the compile's lines.
             if (outcome.Warned())
                 out.Send(UiUpdate::Log(

@@ -55,9 +55,6 @@ class myThread {
     // stays (a system that keeps an open file from being removed).
     bool RemoveUnfinishedFile();
 
-    // The log line after "Всё готово.": where the compiled file went.
-    static constexpr const char* kDictionaryFileLine = "Файл словаря: ";
-
   private:
     struct Shared;
     static void Execute(Shared& shared);

@@ -27,6 +27,7 @@
 
 #include "app/form1.h"
 #include "app/qt_translations.h"
+#include "self_named_sources.h"
 #include "test_support.h"
 #include "window/help_page.h"
 #include "window_test_support.h"
@@ -41,6 +42,7 @@ class Form1InteractionTest : public QObject {
     void droppedFileBecomesTheSource_data();
     void droppedFileBecomesTheSource();
     void longSourcePathShowsTheFileName();
+    void filledFieldsFollowTheNextSource();
     void editsLeaveDropsToTheWindow();
     void focusReturnsToTheCompileButton_data();
     void focusReturnsToTheCompileButton();
@@ -130,6 +132,31 @@ void Form1InteractionTest::longSourcePathShowsTheFileName() {
              qPrintable(QString("cursor at %1, field %2 wide")
                             .arg(cursor.center().x())
                             .arg(form.Edit1->width())));
+}
+
+// What the window filled in from one dictionary is replaced by the next one's, or emptied
+// when that one names nothing; a field the user typed into keeps the user's text.
+void Form1InteractionTest::filledFieldsFollowTheNextSource() {
+    TempDir dir;
+    const SelfNamedSources sources(dir.path());
+    const QString ifo = Q(sources.stardict);
+    const QUrl dsl = QUrl::fromLocalFile(Q(sources.dsl));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto fields = [&form] {
+        return QStringList{form.Edit2->text(), form.Edit3->text(), form.Memo1->toPlainText()};
+    };
+    ChooseInDialog(form, ifo);
+    QCOMPARE(fields(), (QStringList{"Stardicter", "Slovník cizích slov", "Jedna\ndvě"}));
+    QVERIFY(Drop(form, {dsl}));
+    QCOMPARE(fields(), (QStringList{"", "Мой словарь", ""}));
+    ChooseInDialog(form, ifo);
+    form.Edit2->setFocus();
+    form.Edit2->selectAll();
+    QTest::keyClicks(form.Edit2, "Petr");
+    QVERIFY(Drop(form, {dsl}));
+    QCOMPARE(fields(), (QStringList{"Petr", "Мой словарь", ""}));
 }
 
 // A file dropped on a field chooses the source too, rather than landing in it as text.

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/wide_text_win.h"
+#include "self_named_sources.h"
 #include "shell_drop.h"
 #include "test_support.h"
 #include "win32/form1.h"
@@ -315,6 +317,37 @@ TEST_F(Win32Window, ALongSourcePathShowsTheFileName) {
     GetClientRect(edit1, &client);
     EXPECT_GE(static_cast<short>(LOWORD(last)), 0);
     EXPECT_LT(static_cast<short>(LOWORD(last)), client.right);
+}
+
+// What the window filled in from one dictionary is replaced by the next one's, or emptied when
+// that one names nothing; a field the user typed into keeps the user's text.
+TEST_F(Win32Window, FilledFieldsFollowTheNextSource) {
+    test::TempDir dir;
+    const test::SelfNamedSources sources(dir.path());
+    const fs::path& ifo = sources.stardict;
+    const fs::path& dsl = sources.dsl;
+    ShowWindow(form.Handle(), SW_SHOW);
+    HWND edit1 = form.Control(ControlId::Edit1);
+    HWND edit2 = form.Control(ControlId::Edit2);
+    const auto fields = [&] {
+        return std::vector<std::wstring>{TextOf(edit2), TextOf(form.Control(ControlId::Edit3)),
+                                         TextOf(form.Control(ControlId::Memo1))};
+    };
+    const auto choose = [&](const fs::path& source) {
+        DropFile(form.Handle(), source.wstring());
+        return PumpUntil(form, [&] { return fs::path(TextOf(edit1)) == source; });
+    };
+    using Fields = std::vector<std::wstring>;
+    ASSERT_TRUE(choose(ifo));
+    EXPECT_EQ(fields(), (Fields{L"Stardicter", L"Slovník cizích slov", L"Jedna\r\ndvě"}));
+    ASSERT_TRUE(choose(dsl));
+    EXPECT_EQ(fields(), (Fields{L"", L"Мой словарь", L""}));
+    ASSERT_TRUE(choose(ifo));
+    // The user types over the author the dictionary gave.
+    SendMessageW(edit2, EM_SETSEL, 0, -1);
+    SendMessageW(edit2, WM_CHAR, L'Я', 1);
+    ASSERT_TRUE(choose(dsl));
+    EXPECT_EQ(fields(), (Fields{L"Я", L"Мой словарь", L""}));
 }
 
 // The compile button pressed from the keyboard hands the focus on while it is off, and gets it

@@ -26,6 +26,7 @@
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "recording_view.h"
+#include "self_named_sources.h"
 #include "test_support.h"
 
 namespace tolvek::test {
@@ -401,6 +402,61 @@ TEST_F(CompilerPresenterTest, ADictionaryChosenFillsTheEmptyFields) {
     EXPECT_EQ(view_.calls, expected);
 }
 
+// What one source filled in is the program's: the next source replaces it, or empties it when
+// it names nothing (the DSL has no author or description, a three-line source names nothing);
+// a field the user typed into or changed stays the user's whatever source comes next.
+TEST_F(CompilerPresenterTest, FieldsFilledFromASourceFollowTheNextSource) {
+    const SelfNamedSources sources(dir_.path());
+    const std::string ifo = PathToUtf8(sources.stardict);
+    const std::string dsl = PathToUtf8(sources.dsl);
+    WriteSource(dir_ / "three.txt", 1);
+    CompilerPresenter presenter(view_, Services());
+    const auto fields = [&] {
+        return std::vector<std::string>{view_.texts[ControlId::Edit2],
+                                        view_.texts[ControlId::Edit3],
+                                        view_.texts[ControlId::Memo1]};
+    };
+    using Fields = std::vector<std::string>;
+    presenter.SourceChosen(ifo);
+    EXPECT_EQ(fields(), (Fields{"Stardicter", "Slovník cizích slov", "Jedna\r\ndvě"}));
+    presenter.SourceChosen(dsl);
+    EXPECT_EQ(fields(), (Fields{"", "Мой словарь", ""}));
+    presenter.SourceChosen(PathToUtf8(dir_ / "three.txt"));
+    EXPECT_EQ(fields(), (Fields{"", "", ""}));
+    presenter.SourceChosen(ifo);
+    // The user changes the filled name and types an author where the source gave one too.
+    view_.texts[ControlId::Edit3] = "Slovník";
+    view_.texts[ControlId::Edit2] = "Я";
+    presenter.SourceChosen(dsl);
+    EXPECT_EQ(fields(), (Fields{"Я", "Slovník", ""}));
+    presenter.SourceChosen(ifo);
+    EXPECT_EQ(fields(), (Fields{"Я", "Slovník", "Jedna\r\ndvě"}));
+    presenter.SourceChosen(PathToUtf8(dir_ / "three.txt"));
+    EXPECT_EQ(fields(), (Fields{"Я", "Slovník", ""}));
+    // Emptied by the user, a field is the user's too: the next source fills it as an empty one.
+    view_.texts[ControlId::Edit3].clear();
+    presenter.SourceChosen(dsl);
+    EXPECT_EQ(fields(), (Fields{"Я", "Мой словарь", ""}));
+}
+
+// A description with quotes, filled in by the source and rewritten by a compile, is still the
+// program's: the next source empties it.
+TEST_F(CompilerPresenterTest, AFilledDescriptionRewrittenByACompileFollowsTheNextSource) {
+    StarDictFiles files;
+    files.entries = {{"w", "d"}};
+    files.ifoExtra = "bookname=Q\ndescription=say \"hi\"\n";
+    const fs::path ifo = WriteStarDict(dir_.path(), "quotes", files);
+    WriteSource(dir_ / "three.txt", 1);
+    CompilerPresenter presenter(view_, Services());
+    presenter.SourceChosen(PathToUtf8(ifo));
+    presenter.CompileClicked();
+    ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
+    ASSERT_EQ(view_.texts[ControlId::Memo1], "say &quot;hi&quot;");
+    presenter.SourceChosen(PathToUtf8(dir_ / "three.txt"));
+    EXPECT_EQ(view_.texts[ControlId::Memo1], "");
+    EXPECT_EQ(view_.texts[ControlId::Edit3], "");
+}
+
 TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
     WriteSource(dir_ / "source.txt", 3);
     CompilerPresenter::Services services = Services();
@@ -411,8 +467,9 @@ TEST_F(CompilerPresenterTest, RefusedThreadShowsTheErrorBox) {
     presenter.SourceChosen(PathToUtf8(dir_ / "source.txt"));
     view_.calls.clear();
     presenter.CompileClicked();
-    const std::string error = "ShowError Не удалось создать поток компиляции.\n" +
-                              std::generic_category().message(EAGAIN);
+    // The system's reason as every message gives it: on Windows in the user's language.
+    const std::string error =
+        "ShowError Не удалось создать поток компиляции.\n" + SystemErrorText(EAGAIN);
     EXPECT_EQ(view_.calls, AfterFieldReads({"EnableCompile 0", error, "EnableCompile 1"}));
     EXPECT_FALSE(view_.compileEnabledAtError);
     EXPECT_FALSE(view_.drainDelayMs);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/path_text.h"
 #include "test_support.h"
@@ -156,6 +157,30 @@ TEST(TolvekcOnWindows, ExportRoundTripAndADeviceName) {
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_NE(r.err.find("не записан: \"nul.wav\" — имя устройства Windows"), std::string::npos)
         << r.err;
+}
+
+// The system's reasons in tolvekc's Russian lines are in the user's language, for the errno
+// values the runtime reports too: a missing export folder and a missing --properties file.
+TEST(TolvekcOnWindows, SystemReasonsInTheUsersLanguage) {
+    TempDir tmp;
+    WriteFile(tmp / "s.txt", "кот\nмяукает\n-\n");
+    ASSERT_EQ(Tolvekc({"s.txt", "-o", "d.tolvek"}, tmp.path()).exitCode, 0u);
+    const std::string missingFolder = Utf8(tmp.path() / PathFromUtf8("Выгрузка3") / "x.txt");
+    const std::string missingProperties = Utf8(tmp.path() / PathFromUtf8("нет.properties"));
+    const std::vector<std::vector<std::string>> runs = {
+        {"--export", "d.tolvek", "-o", missingFolder},
+        {"s.txt", "-o", "e.tolvek", "--properties", missingProperties}};
+    if (PRIMARYLANGID(::GetUserDefaultUILanguage()) != LANG_RUSSIAN)
+        GTEST_SKIP() << "the user's Windows is not in Russian";
+    for (const auto& args : runs) {
+        const ProcessResult r = Tolvekc(args, tmp.path());
+        EXPECT_NE(r.exitCode, 0u) << r.err;
+        EXPECT_EQ(r.err.find("No such file"), std::string::npos) << r.err;
+        // Wine's words; Windows says "Системе не удается найти указанный путь".
+        EXPECT_TRUE(r.err.find(": Путь не найден") != std::string::npos ||
+                    r.err.find(": Системе не удается найти указанный путь") != std::string::npos)
+            << r.err;
+    }
 }
 
 // The help describes Windows: the system's code page, its console events with the statuses
