@@ -10,7 +10,7 @@ set(TOLVEK_BUILD_FUZZ OFF)
 enable_language(RC)
 
 include(${CMAKE_CURRENT_LIST_DIR}/sqlite_amalgamation.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/lzo_source.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/compression_sources.cmake)
 
 # The program's own copies of a size known only at run time (a line into its batch, a row into
 # its statement's batch, a page into a gathered write) inline below 8 KiB as SQLite's do:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and their tests into build-windows/ (mingw-w64, 64-bit,
-# static), with SQLite and LZO from Debian's source packages (scripts/fetch-sqlite.sh,
-# scripts/fetch-source-package.sh). Installs what is
+# static), with SQLite, LZO, bzip2 and liblzma from Debian's source packages
+# (scripts/fetch-sqlite.sh, scripts/fetch-source-package.sh). Installs what is
 # missing first. Extra arguments go to cmake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,9 @@ scripts/install-deps.sh
 scripts/install-windows-deps.sh
 amalgamation=$(scripts/fetch-sqlite.sh)
 lzo=$(scripts/fetch-source-package.sh liblzo2-dev)
+bzip2=$(scripts/fetch-source-package.sh libbz2-dev)
+xz=$(scripts/fetch-source-package.sh liblzma-dev)
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DTOLVEK_SQLITE_AMALGAMATION="$amalgamation" \
-  -DTOLVEK_LZO_SOURCE="$lzo" "$@" >/dev/null
+  -DTOLVEK_LZO_SOURCE="$lzo" -DTOLVEK_BZIP2_SOURCE="$bzip2" -DTOLVEK_XZ_SOURCE="$xz" "$@" >/dev/null
 cmake --build build-windows -j "$(nproc)"

@@ -88,7 +88,16 @@ if [ ! -f "$source_dir/.extracted" ]; then
   apt-get -qq "${apt_options[@]}" update >&2
   rm -rf "$source_dir"
   mkdir -p "$source_dir"
-  (cd "$source_dir" && apt-get -q "${apt_options[@]}" source "$package=$version" >&2)
+  # The archive may have moved on to a Debian revision of the same upstream release (a point
+  # release's fix): that one is taken when the installed revision is gone from it.
+  fetch_version=$version
+  if ! apt-cache "${apt_options[@]}" showsrc "$package" 2>/dev/null |
+      grep -qx "Version: $version"; then
+    fetch_version=$(apt-cache "${apt_options[@]}" showsrc "$package" 2>/dev/null |
+      sed -n "s/^Version: //p" | grep -F "${version%-*}-" | sort -V | tail -n1)
+    [ -n "$fetch_version" ] || fetch_version=$version
+  fi
+  (cd "$source_dir" && apt-get -q "${apt_options[@]}" source "$package=$fetch_version" >&2)
   [ -d "$tree" ] || {
     echo "apt-get source left no $tree" >&2
     exit 1

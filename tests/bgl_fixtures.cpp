@@ -1,6 +1,8 @@
 #include "bgl_fixtures.h"
 
-#include "format_fixtures.h"
+#include <zlib.h>
+
+#include <cstdint>
 
 namespace tolvek::test {
 namespace {
@@ -8,6 +10,21 @@ namespace {
 void Be(std::uint64_t value, std::size_t bytes, std::string& out) {
     for (std::size_t i = bytes; i-- > 0;)
         out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// The gzip file of `data` (zlib writes its header and trailer).
+std::string Gzipped(std::string_view data) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
 }
 
 }  // namespace
@@ -64,7 +81,7 @@ std::string BglBytes(const std::vector<BglRecordBytes>& records, bool zeroCrc) {
         }
         stream.append(record.data);
     }
-    std::string gz = Gzip(stream);
+    std::string gz = Gzipped(stream);
     if (zeroCrc) gz.replace(gz.size() - 8, 4, 4, '\0');
     std::string out("\x12\x34\x00\x01\x00\x40", 6);
     out.resize(0x40, '\0');  // what lies between the header and the stream is not read

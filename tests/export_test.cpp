@@ -44,18 +44,6 @@ bool HasMediaTable(const fs::path& db) {
     return !Query(db, "SELECT 1 FROM sqlite_master WHERE name = 'multimedia'").empty();
 }
 
-// Every file and folder under `folder`, as relative paths, with the files' contents.
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-    std::map<std::string, std::string> tree;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(item.path(), folder).generic_string();
-        tree[name] = item.is_symlink()        ? "<link>"
-                     : item.is_regular_file() ? ReadFile(item.path())
-                                              : "<folder>";
-    }
-    return tree;
-}
-
 struct ExportScene {
     TempDir tmp;
     fs::path sourceFolder = tmp / "source";

@@ -15,6 +15,18 @@ std::set<std::string> FolderNames(const std::filesystem::path& folder) {
     return names;
 }
 
+std::map<std::string, std::string> Tree(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(item.path(), folder).generic_string();
+        tree[name] = item.is_symlink()        ? "<link>"
+                     : item.is_regular_file() ? ReadFile(item.path())
+                     : item.is_directory()    ? "<folder>"
+                                              : "<other>";
+    }
+    return tree;
+}
+
 int OpenFdCount() {
     int count = 0;
     std::error_code ec;

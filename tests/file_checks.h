@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -8,6 +9,10 @@ namespace tolvek::test {
 
 // The names of everything in `folder` (empty when it does not exist).
 std::set<std::string> FolderNames(const std::filesystem::path& folder);
+
+// Every file and folder under `folder`, as relative paths, with the files' contents ("<link>"
+// for a link, "<folder>" for a folder, "<other>" for anything else).
+std::map<std::string, std::string> Tree(const std::filesystem::path& folder);
 
 // The number of file descriptors this process holds open.
 int OpenFdCount();

@@ -151,11 +151,17 @@ TEST(FormatTable, ACompiledDictionaryGivenAsTheSourceIsRefusedWithTheWayBack) {
         EXPECT_TRUE(fs::is_empty(out));
 
         request.sourcePath = source.string();
-        const ConversionOutcome converted = ConvertToThreeLines(request, dir / "conv.txt");
-        EXPECT_FALSE(converted.written);
-        EXPECT_NE(converted.errorEntry.find("--export"), std::string::npos);
-        EXPECT_FALSE(fs::exists(dir / "conv.txt"));
-        EXPECT_FALSE(fs::exists(dir / "conv.txt.partial"));
+        {
+            StagedFile conv(dir / "conv.txt");
+            std::string reason;
+            ASSERT_TRUE(conv.Open(reason)) << reason;
+            const CancelRequest never;
+            const ConversionOutcome converted = ConvertToThreeLines(request, conv, never);
+            EXPECT_FALSE(converted.written);
+            EXPECT_NE(converted.errorEntry.find("--export"), std::string::npos);
+        }
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("conv.txt")) << entry.path();
         // The window's fields take nothing from it.
         const FoundProperties found = PropertiesOfSource(request);
         EXPECT_EQ(found.fullName + found.author + found.about, "");

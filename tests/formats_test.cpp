@@ -680,6 +680,24 @@ Rows MediaRows(const fs::path& file) {
                  "SELECT word_id, internal_name, hex(mm_content) FROM multimedia ORDER BY rowid");
 }
 
+// The conversion written into `out` and put in place, as tolvekc --convert does.
+ConversionOutcome Convert(const CompileRequest& request, const fs::path& out) {
+    StagedFile file(out);
+    std::string reason;
+    ConversionOutcome failed;
+    if (!file.Open(reason)) {
+        failed.errorEntry = reason;
+        return failed;
+    }
+    const CancelRequest never;
+    ConversionOutcome outcome = ConvertToThreeLines(request, file, never);
+    if (outcome.written && file.Place(reason) != ReplaceResult::Replaced) {
+        failed.errorEntry = reason;
+        return failed;
+    }
+    return outcome;
+}
+
 TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
     TempDir dir;
     fs::create_directories(dir / "dict" / "res");
@@ -711,7 +729,7 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
         const Compiled imported = CompileSource(first, dir / "dict" / name, request);
         ASSERT_TRUE(imported.outcome.completed) << imported.joinedLog;
         // Beside the dictionary, the converted source gives every row alike.
-        const ConversionOutcome beside = ConvertToThreeLines(request, dir / "dict" / "conv.txt");
+        const ConversionOutcome beside = Convert(request, dir / "dict" / "conv.txt");
         ASSERT_TRUE(beside.written) << beside.errorEntry;
         EXPECT_EQ(beside.entries, static_cast<long long>(imported.words.size()));
         TempDir again;
@@ -723,7 +741,7 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
         EXPECT_EQ(converted.outcome.warnings, 0) << converted.joinedLog;
         // Elsewhere, its media references name the same files from there.
         fs::create_directories(dir / "elsewhere");
-        ASSERT_TRUE(ConvertToThreeLines(request, dir / "elsewhere" / "conv.txt").written);
+        ASSERT_TRUE(Convert(request, dir / "elsewhere" / "conv.txt").written);
         TempDir third;
         const Compiled moved = CompileSource(third, dir / "elsewhere" / "conv.txt", request);
         ASSERT_TRUE(moved.outcome.completed) << moved.joinedLog;

@@ -16,6 +16,7 @@
 #include "dictfile/dictionary_file_name.h"
 #include "file_checks.h"
 #include "platform/output_file.h"
+#include "platform/staged_file.h"
 #include "test_support.h"
 
 namespace {
@@ -131,6 +132,50 @@ TEST(StagedOutput, OldJournalGoesOnlyWithTheOldFile) {
     }
     EXPECT_EQ(FolderNames(tmp.path()),
               (std::set<std::string>{"folder.tolvek", "folder.tolvek-journal", "file.tolvek"}));
+}
+
+// A staged file is made under a new name beside its target and shows there only when placed:
+// written in pieces beyond its buffer, it replaces a link at the target (the link, not what it
+// points to); one not placed, and one whose write fails, leave nothing.
+TEST(StagedFile, ShowsOnlyWhenPlacedAndLeavesNothingOtherwise) {
+    TempDir tmp;
+    WriteFile(tmp / "victim", "precious");
+    fs::create_symlink(tmp / "victim", tmp / "out.txt");
+    const std::string big(3 << 20, 'x');
+    {
+        StagedFile file(tmp / "out.txt");
+        std::string reason;
+        ASSERT_TRUE(file.Open(reason)) << reason;
+        EXPECT_EQ(file.Temporary().parent_path(), tmp.path());
+        EXPECT_TRUE(file.Temporary().filename().string().starts_with("out.txt.unfinished-"));
+        for (std::size_t at = 0; at < big.size(); at += 1000)
+            ASSERT_TRUE(file.Write(std::string_view(big).substr(at, 1000), reason)) << reason;
+        // Written as it goes: at most a megabyte is held back.
+        EXPECT_GT(fs::file_size(file.Temporary()), big.size() - (std::size_t{1} << 20));
+        ASSERT_EQ(file.Place(reason), ReplaceResult::Replaced) << reason;
+    }
+    EXPECT_FALSE(fs::is_symlink(tmp / "out.txt"));
+    EXPECT_EQ(ReadFile(tmp / "out.txt"), big);
+    EXPECT_EQ(ReadFile(tmp / "victim"), "precious");
+    {
+        StagedFile file(tmp / "out.txt");
+        std::string reason;
+        ASSERT_TRUE(file.Open(reason)) << reason;
+        ASSERT_TRUE(file.Write("unplaced", reason));
+        ASSERT_TRUE(file.Close(reason));
+    }
+    EXPECT_EQ(FolderNames(tmp.path()), (std::set<std::string>{"out.txt", "victim"}));
+    // A file larger than the size limit fails on its write, as on a full disk.
+    ChildOptions options;
+    options.fileSizeLimit = 1 << 20;
+    Child child(options, [&] {
+        StagedFile file(tmp / "limited.txt");
+        std::string reason;
+        if (!file.Open(reason)) return 2;
+        return file.Write(big, reason) ? 0 : 1;
+    });
+    EXPECT_EQ(WEXITSTATUS(child.Wait()), 1);
+    EXPECT_EQ(FolderNames(tmp.path()), (std::set<std::string>{"out.txt", "victim"}));
 }
 
 }  // namespace

@@ -1035,7 +1035,7 @@ TEST(Tolvekc, OtherFormatsFromCheckAndConvert) {
     ChildResult r = RunIn(dir, {"--from", "pdf", ifo.string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err,
-              "tolvekc: неизвестный формат pdf: three-line, tab, stardict, dictd, dsl, xdxf, mdx, bgl или gls\n"
+              "tolvekc: неизвестный формат pdf: three-line, tab, stardict, dictd, dsl, xdxf, mdx, bgl, gls или slob\n"
               "Справка: tolvekc --help\n");
 
     r = RunIn(dir, {"--check", ifo.string()});

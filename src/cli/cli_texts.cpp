@@ -184,4 +184,60 @@ std::string UnknownFormat(std::string_view name) {
 
 // ---- end of --help and the usage errors ----------------------------------------------------
 
+// ---- Writing outputs ----
+
+std::string WriteFailure(std::string_view path, std::string_view reason) {
+    return "не удалось записать файл \"" + std::string(path) + "\": " + std::string(reason);
+}
+
+std::string CaseClash(std::string_view first, std::string_view second) {
+    return "имена \"" + std::string(first) + "\" и \"" + std::string(second) +
+           "\" различаются только регистром букв, а файловая система папки выгрузки его не "
+           "различает: один файл заменил бы другой";
+}
+
+std::string FolderIsAFile(std::string_view mediaName, std::string_view file) {
+    return "файл мультимедиа \"" + std::string(mediaName) + "\" лежал бы в папке \"" +
+           std::string(file) + "\", а под этим именем пишется файл \"" + std::string(file) + "\"";
+}
+
+std::string UnreadableAsDictionary(int code, std::string_view message) {
+    return "не удалось прочитать его как словарь (Ошибка " + std::to_string(code) + ": " +
+           std::string(message) + "); заменить его: --force";
+}
+
+std::string KeptWhileInUse(std::string_view temporary) {
+    return "файл открыт другой программой (например, читалкой словарей). Новый словарь оставлен "
+           "в файле \"" +
+           std::string(temporary) +
+           "\": закройте словарь в той программе и переименуйте этот файл или скомпилируйте "
+           "снова";
+}
+
+std::string MediaNotRead(std::string_view why) {
+    return "не удалось прочитать его из словаря: " + std::string(why);
+}
+
+std::string FolderIsALink(std::string_view folder) {
+    return std::string(folder) + " — ссылка, а файлы пишутся только в папки";
+}
+
+std::string NotAFolder(std::string_view folder) {
+    return std::string(folder) + " — не папка";
+}
+
+std::string FolderNotMade(std::string_view folder, std::string_view reason) {
+    return "не удалось создать папку " + std::string(folder) + ": " + std::string(reason);
+}
+
+std::string FolderOutside(std::string_view folder) {
+    return "папка " + std::string(folder) + " оказалась вне папки выгрузки";
+}
+
+std::string FileNotMade(std::string_view reason) {
+    return "не удалось создать файл: " + std::string(reason);
+}
+
+// ---- end of writing outputs ----
+
 }  // namespace tolvek::clitext

@@ -149,4 +149,52 @@ inline constexpr const char* kNoAbsolutePath =
 
 // ---- end of --version and the paths ----------------------------------------------------------
 
+// ---- Writing outputs: what --convert and --export refuse and why ----
+
+inline constexpr std::string_view kConvertedNotWritten = "Источник не записан";
+inline constexpr std::string_view kIsTheSource = "это исходный файл";
+inline constexpr std::string_view kIsTheExportedDictionary = "это выгружаемый словарь";
+inline constexpr std::string_view kExistsUseForce = "файл существует; заменить его: --force";
+// Even with --force: renaming a finished file over a device or a pipe would replace the node
+// itself (as root, /dev/null).
+inline constexpr std::string_view kNotARegularOutput =
+    "это не обычный файл, а запись заменила бы его самого (даже с --force)";
+// "Не удалось записать файл "PATH": REASON", unframed.
+std::string WriteFailure(std::string_view path, std::string_view reason);
+// Two media names, or a media name and a file of the export, that the target folder's file
+// system would take for one name.
+std::string CaseClash(std::string_view first, std::string_view second);
+// A media name whose folder part is a file the export writes.
+std::string FolderIsAFile(std::string_view mediaName, std::string_view file);
+inline constexpr std::string_view kExportNotStarted = "выгрузка не начата, ничего не записано";
+
+// The compiled file's place (-o, -d, --dated-name).
+inline constexpr std::string_view kNoDictionaryFolder = "Нет папки для файла словаря";
+inline constexpr std::string_view kDictionaryNotWritten = "Файл словаря не записан";
+inline constexpr std::string_view kDictionariesFolderNotMade = "Не удалось создать папку словарей";
+inline constexpr std::string_view kNotADictionaryUseForce =
+    "файл существует и не является словарём .tolvek; заменить его: --force";
+// A file SQLite could not read, with its result code and message.
+std::string UnreadableAsDictionary(int code, std::string_view message);
+// Windows refused to replace a dictionary another program holds open; the new one is kept.
+std::string KeptWhileInUse(std::string_view temporary);
+
+// An export's media files; each is said after "Файл мультимедиа "NAME" (…) не записан: ".
+std::string MediaNotRead(std::string_view why);
+std::string FolderIsALink(std::string_view folder);
+std::string NotAFolder(std::string_view folder);
+std::string FolderNotMade(std::string_view folder, std::string_view reason);
+std::string FolderOutside(std::string_view folder);
+std::string FileNotMade(std::string_view reason);
+inline constexpr std::string_view kOtherBytesUnderTheName =
+    "под этим именем уже записан файл с другим содержимым";
+inline constexpr std::string_view kOwnFileName =
+    "это имя файла самой выгрузки или выгружаемого словаря";
+inline constexpr std::string_view kLinkInItsPlace =
+    "на его месте ссылка, а через ссылки файлы не пишутся";
+inline constexpr std::string_view kFolderInItsPlace = "на его месте папка";
+inline constexpr std::string_view kMediaExistsUseForce = "файл уже есть; заменить: --force";
+
+// ---- end of writing outputs ----
+
 }  // namespace tolvek::clitext

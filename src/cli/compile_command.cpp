@@ -6,8 +6,10 @@
 
 #include "cli/about_text.h"
 #include "cli/absolute_path.h"
+#include "cli/cli_texts.h"
 #include "cli/compile_end.h"
 #include "cli/output_plan.h"
+#include "cli/output_refusal.h"
 #include "cli/staged_output.h"
 #include "cli/terminal_sink.h"
 #include "cli/whole_file.h"
@@ -21,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
+#include "platform/staged_file.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -143,7 +146,8 @@ int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& inter
     if (Succeeded(outcome, line.strict)) {
         placed = interrupts.Finish([&] {
             // Looked at again: another file may have taken the name during the compile.
-            return MayReplace(plan.file, line, error) && staged.Commit(reason);
+            return MayReplace(plan.file, line, error, outcome.companionFiles) &&
+                   staged.Commit(reason);
         });
     }
     if (!placed) {
@@ -169,24 +173,63 @@ int CompileCommand(CommandLine& line, InterruptGuard& interrupts) {
     return status;
 }
 
-int ConvertCommand(CommandLine& line) {
+namespace {
+
+// Why the converted source may not be written at `out`; empty when it may. `companions` are
+// the other files of the source, known once it is open.
+std::string RefusedConversion(const fs::path& out, const CommandLine& line,
+                              const std::vector<std::string>& companions = {}) {
+    std::vector<OwnInput> inputs = {{PathFromUtf8(line.request.sourcePath), clitext::kIsTheSource}};
+    for (const std::string& companion : companions)
+        inputs.push_back({PathFromUtf8(companion), clitext::kIsTheSource});
+    const std::string why = RefusedOutput(out, inputs, line.force);
+    return why.empty() ? why
+                       : logtext::FileFailure(clitext::kConvertedNotWritten, PathToUtf8(out), why);
+}
+
+}  // namespace
+
+int ConvertCommand(CommandLine& line, InterruptGuard& interrupts) {
     TerminalSink sink(stderr, line.quiet, false);
-    std::string error;
-    if (!PrepareRequest(line, error)) {
+    const auto failed = [&sink](std::string error) {
         sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
         return 1;
+    };
+    std::string error;
+    fs::path out;
+    if (!PrepareRequest(line, error) || !AbsolutePath(line.output, out, error))
+        return failed(std::move(error));
+    out = out.lexically_normal();
+    error = RefusedConversion(out, line);
+    if (!error.empty()) return failed(std::move(error));
+    StagedFile staged(out);
+    std::string reason;
+    if (!staged.Open(reason))
+        return failed(logtext::FileFailure(logtext::kWritingFileFailed,
+                                           PathToUtf8(staged.Temporary()), reason));
+    CancelRequest cancel;
+    interrupts.RemoveOnInterrupt({staged.Temporary()});
+    interrupts.CancelOnInterrupt(&cancel);
+    ConversionOutcome outcome = ConvertToThreeLines(line.request, staged, cancel);
+    interrupts.CancelOnInterrupt(nullptr);
+    if (outcome.cancelled || interrupts.Interrupted()) {
+        staged.Discard();
+        interrupts.EndInterrupted(true);
     }
-    const fs::path out = PathFromUtf8(line.output);
-    ConversionOutcome outcome = ConvertToThreeLines(line.request, out);
-    if (!outcome.written) {
-        sink.Send(UiUpdate::Log(std::move(outcome.errorEntry), UiUpdate::Meaning::Error));
-        return 1;
-    }
+    if (!outcome.written) return failed(std::move(outcome.errorEntry));
+    if (!staged.Close(reason))
+        return failed(logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out), reason));
+    const bool placed = interrupts.Finish([&] {
+        // Looked at again: another file may have taken the name meanwhile.
+        error = RefusedConversion(out, line, outcome.companionFiles);
+        if (!error.empty()) return false;
+        if (staged.Place(reason) == ReplaceResult::Replaced) return true;
+        error = logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out), reason);
+        return false;
+    });
+    if (!placed) return failed(std::move(error));
     sink.Send(UiUpdate::Log("Записей: " + std::to_string(outcome.entries) + "."));
-    fs::path shown;
-    if (!AbsolutePath(line.output, shown, error)) shown = out;
-    std::cout << PathToUtf8(shown) << std::endl;
-    return 0;
+    return PrintPath(out, interrupts);
 }
 
 }  // namespace tolvek

@@ -4,18 +4,22 @@
 #include <unordered_set>
 
 #include "cli/about_text.h"
+#include "cli/cli_texts.h"
+#include "cli/export_files.h"
+#include "cli/export_names.h"
 #include "cli/media_folder_writer.h"
 #include "cli/media_name_check.h"
+#include "cli/output_refusal.h"
 #include "cli/properties_file.h"
-#include "cli/staged_output.h"
 #include "compile/log_texts.h"
 #include "compile/media_reference.h"
 #include "dictfile/dictionary_reader.h"
 #include "dictfile/stored_values.h"
 #include "platform/file_system.h"
-#include "platform/new_file.h"
-#include "platform/output_file.h"
+#include "platform/folder_case.h"
 #include "platform/path_text.h"
+#include "platform/staged_file.h"
+#include "platform/text_file_style.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -48,56 +52,37 @@ std::string Quoted(const fs::path& path) {
     return "\"" + DecodeUtf8(PathToUtf8(path)) + "\"";
 }
 
-// A text file written under a temporary name beside its own and put in place whole.
-class StagedText {
-  public:
-    explicit StagedText(fs::path path)
-        : path_(std::move(path)), temporary_(UnfinishedNameBeside(path_)) {}
-    ~StagedText() {
-        file_.Close();
-        if (!placed_) {
-            std::error_code ec;
-            fs::remove(temporary_, ec);
-        }
-    }
-    const fs::path& Temporary() const { return temporary_; }
-    bool Open(std::string& reason) {
-        if (file_.Create(temporary_, reason) == CreateResult::Created) return true;
-        reason = FailureAt(temporary_, reason);
-        return false;
-    }
-    // Buffered: the system is asked once a megabyte.
-    bool Append(std::string_view text, std::string& reason) {
-        buffer_.append(text);
-        return buffer_.size() < (std::size_t{1} << 20) || Flush(reason);
-    }
-    bool Place(std::string& reason) {
-        if (!Flush(reason) || !file_.Close(reason)) return false;
-        if (PutFileInPlace(temporary_, path_, reason) != ReplaceResult::Replaced) {
-            reason = FailureAt(path_, reason);
-            return false;
-        }
-        placed_ = true;
-        return true;
-    }
+std::string FileRefused(const fs::path& file, std::string_view refusal) {
+    return "файл " + Quoted(file) + " не записан: " + std::string(refusal);
+}
 
-  private:
-    static std::string FailureAt(const fs::path& path, std::string_view reason) {
-        return "не удалось записать файл " + Quoted(path) + ": " + std::string(reason);
-    }
-    bool Flush(std::string& reason) {
-        const bool done = file_.Write(buffer_.data(), buffer_.size(), reason);
-        buffer_.clear();
-        if (!done) reason = FailureAt(temporary_, reason);
-        return done;
-    }
+std::string WriteFailure(const StagedFile& file, std::string_view reason) {
+    return clitext::WriteFailure(DecodeUtf8(PathToUtf8(file.Target())), reason);
+}
 
-    fs::path path_;
-    fs::path temporary_;
-    NewFile file_;
-    std::string buffer_;
-    bool placed_ = false;
-};
+// `text` into `file` with the system's line ends. False with the reason, which names the file.
+bool AppendStyled(StagedFile& file, std::string_view text, std::string& reason) {
+    bool done = false;
+    if (kSystemTextStyle.lineEnd == "\n") {
+        done = file.Write(text, reason);
+    } else {
+        std::string styled;
+        for (const char c : text)
+            if (c == '\n')
+                styled.append(kSystemTextStyle.lineEnd);
+            else
+                styled.push_back(c);
+        done = file.Write(styled, reason);
+    }
+    if (!done) reason = WriteFailure(file, reason);
+    return done;
+}
+
+bool Completed(StagedFile& file, std::string& reason) {
+    if (file.Close(reason)) return true;
+    reason = WriteFailure(file, reason);
+    return false;
+}
 
 // The text as one line of a source. A line feed would split the line, a CR would be dropped
 // and a Ctrl-Z would end the source: they become spaces. Bytes that are not UTF-8 become U+FFFD,
@@ -133,25 +118,65 @@ std::string EntryQuote(long long entry, std::string_view word) {
     return "запись " + std::to_string(entry) + " \"" + logtext::Quote(DecodeUtf8(word)) + "\"";
 }
 
+std::vector<std::string> MediaNamesIn(std::string_view definition) {
+    std::vector<std::string> names;
+    std::string workingCopy(definition), name;
+    while (TakeMediaReference(workingCopy, name))
+        names.push_back(name);
+    return names;
+}
+
+// For each of an entry's media rows, the index of the name it belongs to; names.size() for a
+// row no name names. The compile stored one row per name whose file it found, in the names'
+// order, under the name's last part: each row belongs to the next name with that last part.
+std::vector<std::size_t> NamesOfRows(const std::vector<std::string>& names,
+                                     const std::vector<MediaRow>& rows) {
+    std::vector<std::size_t> owners;
+    std::size_t next = 0;
+    for (const MediaRow& row : rows) {
+        std::size_t i = next;
+        while (i < names.size() && (names[i].empty() || InternalName(names[i]) != row.internalName))
+            ++i;
+        owners.push_back(i);
+        if (i < names.size()) next = i + 1;
+    }
+    return owners;
+}
+
 class Exporter {
   public:
     Exporter(const CommandLine& line, InterruptGuard& interrupts, const fs::path& folder,
              std::vector<fs::path> ownFiles)
-        : interrupts_(interrupts), media_(folder, line.force, std::move(ownFiles)) {}
+        : interrupts_(interrupts),
+          files_(interrupts),
+          media_(folder, line.force, ownFiles, files_),
+          folder_(folder),
+          ownInputs_{
+              {ownFiles.front(), clitext::kIsTheExportedDictionary}},  // the dictionary first
+          force_(line.force) {}
 
     int Run(const fs::path& dictionary, const fs::path& output, const fs::path& propertiesFile);
 
   private:
     bool OpenDictionary(const fs::path& dictionary);
-    bool WriteProperties(StagedText& file, std::string& reason);
-    bool WriteEntries(StagedText& file, std::string& reason);
+    // Every name the export will write, before anything is: empty, or why it cannot be had.
+    std::string ClashingName(const fs::path& output, const fs::path& propertiesFile);
+    bool WriteAll(const fs::path& output, const fs::path& propertiesFile, std::string& reason);
+    bool WriteProperties(StagedFile& file, std::string& reason);
+    bool WriteEntries(StagedFile& file, std::string& reason);
     // `entry` counts the entries written; `wordId` is the row number the media rows name.
-    void WriteMedia(long long entry, long long wordId, std::string_view word,
-                    std::string_view definition);
+    // False with the reason when a media file could not be written at all.
+    bool WriteMedia(long long entry, long long wordId, std::string_view word,
+                    std::string_view definition, std::string& reason);
     void ReportUnplacedMedia();
 
     InterruptGuard& interrupts_;
+    CancelRequest cancel_;
+    ExportFiles files_;
     MediaFolderWriter media_;
+    fs::path folder_;
+    std::vector<OwnInput> ownInputs_;  // the dictionary read
+    bool force_;
     DictionaryReader reader_;
     Notes notes_;
     bool hasMedia_ = false;
@@ -180,7 +205,33 @@ bool Exporter::OpenDictionary(const fs::path& dictionary) {
     return false;
 }
 
-bool Exporter::WriteProperties(StagedText& file, std::string& reason) {
+std::string Exporter::ClashingName(const fs::path& output, const fs::path& propertiesFile) {
+    ExportNames names(FolderIgnoresCase(folder_));
+    names.AddOwnFile(PathToUtf8(output.filename()));
+    std::string clash = names.AddOwnFile(PathToUtf8(propertiesFile.filename()));
+    if (!clash.empty() || !hasMedia_) return clash;
+    std::string definition;
+    std::vector<MediaRow> rows;
+    const int rc = reader_.Entries([&](const StoredEntry& e) {
+        bool changed = false;
+        AsSourceLine(WithQuotesBack(e.description), definition, changed);
+        const std::vector<std::string> mediaNames = MediaNamesIn(definition);
+        if (mediaNames.empty()) return true;
+        // Unread rows are said when the files are written.
+        if (reader_.MediaRowsOf(e.rowid, rows) != sqlite::kOk) return true;
+        for (const std::size_t i : NamesOfRows(mediaNames, rows)) {
+            if (i == mediaNames.size() || !RefusedMediaName(mediaNames[i]).empty()) continue;
+            clash = names.AddMedia(JoinedMediaName(mediaNames[i]));
+            if (!clash.empty()) return false;
+        }
+        return true;
+    });
+    if (clash.empty() && rc != sqlite::kOk)
+        clash = "не удалось прочитать слова словаря: " + reader_.ErrorMessage();
+    return clash;
+}
+
+bool Exporter::WriteProperties(StagedFile& file, std::string& reason) {
     std::vector<std::pair<std::string, std::string>> columns;
     if (reader_.Properties(columns) != sqlite::kOk) {
         reason = "не удалось прочитать свойства словаря: " + reader_.ErrorMessage();
@@ -211,30 +262,25 @@ bool Exporter::WriteProperties(StagedText& file, std::string& reason) {
     }
     const std::string comment =
         hasMedia_ ? "# Словарь скомпилирован с файлами мультимедиа: компилируйте его с -m.\n" : "";
-    return file.Append(PropertiesFileText(properties, comment), reason);
+    return AppendStyled(file, kSystemTextStyle.start, reason) &&
+           AppendStyled(file, PropertiesFileText(properties, comment), reason);
 }
 
-void Exporter::WriteMedia(long long entry, long long wordId, std::string_view word,
-                          std::string_view definition) {
-    std::vector<std::string> names;
-    std::string workingCopy(definition), name;
-    while (TakeMediaReference(workingCopy, name))
-        names.push_back(name);
-    if (names.empty()) return;
+bool Exporter::WriteMedia(long long entry, long long wordId, std::string_view word,
+                          std::string_view definition, std::string& reason) {
+    const std::vector<std::string> names = MediaNamesIn(definition);
+    if (names.empty()) return true;
     std::vector<MediaRow> rows;
     if (reader_.MediaRowsOf(wordId, rows) != sqlite::kOk) {
         notes_.Say(EntryQuote(entry, word) +
                    ": не удалось прочитать её файлы мультимедиа: " + reader_.ErrorMessage());
-        return;
+        return true;
     }
-    // The compile stored one row per name whose file it found, in the names' order, under the
-    // name's last part: each row belongs to the next name with that last part.
-    std::size_t next = 0;
-    for (const MediaRow& row : rows) {
+    const std::vector<std::size_t> owners = NamesOfRows(names, rows);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const MediaRow& row = rows[r];
         mediaHandled_.insert(row.rowid);
-        std::size_t i = next;
-        while (i < names.size() && (names[i].empty() || InternalName(names[i]) != row.internalName))
-            ++i;
+        const std::size_t i = owners[r];
         const std::string shown = "Файл мультимедиа \"" +
                                   ShownMediaName(i < names.size() ? names[i] : row.internalName) +
                                   "\" (" + EntryQuote(entry, word) + ") не записан: ";
@@ -242,11 +288,21 @@ void Exporter::WriteMedia(long long entry, long long wordId, std::string_view wo
             notes_.Say(shown + "определение записи не называет его");
             continue;
         }
-        next = i + 1;
-        std::string reason = RefusedMediaName(names[i]);
-        if (reason.empty() && media_.Write(names[i], row, reader_, reason)) continue;
-        notes_.Say(shown + reason);
+        std::string why = RefusedMediaName(names[i]);
+        if (why.empty()) {
+            switch (media_.Write(names[i], row, reader_, why)) {
+                case MediaFolderWriter::Result::Written:
+                    continue;
+                case MediaFolderWriter::Result::Refused:
+                    break;
+                case MediaFolderWriter::Result::Failed:
+                    reason = why;
+                    return false;
+            }
+        }
+        notes_.Say(shown + why);
     }
+    return true;
 }
 
 void Exporter::ReportUnplacedMedia() {
@@ -259,11 +315,13 @@ void Exporter::ReportUnplacedMedia() {
     });
 }
 
-bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
+bool Exporter::WriteEntries(StagedFile& file, std::string& reason) {
     long long entry = 0;
     bool numberingSaid = false, written = true;
     std::string word, definition, stored, text;
+    if (!AppendStyled(file, kSystemTextStyle.start, reason)) return false;
     const int rc = reader_.Entries([&](const StoredEntry& e) {
+        if (cancel_.Requested()) return written = false;
         ++entry;
         if (e.rowid != entry && !numberingSaid) {
             numberingSaid = true;
@@ -289,11 +347,13 @@ bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
         text.clear();
         // A first word that begins with U+FEFF would be read as a byte-order mark: one before
         // it keeps it.
-        if (entry == 1 && word.starts_with(kUtf8Bom)) text.append(kUtf8Bom);
+        if (entry == 1 && word.starts_with(kUtf8Bom) && kSystemTextStyle.start.empty())
+            text.append(kUtf8Bom);
         text.append(word).append("\n").append(definition).append("\n");
         text.append(kSeparator).append("\n");
-        if (!file.Append(text, reason)) return written = false;
-        if (hasMedia_) WriteMedia(entry, e.rowid, e.word, definition);
+        if (!AppendStyled(file, text, reason)) return written = false;
+        if (hasMedia_ && !WriteMedia(entry, e.rowid, e.word, definition, reason))
+            return written = false;
         return true;
     });
     if (!written) return false;
@@ -309,37 +369,53 @@ bool Exporter::WriteEntries(StagedText& file, std::string& reason) {
     return true;
 }
 
+bool Exporter::WriteAll(const fs::path& output, const fs::path& propertiesFile,
+                        std::string& reason) {
+    StagedFile* text = files_.Stage(output, reason);
+    StagedFile* properties = text == nullptr ? nullptr : files_.Stage(propertiesFile, reason);
+    if (properties == nullptr) {
+        reason = clitext::WriteFailure(
+            DecodeUtf8(PathToUtf8(text == nullptr ? output : propertiesFile)), reason);
+        return false;
+    }
+    interrupts_.CancelOnInterrupt(&cancel_);
+    const bool done = WriteEntries(*text, reason) && WriteProperties(*properties, reason) &&
+                      Completed(*text, reason) && Completed(*properties, reason);
+    interrupts_.CancelOnInterrupt(nullptr);
+    if (cancel_.Requested() || interrupts_.Interrupted()) {
+        files_.Discard();
+        interrupts_.EndInterrupted(true);
+    }
+    return done;
+}
+
 int Exporter::Run(const fs::path& dictionary, const fs::path& output,
                   const fs::path& propertiesFile) {
     if (!OpenDictionary(dictionary)) return 1;
-    StagedText text(output), properties(propertiesFile);
-    std::string reason;
-    bool done = text.Open(reason) && properties.Open(reason);
-    if (done) {
-        interrupts_.RemoveOnInterrupt({text.Temporary(), properties.Temporary()});
-        done = WriteEntries(text, reason) && WriteProperties(properties, reason) &&
-               interrupts_.Finish([&] { return properties.Place(reason) && text.Place(reason); });
+    if (const std::string clash = ClashingName(output, propertiesFile); !clash.empty()) {
+        std::cerr << "tolvekc: " << clash << "; " << clitext::kExportNotStarted << "\n";
+        return 1;
     }
+    interrupts_.RemoveOnInterrupt({});
+    std::string reason;
+    const bool done = WriteAll(output, propertiesFile, reason) && interrupts_.Finish([&] {
+        // Looked at again: another file may have taken a name meanwhile.
+        for (const fs::path& file : {output, propertiesFile}) {
+            const std::string refusal = RefusedOutput(file, ownInputs_, force_);
+            if (refusal.empty()) continue;
+            reason = FileRefused(file, refusal);
+            return false;
+        }
+        return files_.PlaceAll(reason);
+    });
     notes_.SayHidden();
     if (!done) {
+        files_.Discard();
         std::cerr << "tolvekc: " << reason << "\n";
         return 1;
     }
     std::cout << PathToUtf8(output) << std::endl;
     return notes_.Count() == 0 ? 0 : 1;
-}
-
-// Why `file` may not be written: a folder, the dictionary itself, or (without --force) any
-// existing file. Empty when it may.
-std::string MayWrite(const fs::path& file, const fs::path& dictionary, bool force) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(file, ec);
-    if (!fs::exists(status)) return {};
-    if (fs::is_directory(status))
-        return SystemErrorText(std::make_error_code(std::errc::is_a_directory));
-    if (fs::equivalent(file, dictionary, ec)) return "это выгружаемый словарь";
-    if (!force) return "файл существует; заменить его: --force";
-    return {};
 }
 
 }  // namespace
@@ -362,9 +438,10 @@ int ExportCommand(const CommandLine& line, InterruptGuard& interrupts) {
         return 1;
     }
     for (const fs::path& file : {output, propertiesFile}) {
-        const std::string refusal = MayWrite(file, dictionary, line.force);
+        const std::string refusal =
+            RefusedOutput(file, {{dictionary, clitext::kIsTheExportedDictionary}}, line.force);
         if (refusal.empty()) continue;
-        std::cerr << "tolvekc: файл " << Quoted(file) << " не записан: " << refusal << "\n";
+        std::cerr << "tolvekc: " << FileRefused(file, refusal) << "\n";
         return 1;
     }
     sqlite::Library library;  // before the exporter's connection, ended after it

@@ -35,11 +35,11 @@ GuardState& State() {
 [[noreturn]] void EndNow(GuardState& state, bool runRemovedItsFile) {
     bool removed = runRemovedItsFile;
     std::string stays;
-    for (const auto& file : state.files) {
+    for (auto file = state.files.rbegin(); file != state.files.rend(); ++file) {
         std::error_code ec;
-        removed = std::filesystem::remove(file, ec) || removed;
+        removed = std::filesystem::remove(*file, ec) || removed;
         // A run that did not stop may hold its file open where that keeps it from going.
-        if (ec && stays.empty() && std::filesystem::exists(file, ec)) stays = PathToUtf8(file);
+        if (ec && stays.empty() && std::filesystem::exists(*file, ec)) stays = PathToUtf8(*file);
     }
     // On a terminal the progress line gives way to the message.
     WriteText(stderr, ProgressLine::ClearAny(ProgressLineOn(stderr)) + "tolvekc: прервано (" +
@@ -77,6 +77,11 @@ InterruptGuard::InterruptGuard() {
 void InterruptGuard::RemoveOnInterrupt(std::vector<std::filesystem::path> files) {
     const std::lock_guard lock(State().mutex);
     State().files = std::move(files);
+}
+
+void InterruptGuard::AlsoRemoveOnInterrupt(std::filesystem::path file) {
+    const std::lock_guard lock(State().mutex);
+    State().files.push_back(std::move(file));
 }
 
 void InterruptGuard::CancelOnInterrupt(CancelRequest* run) {

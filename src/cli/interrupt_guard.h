@@ -22,8 +22,11 @@ class InterruptGuard {
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
-    // Replaces the files removed on an interrupt; an empty list removes nothing.
+    // Replaces the files removed on an interrupt; an empty list removes nothing. They are
+    // removed last first, so a folder listed before the files made in it goes after them.
     void RemoveOnInterrupt(std::vector<std::filesystem::path> files);
+    // One more file (or empty folder) to remove on an interrupt.
+    void AlsoRemoveOnInterrupt(std::filesystem::path file);
     // The run an interrupt asks to stop; nullptr when none runs.
     void CancelOnInterrupt(CancelRequest* run);
     // A write to the log or the output failed: taken as an interrupt (OutputLostInterrupt),

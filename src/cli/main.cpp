@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
                          line.from.empty() ? SourceFormat::Auto : *SourceFormatNamed(line.from)},
                         stdout);
     }
-    if (line.convert) return ConvertCommand(line);
+    if (line.convert) return ConvertCommand(line, interrupts);
     return CompileCommand(line, interrupts);
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/cli_texts.h"
 #include "cli/media_name_check.h"
 #include "platform/file_system.h"
-#include "platform/new_file.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 
@@ -35,13 +35,14 @@ bool Inside(const fs::path& path, const fs::path& folder) {
 }
 
 std::string ReadFailure(const DictionaryReader& reader) {
-    return "не удалось прочитать его из словаря: " + reader.ErrorMessage();
+    return clitext::MediaNotRead(reader.ErrorMessage());
 }
 
 }  // namespace
 
-MediaFolderWriter::MediaFolderWriter(fs::path folder, bool force, std::vector<fs::path> ownFiles)
-    : folder_(std::move(folder)), force_(force), ownFiles_(std::move(ownFiles)) {
+MediaFolderWriter::MediaFolderWriter(fs::path folder, bool force, std::vector<fs::path> ownFiles,
+                                     ExportFiles& files)
+    : folder_(std::move(folder)), force_(force), ownFiles_(std::move(ownFiles)), files_(files) {
     std::error_code ec;
     for (fs::path& file : ownFiles_)
         file = fs::weakly_canonical(file, ec);
@@ -55,16 +56,18 @@ fs::path MediaFolderWriter::FolderFor(std::string_view mediaName, std::string& r
         folder /= PathFromUtf8(parts[i]);
         const fs::file_status status = fs::symlink_status(folder, ec);
         if (fs::is_symlink(status)) {
-            reason = Quoted(folder) + " — ссылка, а файлы пишутся только в папки";
+            reason = clitext::FolderIsALink(Quoted(folder));
             return {};
         }
         if (fs::is_directory(status)) continue;
         if (fs::exists(status)) {
-            reason = Quoted(folder) + " — не папка";
+            reason = clitext::NotAFolder(Quoted(folder));
             return {};
         }
-        if (!fs::create_directory(folder, ec) && ec) {
-            reason = "не удалось создать папку " + Quoted(folder) + ": " + SystemErrorText(ec);
+        if (fs::create_directory(folder, ec)) {
+            files_.MadeFolder(folder);
+        } else if (ec) {
+            reason = clitext::FolderNotMade(Quoted(folder), SystemErrorText(ec));
             return {};
         }
     }
@@ -72,49 +75,43 @@ fs::path MediaFolderWriter::FolderFor(std::string_view mediaName, std::string& r
     // be inside.
     const fs::path resolved = fs::canonical(folder, ec);
     if (ec || !Inside(resolved, folder_)) {
-        reason = "папка " + Quoted(folder) + " оказалась вне папки выгрузки";
+        reason = clitext::FolderOutside(Quoted(folder));
         return {};
     }
     return resolved;
 }
 
-bool MediaFolderWriter::WriteNew(const fs::path& file, const MediaRow& row,
-                                 DictionaryReader& reader, Fingerprint& fingerprint,
-                                 std::string& reason) {
-    NewFile out;
-    switch (out.Create(file, reason)) {
-        case CreateResult::Created:
-            break;
-        case CreateResult::Exists:
-            reason = "файл уже есть";
-            return false;
-        case CreateResult::Failed:
-            reason = "не удалось создать файл: " + reason;
-            return false;
+MediaFolderWriter::Result MediaFolderWriter::WriteNew(const fs::path& file, const MediaRow& row,
+                                                      DictionaryReader& reader,
+                                                      Fingerprint& fingerprint,
+                                                      std::string& reason) {
+    // A file that cannot be made (a folder closed to writing) is this file's trouble alone; a
+    // write that fails once made (a full disk) ends the export.
+    StagedFile* out = files_.Stage(file, reason);
+    if (out == nullptr) {
+        reason = clitext::FileNotMade(reason);
+        return Result::Refused;
     }
     fingerprint = {0, kHashStart};
     std::string writeReason;
     const int rc = reader.ReadMedia(row, [&](const void* bytes, std::size_t size) {
         Mix(fingerprint.hash, bytes, size);
         fingerprint.size += static_cast<long long>(size);
-        return out.Write(bytes, size, writeReason);
+        return out->Write({static_cast<const char*>(bytes), size}, writeReason);
     });
-    bool done = rc == sqlite::kOk && out.Close(writeReason);
-    if (!done) {
-        reason =
-            !writeReason.empty() ? "не удалось записать файл: " + writeReason : ReadFailure(reader);
-        out.Close();
-        std::error_code ec;
-        fs::remove(file, ec);
+    if (writeReason.empty() && rc == sqlite::kOk && out->Close(writeReason)) return Result::Written;
+    if (!writeReason.empty()) {
+        reason = clitext::WriteFailure(DecodeUtf8(PathToUtf8(file)), writeReason);
+        return Result::Failed;
     }
-    return done;
+    reason = ReadFailure(reader);
+    files_.DiscardLast();
+    return Result::Refused;
 }
 
-bool MediaFolderWriter::Write(std::string_view mediaName, const MediaRow& row,
-                              DictionaryReader& reader, std::string& reason) {
-    std::string key;
-    for (const std::string_view part : MediaNameParts(mediaName))
-        key.append(key.empty() ? "" : "/").append(part);
+MediaFolderWriter::Result MediaFolderWriter::Write(std::string_view mediaName, const MediaRow& row,
+                                                   DictionaryReader& reader, std::string& reason) {
+    std::string key = JoinedMediaName(mediaName);
     if (const auto found = written_.find(key); found != written_.end()) {
         Fingerprint fingerprint{0, kHashStart};
         const int rc = reader.ReadMedia(row, [&](const void* bytes, std::size_t size) {
@@ -124,46 +121,45 @@ bool MediaFolderWriter::Write(std::string_view mediaName, const MediaRow& row,
         });
         if (rc != sqlite::kOk) {
             reason = ReadFailure(reader);
-            return false;
+            return Result::Refused;
         }
-        if (fingerprint == found->second) return true;
-        reason = "под этим именем уже записан файл с другим содержимым";
-        return false;
+        if (fingerprint == found->second) return Result::Written;
+        reason = clitext::kOtherBytesUnderTheName;
+        return Result::Refused;
     }
 
     const fs::path folder = FolderFor(mediaName, reason);
-    if (folder.empty()) return false;
+    if (folder.empty()) return Result::Refused;
     const fs::path file = folder / PathFromUtf8(MediaNameParts(mediaName).back());
     std::error_code ec;
     for (const fs::path& own : ownFiles_) {
         if (file == own || fs::equivalent(file, own, ec)) {
-            reason = "это имя файла самой выгрузки или выгружаемого словаря";
-            return false;
+            reason = clitext::kOwnFileName;
+            return Result::Refused;
         }
     }
     const fs::file_status status = fs::symlink_status(file, ec);
     if (fs::is_symlink(status)) {
-        reason = "на его месте ссылка, а через ссылки файлы не пишутся";
-        return false;
+        reason = clitext::kLinkInItsPlace;
+        return Result::Refused;
     }
     if (fs::is_directory(status)) {
-        reason = "на его месте папка";
-        return false;
+        reason = clitext::kFolderInItsPlace;
+        return Result::Refused;
     }
-    if (fs::exists(status)) {
-        if (!force_) {
-            reason = "файл уже есть; заменить: --force";
-            return false;
-        }
-        if (!fs::remove(file, ec)) {
-            reason = "не удалось заменить файл: " + SystemErrorText(ec);
-            return false;
-        }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        reason = std::string(clitext::kNotARegularOutput);
+        return Result::Refused;
     }
+    if (fs::exists(status) && !force_) {
+        reason = clitext::kMediaExistsUseForce;
+        return Result::Refused;
+    }
+    // An existing file is replaced only when the whole export is put in place.
     Fingerprint fingerprint;
-    if (!WriteNew(file, row, reader, fingerprint, reason)) return false;
-    written_.emplace(std::move(key), fingerprint);
-    return true;
+    const Result result = WriteNew(file, row, reader, fingerprint, reason);
+    if (result == Result::Written) written_.emplace(std::move(key), fingerprint);
+    return result;
 }
 
 }  // namespace tolvek

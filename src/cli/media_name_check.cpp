@@ -57,6 +57,13 @@ std::vector<std::string_view> MediaNameParts(std::string_view name) {
     return parts;
 }
 
+std::string JoinedMediaName(std::string_view name) {
+    std::string joined;
+    for (const std::string_view part : MediaNameParts(name))
+        joined.append(joined.empty() ? "" : "/").append(part);
+    return joined;
+}
+
 std::string RefusedMediaName(std::string_view name) {
     if (MediaNameParts(name).empty()) return "в имени нет имени файла";
     for (const char c : name) {

@@ -19,6 +19,9 @@ std::string RefusedMediaName(std::string_view name);
 // and "." parts.
 std::vector<std::string_view> MediaNameParts(std::string_view name);
 
+// The parts joined with "/": one name for each file, however the definition writes it.
+std::string JoinedMediaName(std::string_view name);
+
 // The name as a message shows it: control characters and bytes that are not UTF-8 as \xHH.
 std::string ShownMediaName(std::string_view name);
 

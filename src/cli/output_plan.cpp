@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "cli/absolute_path.h"
+#include "cli/cli_texts.h"
 #include "compile/log_texts.h"
 #include "dictfile/dictionary_reader.h"
 #include "platform/data_folders.h"
@@ -14,18 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNoFolder = "Нет папки для файла словаря";
-constexpr std::string_view kRefused = "Файл словаря не записан";
+using clitext::kDictionaryNotWritten;
+using clitext::kNoDictionaryFolder;
 
 bool FolderExists(const fs::path& folder, std::string& error) {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
     if (ec) {
-        error = logtext::FileFailure(kNoFolder, PathToUtf8(folder), SystemErrorText(ec));
+        error = logtext::FileFailure(kNoDictionaryFolder, PathToUtf8(folder), SystemErrorText(ec));
         return false;
     }
     if (!fs::is_directory(status)) {
-        error = logtext::FileFailure(kNoFolder, PathToUtf8(folder), SystemErrorText(ENOTDIR));
+        error =
+            logtext::FileFailure(kNoDictionaryFolder, PathToUtf8(folder), SystemErrorText(ENOTDIR));
         return false;
     }
     return true;
@@ -33,16 +35,27 @@ bool FolderExists(const fs::path& folder, std::string& error) {
 
 }  // namespace
 
-bool MayReplace(const fs::path& file, const CommandLine& line, std::string& error) {
+bool MayReplace(const fs::path& file, const CommandLine& line, std::string& error,
+                const std::vector<std::string>& companions) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (!fs::exists(status)) return true;
     if (fs::is_directory(status)) {
-        error = logtext::FileFailure(kRefused, PathToUtf8(file), SystemErrorText(EISDIR));
+        error =
+            logtext::FileFailure(kDictionaryNotWritten, PathToUtf8(file), SystemErrorText(EISDIR));
         return false;
     }
-    if (fs::equivalent(file, PathFromUtf8(line.source), ec)) {
-        error = logtext::FileFailure(kRefused, PathToUtf8(file), "это исходный файл");
+    if (!fs::is_regular_file(status)) {
+        error = logtext::FileFailure(kDictionaryNotWritten, PathToUtf8(file),
+                                     clitext::kNotARegularOutput);
+        return false;
+    }
+    bool source = fs::equivalent(file, PathFromUtf8(line.source), ec);
+    for (const std::string& companion : companions)
+        source = source || fs::equivalent(file, PathFromUtf8(companion), ec);
+    if (source) {
+        error =
+            logtext::FileFailure(kDictionaryNotWritten, PathToUtf8(file), clitext::kIsTheSource);
         return false;
     }
     if (line.force) return true;
@@ -50,16 +63,13 @@ bool MayReplace(const fs::path& file, const CommandLine& line, std::string& erro
     std::string message;
     // A locked or damaged dictionary is not taken for some other file: SQLite's reason is given.
     if (const int rc = IsCompiledDictionary(file, compiled, message); rc != sqlite::kOk) {
-        error = logtext::FileFailure(kRefused, PathToUtf8(file),
-                                     "не удалось прочитать его как словарь (Ошибка " +
-                                         std::to_string(rc) + ": " + message +
-                                         "); заменить его: --force");
+        error = logtext::FileFailure(kDictionaryNotWritten, PathToUtf8(file),
+                                     clitext::UnreadableAsDictionary(rc, message));
         return false;
     }
     if (compiled) return true;
-    error = logtext::FileFailure(
-        kRefused, PathToUtf8(file),
-        "файл существует и не является словарём .tolvek; заменить его: --force");
+    error = logtext::FileFailure(kDictionaryNotWritten, PathToUtf8(file),
+                                 clitext::kNotADictionaryUseForce);
     return false;
 }
 
@@ -74,7 +84,7 @@ bool PlanOutput(const CommandLine& line, OutputPlan& plan, std::string& error) {
         }
         std::string reason;
         if (DictionariesFolder(plan.folder, reason)) return true;
-        error = logtext::FileFailure("Не удалось создать папку словарей", PathToUtf8(plan.folder),
+        error = logtext::FileFailure(clitext::kDictionariesFolderNotMade, PathToUtf8(plan.folder),
                                      reason);
         return false;
     }

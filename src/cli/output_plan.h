@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 
@@ -22,7 +23,10 @@ struct OutputPlan {
 bool PlanOutput(const CommandLine& line, OutputPlan& plan, std::string& error);
 
 // Whether `file` may be replaced: when nothing is there, when it is a compiled dictionary, or
-// with --force anything but a folder; never the source itself. Else the error entry.
-bool MayReplace(const std::filesystem::path& file, const CommandLine& line, std::string& error);
+// with --force any other regular file; never the source itself, a folder, a device or a pipe
+// (the finished file renamed over it would replace the node itself). Else the error entry.
+// `companions`, the files the source's format read besides it, count as the source.
+bool MayReplace(const std::filesystem::path& file, const CommandLine& line, std::string& error,
+                const std::vector<std::string>& companions = {});
 
 }  // namespace tolvek

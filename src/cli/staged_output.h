@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <string>
 
-namespace tolvek {
+#include "platform/staged_file.h"
 
-// NAME.unfinished-XXXXXX beside `path`: where a file is written before it is put in place.
-std::filesystem::path UnfinishedNameBeside(const std::filesystem::path& path);
+namespace tolvek {
 
 // A compile's output put in place only once it is complete. The compile writes into a
 // temporary file beside the output, NAME.unfinished-XXXXXX, which Commit renames over the
@@ -15,13 +14,13 @@ std::filesystem::path UnfinishedNameBeside(const std::filesystem::path& path);
 // their name says what they are.
 class StagedOutput {
   public:
-    explicit StagedOutput(std::filesystem::path output);
+    explicit StagedOutput(std::filesystem::path output) : file_(std::move(output)) {}
     ~StagedOutput() { Discard(); }
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
-    const std::filesystem::path& Output() const { return output_; }
-    const std::filesystem::path& Temporary() const { return temporary_; }
+    const std::filesystem::path& Output() const { return file_.Target(); }
+    const std::filesystem::path& Temporary() const { return file_.Temporary(); }
     std::filesystem::path TemporaryJournal() const;
     // Puts the temporary file in the output's place with the old file's permissions, then
     // removes the replaced file's stale journal (it would be rolled into the new file; until
@@ -32,10 +31,8 @@ class StagedOutput {
     void Discard();
 
   private:
-    std::filesystem::path output_;
-    std::filesystem::path temporary_;
-    bool committed_ = false;
-    bool kept_ = false;
+    StagedFile file_;
+    bool done_ = false;  // placed or kept
 };
 
 }  // namespace tolvek

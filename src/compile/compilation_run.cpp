@@ -177,6 +177,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
             SourceFailed(*source);
             return;
         }
+        outcome_.companionFiles = source->CompanionFiles();
         Log(logtext::SourceFormatNote(source->Description(), request.encoding, request.codePage));
         // The about text the user gave has its quotes replaced already; the dictionary's not.
         FillEmptyProperties(source->Properties(), filled);

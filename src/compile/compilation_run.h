@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "compile/cancel_request.h"
 #include "compile/compile_request.h"
@@ -41,6 +42,9 @@ struct RunOutcome {
     // Media files that definitions name and that do not exist ("файл не существует: ").
     long long missingMedia = 0;
     std::filesystem::path file;
+    // The files read besides the source named (a dictionary's index, its articles): never the
+    // output.
+    std::vector<std::string> companionFiles;
 
     // Whether anything was warned about, a missing media file included.
     bool Warned() const { return warnings + missingMedia > 0; }

@@ -494,6 +494,17 @@ std::string ProblemText(const SourceFailure& f) {
                    "она их указывает";
         case P::BglRecordCut:
             return "запись обрывается: файл кончается раньше её конца";
+        case P::SlobHeaderBad:
+            return "это не словарь Aard 2 (.slob): в начале нет его подписи";
+        case P::SlobEncodingUnsupported:
+            return "словарь в кодировке " + detail + ": читаются словари slob в UTF-8";
+        case P::SlobCompressionUnknown:
+            return "блоки сжаты неизвестным способом (" + detail + ")";
+        case P::SlobSizeWrong:
+            return "по заголовку файл длиной " + detail +
+                   " байт, а он другой: файл обрезан или дописан";
+        case P::SlobStoreBad:
+            return "блок или запись не там, где их указывает оглавление";
         case P::BglRecordTooLarge:
             return "запись длиной " + detail + " байт больше наибольшего значения, которое можно "
                    "сохранить (1 000 000 000 байт)";
@@ -557,6 +568,8 @@ std::string_view FormatTitle(SourceFormat format) {
             return "Babylon (BGL)";
         case SourceFormat::Gls:
             return "исходный текст Babylon (GLS)";
+        case SourceFormat::Slob:
+            return "Aard 2 (slob)";
     }
     return {};
 }

@@ -39,6 +39,7 @@ class ReadAheadSource : public EntrySource, private EntryPrefetcher::Feed {
     std::shared_ptr<const ReadProgress> Progress() const override { return source_->Progress(); }
     SourceDescription Description() const override;
     FoundProperties Properties() const override { return source_->Properties(); }
+    std::vector<std::string> CompanionFiles() const override { return source_->CompanionFiles(); }
     bool TakeNotice(SourceNotice& notice) override { return source_->TakeNotice(notice); }
 
   private:

@@ -1,13 +1,10 @@
 #include "compile/source_conversion.h"
 
-#include <fstream>
 #include <limits>
 #include <system_error>
 
 #include "compile/entry_sources.h"
 #include "compile/log_texts.h"
-#include "platform/file_system.h"
-#include "platform/output_file.h"
 #include "platform/path_text.h"
 
 namespace tolvek {
@@ -41,8 +38,8 @@ std::string MediaNamedFrom(std::string_view definition, const std::filesystem::p
     return out;
 }
 
-ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
-                                      const std::filesystem::path& out) {
+ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile& out,
+                                      const CancelRequest& cancel) {
     ConversionOutcome outcome;
     SourceFormat format;
     std::unique_ptr<EntrySource> source = MakeEntrySource(request, format);
@@ -50,44 +47,34 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request,
         outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
         return outcome;
     }
+    outcome.companionFiles = source->CompanionFiles();
     std::error_code ec;
-    const std::filesystem::path target = std::filesystem::absolute(out, ec);
     const std::filesystem::path from =
         std::filesystem::absolute(PathFromUtf8(request.sourcePath), ec).parent_path();
-    const std::filesystem::path partial = target.string() + ".partial";
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    const auto writeFailed = [&] {
-        outcome.errorEntry = logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(partial),
-                                                  SystemErrorText(errno));
-        file.close();
-        std::filesystem::remove(partial, ec);
-        return outcome;
-    };
-    if (!file) return writeFailed();
+    const std::filesystem::path to = out.Target().parent_path();
     std::string_view word, definition;
+    std::string text, reason;
     source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
     while (source->Next(word, definition) == EntrySource::Fetch::Entry) {
+        if (cancel.Requested()) {
+            outcome.cancelled = true;
+            return outcome;
+        }
         ++outcome.entries;
-        file << word << '\n' << MediaNamedFrom(definition, from, target.parent_path()) << "\n-\n";
-        if (!file) return writeFailed();
+        text.assign(word).append("\n").append(MediaNamedFrom(definition, from, to));
+        text.append("\n-\n");
+        if (!out.Write(text, reason)) {
+            outcome.errorEntry =
+                logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(out.Target()), reason);
+            return outcome;
+        }
     }
     source->EndPass();
     if (source->Failed()) {
         outcome.errorEntry = logtext::SourceFailureEntry(source->Failure());
-        file.close();
-        std::filesystem::remove(partial, ec);
         return outcome;
     }
     source->Close();
-    file.close();
-    if (!file) return writeFailed();
-    std::string reason;
-    if (PutFileInPlace(partial, target, reason) != ReplaceResult::Replaced) {
-        outcome.errorEntry =
-            logtext::FileFailure(logtext::kWritingFileFailed, PathToUtf8(target), reason);
-        std::filesystem::remove(partial, ec);
-        return outcome;
-    }
     outcome.written = true;
     return outcome;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/read_progress.h"
 #include "formats/source_encoding.h"
@@ -81,6 +82,9 @@ class EntrySource {
     virtual SourceDescription Description() const = 0;
     // After Open().
     virtual FoundProperties Properties() const { return {}; }
+    // After Open(): every file read besides the source named (a companion index, articles),
+    // as UTF-8 paths, which an output must not replace.
+    virtual std::vector<std::string> CompanionFiles() const { return {}; }
     // The next warning the first reading met, in the order met; false when none is waiting.
     virtual bool TakeNotice(SourceNotice& /*notice*/) { return false; }
 };

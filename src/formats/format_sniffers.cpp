@@ -55,6 +55,10 @@ bool LooksBgl(std::string_view head) {
            head.starts_with(std::string_view("\x12\x34\x00\x02", 4));
 }
 
+bool LooksSlob(std::string_view head) {
+    return head.starts_with(std::string_view("!-1SLOB\x1F", 8));
+}
+
 bool LooksGls(std::string_view head) {
     return head.starts_with("### Glossary title:");
 }

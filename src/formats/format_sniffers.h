@@ -27,6 +27,9 @@ bool LooksBgl(std::string_view head);
 // Babylon's source text opens with its header, "### Glossary title:".
 bool LooksGls(std::string_view head);
 
+// Aard 2's signature, "!-1SLOB" and 0x1F.
+bool LooksSlob(std::string_view head);
+
 // Any SQLite database, a compiled dictionary among them: its 16-byte header.
 bool LooksSqlite(std::string_view rawHead);
 inline constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};

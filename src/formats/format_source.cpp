@@ -36,6 +36,13 @@ void FormatSource::Track(const std::string& utf8Path, const FileIdentity& identi
     ++trackedNext_;
 }
 
+std::vector<std::string> FormatSource::CompanionFiles() const {
+    std::vector<std::string> paths;
+    for (const Tracked& file : tracked_)
+        paths.push_back(file.path);
+    return paths;
+}
+
 bool FormatSource::SameFileAsOpened() {
     if (changed_) return false;
     for (const Tracked& file : tracked_) {

@@ -25,6 +25,7 @@ class FormatSource : public EntrySource {
     bool Failed() const override { return failed_; }
     const SourceFailure& Failure() const override { return failure_; }
     std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
+    std::vector<std::string> CompanionFiles() const override;
 
   protected:
     // Opens (or reopens) the files at their first entry; false after Fail().

@@ -9,6 +9,7 @@
 #include "formats/format_sniffers.h"
 #include "formats/gls_source.h"
 #include "formats/mdx_source.h"
+#include "formats/slob_source.h"
 #include "formats/stardict_source.h"
 #include "formats/tab_source.h"
 #include "formats/xdxf_source.h"
@@ -22,6 +23,7 @@ constexpr FilePart kTabFiles[] = {{{".tab", ".tsv"}, true, true}};
 constexpr FilePart kMdxFiles[] = {{{".mdx", ""}, true, true}};
 constexpr FilePart kBglFiles[] = {{{".bgl", ""}, true, true}};
 constexpr FilePart kGlsFiles[] = {{{".gls", ""}, true, true}};
+constexpr FilePart kSlobFiles[] = {{{".slob", ""}, true, true}};
 
 template <typename Source>
 std::unique_ptr<EntrySource> WithDecoding(const std::string& utf8Path, TextDecoding decoding) {
@@ -33,7 +35,7 @@ std::unique_ptr<EntrySource> OwnEncoding(const std::string& utf8Path, TextDecodi
     return std::make_unique<Source>(utf8Path);
 }
 
-constexpr std::array<FormatRow, 9> kFormats = {{
+constexpr std::array<FormatRow, 10> kFormats = {{
     {SourceFormat::ThreeLine, "three-line", {}, nullptr, nullptr, EncodingRule::Chosen},
     {SourceFormat::Tab, "tab", kTabFiles, nullptr, WithDecoding<TabSource>, EncodingRule::Chosen},
     {SourceFormat::StarDict, "stardict", kStarDictFiles, LooksStarDictIfo,
@@ -47,6 +49,7 @@ constexpr std::array<FormatRow, 9> kFormats = {{
     {SourceFormat::Bgl, "bgl", kBglFiles, LooksBgl, OwnEncoding<BglSource>, EncodingRule::Own},
     {SourceFormat::Gls, "gls", kGlsFiles, LooksGls, WithDecoding<GlsSource>,
      EncodingRule::OwnWhenMarked},
+    {SourceFormat::Slob, "slob", kSlobFiles, LooksSlob, OwnEncoding<SlobSource>, EncodingRule::Own},
 }};
 
 }  // namespace

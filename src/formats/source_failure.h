@@ -40,6 +40,11 @@ struct SourceFailure {
         BglHeaderBad,             // no Babylon signature or gzip stream where it says (`offset`)
         BglRecordCut,             // a record that the stream ends inside (`offset`)
         BglRecordTooLarge,        // a record over the largest storable value (`detail`: bytes)
+        SlobHeaderBad,            // no slob signature at the start
+        SlobEncodingUnsupported,  // `detail`: the encoding its header names
+        SlobCompressionUnknown,   // `detail`: the compression its header names
+        SlobSizeWrong,            // the header's size is not the file's (`detail`: the header's)
+        SlobStoreBad,             // a bin or item that is not where its index says (`offset`)
     };
 
     Step step = Step::Read;

@@ -20,6 +20,7 @@ enum class SourceFormat {
     Mdx,
     Bgl,
     Gls,
+    Slob,
     Compiled
 };
 

@@ -10,9 +10,10 @@ namespace tolvek {
 
 CreateResult NewFile::Create(const std::filesystem::path& path, std::string& reason) {
     Close();
-    // CREATE_NEW fails on any name that exists, a link or a junction included.
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    // CREATE_NEW fails on any name that exists, a link or a junction included. Shared for
+    // deletion only: an interrupt may remove the unfinished file while it is being written.
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         handle_ = file;
         return CreateResult::Created;

@@ -35,8 +35,11 @@ enum class ReplaceResult {
 // returns once the move (the name) is on the disk; the new file keeps the security it was
 // created with, inherited from its folder like the old one's. TargetInUse when another program
 // holds `to` open.
+// With `writeThrough` false the rename alone is done, not waited on to reach the disk: for
+// the many files of an export, whose contents are not synced either (a folder sync each would
+// cost seconds for thousands of media files).
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
-                             std::string& reason);
+                             std::string& reason, bool writeThrough = true);
 #ifdef _WIN32
 // What a refused MoveFileExW (its GetLastError) means for the replacement: a sharing or lock
 // violation is another program's open handle; so is "access denied" while `to` still exists,

@@ -35,7 +35,7 @@ CreateResult CreateNewFile(const std::filesystem::path& path, std::string& reaso
 }
 
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
-                             std::string& reason) {
+                             std::string& reason, bool writeThrough) {
     struct stat old {};
     if (::stat(to.c_str(), &old) == 0 && ::chmod(from.c_str(), old.st_mode & 07777) != 0) {
         // Put in place, a dictionary kept private would become readable by others.
@@ -46,7 +46,7 @@ ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::files
         reason = SystemErrorText(errno);
         return ReplaceResult::Failed;
     }
-    SyncFolder(to.parent_path());
+    if (writeThrough) SyncFolder(to.parent_path());
     return ReplaceResult::Replaced;
 }
 

@@ -20,10 +20,9 @@ CreateResult CreateNewFile(const std::filesystem::path& path, std::string& reaso
 }
 
 ReplaceResult PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to,
-                             std::string& reason) {
-    if (::MoveFileExW(from.c_str(), to.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
-        return ReplaceResult::Replaced;
+                             std::string& reason, bool writeThrough) {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (writeThrough ? MOVEFILE_WRITE_THROUGH : 0);
+    if (::MoveFileExW(from.c_str(), to.c_str(), flags) != 0) return ReplaceResult::Replaced;
     const DWORD error = ::GetLastError();
     reason = win::ErrorText(error);
     return RefusedReplacement(error, ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +158,112 @@ TEST(TolvekcOnWindows, ExportRoundTripAndADeviceName) {
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_NE(r.err.find("не записан: \"nul.wav\" — имя устройства Windows"), std::string::npos)
         << r.err;
+}
+
+// Every command's every output in folders with Cyrillic names (the path of a Russian user's
+// profile): the compiled file, the converted source, the exported source, properties and
+// media. Each is put in place whole and nothing else is left beside it. The exported texts are
+// what Notepad reads (a byte-order mark, CR LF), and they compile back to the same rows.
+TEST(TolvekcOnWindows, EveryOutputInCyrillicFolders) {
+    TempDir tmp;
+    const fs::path authors = tmp.path() / PathFromUtf8("Словари автора");
+    fs::create_directories(authors / PathFromUtf8("звуки"));
+    WriteFile(authors / PathFromUtf8("звуки") / PathFromUtf8("кот.wav"), "мяу");
+    WriteFile(authors / "s.txt", "кот\nмяукает <5>звуки/кот.wav</5>\n-\nпёс\nлает\n-\n");
+    const fs::path compiled = authors / PathFromUtf8("итог.tolvek");
+    ProcessResult r =
+        Tolvekc({Utf8(authors / "s.txt"), "-m", "-o", Utf8(compiled), "--author", "Я"}, tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(Query(compiled, "SELECT word FROM words ORDER BY rowid"), (Rows{{"КОТ"}, {"ПЁС"}}));
+
+    WriteFile(authors / PathFromUtf8("таб.tab"), "кот\tзверь\n");
+    const fs::path converted = authors / PathFromUtf8("из таба.txt");
+    r = Tolvekc({"--convert", Utf8(authors / PathFromUtf8("таб.tab")), "-o", Utf8(converted)},
+                tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, Utf8(converted) + "\r\n");
+    EXPECT_EQ(ReadFile(converted), "кот\nзверь\n-\n");
+    r = Tolvekc({"--convert", Utf8(authors / PathFromUtf8("таб.tab")), "-o", Utf8(converted)},
+                tmp.path());
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_NE(r.err.find("файл существует; заменить его: --force"), std::string::npos) << r.err;
+
+    const fs::path exportFolder = authors / PathFromUtf8("Выгрузка");
+    fs::create_directory(exportFolder);
+    const fs::path exported = exportFolder / PathFromUtf8("словарь.txt");
+    const fs::path properties = exportFolder / PathFromUtf8("словарь.properties");
+    r = Tolvekc({"--export", Utf8(compiled), "-o", Utf8(exported)}, tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(ReadFile(exported),
+              "\xEF\xBB\xBFКОТ\r\nмяукает <5>звуки/кот.wav</5>\r\n-\r\nПЁС\r\nлает\r\n-\r\n");
+    const std::string props = ReadFile(properties);
+    EXPECT_TRUE(props.starts_with("\xEF\xBB\xBF#")) << props;
+    EXPECT_NE(props.find("\r\nauthor=Я\r\n"), std::string::npos) << props;
+    EXPECT_EQ(std::count(props.begin(), props.end(), '\n'),
+              std::count(props.begin(), props.end(), '\r'))
+        << "every line ends with CR LF";
+    EXPECT_EQ(ReadFile(exportFolder / PathFromUtf8("звуки") / PathFromUtf8("кот.wav")), "мяу");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(authors))
+        names.push_back(Utf8(fs::relative(entry.path(), authors)));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "s.txt", "Выгрузка", "Выгрузка\\звуки", "Выгрузка\\звуки\\кот.wav",
+                         "Выгрузка\\словарь.properties", "Выгрузка\\словарь.txt", "звуки",
+                         "звуки\\кот.wav", "из таба.txt", "итог.tolvek", "таб.tab"}));
+
+    // Read back as Windows wrote them: the same rows.
+    r = Tolvekc({Utf8(exported), "-m", "-o", Utf8(authors / PathFromUtf8("снова.tolvek")),
+                 "--properties", Utf8(properties)},
+                tmp.path());
+    ASSERT_EQ(r.exitCode, 0u) << r.err;
+    for (const char* sql :
+         {"SELECT rowid, word FROM words", "SELECT rowid, description FROM descriptions",
+          "SELECT word_id, internal_name, hex(mm_content) FROM multimedia",
+          "SELECT author_name, dictionary_about, contains_multimedia FROM properties"})
+        EXPECT_EQ(Query(authors / PathFromUtf8("снова.tolvek"), sql), Query(compiled, sql)) << sql;
+}
+
+// Windows takes names that differ only by case for one: an export whose media names do so,
+// with each other or with the export's own files, is refused before anything is written,
+// naming both.
+TEST(TolvekcOnWindows, ExportRefusesNamesThatDifferOnlyByCase) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* said;
+    };
+    for (const Case c :
+         {Case{"snd/cat.wav", "Snd/Cat.wav", "\"snd/cat.wav\" и \"Snd/Cat.wav\""},
+          Case{"OUT.TXT", "x.wav", "\"out.txt\" и \"OUT.TXT\""},
+          Case{"a.wav", "Out.Properties", "\"out.properties\" и \"Out.Properties\""}}) {
+        SCOPED_TRACE(c.said);
+        TempDir tmp;
+        fs::create_directories(tmp / "m1");
+        fs::create_directories(tmp / "m2");
+        WriteFile(tmp / "m1" / fs::path(c.first).filename(), "one");
+        WriteFile(tmp / "m2" / fs::path(c.second).filename(), "two");
+        WriteFile(tmp / "s.txt", std::string("a\n<5>m1/") + fs::path(c.first).filename().string() +
+                                     "</5>\n-\nb\n<5>m2/" + fs::path(c.second).filename().string() +
+                                     "</5>\n-\n");
+        ASSERT_EQ(Tolvekc({"s.txt", "-m", "-q", "-o", "d.tolvek"}, tmp.path()).exitCode, 0u);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Utf8(tmp / "d.tolvek").c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("UPDATE descriptions SET description = '<5>") +
+                                c.first +
+                                "</5>' WHERE rowid = 1; UPDATE descriptions SET "
+                                "description = '<5>" +
+                                c.second + "</5>' WHERE rowid = 2;";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        fs::create_directory(tmp / "out");
+        const ProcessResult r = Tolvekc(
+            {"--export", "d.tolvek", "-o", Utf8(tmp / "out" / "out.txt"), "--force"}, tmp.path());
+        EXPECT_EQ(r.exitCode, 1u);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("различаются только регистром букв"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(tmp / "out"));
+    }
 }
 
 // The system's reasons in tolvekc's Russian lines are in the user's language, for the errno

@@ -1,0 +1,231 @@
+#include "formats/slob_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvek {
+namespace {
+
+using Problem = SourceFailure::Problem;
+
+constexpr std::string_view kMagic{"!-1SLOB\x1F", 8};
+constexpr std::size_t kBlock = 1 << 16;
+// A bin holds items of a stored value each; more than a gigabyte decoded is no honest bin.
+constexpr std::size_t kMaxBin = 1u << 30;
+
+std::uint64_t Be(std::string_view bytes) {
+    std::uint64_t n = 0;
+    for (char c : bytes)
+        n = (n << 8) | static_cast<unsigned char>(c);
+    return n;
+}
+
+}  // namespace
+
+bool SlobFile::Fail(SourceFailure& failure, Problem problem, std::int64_t offset,
+                    std::string detail) {
+    failure.step = SourceFailure::Step::Read;
+    failure.problem = problem;
+    failure.path = path_;
+    failure.offset = offset;
+    failure.detail = std::move(detail);
+    return false;
+}
+
+bool SlobFile::Read(std::int64_t offset, std::size_t size, std::string& out,
+                    SourceFailure& failure) {
+    out.clear();
+    if (offset < 0 || offset > size_ ||
+        static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(size_ - offset))
+        return Fail(failure, Problem::SectionPastEnd, offset, std::to_string(size_));
+    while (out.size() < size) {
+        const std::int64_t at = offset + static_cast<std::int64_t>(out.size());
+        const std::int64_t start = at / kBlock * kBlock;
+        Block* block = nullptr;
+        for (Block& b : blocks_)
+            if (b.start == start) block = &b;
+        if (block == nullptr) {
+            block =
+                &*std::min_element(blocks_.begin(), blocks_.end(),
+                                   [](const Block& a, const Block& b) { return a.used < b.used; });
+            block->start = -1;
+            block->bytes.resize(
+                static_cast<std::size_t>(std::min<std::int64_t>(kBlock, size_ - start)));
+            std::string reason;
+            const std::int64_t got =
+                file_.ReadAt(block->bytes.data(), block->bytes.size(), start, reason);
+            if (got != static_cast<std::int64_t>(block->bytes.size())) {
+                failure.step = SourceFailure::Step::Read;
+                failure.problem = Problem::None;
+                failure.path = path_;
+                failure.reason = got < 0 ? reason : "short read";
+                return false;
+            }
+            block->start = start;
+        }
+        block->used = ++clock_;
+        const std::size_t from = static_cast<std::size_t>(at - start);
+        const std::size_t take = std::min(block->bytes.size() - from, size - out.size());
+        out.append(block->bytes, from, take);
+    }
+    return true;
+}
+
+std::uint64_t SlobFile::Number(std::int64_t offset, std::size_t bytes, SourceFailure& failure,
+                               bool& ok) {
+    std::string raw;
+    ok = Read(offset, bytes, raw, failure);
+    return ok ? Be(raw) : 0;
+}
+
+bool SlobFile::Open(const std::string& utf8Path, SourceFailure& failure) {
+    path_ = utf8Path;
+    std::string reason;
+    if (!file_.Open(utf8Path, reason)) {
+        failure.step = SourceFailure::Step::Open;
+        failure.problem = Problem::None;
+        failure.path = utf8Path;
+        failure.reason = reason;
+        return false;
+    }
+    size_ = file_.Identity().size;
+    for (Block& b : blocks_)
+        b.start = -1;
+    decodedBin_ = UINT32_MAX;
+    tags_.clear();
+    contentTypes_.clear();
+    std::string raw;
+    if (!Read(0, kMagic.size() + 16, raw, failure) || !raw.starts_with(kMagic))
+        return Fail(failure, Problem::SlobHeaderBad, 0);
+    std::int64_t at = static_cast<std::int64_t>(kMagic.size()) + 16;  // after the UUID
+    bool ok = true;
+    // A text: its length in `bytes` bytes, then the text; tags are padded with NULs.
+    const auto text = [&](std::size_t bytes, std::string& out) {
+        const std::uint64_t length = Number(at, bytes, failure, ok);
+        if (!ok) return false;
+        at += static_cast<std::int64_t>(bytes);
+        if (!Read(at, length, out, failure)) return false;
+        at += static_cast<std::int64_t>(length);
+        const std::size_t nul = out.find('\0');
+        if (nul != std::string::npos) out.resize(nul);
+        return true;
+    };
+    std::string encoding, compression;
+    if (!text(1, encoding) || !text(1, compression)) return false;
+    std::string lower;
+    for (char c : encoding)
+        lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    if (lower != "utf-8" && lower != "utf8")
+        return Fail(failure, Problem::SlobEncodingUnsupported, 8 + 16, encoding);
+    compression_ = SlobCompressionNamed(compression);
+    if (compression_ == SlobCompression::Unknown)
+        return Fail(failure, Problem::SlobCompressionUnknown, 8 + 16, compression);
+    const std::uint64_t tagCount = Number(at++, 1, failure, ok);
+    if (!ok) return false;
+    for (std::uint64_t k = 0; k < tagCount; ++k) {
+        std::string key, value;
+        if (!text(1, key) || !text(1, value)) return false;
+        tags_[key] = value;
+    }
+    const std::uint64_t typeCount = Number(at++, 1, failure, ok);
+    if (!ok) return false;
+    for (std::uint64_t k = 0; k < typeCount; ++k) {
+        std::string type;
+        if (!text(2, type)) return false;
+        contentTypes_.push_back(std::move(type));
+    }
+    const std::uint64_t blobCount = Number(at, 4, failure, ok);
+    const std::uint64_t storeOffset = ok ? Number(at + 4, 8, failure, ok) : 0;
+    const std::uint64_t size = ok ? Number(at + 12, 8, failure, ok) : 0;
+    if (!ok) return false;
+    at += 20;
+    if (size != static_cast<std::uint64_t>(size_))
+        return Fail(failure, Problem::SlobSizeWrong, at - 8, std::to_string(size));
+    refCount_ = static_cast<std::uint32_t>(Number(at, 4, failure, ok));
+    if (!ok) return false;
+    refPositions_ = at + 4;
+    refData_ = refPositions_ + 8 * static_cast<std::int64_t>(refCount_);
+    if (storeOffset > static_cast<std::uint64_t>(size_))
+        return Fail(failure, Problem::SectionPastEnd, at, std::to_string(size_));
+    const auto store = static_cast<std::int64_t>(storeOffset);
+    binCount_ = static_cast<std::uint32_t>(Number(store, 4, failure, ok));
+    if (!ok) return false;
+    binPositions_ = store + 4;
+    binData_ = binPositions_ + 8 * static_cast<std::int64_t>(binCount_);
+    if (binData_ > size_ || refData_ > size_)
+        return Fail(failure, Problem::SectionPastEnd, store, std::to_string(size_));
+    // Each bin's item count and content types, before its compressed bytes.
+    binTypesStart_.clear();
+    types_.clear();
+    for (std::uint32_t b = 0; b < binCount_; ++b) {
+        const std::uint64_t position = Number(binPositions_ + 8 * std::int64_t{b}, 8, failure, ok);
+        if (!ok) return false;
+        const std::int64_t item = binData_ + static_cast<std::int64_t>(position);
+        const std::uint64_t items = Number(item, 4, failure, ok);
+        if (!ok) return false;
+        if (items > 0xFFFF || types_.size() + items > blobCount + 0xFFFF)
+            return Fail(failure, Problem::SlobStoreBad, item);
+        std::string ids;
+        if (!Read(item + 4, items, ids, failure)) return false;
+        binTypesStart_.push_back(static_cast<std::uint32_t>(types_.size()));
+        types_.insert(types_.end(), ids.begin(), ids.end());
+    }
+    binTypesStart_.push_back(static_cast<std::uint32_t>(types_.size()));
+    return true;
+}
+
+std::string_view SlobFile::ContentType(std::uint32_t bin, std::uint16_t item) const {
+    if (bin >= binCount_ || item >= binTypesStart_[bin + 1] - binTypesStart_[bin]) return {};
+    const std::uint8_t type = types_[binTypesStart_[bin] + item];
+    return type < contentTypes_.size() ? std::string_view(contentTypes_[type]) : std::string_view{};
+}
+
+bool SlobFile::ReadRef(std::uint32_t index, Ref& ref, SourceFailure& failure) {
+    bool ok = true;
+    const std::uint64_t position = Number(refPositions_ + 8 * std::int64_t{index}, 8, failure, ok);
+    if (!ok) return false;
+    if (position > static_cast<std::uint64_t>(size_ - refData_))
+        return Fail(failure, Problem::SectionPastEnd, refPositions_ + 8 * std::int64_t{index},
+                    std::to_string(size_));
+    std::int64_t at = refData_ + static_cast<std::int64_t>(position);
+    const std::uint64_t length = Number(at, 2, failure, ok);
+    if (!ok || !Read(at + 2, length, ref.key, failure)) return false;
+    at += 2 + static_cast<std::int64_t>(length);
+    ref.bin = static_cast<std::uint32_t>(Number(at, 4, failure, ok));
+    if (!ok) return false;
+    ref.item = static_cast<std::uint16_t>(Number(at + 4, 2, failure, ok));
+    return ok;
+}
+
+bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string& content,
+                        SourceFailure& failure) {
+    if (bin >= binCount_) return Fail(failure, Problem::SlobStoreBad, binPositions_);
+    const std::uint32_t items = binTypesStart_[bin + 1] - binTypesStart_[bin];
+    bool ok = true;
+    if (decodedBin_ != bin) {
+        decodedBin_ = UINT32_MAX;
+        const std::uint64_t position =
+            Number(binPositions_ + 8 * std::int64_t{bin}, 8, failure, ok);
+        if (!ok) return false;
+        const std::int64_t at = binData_ + static_cast<std::int64_t>(position) + 4 + items;
+        const std::uint64_t length = Number(at, 4, failure, ok);
+        if (!ok || !Read(at + 4, length, stored_, failure)) return false;
+        std::string detail;
+        if (!DecodeSlobBin(compression_, stored_, kMaxBin, decoded_, detail))
+            return Fail(failure, Problem::BrokenCompression, at + 4, detail);
+        decodedBin_ = bin;
+    }
+    // The decoded bin: each item's offset (4 bytes), then each item's length and bytes.
+    const std::size_t directory = 4 * std::size_t{items};
+    if (item >= items || decoded_.size() < directory)
+        return Fail(failure, Problem::SlobStoreBad, -1);
+    const std::uint64_t offset = Be(std::string_view(decoded_).substr(4 * std::size_t{item}, 4));
+    if (offset + 4 > decoded_.size() - directory) return Fail(failure, Problem::SlobStoreBad, -1);
+    const std::size_t start = directory + static_cast<std::size_t>(offset);
+    const std::uint64_t length = Be(std::string_view(decoded_).substr(start, 4));
+    if (length > decoded_.size() - start - 4) return Fail(failure, Problem::SlobStoreBad, -1);
+    content.assign(decoded_, start + 4, static_cast<std::size_t>(length));
+    return true;
+}
+
+}  // namespace tolvek

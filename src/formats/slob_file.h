@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/slob_bins.h"
+#include "formats/source_failure.h"
+#include "platform/read_only_file.h"
+
+namespace tolvek {
+
+// An Aard 2 dictionary (.slob): its header (tags, content types, compression), its references
+// (each a key naming an item of a bin) and its store of compressed bins. Small reads go through
+// a few cached blocks of the file; of the bins, only the one being read is decoded.
+class SlobFile {
+  public:
+    struct Ref {
+        std::string key;
+        std::uint32_t bin = 0;
+        std::uint16_t item = 0;
+    };
+
+    bool Open(const std::string& utf8Path, SourceFailure& failure);
+    bool Close(std::string& reason) { return file_.Close(reason); }
+    const FileIdentity& Identity() const { return file_.Identity(); }
+
+    const std::map<std::string, std::string, std::less<>>& Tags() const { return tags_; }
+    std::uint32_t RefCount() const { return refCount_; }
+    // The content type of a bin's item ("text/html", "image/png" …); empty for none.
+    std::string_view ContentType(std::uint32_t bin, std::uint16_t item) const;
+
+    bool ReadRef(std::uint32_t index, Ref& ref, SourceFailure& failure);
+    // The item's bytes; the bin stays decoded for the next item of it.
+    bool ReadItem(std::uint32_t bin, std::uint16_t item, std::string& content,
+                  SourceFailure& failure);
+
+  private:
+    bool Read(std::int64_t offset, std::size_t size, std::string& out, SourceFailure& failure);
+    bool Fail(SourceFailure& failure, SourceFailure::Problem problem, std::int64_t offset,
+              std::string detail = {});
+    std::uint64_t Number(std::int64_t offset, std::size_t bytes, SourceFailure& failure, bool& ok);
+
+    struct Block {
+        std::int64_t start = -1;
+        std::string bytes;
+        std::uint64_t used = 0;
+    };
+
+    std::string path_;
+    ReadOnlyFile file_;
+    std::int64_t size_ = 0;
+    std::array<Block, 16> blocks_;
+    std::uint64_t clock_ = 0;
+    SlobCompression compression_ = SlobCompression::Stored;
+    std::map<std::string, std::string, std::less<>> tags_;
+    std::vector<std::string> contentTypes_;
+    std::uint32_t refCount_ = 0;
+    std::int64_t refPositions_ = 0, refData_ = 0;
+    std::uint32_t binCount_ = 0;
+    std::int64_t binPositions_ = 0, binData_ = 0;
+    std::vector<std::uint32_t> binTypesStart_;  // each bin's first item in types_
+    std::vector<std::uint8_t> types_;           // every item's content type, bin after bin
+    std::uint32_t decodedBin_ = UINT32_MAX;
+    std::string decoded_;
+    std::string stored_;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,116 @@
+// Aard 2 dictionaries (.slob) written by the tests and compiled by the run, read back with
+// SQLite: every compression of their bins, their tags, text and resource items, and what a
+// damaged one reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compile/compilation_run.h"
+#include "formats/source_format.h"
+#include "slob_fixtures.h"
+#include "test_support.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Query;
+using test::TempDir;
+using test::WriteFile;
+using Texts = std::vector<std::string>;
+
+struct Compiled {
+    RunOutcome outcome;
+    std::string log;
+    Texts words, definitions, properties;
+};
+
+Compiled Compile(const TempDir& dir, const fs::path& source) {
+    CompileRequest request;
+    request.sourcePath = source.string();
+    fs::create_directories(dir / "out");
+    test::RecordingSink sink;
+    Compiled compiled;
+    compiled.outcome = CompilationRun(sink, [] {
+                           return LocalDateTime{2020, 1, 2, 3, 4, 5, 0};
+                       }).Run(request, {dir / "out", {}});
+    for (const std::string& line : sink.Logs())
+        compiled.log += line + "\n";
+    if (!compiled.outcome.completed) return compiled;
+    for (const auto& row : Query(compiled.outcome.file, "SELECT word FROM words ORDER BY rowid"))
+        compiled.words.push_back(row[0]);
+    for (const auto& row :
+         Query(compiled.outcome.file, "SELECT description FROM descriptions ORDER BY rowid"))
+        compiled.definitions.push_back(row[0]);
+    for (const auto& row :
+         Query(compiled.outcome.file, "SELECT full_caption, dictionary_about FROM properties"))
+        compiled.properties = row;
+    return compiled;
+}
+
+test::SlobFiles Dictionary() {
+    test::SlobFiles files;
+    files.tags = {{"label", "Test slob"}, {"license.name", "CC BY-SA"}, {"source", "tests"}};
+    files.items = {
+        {{"cat", "kitty"}, "text/html; charset=utf-8", "<b>кошка</b>\n<img src=\"~/img/cat.png\">"},
+        {{"~/img/cat.png"}, "image/png", std::string("\x89PNG\0", 5)},
+        {{"dog"}, "text/plain; charset=utf-8", "a dog < a wolf\nline"},
+        {{"~/css/a.css"}, "text/css", "b{}"},
+        {{"ёж"}, "text/html", "hedgehog"},
+    };
+    return files;
+}
+
+TEST(SlobFormat, EveryCompressionGivesTheTextItemsAndTags) {
+    for (const char* compression : {"", "zlib", "bz2", "lzma2"}) {
+        SCOPED_TRACE(compression);
+        test::SlobFiles files = Dictionary();
+        files.compression = compression;
+        TempDir dir;
+        WriteFile(dir / "d.slob", test::SlobBytes(files));
+        const Compiled compiled = Compile(dir, dir / "d.slob");
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+        // In the store's order: the first bin's keys, sorted, then the next bin's.
+        EXPECT_EQ(compiled.words, (Texts{"CAT", "KITTY", "DOG", "ЁЖ"}));
+        EXPECT_EQ(compiled.definitions,
+                  (Texts{"<b>кошка</b> <5>~/img/cat.png</5>", "<b>кошка</b> <5>~/img/cat.png</5>",
+                         "a dog &lt; a wolf<br>line", "hedgehog"}));
+        EXPECT_EQ(compiled.properties,
+                  (Texts{"Test slob", "source: tests\r\nlicense.name: CC BY-SA"}));
+    }
+}
+
+TEST(SlobFormat, FoundByItsSignature) {
+    TempDir dir;
+    WriteFile(dir / "dictionary", test::SlobBytes(Dictionary()));
+    EXPECT_EQ(DetectSourceFormat((dir / "dictionary").string()), SourceFormat::Slob);
+}
+
+TEST(SlobFormat, DamagedFilesSayWhatAndLeaveNoFile) {
+    const std::string good = test::SlobBytes(Dictionary());
+    test::SlobFiles utf16 = Dictionary();
+    utf16.encoding = "utf-16";
+    test::SlobFiles unknown = Dictionary();
+    unknown.compression = "zstd";
+    std::string broken = good;
+    broken[broken.size() - 5] ^= 0x5A;
+    const std::pair<std::string, std::string> cases[] = {
+        {good.substr(0, good.size() - 1), "файл обрезан или дописан"},
+        {test::SlobBytes(utf16), "словарь в кодировке utf-16"},
+        {broken, "сжатые данные повреждены"},
+        {"!-1SLOX" + good.substr(7), "это не словарь Aard 2"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        SCOPED_TRACE(message);
+        TempDir dir;
+        WriteFile(dir / "d.slob", bytes);
+        const Compiled compiled = Compile(dir, dir / "d.slob");
+        EXPECT_FALSE(compiled.outcome.completed);
+        EXPECT_NE(compiled.log.find(message), std::string::npos) << compiled.log;
+        EXPECT_TRUE(fs::is_empty(dir / "out"));
+    }
+}
+
+}  // namespace
+}  // namespace tolvek
