@@ -779,7 +779,7 @@ TEST(Conversion, ACtrlZOrLineEndInAnEntryKeepsEveryConvertedEntry) {
         for (const auto& definition : imported.definitions)
             EXPECT_EQ(definition.find_first_of(std::string("\x1A\r\n\0", 4)), std::string::npos)
                 << definition;
-        const ConversionOutcome converted = ConvertToThreeLines(request, dir / "conv.txt");
+        const ConversionOutcome converted = Convert(request, dir / "conv.txt");
         ASSERT_TRUE(converted.written) << converted.errorEntry;
         EXPECT_EQ(converted.entries, static_cast<long long>(c.entries));
         TempDir again;
