@@ -5,7 +5,7 @@
 # median of the per-run ratios. Every run's files are checked to hold the same rows.
 #
 #   bench/run.sh [--sizes "100000 1000000"] [--runs 3] [--work DIR] [--window] [--multimedia]
-#                [--ten-million] [--check-cost] [--wine] [--formats]
+#                [--ten-million] [--check-cost] [--wine] [--formats] [--dsl]
 #
 # --window also compiles the largest random source through the window (offscreen), alternating
 # with tolvekc; --multimedia times a source of 10,000 entries that each name a 20 KB file with
@@ -21,7 +21,9 @@
 # the Win32 window on an X display (Xvfb, scripts/wine-display.sh), alternating with
 # tolvekc.exe: the whole program, and from the compile button to the button's return. --formats adds bench/formats.sh's table: real
 # dictionaries of the other formats imported against their converted three-line sources, and
-# --convert against StarDict's own stardict2txt.
+# --convert against StarDict's own stardict2txt. --dsl adds bench/dsl.sh's table: generated DSL
+# dictionaries (Multitran-sized, a 128 MB body line, a card of 1,000 headwords) imported against
+# their converted three-line sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +36,7 @@ ten_million=0
 check_cost=0
 wine=0
 formats=0
+dsl=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes="$2"; shift 2 ;;
@@ -45,7 +48,8 @@ while [ $# -gt 0 ]; do
     --check-cost) check_cost=1; shift ;;
     --wine) wine=1; shift ;;
     --formats) formats=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million] [--check-cost] [--wine] [--formats]" >&2
+    --dsl) dsl=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--work DIR] [--window] [--multimedia] [--ten-million] [--check-cost] [--wine] [--formats] [--dsl]" >&2
        exit 2 ;;
   esac
 done
@@ -347,4 +351,9 @@ cat "$table"
 if [ "$formats" = 1 ]; then
   echo
   bench/formats.sh --runs "$runs"
+fi
+
+if [ "$dsl" = 1 ]; then
+  echo
+  bench/dsl.sh --runs "$runs"
 fi

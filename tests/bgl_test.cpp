@@ -32,9 +32,10 @@ struct Compiled {
     Texts properties;  // author, full name, about
 };
 
-Compiled Compile(const TempDir& dir, const fs::path& source) {
+Compiled Compile(const TempDir& dir, const fs::path& source, bool multimedia = false) {
     CompileRequest request;
     request.sourcePath = source.string();
+    request.multimedia = multimedia;
     const fs::path out = dir / "out";
     fs::create_directories(out);
     test::RecordingSink sink;
@@ -105,6 +106,16 @@ TEST(BglFormat, CharsetsAlternatesFieldsAndProperties) {
                   std::string::npos)
             << compiled.log;
     }
+}
+
+TEST(BglFormat, ItsPicturesAreItsEmbeddedFiles) {
+    TempDir dir;
+    WriteFile(dir / "g.bgl", test::BglBytes(EnglishRussian()));
+    const Compiled compiled = Compile(dir, dir / "g.bgl", true);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+    EXPECT_EQ(Query(compiled.outcome.file,
+                    "SELECT word_id, internal_name, mm_content FROM multimedia ORDER BY rowid"),
+              (std::vector<Texts>{{"7", "A1.png", "PNG"}}));
 }
 
 TEST(BglFormat, AGlossaryInUtf8AndOneFoundByItsSignature) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,9 +183,11 @@ class Lines : public DslLineSource {
 };
 
 // Each entry as "word@line: definition", each problem as "!line: text".
-std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* headers = nullptr) {
+std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* headers = nullptr,
+                              DslIncludes* includes = nullptr) {
     Lines source(std::move(lines));
     DslCardReader reader(source);
+    reader.SetIncludes(includes);
     std::vector<std::string> read;
     DslEntry entry;
     DslProblem problem;
@@ -194,6 +198,7 @@ std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* header
             read.push_back(entry.word + "@" + std::to_string(entry.line) + ": " + entry.definition);
         else
             read.push_back(std::string(1, '!')
+                               .append(problem.file.empty() ? "" : problem.file + ":")
                                .append(std::to_string(problem.line))
                                .append(": ")
                                .append(problem.text));
@@ -274,21 +279,149 @@ TEST(DslCardReader, BadCardsAreReportedAndSkipped) {
         "end",
         "\tx",
     });
-    EXPECT_EQ(read,
-              (std::vector<std::string>{
-                  "!2: строка с отступом «orphan body» не следует ни за каким заголовком: "
-                  "карточка без заголовка",
-                  "!4: у заголовка «lonely» нет строк карточки с отступом: за ним пустая строка",
-                  "cat@6: кошка",
-                  "!9: строка с отступом «after a blank line» не следует ни за каким заголовком: "
-                  "карточка без заголовка",
-                  "!10: в заголовке «{hidden}» нечего искать: он весь в фигурных скобках",
-                  "!13: комментарий «{{» не закрыт до конца файла: всё после него пропущено",
-                  "dog@12: собака",
-              }));
+    // A blank line inside a card no longer ends it: "lonely" and "cat" are one card, and the
+    // line after the blank one is its body's.
+    const std::string inHeadwords =
+        "пустая строка внутри карточки (после заголовка: карточка "
+        "продолжается); компилятор DSL отбросил бы такую карточку";
+    const std::string inBody =
+        "пустая строка внутри карточки (в её теле: прочитана как пустая "
+        "строка тела); компилятор DSL отбросил бы такую карточку";
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "!2: строка с отступом «orphan body» не следует ни за каким заголовком: "
+                        "карточка без заголовка",
+                        "!5: " + inHeadwords,
+                        "!8: " + inBody,
+                        "lonely@4: кошка<br>after a blank line",
+                        "cat@6: кошка<br>after a blank line",
+                        "!10: в заголовке «{hidden}» нечего искать: он весь в фигурных скобках",
+                        "!13: комментарий «{{» не закрыт до конца файла: всё после него пропущено",
+                        "dog@12: собака",
+                    }));
     EXPECT_EQ(Read({"cat"}), (std::vector<std::string>{
                                  "!1: у заголовка «cat» нет строк карточки с отступом: за ним "
                                  "конец файла"}));
+}
+
+// Each blank line inside a card is reported at its line and loses nothing: the card reads as
+// its twin without the blank lines does (a blank body line is an empty line of the body).
+TEST(DslCardReader, BlankLinesInsideACardAreReportedAndRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<long long> reported;
+    };
+    const Case cases[] = {
+        {"between headwords", {"cat", "", "kitty", "\tкошка"}, {2}},
+        {"two between headwords", {"cat", "", " ", "kitty", "\tкошка"}, {2, 3}},
+        {"between the headwords and the body", {"cat", "kitty", "", "\tкошка"}, {3}},
+        {"inside the body", {"cat", "\t[m1]кошка[/m]", "", "\t[m1]киса[/m]"}, {3}},
+        {"after a note inside the body", {"cat", "\tкошка {{x}}", "\t", "\tкиса"}, {3}},
+        {"in a second card", {"dog", "\tпёс", "", "cat", "", "\tкошка"}, {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> twin;
+        for (const auto& line : c.lines)
+            if (line.find_first_not_of(" \t") != std::string::npos) twin.push_back(line);
+        const auto clean = Read(twin);
+        for (const auto& item : clean)
+            EXPECT_NE(item[0], '!') << item;
+        const auto read = Read(c.lines);
+        std::vector<std::string> entries;
+        std::vector<long long> reported;
+        for (const auto& item : read) {
+            if (item[0] == '!') {
+                reported.push_back(std::stoll(item.substr(1)));
+                EXPECT_NE(item.find("пустая строка внутри карточки"), std::string::npos) << item;
+            } else {
+                entries.push_back(item.substr(0, item.find('@')));
+            }
+        }
+        EXPECT_EQ(reported, c.reported);
+        std::vector<std::string> cleanEntries;
+        for (const auto& item : clean)
+            cleanEntries.push_back(item.substr(0, item.find('@')));
+        EXPECT_EQ(entries, cleanEntries);
+    }
+}
+
+// The header's names: every language and code page the format knows is read without a word,
+// any other is reported at its line, as is a directive the format does not have.
+TEST(DslCardReader, HeaderNamesTheFormatDoesNotKnow) {
+    struct Case {
+        const char* line;
+        const char* reported;  // null: nothing
+    };
+    const Case cases[] = {
+        {"#INDEX_LANGUAGE \"English\"", nullptr},
+        {"#CONTENTS_LANGUAGE \"SpanishModernSort\"", nullptr},
+        {"#INDEX_LANGUAGE \"AzeriLatin\"", nullptr},
+        {"#CONTENTS_LANGUAGE \"russian\"", "язык \"russian\" в #CONTENTS_LANGUAGE"},
+        {"#INDEX_LANGUAGE \"Klingon\"", "язык \"Klingon\" в #INDEX_LANGUAGE"},
+        {"#SOURCE_CODE_PAGE \"Cyrillic\"", nullptr},
+        {"#SOURCE_CODE_PAGE \"EasternEuropean\"", nullptr},
+        {"#SOURCE_CODE_PAGE \"Martian\"", "кодовая страница \"Martian\""},
+        {"#ICON_FILE \"d.bmp\"", nullptr},
+        {"#NAMEZ \"x\"", "неизвестная директива «#NAMEZ»"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto read = Read({"#NAME \"n\"", c.line, "cat", "\tкошка"});
+        if (c.reported == nullptr) {
+            EXPECT_EQ(read, std::vector<std::string>{"cat@3: кошка"});
+            continue;
+        }
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0].rfind("!2: ", 0), 0u) << read[0];
+        EXPECT_NE(read[0].find(c.reported), std::string::npos) << read[0];
+    }
+}
+
+// Included files from memory, by name; "main" is the dictionary itself.
+class MemoryIncludes : public DslIncludes {
+  public:
+    std::map<std::string, std::vector<std::string>> files;
+    Opened Open(const std::string&, const std::string& name) override {
+        Opened opened;
+        const auto found = files.find(name);
+        if (found == files.end()) {
+            opened.reason = "нет такого";
+            return opened;
+        }
+        opened.lines = std::make_unique<Lines>(found->second);
+        opened.path = name;
+        opened.identity = name;
+        return opened;
+    }
+    std::string MainIdentity() override { return "main"; }
+};
+
+TEST(DslCardReader, IncludesAreReadWhereTheyStand) {
+    MemoryIncludes includes;
+    includes.files["a.dsl"] = {"#INCLUDE \"b.dsl\"", "ant", "\tмуравей", "", "bee", "\t{{ open"};
+    includes.files["b.dsl"] = {"#INCLUDE \"a.dsl\"", "#INCLUDE \"main\"", "bat", "", "\tмышь"};
+    includes.files["main"] = {};
+    const auto read =
+        Read({"#INCLUDE \"a.dsl\"", "#INCLUDE \"c.dsl\"", "#INCLUDE \"a.dsl\"", "cat", "\tкошка"},
+             nullptr, &includes);
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "!b.dsl:1: #INCLUDE \"a.dsl\" включает файл, который уже читается: он не "
+                        "прочитан ещё раз",
+                        "!b.dsl:2: #INCLUDE \"main\" включает файл, который уже читается: он не "
+                        "прочитан ещё раз",
+                        "!b.dsl:4: пустая строка внутри карточки (после заголовка: карточка "
+                        "продолжается); компилятор DSL отбросил бы такую карточку",
+                        "bat@3: мышь",
+                        "ant@2: муравей",
+                        "!a.dsl:6: комментарий «{{» не закрыт до конца файла: всё после него "
+                        "пропущено",
+                        "!a.dsl:5: у заголовка «bee» нет строк карточки с отступом: за ним конец "
+                        "файла",
+                        "!2: файл \"c.dsl\" из #INCLUDE не прочитан: нет такого",
+                        "!3: файл \"a.dsl\" из #INCLUDE уже прочитан: он не прочитан ещё раз",
+                        "cat@4: кошка",
+                    }));
 }
 
 TEST(DslEncoding, FromMarkHeaderOrText) {
@@ -378,6 +511,38 @@ TEST(DslTextDecoder, PiecesAndBadSequences) {
 }
 
 // A whole file through its encoding, in pieces that cut units, sequences and line ends.
+// Long runs of UTF-16 go through a faster path (four ASCII characters at once, the basic
+// plane in blocks): cut anywhere, they decode as one unit at a time does, bad units included.
+TEST(DslTextDecoder, LongRunsDecodeAsUnitByUnit) {
+    std::string units;
+    const char16_t pattern[] = {u'a', u'[', u'b', u']', 0x0436, u' ', 0x4E2D, 0xD83D, 0xDE00,
+                                u'x', u'y', u'z', u'w', 0xDC00, u'q', 0x00E9, 0xD800, u'1'};
+    for (int round = 0; round < 300; ++round)
+        for (const char16_t u : pattern) {
+            units.push_back(static_cast<char>(u & 0xFF));
+            units.push_back(static_cast<char>(u >> 8));
+        }
+    for (const bool big : {false, true}) {
+        std::string bytes = units;
+        if (big)
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+                std::swap(bytes[i], bytes[i + 1]);
+        const DslEncoding encoding = big ? DslEncoding::Utf16Be : DslEncoding::Utf16Le;
+        DslTextDecoder oneByOne(encoding, 0);
+        const std::string expected = Decoded(oneByOne, bytes, 1);
+        EXPECT_EQ(oneByOne.firstBadOffset(), 26u);  // the lone low surrogate of the first round
+        EXPECT_EQ(oneByOne.badCount(), 600u);
+        EXPECT_EQ(expected.substr(0, 18), "a[b]ж 中\xF0\x9F\x98\x80xyzw");
+        for (const std::size_t piece : {2u, 7u, 8u, 9u, 513u, 1024u, 100000u}) {
+            SCOPED_TRACE(piece);
+            DslTextDecoder decoder(encoding, 0);
+            EXPECT_EQ(Decoded(decoder, bytes, piece), expected);
+            EXPECT_EQ(decoder.firstBadOffset(), oneByOne.firstBadOffset());
+            EXPECT_EQ(decoder.badCount(), oneByOne.badCount());
+        }
+    }
+}
+
 TEST(DslDecodedLines, LinesOfAFileInAnyEncoding) {
     using std::string_literals::operator""s;
     const std::vector<std::string> expected = {"#NAME \"к\"", "", "cat", "\tкошка"};

@@ -140,4 +140,54 @@ std::filesystem::path WriteDictd(const std::filesystem::path& folder, std::strin
     return base.string() + ".index";
 }
 
+std::string Zip(const std::vector<ZipMember>& members) {
+    std::string out, directory;
+    for (const ZipMember& member : members) {
+        std::string packed = member.data;
+        if (member.deflate) {
+            z_stream stream{};
+            deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+            packed.clear();
+            Deflate(stream, member.data, Z_FINISH, packed);
+            deflateEnd(&stream);
+        }
+        const auto crc =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(member.data.data()),
+                                             static_cast<uInt>(member.data.size())));
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        // The fields a local header and a directory entry share, from the version needed on.
+        std::string common;
+        PutLe(common, 20, 2);
+        PutLe(common, 0, 2);  // flags
+        PutLe(common, member.deflate ? 8 : 0, 2);
+        PutLe(common, 0, 4);  // time and date
+        PutLe(common, crc, 4);
+        PutLe(common, static_cast<std::uint32_t>(packed.size()), 4);
+        PutLe(common, static_cast<std::uint32_t>(member.data.size()), 4);
+        PutLe(common, static_cast<std::uint32_t>(member.name.size()), 2);
+        PutLe(common, 0, 2);  // extra
+        PutLe(out, 0x04034b50, 4);
+        out += common + member.name + packed;
+        PutLe(directory, 0x02014b50, 4);
+        PutLe(directory, 20, 2);  // made by
+        directory += common;
+        PutLe(directory, 0, 2);  // comment
+        PutLe(directory, 0, 2);  // disk
+        PutLe(directory, 0, 2);  // internal attributes
+        PutLe(directory, 0, 4);  // external attributes
+        PutLe(directory, offset, 4);
+        directory += member.name;
+    }
+    const auto directoryAt = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    PutLe(out, 0x06054b50, 4);
+    PutLe(out, 0, 4);  // disks
+    PutLe(out, static_cast<std::uint32_t>(members.size()), 2);
+    PutLe(out, static_cast<std::uint32_t>(members.size()), 2);
+    PutLe(out, static_cast<std::uint32_t>(directory.size()), 4);
+    PutLe(out, directoryAt, 4);
+    PutLe(out, 0, 2);  // comment
+    return out;
+}
+
 }  // namespace tolvek::test

@@ -51,4 +51,12 @@ struct DictdArticle {
 std::filesystem::path WriteDictd(const std::filesystem::path& folder, std::string_view name,
                                  const std::vector<DictdArticle>& articles, bool dz = false);
 
+// A ZIP archive of `members`, each stored or deflated, with its central directory.
+struct ZipMember {
+    std::string name;
+    std::string data;
+    bool deflate = false;
+};
+std::string Zip(const std::vector<ZipMember>& members);
+
 }  // namespace tolvek::test

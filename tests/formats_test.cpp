@@ -604,9 +604,13 @@ TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
          {"CAT"},
          "d.dsl\", строка 3: строка с отступом"},
         {"a headword without a body",
-         "cat\n\ndog\n\tсобака\n",
+         "dog\n\tсобака\ncat\n",
          {"DOG"},
-         "d.dsl\", строка 1: у заголовка"},
+         "d.dsl\", строка 3: у заголовка"},
+        {"a blank line between headwords: one card, reported",
+         "cat\n\ndog\n\tсобака\n",
+         {"CAT", "DOG"},
+         "d.dsl\", строка 2: пустая строка внутри карточки"},
         {"an unpaired surrogate in UTF-16",
          "\xFF\xFE" + Utf16Le("cat\n\t") + std::string("\x00\xD8", 2) + Utf16Le("x\n"),
          {"CAT"},
@@ -622,6 +626,156 @@ TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
         EXPECT_EQ(compiled.outcome.warnings, 1);
         EXPECT_NE(compiled.joinedLog.find("Внимание: "), std::string::npos) << compiled.joinedLog;
         EXPECT_NE(compiled.joinedLog.find(c.warning), std::string::npos) << compiled.joinedLog;
+    }
+}
+
+// "#INCLUDE" reads the named file where it stands, in its own encoding; what is wrong inside
+// it is told by its own name and line, and a missing or recursive include at the directive.
+TEST(DslFormat, IncludedFilesAreReadWhereTheyStand) {
+    TempDir dir;
+    fs::create_directories(dir / "dict" / "extra");
+    WriteFile(dir / "dict" / "d.dsl",
+              "#NAME \"x\"\n#INCLUDE \"extra\\\\more.dsl\"\n#INCLUDE \"gone.dsl\"\n"
+              "cat\n\tкошка\n");
+    WriteFile(dir / "dict" / "extra" / "more.dsl",
+              "\xFF\xFE" + Utf16Le("#INCLUDE \"../d.dsl\"\ndog\n\n\tсобака\n"));
+    const Compiled compiled = CompileSource(dir, dir / "dict" / "d.dsl");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"DOG", "CAT"}));
+    EXPECT_EQ(compiled.outcome.warnings, 3) << compiled.joinedLog;
+    const std::string more = (dir / "dict" / "extra" / "more.dsl").string();
+    for (const std::string& warning :
+         {"\"" + more + "\", строка 1: #INCLUDE \"../d.dsl\" включает файл, который уже читается",
+          "\"" + more + "\", строка 3: пустая строка внутри карточки",
+          std::string("d.dsl\", строка 3: файл \"gone.dsl\" из #INCLUDE не прочитан")})
+        EXPECT_NE(compiled.joinedLog.find(warning), std::string::npos) << warning << "\n"
+                                                                       << compiled.joinedLog;
+}
+
+TEST(DslFormat, AnIncludeOutsideTheFolderIsNotRead) {
+    TempDir dir;
+    fs::create_directories(dir / "dict");
+    WriteFile(dir / "secret.dsl", "password\n\thunter2\n");
+    WriteFile(dir / "dict" / "d.dsl", "#INCLUDE \"../secret.dsl\"\ncat\n\tкошка\n");
+    const Compiled compiled = CompileSource(dir, dir / "dict" / "d.dsl");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, Texts{"CAT"});
+    EXPECT_NE(compiled.joinedLog.find("не прочитан: он вне папки словаря"), std::string::npos)
+        << compiled.joinedLog;
+}
+
+// NAME_abrv.dsl gives each "[p]" label its full form as a title; its cards are no entries.
+// NAME.ann, in any encoding, is the about text when none is given.
+TEST(DslFormat, AbbreviationsAndAnnotation) {
+    struct Case {
+        const char* name;
+        std::string annotation;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE with a mark",
+         "\xFF\xFE" + Utf16Le("#LANGUAGE \"Russian\"\nО словаре.\r\n\r\nВторая.\r\n")},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF#LANGUAGE \"Russian\"\nО словаре.\n\nВторая.\n"},
+        {"UTF-8 without one", "О словаре.\n\nВторая.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "d.dsl", "cat\n\t[p]разг.[/p] [p]n[/p] кошка\n");
+        WriteFile(dir / "d_abrv.dsl",
+                  "\xFF\xFE" + Utf16Le("#NAME \"abbr\"\nразг.\n\t[i]разговорное[/i] 'слово'\n"));
+        WriteFile(dir / "d.ann", c.annotation);
+        const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(compiled.words, Texts{"CAT"});
+        EXPECT_EQ(
+            compiled.definitions,
+            Texts{"<i><font color='green' title='разговорное &#39;слово&#39;'>разг.</font></i> "
+                  "<i><font color='green'>n</font></i> кошка"});
+        EXPECT_EQ(Query(compiled.outcome.file, "SELECT dictionary_about FROM properties"),
+                  (Rows{{"О словаре.\r\n\r\nВторая."}}));
+    }
+}
+
+// With -m, a card's media are found beside the dictionary, in NAME.dsl.files and in
+// NAME.dsl.files.zip, stored under the name the card writes; the log says where each was.
+TEST(DslFormat, MediaFromTheFolderTheFilesFolderAndTheArchive) {
+    TempDir dir;
+    fs::create_directories(dir / "d.dsl.files");
+    WriteFile(dir / "d.dsl", "cat\n\t[s]a.wav[/s] [s]b.wav[/s] [s]pics/c.png[/s] [s]e.wav[/s]\n");
+    WriteFile(dir / "a.wav", "A");
+    WriteFile(dir / "d.dsl.files" / "b.wav", "B");
+    WriteFile(dir / "d.dsl.files.zip", test::Zip({{"pics/c.png", "CCCCCCCC", true}}));
+    CompileRequest request;
+    request.multimedia = true;
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl", request);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(Query(compiled.outcome.file,
+                    "SELECT word_id, internal_name, mm_content FROM multimedia ORDER BY rowid"),
+              (Rows{{"1", "a.wav", "A"}, {"1", "b.wav", "B"}, {"1", "c.png", "CCCCCCCC"}}));
+    EXPECT_EQ(compiled.outcome.missingMedia, 1);
+    for (const std::string& line :
+         {std::string("Файл a.wav добавлен успешно.\n"),
+          std::string("Файл b.wav добавлен успешно (из папки \"d.dsl.files\")."),
+          std::string("Файл pics/c.png добавлен успешно (из архива \"d.dsl.files.zip\")."),
+          "файл не существует: e.wav (искали \"" + (dir / "e.wav").string() + "\", \"" +
+              (dir / "d.dsl.files" / "e.wav").string() + "\", \"" +
+              (dir / "d.dsl.files.zip" / "e.wav").string() + "\")"})
+        EXPECT_NE(compiled.joinedLog.find(line), std::string::npos) << line << "\n"
+                                                                    << compiled.joinedLog;
+}
+
+// No imported format reads a media file outside the dictionary's folder, whatever its name
+// or a link says.
+TEST(MediaOutsideTheDictionary, IsNeverStoredInAnyFormat) {
+    TempDir dir;
+    fs::create_directories(dir / "dict" / "res");
+    WriteFile(dir / "secret.txt", "private");
+    std::error_code noLinks;
+    fs::create_symlink(dir / "secret.txt", dir / "dict" / "link.wav", noLinks);
+    fs::create_symlink(dir / "secret.txt", dir / "dict" / "res" / "link.wav", noLinks);
+    const std::string absolute = (dir / "secret.txt").string();
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        bool link = false;
+    };
+    std::vector<Case> cases = {
+        {"DSL ..", "d.dsl", "cat\n\t[s]../secret.txt[/s]\n"},
+        {"DSL absolute", "d.dsl", "cat\n\t[s]" + absolute + "[/s]\n"},
+        {"DSL link", "d.dsl", "cat\n\t[s]link.wav[/s]\n", true},
+        {"XDXF ..", "x.xdxf", "<xdxf><ar><k>w</k><rref>../secret.txt</rref></ar></xdxf>"},
+        {"XDXF link", "x.xdxf", "<xdxf><ar><k>w</k><rref>link.wav</rref></ar></xdxf>", true},
+    };
+    CompileRequest request;
+    request.multimedia = true;
+    for (const Case& c : cases) {
+        if (c.link && noLinks) continue;
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "dict" / c.file, c.bytes);
+        TempDir out;
+        const Compiled compiled = CompileSource(out, dir / "dict" / c.file, request);
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(Query(compiled.outcome.file, "SELECT count(*) FROM multimedia"), (Rows{{"0"}}));
+        EXPECT_NE(compiled.joinedLog.find("вне папки словаря: не сохранён"), std::string::npos)
+            << compiled.joinedLog;
+    }
+    // StarDict's resources live in res/: "../" there leads out of the dictionary's folder.
+    for (const std::string resource : {"../../secret.txt", "link.wav"}) {
+        if (resource == "link.wav" && noLinks) continue;
+        SCOPED_TRACE(resource);
+        TempDir sd;
+        test::StarDictFiles files;
+        files.entries = {{"snd", "rsnd:" + resource + std::string(1, '\0')}};
+        fs::create_directories(sd / "res");
+        if (resource == "link.wav") fs::create_symlink(dir / "secret.txt", sd / "res" / "link.wav");
+        const fs::path ifo = test::WriteStarDict(sd.path(), "d", files);
+        TempDir out;
+        const Compiled compiled = CompileSource(out, ifo, request);
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        EXPECT_EQ(Query(compiled.outcome.file, "SELECT count(*) FROM multimedia"), (Rows{{"0"}}));
+        EXPECT_NE(compiled.joinedLog.find("вне папки словаря: не сохранён"), std::string::npos)
+            << compiled.joinedLog;
     }
 }
 
@@ -788,6 +942,27 @@ TEST(Conversion, ACtrlZOrLineEndInAnEntryKeepsEveryConvertedEntry) {
         EXPECT_EQ(recompiled.words, imported.words);
         EXPECT_EQ(recompiled.definitions, imported.definitions);
     }
+}
+
+// A DSL's media in NAME.dsl.files are named by the converted source as the files found, and a
+// name that leads out of the dictionary keeps only its last part, in the dictionary's folder.
+TEST(Conversion, DslMediaInTheFilesFolderAndOutside) {
+    TempDir dir;
+    fs::create_directories(dir / "dict" / "d.dsl.files");
+    WriteFile(dir / "dict" / "d.dsl.files" / "a.wav", "A");
+    WriteFile(dir / "secret.wav", "private");
+    WriteFile(dir / "dict" / "d.dsl", "cat\n\t[s]a.wav[/s] [s]../secret.wav[/s]\n");
+    CompileRequest request;
+    request.multimedia = true;
+    request.sourcePath = (dir / "dict" / "d.dsl").string();
+    fs::create_directories(dir / "elsewhere");
+    ASSERT_TRUE(Convert(request, dir / "elsewhere" / "conv.txt").written);
+    EXPECT_EQ(test::ReadFile(dir / "elsewhere" / "conv.txt"),
+              "cat\n<5>../dict/d.dsl.files/a.wav</5> <5>../dict/secret.wav</5>\n-\n");
+    TempDir out;
+    const Compiled moved = CompileSource(out, dir / "elsewhere" / "conv.txt", request);
+    ASSERT_TRUE(moved.outcome.completed) << moved.joinedLog;
+    EXPECT_EQ(MediaRows(moved.outcome.file), (Rows{{"1", "a.wav", "41"}}));
 }
 
 TEST(StarDictFormat, PicturesOfHtmlArticlesAreFilesOfItsResFolder) {

@@ -29,9 +29,10 @@ struct Compiled {
     std::string fullName, about;
 };
 
-Compiled Compile(const TempDir& dir, const fs::path& source) {
+Compiled Compile(const TempDir& dir, const fs::path& source, bool multimedia = false) {
     CompileRequest request;
     request.sourcePath = source.string();
+    request.multimedia = multimedia;
     const fs::path out = dir / "out";
     fs::create_directories(out);
     test::RecordingSink sink;
@@ -317,6 +318,27 @@ TEST(MdxResources, FoundInEveryMddBesideByTheNamesArticlesUse) {
         ASSERT_TRUE(resources.Read(resource, bytes, failure));
         EXPECT_EQ(bytes, c.bytes);
     }
+}
+
+TEST(MdxFormat, ItsMediaAreReadFromTheMddBesideIt) {
+    test::MdictFiles files;
+    files.entries = {{"cat", "<a href=\"sound://snd/cat.wav\">♫</a><img src=\"/img/Cat.png\">"},
+                     {"dog", "<img src=\"none.png\">"}};
+    TempDir dir;
+    WriteFile(dir / "d.mdx", test::MdictBytes(files));
+    test::MdictFiles mdd;
+    mdd.resources = true;
+    mdd.encoding = "";
+    mdd.entries = {{test::Utf16LeOf("\\img\\cat.png"), "PNG"},
+                   {test::Utf16LeOf("\\snd\\cat.wav"), "RIFF"}};
+    WriteFile(dir / "d.mdd", test::MdictBytes(mdd));
+    const Compiled compiled = Compile(dir, dir / "d.mdx", true);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+    EXPECT_EQ(
+        Query(compiled.outcome.file,
+              "SELECT word_id, internal_name, mm_content FROM multimedia ORDER BY rowid"),
+        (std::vector<std::vector<std::string>>{{"1", "cat.wav", "RIFF"}, {"1", "Cat.png", "PNG"}}));
+    EXPECT_NE(compiled.log.find("none.png"), std::string::npos) << compiled.log;
 }
 
 TEST(MdxFormat, PicturesAndSoundsAreTheCompilesMediaReferences) {

@@ -26,9 +26,10 @@ struct Compiled {
     Texts words, definitions, properties;
 };
 
-Compiled Compile(const TempDir& dir, const fs::path& source) {
+Compiled Compile(const TempDir& dir, const fs::path& source, bool multimedia = false) {
     CompileRequest request;
     request.sourcePath = source.string();
+    request.multimedia = multimedia;
     fs::create_directories(dir / "out");
     test::RecordingSink sink;
     Compiled compiled;
@@ -79,6 +80,17 @@ TEST(SlobFormat, EveryCompressionGivesTheTextItemsAndTags) {
         EXPECT_EQ(compiled.properties,
                   (Texts{"Test slob", "source: tests\r\nlicense.name: CC BY-SA"}));
     }
+}
+
+TEST(SlobFormat, ItsPicturesAreItsOwnResources) {
+    TempDir dir;
+    WriteFile(dir / "d.slob", test::SlobBytes(Dictionary()));
+    const Compiled compiled = Compile(dir, dir / "d.slob", true);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+    EXPECT_EQ(
+        Query(compiled.outcome.file,
+              "SELECT word_id, internal_name, hex(mm_content) FROM multimedia ORDER BY rowid"),
+        (std::vector<Texts>{{"1", "cat.png", "89504E4700"}, {"2", "cat.png", "89504E4700"}}));
 }
 
 TEST(SlobFormat, FoundByItsSignature) {

@@ -1129,5 +1129,26 @@ TEST(Tolvekc, CheckReadsDslAndXdxf) {
         << r.out;
 }
 
+// --check -m of a DSL dictionary looks its media up where the compile would: each one found
+// nowhere is told with every place looked in, one outside the dictionary as never read.
+TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
+    TempDir dir;
+    fs::create_directories(dir / "d.dsl.files");
+    WriteFile(dir / "d.dsl", "cat\n\t[s]a.wav[/s] [s]b.wav[/s] [s]gone.wav[/s] [s]../x.wav[/s]\n");
+    WriteFile(dir / "a.wav", "A");
+    WriteFile(dir / "d.dsl.files.zip", test::Zip({{"b.wav", "B"}}));
+    const ChildResult r = RunIn(dir, {"--check", "-m", "d.dsl"});
+    EXPECT_EQ(r.out,
+              "Формат: DSL.\nЗаписей: 1.\n"
+              "Внимание: файл не существует: gone.wav (искали \"" +
+                  (dir / "gone.wav").string() + "\", \"" +
+                  (dir / "d.dsl.files" / "gone.wav").string() + "\", \"" +
+                  (dir / "d.dsl.files.zip" / "gone.wav").string() +
+                  "\")\n"
+                  "Внимание: файл мультимедиа \"../x.wav\" вне папки словаря: не сохранён\n"
+                  "Предупреждений: 2.\n")
+        << r.err;
+}
+
 }  // namespace
 }  // namespace tolvek

@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "compile/log_texts.h"
+#include "compile/media_reference.h"
 #include "compile/source_survey.h"
 #include "compile/visible_text.h"
 #include "formats/entry_source.h"
+#include "formats/media_locator.h"
 #include "platform/ansi_code_page.h"
 #include "platform/console.h"
 #include "platform/utf8.h"
@@ -69,11 +71,26 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
     long long entries = 0;
     std::string notices;
     long long warnings = 0;
+    // With -m, every media name looked up where the multimedia pass would look for it.
+    std::unique_ptr<MediaLocator> media;
+    if (request.multimedia)
+        media = std::make_unique<MediaLocator>(MediaPlacesOf(format, request.sourcePath));
+    std::string mediaNotices;
     if (source->Open()) {
         std::string_view word, definition;
         source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
-        while (source->Next(word, definition) == EntrySource::Fetch::Entry)
+        std::string working, name;
+        while (source->Next(word, definition) == EntrySource::Fetch::Entry) {
             ++entries;
+            if (!media || definition.find("<5>") == std::string_view::npos) continue;
+            working.assign(definition);
+            while (TakeMediaReference(working, name)) {
+                const std::string warning = FormatMediaWarning(media->Find(name), name);
+                if (warning.empty()) continue;
+                ++warnings;
+                mediaNotices.append("Внимание: " + warning + "\n");
+            }
+        }
         source->EndPass();
         SourceNotice notice;
         while (source->TakeNotice(notice)) {
@@ -91,6 +108,7 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
     Print(out, "Формат: " + std::string(logtext::FormatTitle(format)) + ".\n");
     Print(out, "Записей: " + std::to_string(entries) + ".\n");
     Print(out, notices);
+    Print(out, mediaNotices);
     if (warnings == 0)
         Print(out, "Ничего не найдено.\n");
     else

@@ -5,6 +5,7 @@
 
 #include "compile/visible_text.h"
 #include "platform/code_page_names.h"
+#include "platform/path_text.h"
 #include "platform/upper_case.h"
 #include "platform/utf8.h"
 
@@ -634,6 +635,32 @@ std::string MediaStored(std::string_view mediaName) {
     std::string text("Файл ");
     AppendVisibleControls(mediaName, text);
     return text.append(" добавлен успешно.");
+}
+
+std::string MediaStoredFrom(std::string_view mediaName, std::string_view place, bool archive) {
+    std::string text("Файл ");
+    AppendVisibleControls(mediaName, text);
+    text.append(archive ? " добавлен успешно (из архива \"" : " добавлен успешно (из папки \"");
+    AppendVisibleControls(DecodeUtf8(place), text);
+    return text.append("\").");
+}
+
+std::string MediaMissingFrom(std::string_view mediaName,
+                             const std::vector<std::filesystem::path>& looked) {
+    std::string text = MediaMissing(mediaName) + " (искали";
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+        text.append(i == 0 ? " \"" : ", \"");
+        AppendVisibleControls(
+            DecodeUtf8(PathToUtf8(std::filesystem::path(looked[i]).make_preferred())), text);
+        text.push_back('"');
+    }
+    return text.append(")");
+}
+
+std::string MediaOutside(std::string_view mediaName) {
+    std::string text("файл мультимедиа \"");
+    AppendVisibleControls(mediaName, text);
+    return text.append("\" вне папки словаря: не сохранён");
 }
 
 std::string WarningCount(long long warnings, long long missingMedia) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compile/source_finding.h"
 #include "formats/entry_source.h"
@@ -155,6 +157,13 @@ std::string OpeningForMediaFailed(std::string_view dictionaryPath);
 // "Файл " name " добавлен успешно.".
 std::string MediaMissing(std::string_view mediaName);
 std::string MediaStored(std::string_view mediaName);
+// A dictionary format's media: where each was found when not beside the dictionary (the name
+// of its folder or archive there, the same on every system), where one was looked for, and one
+// whose name leads out of the dictionary's folder.
+std::string MediaStoredFrom(std::string_view mediaName, std::string_view place, bool archive);
+std::string MediaMissingFrom(std::string_view mediaName,
+                             const std::vector<std::filesystem::path>& looked);
+std::string MediaOutside(std::string_view mediaName);
 
 // How many warnings a compile had, the media files not found counted among them:
 // "предупреждений: 3", or "предупреждений: 3 (из них ненайденных файлов мультимедиа: 1)".

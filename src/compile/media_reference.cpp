@@ -38,4 +38,17 @@ SourceFinding MissingMedia(long long line, std::string_view mediaName,
     return f;
 }
 
+std::string FormatMediaWarning(const MediaLocator::Found& found, std::string_view mediaName) {
+    switch (found.where) {
+        case MediaLocator::Found::Where::Outside:
+            return logtext::MediaOutside(mediaName);
+        case MediaLocator::Found::Where::Nowhere:
+            return logtext::MediaMissingFrom(mediaName, found.looked);
+        case MediaLocator::Found::Where::Folder:
+        case MediaLocator::Found::Where::Archive:
+            break;
+    }
+    return {};
+}
+
 }  // namespace tolvek

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "compile/source_finding.h"
+#include "formats/media_locator.h"
 #include "formats/media_markup.h"
 
 // How a definition names its media files: "<5>" media name "</5>", the media name being a
@@ -32,5 +33,10 @@ bool MediaFileExists(const std::filesystem::path& path, std::string_view mediaNa
 // multimedia pass and tolvekc --check report it alike.
 SourceFinding MissingMedia(long long line, std::string_view mediaName,
                            const std::filesystem::path& path);
+
+// A dictionary format's media name looked up in its places: the warning the multimedia pass
+// logs and tolvekc --check -m prints when it stores nothing (found nowhere, or outside the
+// dictionary), or empty when it is found.
+std::string FormatMediaWarning(const MediaLocator::Found& found, std::string_view mediaName);
 
 }  // namespace tolvek

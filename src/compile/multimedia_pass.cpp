@@ -7,6 +7,7 @@
 #include "compile/source_reader.h"
 #include "compile/visible_text.h"
 #include "formats/entry_source.h"
+#include "formats/media_locator.h"
 #include "platform/path_text.h"
 #include "platform/utf8.h"
 
@@ -24,6 +25,8 @@ std::string CannotStore(std::string_view mediaName) {
 }
 
 }  // namespace
+
+MultimediaPass::~MultimediaPass() = default;
 
 bool MultimediaPass::Run(const CompileRequest& request, const std::filesystem::path& file,
                          long long entryTotal, EntrySource& source, std::string& errorEntry) {
@@ -97,6 +100,12 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
         return false;
     }
     sourceFolder_ = PathFromUtf8(request.sourcePath).parent_path();
+    const SourceFormat format = request.format == SourceFormat::Auto
+                                    ? DetectSourceFormat(request.sourcePath)
+                                    : request.format;
+    MediaPlaces places = MediaPlacesOf(format, request.sourcePath);
+    locator_.reset();
+    if (!places.folders.empty()) locator_ = std::make_unique<MediaLocator>(std::move(places));
 
     std::string working, mediaName;
     std::string_view word, definition;
@@ -139,8 +148,20 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
 
 bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
                                 std::string& errorEntry) {
-    const std::filesystem::path path = MediaPath(sourceFolder_, mediaName);
-    if (!MediaFileExists(path, mediaName)) {
+    std::filesystem::path path;
+    MediaLocator::Found found;
+    if (locator_) {
+        // A dictionary's media are looked for in its own places only, and a name that leads
+        // out of them is never read.
+        found = locator_->Find(mediaName);
+        std::string warning = FormatMediaWarning(found, mediaName);
+        if (!warning.empty()) {
+            ++missingFiles_;
+            Send(UiUpdate::Log(std::move(warning), UiUpdate::Meaning::Warning));
+            return true;
+        }
+        path = found.path;
+    } else if (path = MediaPath(sourceFolder_, mediaName); !MediaFileExists(path, mediaName)) {
         ++missingFiles_;
         // At its definition's line, as tolvekc --check reports it; the log keeps its own
         // shorter line. An empty name is a "<5>" that --check reports by how it was paired,
@@ -154,7 +175,10 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
     // SQLite refuses a value above its length limit (1,000,000,000 bytes unless lowered), so
     // a larger file is refused the same way before it is read into memory.
     std::string reason;
-    switch (buffer_.Load(path, table_.LengthLimit(), reason)) {
+    const MediaBuffer::Result loaded =
+        locator_ ? locator_->Load(found, table_.LengthLimit(), buffer_, reason)
+                 : buffer_.Load(path, table_.LengthLimit(), reason);
+    switch (loaded) {
         case MediaBuffer::Result::Failed:
             errorEntry =
                 logtext::FileFailure(logtext::kReadingMediaFailed, PathToUtf8(path), reason);
@@ -188,7 +212,12 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
         return false;
     }
     batchBytes_ += buffer_.size();
-    Log(logtext::MediaStored(mediaName));  // sent once the batch is committed
+    // Sent once the batch is committed.
+    if (found.place.empty())
+        Log(logtext::MediaStored(mediaName));
+    else
+        Log(logtext::MediaStoredFrom(mediaName, PathToUtf8(found.place.filename()),
+                                     found.where == MediaLocator::Found::Where::Archive));
     return true;
 }
 

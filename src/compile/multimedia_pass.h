@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "compile/compile_request.h"
 #include "compile/ui_update.h"
 #include "dictfile/media_table.h"
+#include "formats/media_locator.h"
 #include "platform/media_file.h"
 
 namespace tolvek {
@@ -36,6 +38,7 @@ class MultimediaPass {
   public:
     explicit MultimediaPass(UiUpdateSink& sink, MediaBatchBounds bounds = {})
         : sink_(sink), bounds_(bounds) {}
+    ~MultimediaPass();
 
     // Reads the source again from its beginning and stores the media of each entry under
     // the entry's number. `file` must exist: it is opened for reading and writing, never
@@ -78,6 +81,8 @@ class MultimediaPass {
     std::chrono::steady_clock::time_point batchStarted_;
     std::vector<UiUpdate> heldBack_;  // the open batch's updates
     std::filesystem::path sourceFolder_;
+    // A dictionary format's places for its media; none for the three-line source.
+    std::unique_ptr<MediaLocator> locator_;
     MediaBuffer buffer_;
     MediaTable table_;
     long long missingFiles_ = 0;

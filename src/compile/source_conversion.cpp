@@ -5,13 +5,14 @@
 
 #include "compile/entry_sources.h"
 #include "compile/log_texts.h"
+#include "compile/media_reference.h"
 #include "platform/path_text.h"
 
 namespace tolvek {
 
 std::string MediaNamedFrom(std::string_view definition, const std::filesystem::path& from,
-                           const std::filesystem::path& to) {
-    if (from == to || definition.find("<5>") == std::string_view::npos)
+                           const std::filesystem::path& to, MediaLocator* media) {
+    if ((from == to && media == nullptr) || definition.find("<5>") == std::string_view::npos)
         return std::string(definition);
     std::string out;
     std::size_t at = 0;
@@ -22,10 +23,18 @@ std::string MediaNamedFrom(std::string_view definition, const std::filesystem::p
         if (close == std::string_view::npos) break;
         out.append(definition.substr(at, open + 3 - at));
         std::string name(definition.substr(open + 3, close - open - 3));
+        std::filesystem::path found;
+        if (media != nullptr) {
+            const MediaLocator::Found where = media->Find(name);
+            if (where.where == MediaLocator::Found::Where::Outside)
+                name = std::string(InternalName(name));
+            else if (where.where == MediaLocator::Found::Where::Folder)
+                found = std::filesystem::absolute(where.path);
+        }
         for (char& c : name)
             if (c == '\\') c = '/';
-        const std::filesystem::path relative =
-            (from / PathFromUtf8(name)).lexically_normal().lexically_relative(to);
+        if (found.empty()) found = from / PathFromUtf8(name);
+        const std::filesystem::path relative = found.lexically_normal().lexically_relative(to);
         // Another drive has no relative path: the name stays, and names no file from there.
         std::string named = relative.empty() ? name : PathToUtf8(relative);
         for (char& c : named)
@@ -52,6 +61,7 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile&
     const std::filesystem::path from =
         std::filesystem::absolute(PathFromUtf8(request.sourcePath), ec).parent_path();
     const std::filesystem::path to = out.Target().parent_path();
+    MediaLocator media(MediaPlacesOf(format, request.sourcePath));
     std::string_view word, definition;
     std::string text, reason;
     source->BeginPass(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
@@ -61,7 +71,7 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile&
             return outcome;
         }
         ++outcome.entries;
-        text.assign(word).append("\n").append(MediaNamedFrom(definition, from, to));
+        text.assign(word).append("\n").append(MediaNamedFrom(definition, from, to, &media));
         text.append("\n-\n");
         if (!out.Write(text, reason)) {
             outcome.errorEntry =

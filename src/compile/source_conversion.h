@@ -6,6 +6,7 @@
 
 #include "compile/cancel_request.h"
 #include "compile/compile_request.h"
+#include "formats/media_locator.h"
 #include "platform/staged_file.h"
 
 namespace tolvek {
@@ -29,8 +30,10 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile&
                                       const CancelRequest& cancel);
 
 // A definition's media references "<5>name</5>", named from `from` (the dictionary's folder),
-// as `to` (the converted source's folder) names the same files.
+// as `to` (the converted source's folder) names the same files. With a dictionary's `media`,
+// a name found in one of its folders names the file found; one that leads out of the
+// dictionary keeps only its last part, so that the converted source never reaches outside.
 std::string MediaNamedFrom(std::string_view definition, const std::filesystem::path& from,
-                           const std::filesystem::path& to);
+                           const std::filesystem::path& to, MediaLocator* media = nullptr);
 
 }  // namespace tolvek

@@ -1,7 +1,10 @@
 #include "formats/dsl_card_reader.h"
 
+#include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
+#include "formats/dsl_languages.h"
 #include "formats/dsl_markup.h"
+#include "formats/dsl_texts.h"
 #include "formats/text_decoder.h"
 
 namespace tolvek {
@@ -17,58 +20,105 @@ bool IsBlankLine(std::string_view text) {
     return true;
 }
 
-// A line as a message quotes it: at most 60 bytes, cut at a character's start.
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t kMost = 60;
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    if (text.size() <= kMost) return "«" + std::string(text) + "»";
-    std::size_t cut = kMost;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return "«" + std::string(text.substr(0, cut)) + "…»";
-}
-
 std::string_view TrimmedEnd(std::string_view text) {
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
+// A directive's value: what stands between its first and last double quote. "#INCLUDE" and
+// "#ICON_FILE" double their backslashes, as the format's documentation writes paths.
+std::string DirectiveValue(std::string_view text, bool path) {
+    const std::size_t open = text.find('"');
+    const std::size_t close = text.rfind('"');
+    if (open == std::string_view::npos || close <= open) return {};
+    const std::string_view inside = text.substr(open + 1, close - open - 1);
+    if (!path) return std::string(inside);
+    std::string value;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        value.push_back(inside[i]);
+        if (inside[i] == '\\' && i + 1 < inside.size() && inside[i + 1] == '\\') ++i;
+    }
+    return value;
+}
+
 }  // namespace
 
-DslCardReader::DslCardReader(DslLineSource& lines) : lines_(lines) {}
+DslCardReader::DslCardReader(DslLineSource& lines) {
+    Input main;
+    main.lines = &lines;
+    inputs_.push_back(std::move(main));
+    reading_.push_back(0);
+}
 
-bool DslCardReader::Fetch(Line& line) {
+DslCardReader::~DslCardReader() = default;
+
+DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
+    while (!reading_.empty()) {
+        Input& input = inputs_[reading_.back()];
+        if (input.lines->NextLine(raw_)) {
+            ++input.number;
+            line.number = input.number;
+            line.input = reading_.back();
+            return Fetched::Line;
+        }
+        if (input.inComment)
+            AddProblem(DslProblem::Kind::CommentNotClosed, input.commentLine, reading_.back(),
+                       dsltext::CommentNotClosed());
+        input.inComment = false;
+        input.owned.reset();
+        reading_.pop_back();
+        if (!reading_.empty()) return Fetched::FileEnd;
+    }
+    return Fetched::End;
+}
+
+DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
     if (haveLookahead_) {
         line = std::move(lookahead_);
         haveLookahead_ = false;
-        return true;
+        return Fetched::Line;
     }
-    std::string raw;
     for (;;) {
-        if (!lines_.NextLine(raw)) return false;
-        ++number_;
-        if (number_ == 1) raw.erase(0, raw.size() - WithoutUtf8Mark(raw).size());
+        const Fetched fetched = FetchRaw(line);
+        if (fetched != Fetched::Line) return fetched;
+        Input& input = inputs_[line.input];
+        if (line.number == 1) raw_.erase(0, raw_.size() - WithoutUtf8Mark(raw_).size());
+        // Most lines hold neither a note nor an escape: they are taken as they are, not copied.
+        if (!input.inComment && raw_.find('\\') == std::string::npos &&
+            raw_.find('{') == std::string::npos) {
+            line.text.swap(raw_);
+            return Fetched::Line;
+        }
+        std::string_view raw(raw_);
         // "{{…}}" is the author's note and may span lines. A "\" before a brace outside a
         // note makes it text; inside a note nothing is a command.
-        std::string text;
-        bool hadComment = inComment_;
+        std::string& text = line.text;
+        text.clear();
+        bool hadComment = input.inComment;
         for (std::size_t i = 0; i < raw.size();) {
-            if (inComment_) {
+            if (input.inComment) {
                 const std::size_t close = raw.find("}}", i);
                 if (close == std::string::npos) break;
-                inComment_ = false;
+                input.inComment = false;
                 i = close + 2;
                 continue;
             }
+            // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
+            // would search its set of two once for every character.)
+            std::size_t plain = i;
+            while (plain < raw.size() && raw[plain] != '\\' && raw[plain] != '{')
+                ++plain;
+            text.append(raw.substr(i, plain - i));
+            i = plain;
+            if (i == raw.size()) break;
             if (raw[i] == '\\' && i + 1 < raw.size()) {
-                text.append(raw, i, 2);
+                text.append(raw.substr(i, 2));
                 i += 2;
             } else if (raw[i] == '{' && i + 1 < raw.size() && raw[i + 1] == '{') {
-                inComment_ = true;
+                input.inComment = true;
                 hadComment = true;
-                commentLine_ = number_;
+                input.commentLine = line.number;
                 i += 2;
             } else {
                 text.push_back(raw[i++]);
@@ -76,37 +126,80 @@ bool DslCardReader::Fetch(Line& line) {
         }
         // A line that held only a note is no line of the card, not even an empty one.
         if (hadComment && IsBlankLine(text)) continue;
-        line.text = std::move(text);
-        line.number = number_;
-        return true;
+        return Fetched::Line;
     }
 }
 
-void DslCardReader::Directive(const std::string& text) {
+void DslCardReader::Directive(const Line& line) {
+    const std::string& text = line.text;
     const std::size_t keywordEnd = text.find_first_of(" \t\"");
-    const std::string keyword = text.substr(0, keywordEnd);
-    std::string value;
-    const std::size_t open = text.find('"');
-    const std::size_t close = text.rfind('"');
-    if (open != std::string::npos && close > open) value = text.substr(open + 1, close - open - 1);
-    if (keyword == "#NAME")
+    const std::string keyword(TrimmedEnd(std::string_view(text).substr(0, keywordEnd)));
+    const bool path = keyword == "#INCLUDE" || keyword == "#ICON_FILE";
+    const std::string value = DirectiveValue(text, path);
+    if (keyword == "#NAME") {
         headers_.name = value;
-    else if (keyword == "#INDEX_LANGUAGE")
-        headers_.indexLanguage = value;
-    else if (keyword == "#CONTENTS_LANGUAGE")
-        headers_.contentsLanguage = value;
-    else if (keyword == "#SOURCE_CODE_PAGE")
+    } else if (keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE") {
+        (keyword == "#INDEX_LANGUAGE" ? headers_.indexLanguage : headers_.contentsLanguage) = value;
+        if (!IsDslLanguage(value))
+            AddProblem(DslProblem::Kind::UnknownLanguage, line,
+                       dsltext::UnknownLanguage(keyword, value));
+    } else if (keyword == "#SOURCE_CODE_PAGE") {
         headers_.sourceCodePage = value;
+        if (DslCodePageNamed(value) == 0)
+            AddProblem(DslProblem::Kind::UnknownCodePage, line, dsltext::UnknownCodePage(value));
+    } else if (keyword == "#INCLUDE") {
+        Include(line, value);
+    } else if (keyword != "#ICON_FILE" && keyword != "#LANGUAGE" && keyword != "#FULL_NAME") {
+        AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
+    }
+}
+
+void DslCardReader::Include(const Line& line, const std::string& name) {
+    if (name.empty()) {
+        AddProblem(DslProblem::Kind::IncludeMissing, line,
+                   dsltext::IncludeMissing(name, dsltext::IncludeEmptyName()));
+        return;
+    }
+    if (includes_ == nullptr) {
+        AddProblem(DslProblem::Kind::IncludeMissing, line, dsltext::IncludeMissing(name, "—"));
+        return;
+    }
+    if (inputs_[0].identity.empty()) inputs_[0].identity = includes_->MainIdentity();
+    DslIncludes::Opened opened = includes_->Open(inputs_[line.input].path, name);
+    if (!opened.lines) {
+        AddProblem(DslProblem::Kind::IncludeMissing, line,
+                   dsltext::IncludeMissing(name, opened.reason));
+        return;
+    }
+    for (const std::size_t open : reading_)
+        if (inputs_[open].identity == opened.identity) {
+            AddProblem(DslProblem::Kind::IncludeRecursive, line, dsltext::IncludeRecursive(name));
+            return;
+        }
+    for (const Input& met : inputs_)
+        if (met.identity == opened.identity) {
+            AddProblem(DslProblem::Kind::IncludeRepeated, line, dsltext::IncludeRepeated(name));
+            return;
+        }
+    Input input;
+    input.lines = opened.lines.get();
+    input.owned = std::move(opened.lines);
+    input.path = std::move(opened.path);
+    input.identity = std::move(opened.identity);
+    inputs_.push_back(std::move(input));
+    reading_.push_back(inputs_.size() - 1);
 }
 
 const DslHeaders& DslCardReader::ReadHeaders() {
     if (headersRead_) return headers_;
     headersRead_ = true;
     Line line;
-    while (Fetch(line)) {
-        if (IsBlankLine(line.text)) continue;
+    for (;;) {
+        const Fetched fetched = Fetch(line);
+        if (fetched == Fetched::End) break;
+        if (fetched == Fetched::FileEnd || IsBlankLine(line.text)) continue;
         if (line.text[0] == '#') {
-            Directive(line.text);
+            Directive(line);
             continue;
         }
         lookahead_ = std::move(line);
@@ -116,11 +209,16 @@ const DslHeaders& DslCardReader::ReadHeaders() {
     return headers_;
 }
 
-void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::string text) {
+void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_t input,
+                               std::string text) {
     Item item;
     item.problem = true;
-    item.issue = {kind, line, std::move(text)};
+    item.issue = {kind, line, inputs_[input].path, std::move(text)};
     items_.push_back(std::move(item));
+}
+
+void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text) {
+    AddProblem(kind, at.number, at.input, std::move(text));
 }
 
 void DslCardReader::ReadCard() {
@@ -128,41 +226,54 @@ void DslCardReader::ReadCard() {
     headwords_.clear();
     body_.clear();
     bool strayBody = false;  // indented lines without a headword, already reported
+    // Blank lines after a headword or a body line: between cards, or inside one, as the next
+    // line that is not blank tells.
+    std::vector<Line> blanks;
     Line line;
     for (;;) {
-        if (!Fetch(line)) {
-            ended_ = true;
-            if (inComment_) {
-                AddProblem(DslProblem::Kind::CommentNotClosed, commentLine_,
-                           "комментарий «{{» не закрыт до конца файла: всё после него пропущено");
-                inComment_ = false;
-            }
+        const Fetched fetched = Fetch(line);
+        if (fetched != Fetched::Line) {
+            // A card never goes on into the file after its own.
+            if (fetched == Fetched::End) ended_ = true;
             break;
         }
         if (IsBlankLine(line.text)) {
-            if (!headwords_.empty()) break;
-            strayBody = false;
+            if (headwords_.empty()) {
+                strayBody = false;
+                continue;
+            }
+            blanks.push_back(std::move(line));
             continue;
         }
         const char first = line.text[0];
         if (IsBlank(first)) {
             if (headwords_.empty()) {
                 if (!strayBody)
-                    AddProblem(DslProblem::Kind::BodyWithoutHeadword, line.number,
-                               "строка с отступом " + Quoted(line.text) +
-                                   " не следует ни за каким заголовком: карточка без заголовка");
+                    AddProblem(DslProblem::Kind::BodyWithoutHeadword, line,
+                               dsltext::BodyWithoutHeadword(line.text));
                 strayBody = true;
                 continue;
             }
-            std::size_t start = 0;
-            while (IsBlank(line.text[start]))
-                ++start;
-            line.text.erase(0, start);
+            const bool inBody = !body_.empty();
+            for (Line& blank : blanks) {
+                AddProblem(DslProblem::Kind::BlankLineInCard, blank,
+                           dsltext::BlankLineInCard(inBody));
+                if (inBody) {
+                    blank.text.clear();
+                    blank.indent = 0;
+                    body_.push_back(std::move(blank));
+                }
+            }
+            blanks.clear();
+            // The indent is skipped where the line is read, not moved out of a long line.
+            line.indent = 0;
+            while (IsBlank(line.text[line.indent]))
+                ++line.indent;
             body_.push_back(std::move(line));
             continue;
         }
         if (first == '#' && headwords_.empty()) {
-            Directive(line.text);
+            Directive(line);
             continue;
         }
         if (!body_.empty()) {
@@ -170,35 +281,41 @@ void DslCardReader::ReadCard() {
             haveLookahead_ = true;
             break;
         }
+        for (const Line& blank : blanks)
+            AddProblem(DslProblem::Kind::BlankLineInCard, blank, dsltext::BlankLineInCard(false));
+        blanks.clear();
         line.text.resize(TrimmedEnd(line.text).size());
         headwords_.push_back(std::move(line));
         strayBody = false;
     }
     if (headwords_.empty()) return;
     if (body_.empty()) {
-        AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front().number,
-                   "у заголовка " + Quoted(headwords_.front().text) +
-                       " нет строк карточки с отступом: за ним " +
-                       (ended_ ? "конец файла" : "пустая строка"));
+        AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
+                   dsltext::HeadwordWithoutBody(headwords_.front().text));
         return;
     }
     BuildCard();
 }
 
-void DslCardReader::AddEntries(const std::string& headwordLine, long long number,
-                               std::string_view tilde, const std::string& bodyHtml) {
-    const DslHeadword headword = ReadDslHeadword(headwordLine, tilde);
+void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
+                               const std::shared_ptr<std::string>& bodyHtml) {
+    const DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde);
     if (headword.words.empty()) {
-        AddProblem(
-            DslProblem::Kind::NothingToFind, number,
-            "в заголовке " + Quoted(headwordLine) + " нечего искать: он весь в фигурных скобках");
+        AddProblem(DslProblem::Kind::NothingToFind, headwordLine,
+                   dsltext::NothingToFind(headwordLine.text));
         return;
     }
-    const std::string definition =
-        headword.showsMore ? "<b>" + headword.shownHtml + "</b><br>" + bodyHtml : bodyHtml;
+    // The body is held once for all of a card's headwords: a card of a thousand headwords
+    // would otherwise hold a thousand copies.
+    const std::shared_ptr<std::string> definition =
+        headword.showsMore
+            ? std::make_shared<std::string>("<b>" + headword.shownHtml + "</b><br>" + *bodyHtml)
+            : bodyHtml;
     for (const auto& word : headword.words) {
         Item item;
-        item.entry = {word, definition, number};
+        item.word = word;
+        item.line = headwordLine.number;
+        item.definition = definition;
         items_.push_back(std::move(item));
     }
 }
@@ -214,33 +331,43 @@ void DslCardReader::BuildCard() {
     std::vector<Subentry> subentries;
     bool inSubentry = false;
     DslMarkupWriter card(tilde);
+    card.SetAbbreviations(abbreviations_);
     for (auto& line : body_) {
-        if (line.text[0] == '@') {
-            std::string_view rest(line.text);
+        const std::string_view text = std::string_view(line.text).substr(line.indent);
+        if (!text.empty() && text[0] == '@') {
+            std::string_view rest = text;
             rest.remove_prefix(1);
             while (!rest.empty() && IsBlank(rest.front()))
                 rest.remove_prefix(1);
             rest = TrimmedEnd(rest);
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number}, {}});
+                subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
                 card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
+        if (!bodiesWanted_) {
+            // Only whether a subentry has a body matters, not what it is.
+            if (inSubentry && subentries.back().lines.empty())
+                subentries.back().lines.emplace_back();
+            continue;
+        }
         if (inSubentry)
-            subentries.back().lines.push_back(std::move(line.text));
+            subentries.back().lines.emplace_back(text);
         else
-            card.AddLine(line.text);
+            card.AddLine(text);
     }
-    const std::string bodyHtml = card.Finish();
+    body_.clear();
+    const auto bodyHtml = std::make_shared<std::string>(card.Finish());
     for (std::size_t i = 0; i < headwords_.size(); ++i)
-        AddEntries(headwords_[i].text, headwords_[i].number, i == 0 ? std::string_view{} : tilde,
-                   bodyHtml);
+        AddEntries(headwords_[i], i == 0 ? std::string_view{} : tilde, bodyHtml);
     for (const auto& subentry : subentries) {
         if (subentry.lines.empty()) continue;
-        AddEntries(subentry.headword.text, subentry.headword.number, tilde,
-                   DslBodyToHtml(subentry.lines, tilde));
+        AddEntries(subentry.headword, tilde,
+                   std::make_shared<std::string>(
+                       bodiesWanted_ ? DslBodyToHtml(subentry.lines, tilde, abbreviations_)
+                                     : std::string()));
     }
 }
 
@@ -249,14 +376,22 @@ DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
         if (ended_) return Step::End;
         ReadCard();
     }
-    Item item = std::move(items_.front());
-    items_.pop_front();
+    Item& item = items_.front();
+    Step step = Step::Entry;
     if (item.problem) {
         problem = std::move(item.issue);
-        return Step::Problem;
+        step = Step::Problem;
+    } else {
+        entry.word = std::move(item.word);
+        // The last of a card's entries takes the body; the others copy it.
+        if (item.definition.use_count() == 1)
+            entry.definition.swap(*item.definition);
+        else
+            entry.definition.assign(*item.definition);
+        entry.line = item.line;
     }
-    entry = std::move(item.entry);
-    return Step::Entry;
+    items_.pop_front();
+    return step;
 }
 
 }  // namespace tolvek

@@ -61,10 +61,51 @@ std::string Folded(std::string_view text) {
     return folded;
 }
 
+// A headword of letters and single blanks only, as most are: it is found by itself and shown as
+// it is, with nothing to read.
+bool IsPlain(std::string_view line) {
+    if (line.empty() || line.front() == ' ' || line.back() == ' ') return false;
+    char last = 0;
+    for (const char c : line) {
+        switch (c) {
+            case '\\':
+            case '{':
+            case '}':
+            case '(':
+            case ')':
+            case '~':
+            case '^':
+            case '[':
+            case ']':
+            case '<':
+            case '>':
+            case '&':
+            case '"':
+            case '\'':
+            case '@':
+            case '\t':
+            case '\r':
+                return false;
+            case ' ':
+                if (last == ' ') return false;
+                break;
+            default:
+                break;
+        }
+        last = c;
+    }
+    return true;
+}
+
 }  // namespace
 
 DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde) {
     DslHeadword headword;
+    if (IsPlain(line)) {
+        headword.words.emplace_back(line);
+        headword.shownHtml = line;
+        return headword;
+    }
     const std::vector<Segment> segments = Segments(line, tilde, headword.showsMore);
     std::vector<std::size_t> optional;
     for (std::size_t i = 0; i < segments.size(); ++i)
@@ -100,6 +141,7 @@ DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde) {
 }
 
 std::string DslTildeText(std::string_view line) {
+    if (IsPlain(line)) return std::string(line);
     bool showsMore = false;
     std::string text;
     for (const auto& segment : Segments(line, {}, showsMore))

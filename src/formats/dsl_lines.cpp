@@ -19,7 +19,8 @@ DslDecodedLines::DslDecodedLines(MarkupByteSource& bytes, const DslEncodingFound
 
 bool DslDecodedLines::Fill() {
     if (ended_) return false;
-    std::vector<char> piece(kPiece);
+    std::vector<char>& piece = piece_;
+    piece.resize(kPiece);
     std::size_t got = bytes_.Read(piece.data(), piece.size());
     while (got > 0 && skip_ > 0) {
         const std::size_t skipped = skip_ < got ? skip_ : got;
@@ -33,6 +34,7 @@ bool DslDecodedLines::Fill() {
     }
     if (pos_ > 0) {
         text_.erase(0, pos_);
+        scanned_ -= pos_;
         pos_ = 0;
     }
     if (got == 0) {
@@ -44,22 +46,39 @@ bool DslDecodedLines::Fill() {
     return true;
 }
 
+void DslDecodedLines::Take(std::size_t length, std::size_t next, std::string& line) {
+    // A line that fills most of the text (one of many pieces) changes hands instead of being
+    // copied, and only what follows it is kept.
+    constexpr std::size_t kLarge = 1 << 20;
+    if (pos_ == 0 && length >= kLarge) {
+        line.swap(text_);
+        text_.assign(line, next, std::string::npos);
+        line.resize(length);
+        pos_ = scanned_ = 0;
+        return;
+    }
+    line.assign(text_, pos_, length);
+    pos_ = scanned_ = next;
+}
+
 bool DslDecodedLines::NextLine(std::string& line) {
+    if (scanned_ < pos_) scanned_ = pos_;
     for (;;) {
-        const std::size_t end = text_.find('\n', pos_);
+        // Only what the last piece added is searched: a line of many pieces is read in time
+        // proportional to its length.
+        const std::size_t end = text_.find('\n', scanned_);
+        scanned_ = text_.size();
         if (end != std::string::npos) {
             std::size_t length = end - pos_;
             if (length > 0 && text_[end - 1] == '\r') --length;
-            line.assign(text_, pos_, length);
-            pos_ = end + 1;
+            Take(length, end + 1, line);
             return true;
         }
         if (!Fill()) {
             if (pos_ >= text_.size()) return false;
             std::size_t length = text_.size() - pos_;
             if (text_.back() == '\r') --length;
-            line.assign(text_, pos_, length);
-            pos_ = text_.size();
+            Take(length, text_.size(), line);
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_text_decoder.h"
@@ -29,12 +30,16 @@ class DslDecodedLines : public DslLineSource {
 
   private:
     bool Fill();  // false at the end of the bytes
+    // Hands out `length` bytes from pos_ as the line; the next line starts at `next`.
+    void Take(std::size_t length, std::size_t next, std::string& line);
 
     MarkupByteSource& bytes_;
     DslTextDecoder decoder_;
     std::size_t skip_;
     std::string text_;  // decoded, not yet handed out from pos_
     std::size_t pos_ = 0;
+    std::size_t scanned_ = 0;  // no line end in text_ before it, from pos_ on
+    std::vector<char> piece_;  // the bytes of one read
     bool ended_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "formats/dsl_markup.h"
 
+#include "formats/dsl_abbreviations.h"
 #include "formats/markup_plain.h"
 #include "formats/media_markup.h"
 #include "platform/utf8.h"
@@ -191,10 +192,17 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
 
     switch (row->kind) {
         case DslTagKind::Look:
-            if (closing)
+            if (closing) {
                 writer_.Close(name);
-            else
-                OpenInline(name, StyleLook(row->style));
+            } else {
+                HtmlLook look = StyleLook(row->style);
+                // A label that is an abbreviation of the dictionary shows its full form as a
+                // title: the attribute goes into the look's last tag.
+                if (row->style == HtmlStyle::Label && abbreviations_)
+                    look.open.insert(look.open.size() - 1,
+                                     abbreviations_->TitleAttribute(line.substr(end + 1)));
+                OpenInline(name, std::move(look));
+            }
             break;
         case DslTagKind::Colour:
             if (closing)
@@ -346,8 +354,10 @@ std::string DslMarkupWriter::Finish() {
     return std::move(out_);
 }
 
-std::string DslBodyToHtml(const std::vector<std::string>& lines, std::string_view headword) {
+std::string DslBodyToHtml(const std::vector<std::string>& lines, std::string_view headword,
+                          const DslAbbreviations* abbreviations) {
     DslMarkupWriter writer(headword);
+    writer.SetAbbreviations(abbreviations);
     for (const auto& line : lines)
         writer.AddLine(line);
     return writer.Finish();

@@ -23,12 +23,16 @@
 // closed and reopened, so the HTML is balanced whatever the card holds.
 namespace tolvek {
 
+class DslAbbreviations;
+
 class DslMarkupWriter {
   public:
     // `headword` is what "~" stands for.
     explicit DslMarkupWriter(std::string_view headword);
     DslMarkupWriter(const DslMarkupWriter&) = delete;
     DslMarkupWriter& operator=(const DslMarkupWriter&) = delete;
+    // The abbreviations whose full forms "[p]" labels show as their title; none when null.
+    void SetAbbreviations(const DslAbbreviations* abbreviations) { abbreviations_ = abbreviations; }
 
     // One line of the body, its leading blanks already taken off; lines after the first
     // begin a new line of the card.
@@ -55,6 +59,7 @@ class DslMarkupWriter {
     void Headword(bool turnFirstLetter);
 
     std::string headword_;
+    const DslAbbreviations* abbreviations_ = nullptr;
     std::string out_;
     HtmlWriter writer_{out_};
     int margin_ = -1;  // the open block's, -1 when none
@@ -65,7 +70,8 @@ class DslMarkupWriter {
 };
 
 // A whole body at once.
-std::string DslBodyToHtml(const std::vector<std::string>& lines, std::string_view headword);
+std::string DslBodyToHtml(const std::vector<std::string>& lines, std::string_view headword,
+                          const DslAbbreviations* abbreviations = nullptr);
 
 // The case of one character turned, for Latin, Greek and Cyrillic letters; others unchanged.
 char32_t TurnedCase(char32_t c);

@@ -1,5 +1,6 @@
 #include "formats/dsl_source.h"
 
+#include "formats/dsl_texts.h"
 #include "platform/ansi_code_page.h"
 
 namespace tolvek {
@@ -37,15 +38,27 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
         }
     }
     lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
+    const int unstatedCodePage = decoding_.encoding == SourceEncoding::Utf8
+                                     ? 0
+                                     : NamedOrSystemAnsiCodePage(decoding_.codePage);
+    // The companions are read once: every reading gives the same entries.
+    if (!companionsRead_) {
+        companionsRead_ = true;
+        ReadDslAbbreviations(Path(), unstatedCodePage, abbreviations_);
+        properties_.about = ReadDslAnnotation(Path(), unstatedCodePage);
+    }
+    includes_ = std::make_unique<DslIncludedFiles>(Path(), unstatedCodePage);
     reader_ = std::make_unique<DslCardReader>(*lines_);
+    reader_->SetIncludes(includes_.get());
+    if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     badReported_ = held_ = false;
-    properties_ = {};
     properties_.fullName = reader_->ReadHeaders().name;
     return true;
 }
 
 void DslSource::StopReading() {
     reader_.reset();
+    includes_.reset();
     lines_.reset();
 }
 
@@ -58,7 +71,7 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             definition = std::move(entry.definition);
             return Got::Entry;
         case DslCardReader::Step::Problem:
-            notice.path = Path();
+            notice.path = problem.file.empty() ? Path() : problem.file;
             notice.line = problem.line;
             notice.text = problem.text;
             return Got::Notice;
@@ -76,6 +89,9 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
     }
     DslEntry entry;
     DslProblem problem;
+    // The words pass stores no definition: writing the bodies' markup as HTML was half its
+    // time. Whatever the reader tells of a card, it tells without them.
+    reader_->SetBodiesWanted(pass_ != Pass::Words);
     const DslCardReader::Step step = reader_->Next(entry, problem);
     // The first bad byte is reported where it was met; the others are replaced alike.
     const std::uint64_t bad = lines_->decoder().firstBadOffset();
@@ -83,7 +99,7 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
         badReported_ = true;
         notice.path = Path();
         notice.offset = static_cast<std::int64_t>(bad);
-        notice.text = "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
+        notice.text = dsltext::BadBytes();
         held_ = true;
         heldStep_ = step;
         heldEntry_ = std::move(entry);

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "formats/dsl_abbreviations.h"
 #include "formats/dsl_card_reader.h"
+#include "formats/dsl_companions.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_lines.h"
 #include "formats/streamed_source.h"
@@ -11,9 +13,12 @@
 namespace tolvek {
 
 // A DSL dictionary, .dsl or .dsl.dz: every headword of a card an entry with the card's body as
-// HTML, "[s]" media as references relative to the file's folder. The encoding is the one the
+// HTML, "[s]" media as references by the names the cards write. The encoding is the one the
 // file's byte-order mark, header or text shows; only a file that shows none is read in the
-// encoding the user chose. Cards that give no entry and bytes that are not text are warnings.
+// encoding the user chose. The files "#INCLUDE" names are read where it stands, the
+// abbreviations of NAME_abrv.dsl give "[p]" labels their full forms, and NAME.ann is the about
+// text. Cards that give no entry, blank lines inside cards and bytes that are not text are
+// warnings.
 class DslSource : public StreamedSource {
   public:
     DslSource(const std::string& utf8Path, TextDecoding decoding)
@@ -32,6 +37,9 @@ class DslSource : public StreamedSource {
     DslEncodingFound found_;
     std::unique_ptr<DslDecodedLines> lines_;
     std::unique_ptr<DslCardReader> reader_;
+    std::unique_ptr<DslIncludedFiles> includes_;
+    DslAbbreviations abbreviations_;
+    bool companionsRead_ = false;
     FoundProperties properties_;
     bool badReported_ = false;
     // A step read together with the first bad byte, given after the warning about it.

@@ -19,4 +19,10 @@ std::string BglEntryCutShort() {
     return "запись статьи обрывается раньше своего конца: пропущена";
 }
 
+std::string MediaArchiveUnreadable(std::string_view reason) {
+    std::string text = "файл словаря с мультимедиа не прочитать";
+    if (!reason.empty()) text.append(": ").append(reason);
+    return text;
+}
+
 }  // namespace tolvek::formattext

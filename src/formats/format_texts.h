@@ -9,5 +9,8 @@ namespace tolvek::formattext {
 std::string MdxLinkToNoKey(std::string_view word, std::string_view target);
 std::string MdxLinksInACircle(std::string_view word);
 std::string BglEntryCutShort();
+// A dictionary file of media that could not be read where its own index says (the system's
+// reason, when it gave one).
+std::string MediaArchiveUnreadable(std::string_view reason);
 
 }  // namespace tolvek::formattext

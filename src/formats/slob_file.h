@@ -34,6 +34,12 @@ class SlobFile {
     std::string_view ContentType(std::uint32_t bin, std::uint16_t item) const;
 
     bool ReadRef(std::uint32_t index, Ref& ref, SourceFailure& failure);
+    // Reads every key once and keeps those of items that are no text (pictures, style sheets),
+    // the dictionary's resources, as a hash and their item's place (16 bytes a resource).
+    bool ListResources(SourceFailure& failure);
+    // The resource a name names, as an article writes it; false when none.
+    bool FindResource(std::string_view name, Ref& ref) const;
+
     // The item's bytes; the bin stays decoded for the next item of it.
     bool ReadItem(std::uint32_t bin, std::uint16_t item, std::string& content,
                   SourceFailure& failure);
@@ -64,6 +70,13 @@ class SlobFile {
     std::int64_t binPositions_ = 0, binData_ = 0;
     std::vector<std::uint32_t> binTypesStart_;  // each bin's first item in types_
     std::vector<std::uint8_t> types_;           // every item's content type, bin after bin
+    struct Resource {
+        std::uint64_t hash;
+        std::uint32_t bin;
+        std::uint16_t item;
+        bool operator<(const Resource& other) const { return hash < other.hash; }
+    };
+    std::vector<Resource> resources_;
     std::uint32_t decodedBin_ = UINT32_MAX;
     std::string decoded_;
     std::string stored_;

@@ -1,5 +1,7 @@
 #include "formats/text_decoder.h"
 
+#include <algorithm>
+
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -66,7 +68,57 @@ void TextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
         return little ? static_cast<char16_t>(first | (second << 8))
                       : static_cast<char16_t>((first << 8) | second);
     };
+    // Characters of the basic plane are written through a block of their own: appending them
+    // to `out` one at a time was most of the reading of a large file.
+    char block[3 * 1024];
+    std::size_t used = 0;
+    auto flush = [&] {
+        out.append(block, used);
+        used = 0;
+    };
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     while (true) {
+        // The common run: whole units of the basic plane, no surrogate pending, a block's room
+        // checked once for every 256 of them.
+        if (held_.empty() && highSurrogate_ == 0) {
+            bool surrogate = false;
+            while (!surrogate && i + 1 < bytes.size()) {
+                if (sizeof block - used < 3 * 256) flush();
+                const std::size_t stop = std::min(bytes.size() - 1, i + 2 * 256);
+                while (i < stop) {
+                    // Four ASCII characters at once, as markup and Latin text mostly are.
+                    if (little && i + 7 < stop + 1 &&
+                        (data[i + 1] | data[i + 3] | data[i + 5] | data[i + 7]) == 0 &&
+                        ((data[i] | data[i + 2] | data[i + 4] | data[i + 6]) & 0x80) == 0) {
+                        block[used] = static_cast<char>(data[i]);
+                        block[used + 1] = static_cast<char>(data[i + 2]);
+                        block[used + 2] = static_cast<char>(data[i + 4]);
+                        block[used + 3] = static_cast<char>(data[i + 6]);
+                        used += 4;
+                        i += 8;
+                        continue;
+                    }
+                    const auto u = static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8)
+                                                                : (data[i] << 8) | data[i + 1]);
+                    if (u >= 0xD800 && u <= 0xDFFF) {
+                        surrogate = true;
+                        break;
+                    }
+                    if (u < 0x80) {
+                        block[used++] = static_cast<char>(u);
+                    } else if (u < 0x800) {
+                        block[used++] = static_cast<char>(0xC0 | (u >> 6));
+                        block[used++] = static_cast<char>(0x80 | (u & 0x3F));
+                    } else {
+                        block[used++] = static_cast<char>(0xE0 | (u >> 12));
+                        block[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                        block[used++] = static_cast<char>(0x80 | (u & 0x3F));
+                    }
+                    i += 2;
+                }
+            }
+            unitOffset = offset_ + i;
+        }
         char16_t unit;
         if (!held_.empty()) {
             if (i >= bytes.size()) break;
@@ -83,6 +135,22 @@ void TextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
                           static_cast<unsigned char>(bytes[i + 1]));
             i += 2;
         }
+        if (highSurrogate_ == 0 && (unit < 0xD800 || unit > 0xDFFF)) {
+            if (used + 3 > sizeof block) flush();
+            if (unit < 0x80) {
+                block[used++] = static_cast<char>(unit);
+            } else if (unit < 0x800) {
+                block[used++] = static_cast<char>(0xC0 | (unit >> 6));
+                block[used++] = static_cast<char>(0x80 | (unit & 0x3F));
+            } else {
+                block[used++] = static_cast<char>(0xE0 | (unit >> 12));
+                block[used++] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                block[used++] = static_cast<char>(0x80 | (unit & 0x3F));
+            }
+            unitOffset += 2;
+            continue;
+        }
+        flush();
         if (highSurrogate_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 const char32_t cp = 0x10000 +
@@ -106,6 +174,7 @@ void TextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
         }
         unitOffset += 2;
     }
+    flush();
     offset_ += bytes.size();
 }
 

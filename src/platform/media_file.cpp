@@ -9,6 +9,23 @@
 
 namespace tolvek {
 
+bool MediaBuffer::Reserve(std::size_t size, std::string& error) {
+    size_ = 0;
+    if (size > capacity_) {
+        // The old contents are not needed: drop them first, so growing never holds two
+        // large buffers at once.
+        bytes_.reset();
+        capacity_ = 0;
+        bytes_.reset(new (std::nothrow) std::byte[size]);
+        if (!bytes_) {
+            error = SystemErrorText(ENOMEM);
+            return false;
+        }
+        capacity_ = size;
+    }
+    return true;
+}
+
 MediaBuffer::Result MediaBuffer::Load(const std::filesystem::path& path, std::size_t maxBytes,
                                       std::string& error) {
     size_ = 0;
@@ -20,18 +37,7 @@ MediaBuffer::Result MediaBuffer::Load(const std::filesystem::path& path, std::si
         refusedSize_ = wanted;
         return Result::TooLarge;
     }
-    if (wanted > capacity_) {
-        // The old contents are not needed: drop them first, so growing never holds two
-        // large buffers at once.
-        bytes_.reset();
-        capacity_ = 0;
-        bytes_.reset(new (std::nothrow) std::byte[wanted]);
-        if (!bytes_) {
-            error = SystemErrorText(ENOMEM);
-            return Result::Failed;
-        }
-        capacity_ = wanted;
-    }
+    if (!Reserve(wanted, error)) return Result::Failed;
     // The file is read as it was when its size was taken; a file that shrinks meanwhile
     // gives what it still holds, one that grows gives its first `wanted` bytes.
     std::size_t done = 0;

@@ -26,6 +26,18 @@ class MediaBuffer {
     // Unless the result is Loaded the buffer is empty.
     Result Load(const std::filesystem::path& path, std::size_t maxBytes, std::string& error);
 
+    // For bytes that come from elsewhere than a file of their own (an archive's member): room
+    // for `size` of them at Room(), which the caller fills and then keeps; false with the reason
+    // when memory runs out.
+    bool Reserve(std::size_t size, std::string& error);
+    std::byte* Room() { return bytes_.get(); }
+    void Keep(std::size_t size) { size_ = size; }
+    // Says that `size` bytes were refused as too large, as Load does.
+    void Refuse(std::size_t size) {
+        size_ = 0;
+        refusedSize_ = size;
+    }
+
   private:
     std::unique_ptr<std::byte[]> bytes_;
     std::size_t capacity_ = 0;

@@ -1,0 +1,160 @@
+#include "formats/media_archive.h"
+
+#include <cstring>
+
+#include "formats/bgl_resources.h"
+#include "formats/format_texts.h"
+#include "formats/mdict_resources.h"
+#include "formats/slob_file.h"
+#include "formats/zip_archive.h"
+#include "platform/path_text.h"
+
+namespace tolvek {
+namespace {
+
+class ZipMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, std::string& reason) { return zip_.Open(path, reason); }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        const ZipArchive::Member* member = zip_.Find(name);
+        if (member == nullptr) return false;
+        size = member->size;
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        const ZipArchive::Member* member = zip_.Find(name);
+        return member != nullptr && zip_.Read(*member, into, reason);
+    }
+
+  private:
+    ZipArchive zip_;
+};
+
+// What failed, for the log: the system's reason, or the file's own fault by its kind.
+std::string Reason(const SourceFailure& failure) {
+    return formattext::MediaArchiveUnreadable(failure.reason);
+}
+
+class MddMedia : public MediaArchive {
+  public:
+    bool Open(const std::filesystem::path& mdd, std::string& reason) {
+        // The first .mdd brings the numbered ones beside it.
+        std::string mdx = PathToUtf8(mdd);
+        mdx.replace(mdx.size() - 4, 4, ".mdx");
+        SourceFailure failure;
+        if (resources_.Open(MdictResources::FilesBeside(mdx), failure)) return true;
+        reason = Reason(failure);
+        return false;
+    }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        MdictResources::Resource resource;
+        if (!resources_.Find(name, resource)) return false;
+        size = resource.Size();
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        MdictResources::Resource resource;
+        SourceFailure failure;
+        if (!resources_.Find(name, resource) || !resources_.Read(resource, bytes_, failure)) {
+            reason = Reason(failure);
+            return false;
+        }
+        std::memcpy(into, bytes_.data(), bytes_.size());
+        return true;
+    }
+
+  private:
+    MdictResources resources_;
+    std::string bytes_;
+};
+
+class SlobMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, std::string& reason) {
+        SourceFailure failure;
+        if (file_.Open(path, failure) && file_.ListResources(failure)) return true;
+        reason = Reason(failure);
+        return false;
+    }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        SlobFile::Ref ref;
+        SourceFailure failure;
+        if (!file_.FindResource(name, ref) || !file_.ReadItem(ref.bin, ref.item, bytes_, failure))
+            return false;
+        size = bytes_.size();
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        SlobFile::Ref ref;
+        SourceFailure failure;
+        if (!file_.FindResource(name, ref) || !file_.ReadItem(ref.bin, ref.item, bytes_, failure)) {
+            reason = Reason(failure);
+            return false;
+        }
+        std::memcpy(into, bytes_.data(), bytes_.size());
+        return true;
+    }
+
+  private:
+    SlobFile file_;
+    std::string bytes_;
+};
+
+class BglMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, std::string& reason) {
+        SourceFailure failure;
+        if (resources_.Open(path, failure)) return true;
+        reason = Reason(failure);
+        return false;
+    }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        const std::string* bytes = resources_.Find(name);
+        if (bytes == nullptr) return false;
+        size = bytes->size();
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        const std::string* bytes = resources_.Find(name);
+        if (bytes == nullptr) {
+            reason = formattext::MediaArchiveUnreadable({});
+            return false;
+        }
+        std::memcpy(into, bytes->data(), bytes->size());
+        return true;
+    }
+
+  private:
+    BglResources resources_;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, std::string& reason) {
+    const std::string path = PathToUtf8(place.path);
+    switch (place.kind) {
+        case ArchiveKind::Zip: {
+            auto zip = std::make_unique<ZipMedia>();
+            if (zip->Open(path, reason)) return zip;
+            break;
+        }
+        case ArchiveKind::Mdd: {
+            auto mdd = std::make_unique<MddMedia>();
+            if (mdd->Open(place.path, reason)) return mdd;
+            break;
+        }
+        case ArchiveKind::Slob: {
+            auto slob = std::make_unique<SlobMedia>();
+            if (slob->Open(path, reason)) return slob;
+            break;
+        }
+        case ArchiveKind::Bgl: {
+            auto bgl = std::make_unique<BglMedia>();
+            if (bgl->Open(path, reason)) return bgl;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tolvek

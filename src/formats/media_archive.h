@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tolvek {
+
+// A file that holds a dictionary's media by name: the ZIP archive beside a DSL dictionary, the
+// .mdd files of an MDX, a slob's own resources, a Babylon glossary's embedded files. Each reads
+// one medium at a time, never the whole file.
+class MediaArchive {
+  public:
+    virtual ~MediaArchive() = default;
+    // The size of what `name` (as the definition writes it, "/" between folders) names; false
+    // when the archive holds nothing by that name.
+    virtual bool Find(std::string_view name, std::uint64_t& size) = 0;
+    // Its bytes into `into`, which has room for the size Find gave; false with the reason.
+    virtual bool Read(std::string_view name, std::byte* into, std::string& reason) = 0;
+};
+
+enum class ArchiveKind { Zip, Mdd, Slob, Bgl };
+
+// Where an archive is and what kind of file it is.
+struct ArchivePlace {
+    std::filesystem::path path;
+    ArchiveKind kind = ArchiveKind::Zip;
+};
+
+// Opens the archive; null with the reason when it does not open.
+std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, std::string& reason);
+
+}  // namespace tolvek
