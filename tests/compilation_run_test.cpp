@@ -330,6 +330,49 @@ TEST_F(CompilationRunTest, RefusedRowsKeepWordsAndDefinitionsPaired) {
               (Rows{{"1", "A", "1"}, {"2", "", "2"}, {"3", "C", ""}, {"4", "D", "4"}}));
 }
 
+// A property the properties row cannot hold is named, with how long it may be, before a word
+// is stored: SQLite would refuse the row only after every entry, and without saying which.
+TEST_F(CompilationRunTest, APropertyTooLongForTheRowEndsTheCompileBeforeItsWords) {
+    const struct {
+        std::string CompileRequest::*field;
+        std::size_t length;
+        std::string said;
+    } cases[] = {
+        {&CompileRequest::about, 2000,
+         "Свойство \"о словаре\" слишком длинное: 2000 байт, а поместится не больше 644 "
+         "(SQLite хранит все свойства словаря вместе не длиннее 1000 байт)."},
+        // Each fits alone; together the longest is named.
+        {&CompileRequest::compiledBy, 700,
+         "Свойство \"Ваше имя\" слишком длинное: 700 байт, а поместится не больше 644 "
+         "(SQLite хранит все свойства словаря вместе не длиннее 1000 байт)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        request_ = {};
+        request_.author = std::string(100, 'a');
+        request_.*c.field = std::string(c.length, 'x');
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+        test::RecordingSink sink;
+        const auto outcome = Compile("a\n1\n-\n", sink);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+        EXPECT_FALSE(outcome.completed);
+        const auto logs = sink.Logs();
+        EXPECT_NE(std::find(logs.begin(), logs.end(), Framed(c.said)), logs.end())
+            << testing::PrintToString(logs);
+        ExpectNoFileLeft();
+    }
+    // Within the limit the row is stored.
+    request_ = {};
+    request_.about = std::string(700, 'x');
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    test::RecordingSink sink;
+    const auto outcome = Compile("a\n1\n-\n", sink);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(test::Query(file(), "SELECT length(dictionary_about) FROM properties"),
+              (Rows{{"700"}}));
+}
+
 // Rows are stored many to a statement; a refused one in their midst is still logged at its own
 // entry, between the counters around it, and replaced there.
 TEST_F(CompilationRunTest, RefusedRowsAmongManyAreLoggedAtTheirEntry) {

@@ -2,6 +2,7 @@
 // and compiled again, both files read back with SQLite.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <map>
@@ -451,6 +452,67 @@ TEST(Export, AMalformedPropertiesFileIsAUsageError) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err, "tolvekc: файл свойств \"" + file.string() + "\", " + c.said +
                              "\nСправка: tolvekc --help\n");
+        EXPECT_FALSE(fs::exists(s.again));
+    }
+}
+
+TEST(Export, APropertiesFileTakesEveryLineEnd) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        ExportScene s;
+        WriteFile(s.sourceFolder / "d.txt", "w\nd\n-\n");
+        const fs::path file = s.tmp / "p.properties";
+        WriteFile(file, "# a comment" + end + "author=автор" + end + end + "full-name=полное\\r" +
+                            end + "about=о" + end);
+        const auto r = s.Run({(s.sourceFolder / "d.txt").string(), "-q", "-o", s.again.string(),
+                              "--properties", file.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(
+            Query(s.again, "SELECT author_name, full_caption, dictionary_about FROM properties"),
+            (Rows{{"автор", "полное\r", "о"}}));
+    }
+}
+
+// A file that gives a property is read no further than a property can hold: a device would
+// never end, and a folder is no file at all.
+TEST(Export, APropertyFileThatIsNoFileOrTooLongIsRefusedUnread) {
+    TempDir tmp;
+    const fs::path folder = tmp / "folder";
+    fs::create_directories(folder);
+    // Sparse: their length costs no disk, and a reading of them would cost its memory.
+    const fs::path longAbout = tmp / "about.txt";
+    WriteFile(longAbout, "");
+    fs::resize_file(longAbout, 1'000'000'001);
+    const fs::path longProperties = tmp / "long.properties";
+    WriteFile(longProperties, "");
+    fs::resize_file(longProperties, 2'000'065'537);
+    const struct {
+        std::string option;
+        fs::path file;
+        std::string said;
+    } cases[] = {
+        {"--properties", folder, "это папка, а не файл"},
+        {"--about-file", folder, "это папка, а не файл"},
+        {"--properties", "/dev/zero", "это не обычный файл"},
+        {"--about-file", "/dev/zero", "это не обычный файл"},
+        {"--about-file", longAbout,
+         "файл длиннее 1000000000 байт, а больше свойство словаря не вмещает"},
+        {"--properties", longProperties,
+         "файл длиннее 2000065536 байт, а больше свойство словаря не вмещает"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option + " " + c.file.string());
+        ExportScene s;
+        WriteFile(s.sourceFolder / "d.txt", "w\nd\n-\n");
+        const auto r = s.Run({(s.sourceFolder / "d.txt").string(), "-o", s.again.string(), c.option,
+                              c.file.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string said = std::string(1, '"').append(c.file.string()).append("\": ");
+        EXPECT_NE(r.err.find(said + c.said), std::string::npos) << r.err;
+        // A child's peak counts the test's own pages until its exec: 100 MiB beyond those.
+        rusage self{};
+        ::getrusage(RUSAGE_SELF, &self);
+        EXPECT_LT(r.maxRssKb, self.ru_maxrss + 100 * 1024);
         EXPECT_FALSE(fs::exists(s.again));
     }
 }

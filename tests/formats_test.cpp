@@ -1,6 +1,7 @@
 // Dictionaries of other formats compiled by the run, read back with SQLite: the tab, StarDict
 // and dictd formats, how they are found, and what a bad one reports.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "formats/article_file.h"
 #include "formats/dictd_source.h"
 #include "formats/source_format.h"
+#include "formats/stardict_source.h"
 #include "mdict_fixtures.h"
 #include "test_support.h"
 
@@ -153,6 +155,54 @@ TEST(StarDictFormat, ArticleTypes) {
             expected += ch == '"' ? std::string("&quot;") : std::string(1, ch);
         EXPECT_EQ(compiled.definitions, Texts{expected});
     }
+}
+
+// The synonyms' articles are found a batch of synonyms at a time: every batch size gives each
+// synonym its own entry's article, in the .syn's order, in every pass.
+TEST(StarDictFormat, SynonymsFoundInBatchesNameTheirEntriesArticles) {
+    test::StarDictFiles files;
+    files.entries = {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}};
+    files.synonyms = {{"s0", 3}, {"s1", 0}, {"s2", 3}, {"s3", 2}, {"s4", 1}, {"s5", 0}, {"s6", 2}};
+    files.ifoExtra = "sametypesequence=m\n";
+    TempDir dir;
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    const Texts expected = {"a 1",  "b 2",  "c 3",  "d 4",  "s0 4", "s1 1",
+                            "s2 4", "s3 3", "s4 2", "s5 1", "s6 3"};
+    for (const std::size_t batch : {1, 2, 3, 7, 100}) {
+        SCOPED_TRACE(batch);
+        StarDictSource source(ifo.string(), batch);
+        ASSERT_TRUE(source.Open());
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                ASSERT_TRUE(source.Rewind());
+            }
+            source.BeginPass(EntrySource::Pass::Definitions, 100);
+            Texts read;
+            std::string_view word, definition;
+            while (source.Next(word, definition) == EntrySource::Fetch::Entry)
+                read.push_back(std::string(word) + " " + std::string(definition));
+            EXPECT_FALSE(source.Failed());
+            EXPECT_EQ(read, expected);
+        }
+        EXPECT_TRUE(source.Close());
+    }
+}
+
+// Articles longer than a batch of rows: each is stored whole and in its row, the ones without
+// a double quote without a copy of their own (which the batch refers to until it is stored).
+TEST(StarDictFormat, LongArticlesAmongShortOnesAreStoredWholeInTheirRows) {
+    const std::string plain(3 << 20, 'a');
+    const std::string quoted = std::string(3 << 20, 'b') + "\"";
+    test::StarDictFiles files;
+    files.entries = {{"one", "1"},       {"long", plain},           {"two", "2"},
+                     {"quoted", quoted}, {"longer", plain + plain}, {"three", "3"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    TempDir dir;
+    const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"ONE", "LONG", "TWO", "QUOTED", "LONGER", "THREE"}));
+    EXPECT_EQ(compiled.definitions,
+              (Texts{"1", plain, "2", std::string(3 << 20, 'b') + "&quot;", plain + plain, "3"}));
 }
 
 TEST(StarDictFormat, CompressedFilesLargeOffsetsAndSynonymsGiveTheSameRows) {
@@ -325,12 +375,52 @@ TEST(DictdFormat, Headwords) {
     // A first line that is more than the word keeps the index's key.
     EXPECT_EQ(DictdHeadword("apple", "apple [ap]\n"), "apple");
     EXPECT_EQ(DictdHeadword("pomme", "apple\n"), "pomme");
+    // The sentence's punctuation after the word and brackets around it are the article's,
+    // unless the key has them too; within the word the written form stays.
+    const struct {
+        std::string_view key, article, word;
+    } kAround[] = {
+        {"abracadabra", "ABRACADABRA.\n  a charm", "ABRACADABRA"},
+        {"newyork", "New-York:\n", "New-York"},
+        {"kot", "(Kot)\n", "Kot"},
+        {"etc.", "Etc.\n", "Etc."},
+        {"c++", "C++.\n", "C++"},
+        {"-ism", "-Ism,\n", "-Ism"},
+        {".", "..\n", "."},
+        {"ab durch die mitte", "Ab durch die Mitte!\n", "Ab durch die Mitte"},
+        {"aargau ag", "Aargau /AG/\n", "Aargau /AG/"},
+        {"08/15", "08/15-\n", "08/15-"},
+        {"etc", "etc.;\n", "etc"},
+    };
+    for (const auto& c : kAround)
+        EXPECT_EQ(DictdHeadword(c.key, c.article), c.word) << c.key;
     std::uint64_t value = 0;
     EXPECT_TRUE(DictdNumber("BA", value));
     EXPECT_EQ(value, 64u);
     EXPECT_TRUE(DictdNumber(test::DictdBase64(123456789), value));
     EXPECT_EQ(value, 123456789u);
     EXPECT_FALSE(DictdNumber("A*", value));
+}
+
+// dictfmt's "{word}" is a reference where it names a headword of the same dictionary: the
+// braces go; a gender label or a formula in braces stays as written.
+TEST(DictdFormat, BracedHeadwordsAreReferences) {
+    TempDir dir;
+    const fs::path index = test::WriteDictd(
+        dir.path(), "d",
+        {{{"00-database-utf8"}, "00-database-utf8\n"},
+         {{"bit bucket"}, "bit bucket\n  where lost {bits} go; see {byte}\n"},
+         {{"bits"}, "bits\n  {pl} of {bit\n     bucket}, {x < y}, {nothing here}\n"},
+         {{"byte"}, "byte\n  {{byte}} {byte} {bits}{byte}\n"},
+         // A letter that is a headword is still a label in braces.
+         {{"f"}, "f\n  the letter; {f} is feminine\n"}});
+    const Compiled compiled = CompileSource(dir, index);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions,
+              (Texts{"bit bucket<br>&nbsp;&nbsp;where lost bits go; see byte",
+                     "bits<br>&nbsp;&nbsp;{pl} of bit bucket, {x &lt; y}, {nothing here}",
+                     "byte<br>&nbsp;&nbsp;{byte} byte bitsbyte",
+                     "f<br>&nbsp;&nbsp;the letter; {f} is feminine"}));
 }
 
 TEST(SourceFormatDetection, ByNameNeighboursAndContent) {
@@ -491,6 +581,59 @@ TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
         const Compiled compiled = CompileSource(dir, source);
         EXPECT_FALSE(compiled.outcome.completed);
         EXPECT_TRUE(compiled.outcome.errorLogged);
+        EXPECT_NE(compiled.joinedLog.find(c.message), std::string::npos) << compiled.joinedLog;
+        EXPECT_TRUE(fs::is_empty(dir / "out"));
+    }
+}
+
+// Lowers the value limit of every connection opened from now on, until cancelled.
+int LowerLengthLimit(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+    return SQLITE_OK;
+}
+
+// An article longer than a stored value can be is refused at its entry, from its index's
+// length, before a byte of it is read: the files hold only a few bytes of the 2000 named.
+TEST(BadDictionaries, AnArticleLongerThanAValueHoldsIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> write;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"StarDict",
+         [](const fs::path& folder) {
+             test::StarDictFiles files;
+             files.entries = {{"one", "first"}, {"two", "second"}};
+             files.ifoExtra = "sametypesequence=m\n";
+             const fs::path ifo = test::WriteStarDict(folder, "d", files);
+             std::string idx = test::ReadFile(folder / "d.idx");
+             idx[idx.size() - 2] = '\x07';  // two's length: 0x7D0 + 6
+             idx[idx.size() - 1] = '\xD6';
+             WriteFile(folder / "d.idx", idx);
+             return ifo;
+         },
+         "d.idx\", байт 12: статья записи \"two\" длиной 2006 байт не поместится в словарь "
+         "(SQLite хранит не больше 1000 байт)"},
+        {"dictd",
+         [](const fs::path& folder) {
+             const fs::path index = test::WriteDictd(folder, "d", {{{"w"}, "w\n"}});
+             WriteFile(index, "w\tA\tC\nlong\tA\t" + test::DictdBase64(1001) + "\n");
+             return index;
+         },
+         "d.index\", строка 2: статья записи \"long\" длиной 1001 байт не поместится в словарь "
+         "(SQLite хранит не больше 1000 байт)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir / "dict");
+        const fs::path source = c.write(dir / "dict");
+        // The run's end shuts SQLite down, which forgets the extension.
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+        const Compiled compiled = CompileSource(dir, source);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(LowerLengthLimit));
+        EXPECT_FALSE(compiled.outcome.completed);
         EXPECT_NE(compiled.joinedLog.find(c.message), std::string::npos) << compiled.joinedLog;
         EXPECT_TRUE(fs::is_empty(dir / "out"));
     }

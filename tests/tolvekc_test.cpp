@@ -700,6 +700,34 @@ TEST(Tolvekc, InfoAndLookupReadADictionaryBack) {
     EXPECT_FALSE(fs::exists(s.out / "none.tolvek")) << "reading back created a file";
 }
 
+// A crafted dictionary's escape sequences would command the terminal: they are shown by their
+// codes, as every other text from a file is; the lines stay lines.
+TEST(Tolvekc, InfoAndLookupShowControlCharactersByTheirCodes) {
+    Scene s;
+    WriteFile(s.source, "cat\na cat\n-\n");
+    const fs::path file = s.out / "words.tolvek";
+    ASSERT_EQ(s.Run({s.source.string()}).exitCode, 0);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "UPDATE properties SET full_caption = 'x' || char(27) || ']0;T' || "
+                               "char(7) || char(13) || char(10) || 'y' || char(155) || 'z'; "
+                               "UPDATE descriptions SET description = 'a' || char(27) || '[2J' || "
+                               "char(10) || 'b' || char(9) || char(13) || 'c' || char(13) || "
+                               "char(10) || 'd'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const ChildResult info = s.Run({"--info", file.string()});
+    EXPECT_NE(info.out.find("  full_caption: x\\x1B]0;T\\x07\ny\\u009Bz\n"), std::string::npos)
+        << info.out;
+    const ChildResult lookup = s.Run({"--lookup", file.string(), "cat"});
+    EXPECT_EQ(lookup.exitCode, 0) << lookup.err;
+    EXPECT_EQ(lookup.out, "a\\x1B[2J\nb\\x09\\x0Dc\nd\n");
+}
+
 TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
     Scene s;
     const std::string src = s.source.string();

@@ -240,4 +240,12 @@ std::string FileNotMade(std::string_view reason) {
 
 // ---- end of writing outputs ----
 
+// ---- files read for a property (--properties, --about-file) ----------------------------------
+
+std::string FileLongerThan(std::size_t limit) {
+    return "файл длиннее " + std::to_string(limit) + " байт, а больше свойство словаря не вмещает";
+}
+
+// ---- end of files read for a property ----------------------------------------------------------
+
 }  // namespace tolvek::clitext

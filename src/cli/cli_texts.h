@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -196,5 +197,13 @@ inline constexpr std::string_view kFolderInItsPlace = "на его месте п
 inline constexpr std::string_view kMediaExistsUseForce = "файл уже есть; заменить: --force";
 
 // ---- end of writing outputs ----
+
+// ---- files read for a property (--properties, --about-file) ----------------------------------
+
+inline constexpr const char* kFolderNotFile = "это папка, а не файл";
+// A file longer than the property it is read for could ever hold.
+std::string FileLongerThan(std::size_t limit);
+
+// ---- end of files read for a property ----------------------------------------------------------
 
 }  // namespace tolvek::clitext

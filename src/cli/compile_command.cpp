@@ -19,6 +19,7 @@
 #include "compile/source_reader.h"
 #include "compile/visible_text.h"
 #include "dictfile/dictionary_file_name.h"
+#include "dictfile/sqlite_handles.h"
 #include "dictfile/stored_values.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -48,7 +49,7 @@ long long FirstLineNotUtf8(std::string_view text) {
 std::optional<int> ReadAboutFile(CommandLine& line, UiUpdateSink& sink) {
     if (line.aboutFile.empty()) return std::nullopt;
     std::string reason;
-    if (!ReadWholeFile(line.aboutFile, line.request.about, reason)) {
+    if (!ReadWholeFile(line.aboutFile, sqlite::LengthLimit(), line.request.about, reason)) {
         sink.Send(UiUpdate::Log(logtext::FileFailure(
             "Не удалось прочитать файл с текстом о словаре", line.aboutFile, reason)));
         return 1;

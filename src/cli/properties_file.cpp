@@ -82,11 +82,10 @@ bool ParsePropertiesFile(std::string_view text, PropertiesFileValues& out, std::
     std::string reason;
     for (std::size_t start = 0; start < text.size();) {
         ++number;
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::string_view line = text.substr(start, end - start);
+        start = text.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
         const auto fail = [&](const std::string& why) {
             error = "строка " + std::to_string(number) + ": " + why;
             return false;
@@ -112,6 +111,11 @@ bool ParsePropertiesFile(std::string_view text, PropertiesFileValues& out, std::
         out.given[index] = true;
     }
     return true;
+}
+
+std::size_t LongestPropertiesFile(std::size_t valueLimit) {
+    constexpr std::size_t kKeysAndComments = 1 << 16;
+    return 2 * valueLimit + kKeysAndComments;
 }
 
 }  // namespace tolvek

@@ -41,8 +41,13 @@ struct PropertiesFileValues {
 std::string PropertiesFileText(const DictionaryProperties& properties,
                                std::string_view comment = {});
 
-// Reads a file's text (a UTF-8 byte-order mark and CR LF line ends allowed). On a malformed
-// line returns false with a Russian reason that names the line.
+// Reads a file's text (a UTF-8 byte-order mark allowed; lines end at CR LF, LF or CR alone, as
+// editors of every system write them). On a malformed line returns false with a Russian reason
+// that names the line.
 bool ParsePropertiesFile(std::string_view text, PropertiesFileValues& out, std::string& error);
+
+// The longest file that can give properties a row of `valueLimit` bytes holds: each byte of a
+// value written as two at most, and room for the keys and comments.
+std::size_t LongestPropertiesFile(std::size_t valueLimit);
 
 }  // namespace tolvek

@@ -4,6 +4,7 @@
 
 #include "cli/properties_file.h"
 #include "cli/whole_file.h"
+#include "dictfile/sqlite_handles.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -12,7 +13,8 @@ std::optional<int> ApplyPropertiesFile(const CLI::App& app, CommandLine& line) {
     if (line.propertiesFile.empty()) return std::nullopt;
     const std::string shown = "\"" + DecodeUtf8(line.propertiesFile) + "\"";
     std::string text, reason;
-    if (!ReadWholeFile(line.propertiesFile, text, reason)) {
+    if (!ReadWholeFile(line.propertiesFile, LongestPropertiesFile(sqlite::LengthLimit()), text,
+                       reason)) {
         std::cerr << "tolvekc: не удалось прочитать файл свойств " << shown << ": " << reason
                   << "\n";
         return 1;

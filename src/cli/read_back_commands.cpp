@@ -37,7 +37,8 @@ int InfoCommand(const std::string& file) {
     } else {
         std::cout << "Свойства:\n";
         for (const auto& [name, value] : properties)
-            std::cout << "  " << name << ": " << WithTerminalLineEnds(value) << "\n";
+            std::cout << "  " << StoredTextForTerminal(name) << ": " << StoredTextForTerminal(value)
+                      << "\n";
     }
     std::cout << "Слов: " << counts.words << "\nОпределений: " << counts.descriptions << "\n";
     if (counts.hasMultimedia)
@@ -61,7 +62,7 @@ int LookupCommand(const std::string& file, const std::string& word) {
         reader.Lookup(DecodeUtf8(word), definitions) != sqlite::kOk)
         return ReadFailed(file, reader);
     for (const auto& definition : definitions)
-        std::cout << WithTerminalLineEnds(definition) << "\n";
+        std::cout << StoredTextForTerminal(definition) << "\n";
     if (!definitions.empty()) return 0;
     std::cerr << "tolvekc: слово не найдено: " << DecodeUtf8(word) << "\n";
     return 1;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "compile/counter_caption.h"
@@ -14,6 +15,7 @@
 #include "compile/found_properties.h"
 #include "compile/log_texts.h"
 #include "compile/multimedia_pass.h"
+#include "compile/property_lengths.h"
 #include "compile/source_check.h"
 #include "compile/source_reader.h"
 #include "compile/three_line_source.h"
@@ -45,6 +47,38 @@ class PassReading {
   private:
     EntrySource& source_;
     ThreeLineSource* threeLine_;
+};
+
+// The words pass's words, looked up in the compiled file for a source whose definitions name
+// headwords; the source has it for as long as this lives.
+class StoredHeadwords : public HeadwordLookup {
+  public:
+    StoredHeadwords(EntrySource& source, TDictionaryFile& db) : source_(source), db_(db) {
+        if (source_.UsesHeadwords()) source_.SetHeadwordLookup(this);
+    }
+    ~StoredHeadwords() override { source_.SetHeadwordLookup(nullptr); }
+    StoredHeadwords(const StoredHeadwords&) = delete;
+    StoredHeadwords& operator=(const StoredHeadwords&) = delete;
+
+    bool IsHeadword(std::string_view word) override {
+        // The same few words are named over and over ("{noun}", a family's name): the answers
+        // last asked are kept, up to a bound, since each lookup reads the index from the file.
+        if (const auto known = answers_.find(word); known != answers_.end()) return known->second;
+        bool found = false;
+        found = db_.HasWord(word, found) == sqlite::kOk && found;
+        if (answers_.size() == kKeptAnswers) answers_.clear();
+        answers_.emplace(word, found);
+        return found;
+    }
+
+  private:
+    static constexpr std::size_t kKeptAnswers = 1 << 16;
+    struct Hash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    EntrySource& source_;
+    TDictionaryFile& db_;
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> answers_;
 };
 
 }  // namespace
@@ -158,6 +192,7 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     SourceFormat format;
     ThreeLineSource* threeLine = nullptr;
     const std::unique_ptr<EntrySource> source = MakeEntrySource(request, format, &threeLine);
+    source->SetValueLimit(sqlite::LengthLimit());
     CompileRequest filled = request;
     if (threeLine != nullptr) {
         sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
@@ -185,6 +220,11 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
         sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingWords), UiUpdate::Pass::Words,
                                          source->Progress()));
     }
+    // A property the row cannot hold would fail the compile only after all its entries.
+    if (const auto over = PropertyTooLong(filled, sqlite::LengthLimit())) {
+        LogError(logtext::PropertyTooLongEntry(*over));
+        return;
+    }
     if (!WordsPass(*source, threeLine, db, request.codePage) || Cancelled()) return;
     total_ = counter_;
     counter_ = 0;
@@ -194,7 +234,10 @@ void CompilationRun::Execute(const CompileRequest& request, const OutputTarget& 
     }
     sink_.Send(UiUpdate::PassStarted(std::string(logtext::kAddingDefinitions),
                                      UiUpdate::Pass::Definitions, source->Progress()));
-    if (!DefinitionsPass(*source, db) || Cancelled()) return;
+    {
+        StoredHeadwords headwords(*source, db);
+        if (!DefinitionsPass(*source, db) || Cancelled()) return;
+    }
     // The multimedia pass stores what it reads without a check.
     if (threeLine != nullptr) threeLine->Reader().StopTrustingUtf8();
     if (!PropertiesStep(filled, db)) return;

@@ -340,6 +340,20 @@ std::string OpeningForMediaFailed(std::string_view dictionaryPath) {
     return text.append("\" для мультимедиа");
 }
 
+std::string PropertyTooLongEntry(const PropertyOverLimit& over) {
+    static constexpr std::string_view kLabels[] = {
+        "автор(ы) словаря", "полное название словаря", "короткое название словаря",
+        "символы ввода",    "символы вывода",          "Ваше имя",
+        "о словаре"};
+    std::string text = "Свойство \"";
+    text.append(kLabels[over.index < std::size(kLabels) ? over.index : 0]);
+    text.append("\" слишком длинное: ").append(std::to_string(over.length));
+    text.append(" байт, а поместится не больше ").append(std::to_string(over.limit));
+    text.append(" (SQLite хранит все свойства словаря вместе не длиннее ");
+    text.append(std::to_string(over.rowLimit)).append(" байт).");
+    return Framed(text);
+}
+
 std::string InternalError(std::string_view what) {
     return Framed(std::string("Внутренняя ошибка: ").append(what));
 }
@@ -455,6 +469,10 @@ std::string ProblemText(const SourceFailure& f) {
         case P::ArticlePastEnd:
             return "статья выходит за конец файла \"" + detail + "\" (её конец на байте " +
                    std::to_string(f.value) + ")";
+        case P::ArticleTooLong:
+            return "статья записи \"" + detail + "\" длиной " + std::to_string(f.value) +
+                   " байт не поместится в словарь (SQLite хранит не больше " +
+                   std::to_string(f.limit) + " байт)";
         case P::BrokenCompression:
             return detail.empty() ? "сжатые данные обрываются"
                                   : "сжатые данные повреждены (zlib: " + detail + ")";

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compile/property_lengths.h"
 #include "compile/source_finding.h"
 #include "formats/entry_source.h"
 #include "platform/ansi_code_page.h"
@@ -113,6 +114,10 @@ std::string NamedCodePageNote(int codePage);
 // A word (`word`) or definition that SQLite refused, stored as empty text in its place:
 // SQLite's "Ошибка " code ": " message, then which line it was.
 std::string RefusedRow(int code, std::string_view message, bool word, long long lineNumber);
+// A property the properties row cannot hold, named as the window labels it, with how long it
+// may be: the compile ends before its words.
+std::string PropertyTooLongEntry(const PropertyOverLimit& over);
+
 // The words (`words`) or definitions not stored: SQLite rolled their transaction back after a
 // write error, or refused even the empty text in place of a refused row.
 std::string RowsRolledBack(bool words);

@@ -10,7 +10,7 @@ ReadAheadSource::~ReadAheadSource() = default;
 void ReadAheadSource::BeginPass(Pass pass, long long maxEntries) {
     prefetcher_.reset();
     source_->BeginPass(pass, maxEntries);
-    if (pass != Pass::Definitions) return;
+    if (pass != Pass::Definitions || (headwords_ && source_->UsesHeadwords())) return;
     description_ = source_->Description();
     prefetcher_ = std::make_unique<EntryPrefetcher>(static_cast<EntryPrefetcher::Feed&>(*this));
 }
@@ -23,6 +23,8 @@ EntrySource::Fetch ReadAheadSource::Append(std::string& text, std::size_t& wordE
     std::string_view word, definition;
     const Fetch fetched = source_->Next(word, definition);
     if (fetched != Fetch::Entry) return fetched;
+    // A long article gets its room at once, not by doubling while it is copied.
+    text.reserve(text.size() + word.size() + definition.size());
     text.append(word);
     wordEnd = text.size();
     text.append(definition);

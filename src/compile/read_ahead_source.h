@@ -41,6 +41,12 @@ class ReadAheadSource : public EntrySource, private EntryPrefetcher::Feed {
     FoundProperties Properties() const override { return source_->Properties(); }
     std::vector<std::string> CompanionFiles() const override { return source_->CompanionFiles(); }
     bool TakeNotice(SourceNotice& notice) override { return source_->TakeNotice(notice); }
+    void SetValueLimit(std::size_t bytes) override { source_->SetValueLimit(bytes); }
+    bool UsesHeadwords() const override { return source_->UsesHeadwords(); }
+    void SetHeadwordLookup(HeadwordLookup* lookup) override {
+        headwords_ = lookup != nullptr;
+        source_->SetHeadwordLookup(lookup);
+    }
 
   private:
     // On the prefetcher's thread.
@@ -50,6 +56,9 @@ class ReadAheadSource : public EntrySource, private EntryPrefetcher::Feed {
     std::unique_ptr<EntryPrefetcher> prefetcher_;
     // Taken before the reading thread starts: a source may describe itself from what it reads.
     SourceDescription description_;
+    // A source that asks for headwords is read on the caller's thread, where they are looked
+    // up.
+    bool headwords_ = false;
 };
 
 }  // namespace tolvek

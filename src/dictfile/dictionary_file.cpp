@@ -221,11 +221,32 @@ int TDictionaryFile::WriteProperties(const DictionaryProperties& properties,
     return Record(sqlite::StepToEnd(s));
 }
 
+int TDictionaryFile::HasWord(std::string_view word, bool& found) {
+    found = false;
+    if (!db_) return SQLITE_MISUSE;
+    if (!findWord_) {
+        constexpr std::string_view kFindWord = "SELECT 1 FROM words WHERE word = ?1 LIMIT 1;";
+        const int rc = sqlite::Prepare(db_.get(), kFindWord, findWord_);
+        if (rc != SQLITE_OK) return rc;
+    }
+    StoredWord(word, lookedUp_);
+    int rc = sqlite::BindText(findWord_.get(), 1, lookedUp_);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(findWord_.get()) & 0xFF;
+        found = rc == SQLITE_ROW;
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_reset(findWord_.get());
+    sqlite3_clear_bindings(findWord_.get());
+    return rc;
+}
+
 void TDictionaryFile::Close() {
     Rollback();  // an open transaction never outlives the connection half-done
     openError_.Refuse(SQLITE_MISUSE);
     insertWord_.reset();
     insertDescription_.reset();
+    findWord_.reset();
     db_.reset();
 }
 

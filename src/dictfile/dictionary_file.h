@@ -48,6 +48,10 @@ class TDictionaryFile {
     int AddDescriptions(const RowBatch& definitions);
     int WriteProperties(const DictionaryProperties& properties, bool containsMultimedia,
                         long long entryCount, const LocalDateTime& now);
+    // Whether `word` (as a source gives it, made StoredWord here) is stored in `words`, by
+    // Word_index: for the definitions pass, after the words are committed. A failed lookup is
+    // no failure of the file: it gives false and its code, and ErrorCode() stays as it was.
+    int HasWord(std::string_view word, bool& found);
     // Asked now and then during every statement, however long (the index that a COMMIT builds
     // from ten million words takes minutes): once it answers true the statement stops with
     // SQLITE_INTERRUPT and an open transaction is rolled back, so a run asked to stop does so
@@ -76,8 +80,10 @@ class TDictionaryFile {
     sqlite::Statement insertWords_;  // a full RowBatch
     sqlite::Statement insertDescriptions_;
     sqlite::Statement insertDescription_;
+    sqlite::Statement findWord_;
     sqlite::Transaction transaction_;  // after db_: rolled back before the connection closes
     std::string value_;                // reused buffer for the transformed value
+    std::string lookedUp_;             // HasWord's
     sqlite::LastError openError_;      // until Open succeeds, nothing can be written
     // For the open transaction: whether AddWord has tried to drop Word_index, and did.
     bool wordIndexLooked_ = false;

@@ -10,6 +10,11 @@ void RowBatch::AddWord(std::string_view word) {
 }
 
 void RowBatch::AddDescription(std::string_view definition) {
+    if (definition.size() >= kBytes && definition.find('"') == std::string_view::npos) {
+        referred_ = definition;
+        ends_.push_back(text_.size());
+        return;
+    }
     AppendStoredDescription(definition, text_);
     ends_.push_back(text_.size());
 }

@@ -39,12 +39,19 @@ class ArticleFile {
     // The next pass reads the `size` bytes at `offset` after those expected before. The plan
     // made by one pass's calls is followed from the next opening on.
     void ExpectRead(std::uint64_t offset, std::uint32_t size) { chunks_.ExpectRead(offset, size); }
+    // Gives back the space of a long article read by the Read in place, once its text has
+    // been used.
+    void ForgetLongRead() {
+        if (joined_.capacity() > kKeptCapacity) std::string().swap(joined_);
+    }
     const std::string& Reason() const { return reason_; }
     bool BrokenChunk() const { return broken_; }
     // The compressed file's byte where the broken chunk starts.
     std::int64_t BrokenAt() const { return brokenAt_; }
 
   private:
+    static constexpr std::size_t kKeptCapacity = 1 << 22;
+
     // The chunk inflated; nullptr after a failure, which it records.
     const std::vector<char>* Chunk(std::size_t index);
 

@@ -1,7 +1,9 @@
 #include "formats/dictd_source.h"
 
+#include "formats/dictd_article.h"
 #include "formats/markup_plain.h"
 #include "platform/upper_case.h"
+#include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
@@ -48,14 +50,34 @@ std::string PropertyValue(std::string_view article, std::string_view key) {
     return std::string(Trimmed(value));
 }
 
+bool IsPunctuation(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && !(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') &&
+           !(c >= 'A' && c <= 'Z') && c != ' ';
+}
+
+// The run of sentence punctuation that ends `text` ("." of "ABRACADABRA.", empty for "C++").
+std::string_view SentenceEnd(std::string_view text) {
+    std::size_t start = text.size();
+    while (start > 0 && std::string_view(".,;:!?").find(text[start - 1]) != std::string_view::npos)
+        --start;
+    return text.substr(start);
+}
+// Whether `line` could be the word of `key` at all: a case changes a character's bytes at most
+// threefold, so a line with more than that of what the key keeps is another text (an article
+// of one long line, which would otherwise be normalised whole).
+bool NoLongerThanAKeyOf(std::string_view line, std::string_view key) {
+    std::size_t kept = 0;
+    for (const char c : line)
+        if (!IsPunctuation(c) && ++kept > 3 * key.size() + 16) return false;
+    return true;
+}
+
+// dictd's key of a word: upper case, the punctuation dropped.
 std::string Normalised(std::string_view word) {
     std::string kept;
-    for (const char c : word) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-            (c >= 'A' && c <= 'Z') || c == ' ')
-            kept.push_back(c);
-    }
+    for (const char c : word)
+        if (!IsPunctuation(c)) kept.push_back(c);
     return UpperCase(kept);
 }
 
@@ -84,10 +106,21 @@ bool DictdNumber(std::string_view digits, std::uint64_t& value) {
 }
 
 std::string DictdHeadword(std::string_view key, std::string_view articleText) {
-    const std::string_view first = Trimmed(articleText.substr(0, articleText.find('\n')));
-    if (first.empty() || first == key) return std::string(key);
-    if (Normalised(first) == Normalised(key)) return std::string(first);
-    return std::string(key);
+    const std::string_view line = Trimmed(articleText.substr(0, articleText.find('\n')));
+    if (line.empty() || line == key) return std::string(key);
+    // The sentence's punctuation after the word on its line ("ABRACADABRA.") and brackets
+    // around it ("(Kot)") are the article's, not the word's: only what the key has there too
+    // is kept. Within the word ("New-York", "Aargau /AG/") the written form is the word.
+    const std::string_view keyEnd = SentenceEnd(key);
+    std::string written(line.substr(0, line.size() - SentenceEnd(line).size()));
+    written.append(keyEnd);
+    for (const std::string_view pair : {"()", "[]"})
+        if (written.size() >= 2 && written.front() == pair[0] && written.back() == pair[1] &&
+            !key.starts_with(pair[0]))
+            written = written.substr(1, written.size() - 2);
+    if (!NoLongerThanAKeyOf(written, key) || Normalised(written) != Normalised(key))
+        return std::string(key);
+    return written;
 }
 
 DictdSource::DictdSource(const std::string& utf8Path, TextDecoding decoding)
@@ -235,6 +268,11 @@ bool DictdSource::NoEntryLeft() {
 }
 
 bool DictdSource::ReadEntry() {
+    std::string key;
+    decoder_->AppendWhole(written_.empty() ? key_ : written_, key);
+    word_ = key;  // until the article shows how it is written
+    if (TooLongToStore(size_, indexPath_, -1, lineNumber_)) return false;
+    word_.clear();
     SourceFailure failure;
     failure.path = dictPath_;
     std::string_view data;
@@ -260,12 +298,23 @@ bool DictdSource::ReadEntry() {
         }
         return Fail(std::move(failure));
     }
-    decoded_.clear();
-    decoder_->AppendWhole(data, decoded_);
-    std::string key;
-    decoder_->AppendWhole(written_.empty() ? key_ : written_, key);
-    AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, decoded_) : key, word_);
-    if (pass_ != Pass::Words) AppendPlainTextAsHtml(WithoutTrailingLineEnds(decoded_), definition_);
+    // Valid UTF-8 is its own decoding: a long article is not held once more for it.
+    std::string_view text = data;
+    if (decoder_->Encoding() != SourceEncoding::Utf8 || !IsValidUtf8(data)) {
+        decoded_.clear();
+        decoded_.reserve(data.size());
+        decoder_->AppendWhole(data, decoded_);
+        dict_.ForgetLongRead();
+        text = decoded_;
+    }
+    AppendWordOnOneLine(written_.empty() ? DictdHeadword(key, text) : key, word_);
+    if (pass_ != Pass::Words) {
+        // Room at once, as a StarDict article gets it.
+        definition_.reserve(text.size() + text.size() / 8 + 64);
+        AppendDictdArticleAsHtml(WithoutTrailingLineEnds(text), headwords_, definition_);
+    }
+    dict_.ForgetLongRead();
+    if (decoded_.capacity() > kKeptCapacity) std::string().swap(decoded_);
     pending_ = NextLine();
     return true;  // a bad next line fails the next entry, not this one
 }

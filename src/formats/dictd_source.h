@@ -24,13 +24,16 @@ inline constexpr FilePart kDictdFiles[] = {
 // several may share an article; the 00-database-* lines are the dictionary's properties, not
 // words. Where the index holds dictd's normalised key and the article's first line is the same
 // word as written, the word is that line. The articles are plain text; with a
-// 00-database-utf8 entry in UTF-8, without one in the encoding the user chose.
+// 00-database-utf8 entry in UTF-8, without one in the encoding the user chose; a "{word}" in
+// them that names a headword is a reference (AppendDictdArticleAsHtml).
 class DictdSource : public FormatSource {
   public:
     // `utf8Path`: the .index, or the .dict or .dict.dz beside it.
     DictdSource(const std::string& utf8Path, TextDecoding decoding);
     SourceDescription Description() const override;
     FoundProperties Properties() const override { return properties_; }
+    bool UsesHeadwords() const override { return true; }
+    void SetHeadwordLookup(HeadwordLookup* lookup) override { headwords_ = lookup; }
 
   private:
     bool OpenFiles() override;
@@ -58,10 +61,13 @@ class DictdSource : public FormatSource {
     std::string key_, written_;
     std::uint64_t offset_ = 0, size_ = 0;
     std::string decoded_;
+    HeadwordLookup* headwords_ = nullptr;
 };
 
 // The headword a dictd index line stands for: `key` as the index has it, or the article's first
-// line when that is the same word before dictd's normalising (lower case, punctuation dropped).
+// line when that is the same word before dictd's normalising (lower case, punctuation dropped),
+// without the sentence's punctuation after it or brackets around it that the key has not
+// ("ABRACADABRA." of key "abracadabra" is ABRACADABRA; "New-York" stays as written).
 std::string DictdHeadword(std::string_view key, std::string_view articleText);
 
 // dictd's base 64 number; false for a character outside its alphabet or a number too large.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/headword_lookup.h"
 #include "formats/read_progress.h"
 #include "formats/source_encoding.h"
 #include "formats/source_failure.h"
@@ -82,6 +83,15 @@ class EntrySource {
     virtual SourceDescription Description() const = 0;
     // After Open().
     virtual FoundProperties Properties() const { return {}; }
+    // The longest definition the compiled file stores: a source refuses a longer article
+    // before reading it, rather than hold what could never be stored.
+    virtual void SetValueLimit(std::size_t /*bytes*/) {}
+    // Whether the definitions name other headwords in a way only the headwords tell apart
+    // (dictd's "{word}"): then the run gives the source its stored words before the
+    // definitions pass, and that pass reads on the run's own thread, whose connection answers.
+    virtual bool UsesHeadwords() const { return false; }
+    // Until set again; nullptr, none (the braces stay as written).
+    virtual void SetHeadwordLookup(HeadwordLookup* /*lookup*/) {}
     // After Open(): every file read besides the source named (a companion index, articles),
     // as UTF-8 paths, which an output must not replace.
     virtual std::vector<std::string> CompanionFiles() const { return {}; }

@@ -80,12 +80,29 @@ bool FormatSource::OpenArticleFile(ArticleFile& file, const std::string& utf8Pat
     return Fail(std::move(failure));
 }
 
+bool FormatSource::TooLongToStore(std::uint64_t size, const std::string& namedIn,
+                                  std::int64_t namedAt, long long line) {
+    if (size <= valueLimit_) return false;
+    SourceFailure failure;
+    failure.problem = SourceFailure::Problem::ArticleTooLong;
+    failure.path = namedIn;
+    failure.offset = namedAt;
+    failure.value = static_cast<long long>(size);
+    failure.line = line;
+    failure.limit = static_cast<long long>(valueLimit_);
+    failure.detail = word_;
+    Fail(std::move(failure));
+    return true;
+}
+
 void FormatSource::BeginPass(Pass pass, long long maxEntries) {
     pass_ = pass;
     left_ = maxEntries;
 }
 
 EntrySource::Fetch FormatSource::Next(std::string_view& word, std::string_view& definition) {
+    // A long article's space is not kept once it has been handed on.
+    if (definition_.capacity() > kKeptCapacity) std::string().swap(definition_);
     if (failed_) return Fetch::Failed;
     if (left_ == 0 || NoEntryLeft()) return failed_ ? Fetch::Failed : Fetch::End;
     word_.clear();

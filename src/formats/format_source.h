@@ -25,9 +25,13 @@ class FormatSource : public EntrySource {
     bool Failed() const override { return failed_; }
     const SourceFailure& Failure() const override { return failure_; }
     std::shared_ptr<const ReadProgress> Progress() const override { return progress_; }
+    void SetValueLimit(std::size_t bytes) override { valueLimit_ = bytes; }
     std::vector<std::string> CompanionFiles() const override;
 
   protected:
+    // Past this a buffer's space is given back after its entry, not kept for the next.
+    static constexpr std::size_t kKeptCapacity = 1 << 22;
+
     // Opens (or reopens) the files at their first entry; false after Fail().
     virtual bool OpenFiles() = 0;
     // False after Fail() when a file does not close.
@@ -44,6 +48,10 @@ class FormatSource : public EntrySource {
     // Opens (or reopens) a .dict or .dict.dz and tracks it; false after Fail() when it does not
     // open or is gzip without dictzip's chunk table.
     bool OpenArticleFile(ArticleFile& file, const std::string& utf8Path);
+    // Fails with ArticleTooLong when an article of `size` bytes could never be stored; the
+    // entry's word is word_, named in `namedIn` at byte `namedAt` or on line `line`.
+    bool TooLongToStore(std::uint64_t size, const std::string& namedIn, std::int64_t namedAt,
+                        long long line = 0);
     SourceFailure::Step OpenStep() const {
         return reopening_ ? SourceFailure::Step::Reopen : SourceFailure::Step::Open;
     }
@@ -60,6 +68,8 @@ class FormatSource : public EntrySource {
     };
     std::vector<Tracked> tracked_;
     std::size_t trackedNext_ = 0;
+    // SQLite's own default, until the run says what its connection stores.
+    std::size_t valueLimit_ = 1'000'000'000;
     bool reopening_ = false;
     bool changed_ = false;
     bool failed_ = false;

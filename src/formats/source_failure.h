@@ -27,6 +27,9 @@ struct SourceFailure {
         SynonymOutOfRange,   // a .syn entry naming no index entry (`offset`, `value`)
         BadIndexLine,        // a dictd index line without its offset and length (`line`)
         ArticleDataBad,      // an article whose typed parts run past its end (`offset`)
+        ArticleTooLong,      // an article longer than a stored value can be, refused unread
+                             // (`offset` or `line`: where named, `value`: its bytes, `limit`,
+                             // `detail`: its entry's word)
         Malformed,           // text the format's reader cannot go past (`detail`: what, worded)
         CompiledDictionary,  // an SQLite file, a compiled dictionary most likely, as the source
         SectionPastEnd,     // a part the file's own index places past its end (`offset`: where,
@@ -54,6 +57,7 @@ struct SourceFailure {
     std::int64_t offset = -1;  // the byte of the file it was found at
     long long line = 0;        // the line, for a text file
     long long value = 0;
+    long long limit = 0;  // the most bytes a stored value holds
     std::string detail;
 };
 

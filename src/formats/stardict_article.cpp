@@ -76,6 +76,9 @@ std::uint32_t Be32(std::string_view data) {
 bool AppendStarDictArticle(std::string_view data, std::string_view types, std::string& out,
                            std::string_view headword) {
     const std::size_t articleStart = out.size();
+    // Room for the text and a little markup at once: growing by doubling would hold a long
+    // article's text up to three times while it is copied.
+    out.reserve(articleStart + data.size() + data.size() / 8 + 64);
     bool whole = true;
     std::size_t at = 0;
     const auto partOf = [&](char type, bool last, std::string_view& part) {

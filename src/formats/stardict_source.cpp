@@ -1,6 +1,8 @@
 #include "formats/stardict_source.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "formats/markup_plain.h"
 #include "formats/stardict_article.h"
@@ -34,7 +36,8 @@ std::string IfoText(std::string_view value) {
 
 }  // namespace
 
-StarDictSource::StarDictSource(const std::string& utf8Path) : path_(utf8Path) {
+StarDictSource::StarDictSource(const std::string& utf8Path, std::size_t synonymBatch)
+    : path_(utf8Path), synonymBatch_(synonymBatch) {
     ifoPath_ = DictionaryBase(kStarDictFiles, path_) + ".ifo";
 }
 
@@ -108,8 +111,9 @@ bool StarDictSource::OpenFiles() {
         Track(synPath_, syn_.Identity());
     }
     inSynonyms_ = false;
-    offsets_.clear();
-    sizes_.clear();
+    idxEntries_ = 0;
+    places_.clear();
+    placeNext_ = 0;
     return true;
 }
 
@@ -119,6 +123,8 @@ bool StarDictSource::CloseFiles() {
     if (!idx_.Close(reason)) closed = Fail(SourceFailure::Step::Close, idxPath_, reason);
     if (!dict_.Close(reason)) closed = Fail(SourceFailure::Step::Close, dictPath_, reason);
     if (!syn_.Close(reason)) closed = Fail(SourceFailure::Step::Close, synPath_, reason);
+    if (!synAhead_.Close(reason)) closed = Fail(SourceFailure::Step::Close, synPath_, reason);
+    if (!idxAgain_.Close(reason)) closed = Fail(SourceFailure::Step::Close, idxPath_, reason);
     return closed;
 }
 
@@ -166,11 +172,9 @@ bool StarDictSource::ReadIndexEntry() {
         return IndexTruncated(idxPath_, start);
     const std::uint64_t offset = BigEndian(tail, offsetBytes_);
     const auto size = static_cast<std::uint32_t>(BigEndian(tail + offsetBytes_, 4));
-    if (!synPath_.empty()) {
-        offsets_.push_back(offset);
-        sizes_.push_back(size);
-    }
+    ++idxEntries_;
     AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
+    if (TooLongToStore(size, idxPath_, start)) return false;
     if (pass_ == Pass::Words) {
         dict_.ExpectRead(offset, size);
         return true;
@@ -187,21 +191,70 @@ bool StarDictSource::ReadSynonym() {
         return IndexTruncated(synPath_, start);
     }
     const std::uint64_t index = BigEndian(tail, 4);
-    if (index >= offsets_.size()) {
+    if (index >= idxEntries_) {
         SourceFailure failure;
         failure.problem = SourceFailure::Problem::SynonymOutOfRange;
         failure.path = synPath_;
         failure.offset = start;
         failure.value = static_cast<long long>(index);
-        failure.line = static_cast<long long>(offsets_.size());
+        failure.line = static_cast<long long>(idxEntries_);
         return Fail(std::move(failure));
     }
+    if (placeNext_ == places_.size() && !LoadPlaces()) return false;
+    const Place place = places_[placeNext_++];
+    // The reading ahead met other bytes: the .syn changed while it was read.
+    if (place.index != index) return IndexTruncated(synPath_, start);
     AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
+    if (TooLongToStore(place.size, synPath_, start)) return false;
     if (pass_ == Pass::Words) {
-        dict_.ExpectRead(offsets_[index], sizes_[index]);
+        dict_.ExpectRead(place.offset, place.size);
         return true;
     }
-    return Article(offsets_[index], sizes_[index], start, synPath_);
+    return Article(place.offset, place.size, start, synPath_);
+}
+
+bool StarDictSource::LoadPlaces() {
+    std::string reason;
+    if (places_.empty() && !synAhead_.Open(synPath_, reason))
+        return Fail(SourceFailure::Step::Reopen, synPath_, std::move(reason));
+    places_.clear();
+    placeNext_ = 0;
+    // (entry, place): sorted by entry, so one reading in the .idx's order finds them all.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted;
+    unsigned char tail[12];
+    std::string skipped;  // the words: raw_ holds the synonym being read
+    while (places_.size() < synonymBatch_ && !synAhead_.AtEnd()) {
+        skipped.clear();
+        // One that is cut short or names no entry fails where the synonyms are read.
+        if (!synAhead_.ReadUntil('\0', skipped) || !synAhead_.ReadExact(tail, 4)) break;
+        Place place;
+        place.index = static_cast<std::uint32_t>(BigEndian(tail, 4));
+        wanted.emplace_back(place.index, static_cast<std::uint32_t>(places_.size()));
+        places_.push_back(place);
+    }
+    if (places_.empty()) places_.emplace_back();  // a synonym the reading ahead did not meet
+    std::sort(wanted.begin(), wanted.end());
+    if (!idxAgain_.Open(idxPath_, reason))
+        return Fail(SourceFailure::Step::Reopen, idxPath_, std::move(reason));
+    std::uint64_t entry = 0;
+    for (std::size_t k = 0; k < wanted.size() && wanted[k].first < idxEntries_; ++entry) {
+        const std::int64_t at = idxAgain_.Position();
+        skipped.clear();
+        if (!idxAgain_.ReadUntil('\0', skipped) || !idxAgain_.ReadExact(tail, offsetBytes_ + 4)) {
+            SourceFailure failure;
+            failure.problem = SourceFailure::Problem::TruncatedIndex;
+            failure.path = idxPath_;
+            failure.offset = at;
+            return Fail(std::move(failure));
+        }
+        for (; k < wanted.size() && wanted[k].first == entry; ++k) {
+            Place& place = places_[wanted[k].second];
+            place.offset = BigEndian(tail, offsetBytes_);
+            place.size = static_cast<std::uint32_t>(BigEndian(tail + offsetBytes_, 4));
+        }
+    }
+    if (!idxAgain_.Close(reason)) return Fail(SourceFailure::Step::Close, idxPath_, reason);
+    return true;
 }
 
 bool StarDictSource::Article(std::uint64_t offset, std::uint32_t size, std::int64_t namedAt,
@@ -209,12 +262,15 @@ bool StarDictSource::Article(std::uint64_t offset, std::uint32_t size, std::int6
     SourceFailure failure;
     std::string_view data;
     switch (dict_.Read(offset, size, data)) {
-        case ArticleFile::Result::Read:
-            if (AppendStarDictArticle(data, types_, definition_, word_)) return true;
+        case ArticleFile::Result::Read: {
+            const bool whole = AppendStarDictArticle(data, types_, definition_, word_);
+            dict_.ForgetLongRead();
+            if (whole) return true;
             failure.problem = SourceFailure::Problem::ArticleDataBad;
             failure.path = dictPath_;
             failure.offset = static_cast<std::int64_t>(offset);
             return Fail(std::move(failure));
+        }
         case ArticleFile::Result::PastEnd:
             failure.problem = SourceFailure::Problem::ArticlePastEnd;
             failure.path = namedIn;

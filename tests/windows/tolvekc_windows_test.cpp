@@ -274,18 +274,25 @@ TEST(TolvekcOnWindows, SystemReasonsInTheUsersLanguage) {
     ASSERT_EQ(Tolvekc({"s.txt", "-o", "d.tolvek"}, tmp.path()).exitCode, 0u);
     const std::string missingFolder = Utf8(tmp.path() / PathFromUtf8("Выгрузка3") / "x.txt");
     const std::string missingProperties = Utf8(tmp.path() / PathFromUtf8("нет.properties"));
-    const std::vector<std::vector<std::string>> runs = {
-        {"--export", "d.tolvek", "-o", missingFolder},
-        {"s.txt", "-o", "e.tolvek", "--properties", missingProperties}};
+    // Wine's words, then Windows': the folder's path is not found; the properties file, read
+    // by the system's own call, is a file not found.
+    const struct {
+        std::vector<std::string> args;
+        std::string wine, windows;
+    } runs[] = {{{"--export", "d.tolvek", "-o", missingFolder},
+                 ": Путь не найден",
+                 ": Системе не удается найти указанный путь"},
+                {{"s.txt", "-o", "e.tolvek", "--properties", missingProperties},
+                 ": Файл не найден",
+                 ": Не удается найти указанный файл"}};
     if (PRIMARYLANGID(::GetUserDefaultUILanguage()) != LANG_RUSSIAN)
         GTEST_SKIP() << "the user's Windows is not in Russian";
-    for (const auto& args : runs) {
-        const ProcessResult r = Tolvekc(args, tmp.path());
+    for (const auto& run : runs) {
+        const ProcessResult r = Tolvekc(run.args, tmp.path());
         EXPECT_NE(r.exitCode, 0u) << r.err;
         EXPECT_EQ(r.err.find("No such file"), std::string::npos) << r.err;
-        // Wine's words; Windows says "Системе не удается найти указанный путь".
-        EXPECT_TRUE(r.err.find(": Путь не найден") != std::string::npos ||
-                    r.err.find(": Системе не удается найти указанный путь") != std::string::npos)
+        EXPECT_TRUE(r.err.find(run.wine) != std::string::npos ||
+                    r.err.find(run.windows) != std::string::npos)
             << r.err;
     }
 }
