@@ -14,6 +14,7 @@
 
 #include "compile/compilation_run.h"
 #include "dictfile/stored_values.h"
+#include "formats/format_sniffers.h"
 #include "platform/ansi_code_page.h"
 #include "source_model.h"
 
@@ -117,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CountingSink sink;
     const RunOutcome outcome = CompilationRun(sink).Run(request, {{}, file});
+    // An SQLite file is refused whatever format is asked for: no source is read from it.
+    if (bytes.starts_with(kSqliteHeader)) {
+        Check(!outcome.completed, "an SQLite file was compiled");
+        return 0;
+    }
     Check(outcome.completed && !outcome.errorLogged, "the run did not finish cleanly");
     Check(sink.last == UiUpdate::Button(true), "the button was not handed back");
 

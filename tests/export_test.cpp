@@ -188,6 +188,7 @@ TEST(Export, RefusesMediaNamesThatLeadOutOfTheFolderOrMeanADevice) {
         {"a.wav:stream", "символ : недопустим в именах файлов Windows"},
         {"what?.wav", "символ ? недопустим в именах файлов Windows"},
         {"dots.", "\"dots.\" кончается точкой или пробелом, которые Windows отбрасывает"},
+        {"space.wav ", "\"space.wav \" кончается точкой или пробелом, которые Windows отбрасывает"},
         {"bell\x07.wav", "в имени управляющий символ \\x07"},
         {"tab\t.wav", "в имени управляющий символ \\x09"},
         {std::string("nul\0byte.wav", 12), "в имени управляющий символ \\x00"},
@@ -295,6 +296,40 @@ TEST(Export, NeverPutsAMediaFileInPlaceOfItsOwnFiles) {
     }
 }
 
+// The output under another name (a hard link left from an earlier export) is one of its own
+// files too.
+TEST(Export, NeverPutsAMediaFileInPlaceOfTheOutputUnderAnotherName) {
+    ExportScene s;
+    s.CompileOneMediaEntry();
+    ASSERT_EQ(s.Export().exitCode, 0);
+    const fs::path alias = s.exportFolder / "alias.wav";
+    fs::create_hard_link(s.exported, alias);
+    Change(s.dictionary,
+           "UPDATE descriptions SET description = 'x <5>alias.wav</5>'; UPDATE multimedia SET "
+           "internal_name = 'alias.wav';");
+    const auto r = s.Export({"--force"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("\"alias.wav\" (запись 1 \"WORD\") не записан: это имя файла самой "
+                         "выгрузки или выгружаемого словаря"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(ReadFile(alias), "RIFF");
+}
+
+// The about text, stored with CR LF line ends, is written as an author writes it: "\n" only.
+TEST(Export, TheAboutTextKeepsOnlyTheAuthorsLineBreaks) {
+    ExportScene s;
+    s.CompileOneMediaEntry();
+    Change(s.dictionary,
+           "UPDATE properties SET dictionary_about = 'one' || char(13, 10) || "
+           "'two' || char(13, 10) || 'three'");
+    const auto r = s.Export();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string properties = ReadFile(s.properties);
+    EXPECT_NE(properties.find("\nabout=one\\ntwo\\nthree\n"), std::string::npos) << properties;
+    EXPECT_EQ(properties.find('\r'), std::string::npos) << properties;
+}
+
 TEST(Export, ReplacesExistingFilesOnlyWithForce) {
     ExportScene s;
     s.CompileOneMediaEntry();
@@ -388,6 +423,9 @@ TEST(Export, SaysWhatACompileWouldNotGiveBack) {
          "UPDATE multimedia SET word_id = 3",
          "строки слов пронумерованы не подряд (запись 1 — строка 3): компиляция пронумерует их "
          "заново\n"},
+        // A compile would end the source at the Ctrl-Z: it becomes a space.
+        {"UPDATE descriptions SET description = 'a' || char(26) || 'b <5>a.wav</5>'",
+         "компиляция изменит определение"},
         {"DELETE FROM properties", "в словаре нет строки свойств"},
         {"UPDATE properties SET dictionary_about = 'a\"b'", "свойство about после компиляции"},
     };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bgl_fixtures.h"
@@ -12,6 +15,7 @@
 #include "format_fixtures.h"
 #include "formats/article_file.h"
 #include "formats/dictd_source.h"
+#include "formats/entry_source.h"
 #include "formats/source_format.h"
 #include "formats/stardict_source.h"
 #include "mdict_fixtures.h"
@@ -249,7 +253,7 @@ TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) 
     files.dictDz = true;
     files.chunkLength = 16;
     files.ifoExtra = "sametypesequence=m\n";
-    constexpr std::uint32_t kEntries = 400;
+    constexpr std::uint32_t kEntries = 4000;
     const auto name = [](char first, std::uint32_t k) {
         std::string text(1, first);
         return text.append(std::to_string(1000 + k));
@@ -270,6 +274,184 @@ TEST(StarDictFormat, ADictDzOfMoreChunksThanAreKeptReadAllOverGivesTheSameRows) 
     const Compiled compiled = CompileSource(dir, test::WriteStarDict(dir.path(), "d", files));
     ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
     EXPECT_EQ(compiled.definitions, definitions);
+}
+
+// A chunk that inflates to more than its length is cut to it, and said, once, at the chunk: the
+// last chunk's length is what the trailer's size leaves it.
+TEST(StarDictFormat, AChunkLongerThanItsLengthIsSaid) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"one", "0123456789abcdef"}, {"two", "ghijklmn"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    files.dictDz = true;
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    std::string dz = test::Dictzip("0123456789abcdefghijklmnXYZ", 16);
+    dz[dz.size() - 4] = 24;  // the trailer's size, 27 written
+    WriteFile(dir / "d.dict.dz", dz);
+    const std::size_t lastChunk =
+        12 + static_cast<unsigned char>(dz[10]) + static_cast<unsigned char>(dz[22]);
+    const Compiled compiled = CompileSource(dir, ifo);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, (Texts{"0123456789abcdef", "ghijklmn"}));
+    EXPECT_EQ(compiled.outcome.warnings, 1) << compiled.joinedLog;
+    EXPECT_NE(compiled.joinedLog.find("Внимание: \"" + (dir / "d.dict.dz").string() + "\", байт " +
+                                      std::to_string(lastChunk) +
+                                      ": блок dictzip распаковывается длиннее своих 8 байт, "
+                                      "лишнее отброшено."),
+              std::string::npos)
+        << compiled.joinedLog;
+}
+
+// A chunk other than the last inflating to more than the table's chunk length.
+TEST(ArticleFile, AChunkLongerThanTheTablesLengthIsToldOnce) {
+    const std::string data = "0123456789abcdef0123456789ABCDEF";
+    std::string dz = test::Dictzip(data + data, 32);
+    dz[18] = 16;  // the table's chunk length, 32 written
+    TempDir dir;
+    WriteFile(dir / "d.dict.dz", dz);
+    ArticleFile file;
+    std::string reason;
+    ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+    for (int again = 0; again < 2; ++again) {
+        std::string_view text;
+        ASSERT_EQ(file.Read(2, 10, text), ArticleFile::Result::Read);
+        EXPECT_EQ(text, data.substr(2, 10));
+    }
+    std::int64_t at = 0;
+    std::uint32_t length = 0;
+    ASSERT_TRUE(file.TakeOverlongChunk(at, length));
+    EXPECT_EQ(at, 12 + static_cast<unsigned char>(dz[10]));
+    EXPECT_EQ(length, 16u);
+    EXPECT_FALSE(file.TakeOverlongChunk(at, length));
+}
+
+TEST(StarDictFormat, AnIfoWithCrLfLinesGivesItsValuesWithoutTheCr) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"word", "text"}};
+    files.ifoExtra = "sametypesequence=m\nbookname=Book\nauthor=Au\n";
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    std::string crlf;
+    for (const char c : test::ReadFile(ifo))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteFile(ifo, crlf);
+    const Compiled compiled = CompileSource(dir, ifo);
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.definitions, Texts{"text"});
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption, author_name FROM properties"),
+              (Rows{{"Book", "Au"}}));
+}
+
+// The chunks' compressed data begins where the gzip header ends: after the extra field, the
+// original file's name that dictzip writes there, a comment, and the header's CRC.
+TEST(ArticleFile, AGzipHeaderWithANameACommentOrACrcIsSkipped) {
+    std::string data;
+    for (int k = 0; data.size() < 300; ++k)
+        data.append("article ").append(std::to_string(k)).push_back('\n');
+    const std::string dictzip = test::Dictzip(data, 64);
+    const std::size_t headerEnd = 12 + static_cast<unsigned char>(dictzip[10]) +
+                                  256 * static_cast<unsigned char>(dictzip[11]);
+    const struct {
+        const char* name;
+        unsigned flags;
+        std::string fields;
+    } cases[] = {
+        {"a name", 8, std::string("d.dict\0", 7)},
+        {"a name, a comment and the header's CRC", 8 | 16 | 2,
+         std::string("d.dict\0made by hand\0\x12\x34", 22)},
+        {"a CRC", 2, "\x56\x78"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = dictzip;
+        bytes[3] = static_cast<char>(bytes[3] | c.flags);
+        bytes.insert(headerEnd, c.fields);
+        TempDir dir;
+        WriteFile(dir / "d.dict.dz", bytes);
+        ArticleFile file;
+        std::string reason;
+        ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+        ASSERT_FALSE(file.NotDictzip());
+        std::string text;
+        ASSERT_EQ(file.Read(0, static_cast<std::uint32_t>(data.size()), text),
+                  ArticleFile::Result::Read);
+        EXPECT_EQ(text, data);
+    }
+}
+
+// Read in order to the last chunk, the ahead thread looks for the chunks after it: there are
+// none, and it must not look past the table (the sanitizers' builds see such a look). The end
+// is read again and again, a last chunk full and one cut short, so that the thread gets there.
+TEST(ArticleFile, ReadingInOrderToTheLastChunkLooksNoFurther) {
+    for (const std::size_t size : {std::size_t{64 * 16}, std::size_t{64 * 16 + 5}}) {
+        SCOPED_TRACE(size);
+        std::string data;
+        for (std::size_t k = 0; data.size() < size; ++k)
+            data.push_back(static_cast<char>('a' + k % 26));
+        TempDir dir;
+        WriteFile(dir / "d.dict.dz", test::Dictzip(data, 16));
+        ArticleFile file;
+        std::string reason;
+        for (int round = 0; round < 20; ++round) {
+            ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+            for (std::uint64_t at = 0; at < size; at += 16) {
+                const auto take =
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(16, size - at));
+                std::string_view text;
+                ASSERT_EQ(file.Read(at, take, text), ArticleFile::Result::Read);
+                ASSERT_EQ(text, std::string_view(data).substr(at, take));
+            }
+            for (int look = 0; look < 100; ++look)
+                std::this_thread::yield();
+            std::string_view text;
+            EXPECT_EQ(file.Read(size, 1, text), ArticleFile::Result::PastEnd);
+            ASSERT_TRUE(file.Close(reason)) << reason;
+        }
+    }
+}
+
+// A chunk that does not inflate fails each read of it, whichever thread met it first, and
+// leaves the other chunks to be read.
+TEST(ArticleFile, ABrokenChunkFailsEveryReadOfItAndTheOthersStillRead) {
+    std::string data;
+    for (std::size_t k = 0; data.size() < 16 * 40; ++k)
+        data.push_back(static_cast<char>('a' + k % 26));
+    std::string bytes = test::Dictzip(data, 16);
+    // The chunk table: after the 12 bytes of the header, "RA", its length, version, chunk
+    // length, count, then each chunk's compressed length.
+    const auto le16 = [&](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) +
+               256 * static_cast<unsigned char>(bytes[at + 1]);
+    };
+    constexpr std::size_t kBroken = 20;
+    std::size_t start = 12 + le16(10);
+    for (std::size_t chunk = 0; chunk < kBroken; ++chunk)
+        start += le16(22 + 2 * chunk);
+    for (int i = 0; i < le16(22 + 2 * kBroken); ++i)
+        bytes[start + i] = static_cast<char>(0xFF);
+    TempDir dir;
+    WriteFile(dir / "d.dict.dz", bytes);
+    ArticleFile file;
+    std::string reason;
+    ASSERT_TRUE(file.Open((dir / "d.dict.dz").string(), reason)) << reason;
+    // In order up to it: the ahead thread inflates the chunks after each read, the broken one too.
+    for (std::uint64_t at = 0; at < kBroken * 16; at += 16) {
+        std::string text;
+        ASSERT_EQ(file.Read(at, 16, text), ArticleFile::Result::Read);
+        for (int look = 0; look < 100; ++look)
+            std::this_thread::yield();
+    }
+    for (int again = 0; again < 3; ++again) {
+        std::string text;
+        EXPECT_EQ(file.Read(kBroken * 16 + 3, 4, text), ArticleFile::Result::Failed);
+        EXPECT_TRUE(file.BrokenChunk());
+        EXPECT_EQ(file.BrokenAt(), static_cast<std::int64_t>(start));
+    }
+    std::string text;
+    ASSERT_EQ(file.Read(3 * 16, 40, text), ArticleFile::Result::Read);
+    EXPECT_EQ(text, data.substr(3 * 16, 40));
+    ASSERT_EQ(file.Read((kBroken + 1) * 16, 32, text), ArticleFile::Result::Read);
+    EXPECT_EQ(text, data.substr((kBroken + 1) * 16, 32));
 }
 
 // Reads in order without a plan, and a pass that reads as the last one planned, have their
@@ -321,6 +503,46 @@ TEST(ArticleFile, ReadsOnAndOffThePlanGiveTheArticles) {
     for (const auto& [name, reads] : passes) {
         ASSERT_TRUE(file.Close(reason) && file.Open(path.string(), reason)) << reason;
         readAll(name, *reads);
+    }
+}
+
+// An article read in place lies in its inflated chunk, while the ahead thread inflates the
+// plan's next chunks: none may go into the chunk the reader still looks at. Thousands of chunks
+// of one article each, read in a scattered order that the plan foretold, and each looked at
+// again while the reader lets the other thread run; the plain .dict's bytes tell the right text.
+TEST(ArticleFile, AnArticleReadInPlaceStaysWhileTheNextChunksAreInflated) {
+    constexpr unsigned kChunk = 512;
+    constexpr std::uint64_t kChunks = 4000;
+    constexpr int kLooks = 100;
+    std::string data;
+    for (std::uint64_t k = 0; k < kChunks; ++k) {
+        std::string article = std::to_string(k) + " ";
+        while (article.size() < kChunk)
+            article += article;
+        data += article.substr(0, kChunk);
+    }
+    TempDir dir;
+    WriteFile(dir / "d.dict", data);
+    WriteFile(dir / "d.dict.dz", test::Dictzip(data, kChunk));
+    ArticleFile plain, packed;
+    std::string reason;
+    ASSERT_TRUE(plain.Open((dir / "d.dict").string(), reason)) << reason;
+    ASSERT_TRUE(packed.Open((dir / "d.dict.dz").string(), reason)) << reason;
+    std::vector<std::uint64_t> order;
+    for (std::uint64_t k = 0; k < kChunks; ++k) {
+        order.push_back(k * 1499 % kChunks * kChunk);
+        packed.ExpectRead(order.back(), kChunk);
+    }
+    ASSERT_TRUE(packed.Close(reason) && packed.Open((dir / "d.dict.dz").string(), reason))
+        << reason;
+    for (const std::uint64_t offset : order) {
+        std::string expected;
+        ASSERT_EQ(plain.Read(offset, kChunk, expected), ArticleFile::Result::Read);
+        std::string_view text;
+        ASSERT_EQ(packed.Read(offset, kChunk, text), ArticleFile::Result::Read);
+        for (int look = 0; look < kLooks && text == expected; ++look)
+            std::this_thread::yield();
+        ASSERT_EQ(text, expected) << "at " << offset;
     }
 }
 
@@ -529,6 +751,17 @@ TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
              return ifo;
          },
          "d.dict.dz\", байт 24: сжатые данные повреждены"},
+        {"a .dict.dz cut short",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.dictDz = true;
+             const fs::path ifo = test::WriteStarDict(folder, "d", files);
+             // The header and its chunk table whole, the data cut two bytes into its chunk.
+             WriteFile(folder / "d.dict.dz", test::ReadFile(folder / "d.dict.dz").substr(0, 26));
+             return ifo;
+         },
+         "d.dict.dz\", байт 26: файл обрывается на этом байте, а его блоки dictzip идут до "
+         "байта "},
         {"a gzip .dz without dictzip's table",
          [&](const fs::path& folder) {
              const fs::path ifo = test::WriteStarDict(folder, "d", good);
@@ -544,6 +777,29 @@ TEST(BadDictionaries, SayWhatAndWhereAndLeaveNoFile) {
              return test::WriteStarDict(folder, "d", files);
          },
          "d.syn\", байт 8: синоним ссылается на запись 7 индекса, а в индексе их 2"},
+        {"a .syn entry one past the last index entry",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.synonyms = {{"syn", 1}, {"bad", 2}};
+             return test::WriteStarDict(folder, "d", files);
+         },
+         "d.syn\", байт 8: синоним ссылается на запись 2 индекса, а в индексе их 2"},
+        {"an article one byte past the .dict.dz's end",
+         [&](const fs::path& folder) {
+             test::StarDictFiles files = good;
+             files.dictDz = true;
+             const fs::path ifo = test::WriteStarDict(folder, "d", files);
+             WriteFile(folder / "d.dict.dz", test::Dictzip("firstsecon", 16));
+             return ifo;
+         },
+         "d.idx\", байт 12: статья выходит за конец файла"},
+        {"an article one byte past the .dict's end",
+         [&](const fs::path& folder) {
+             const fs::path ifo = test::WriteStarDict(folder, "d", good);
+             WriteFile(folder / "d.dict", "firstsecon");
+             return ifo;
+         },
+         "d.idx\", байт 12: статья выходит за конец файла"},
         {"no .dict beside the .ifo",
          [&](const fs::path& folder) {
              const fs::path ifo = test::WriteStarDict(folder, "d", good);
@@ -964,6 +1220,164 @@ TEST(XdxfFormat, MalformedXmlSaysWhereAndLeavesNoFile) {
               std::string::npos)
         << compiled.joinedLog;
     EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+// A headword's escaped braces and parentheses are its text; so are the escaped characters of a
+// media file's name.
+TEST(DslFormat, EscapesInHeadwordsAndMediaNamesAreText) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl",
+              "a\\(b\\)\n\tone\n\n\\{x\\}y\n\ttwo\n\nsound\n\t[s]a\\[1\\]\\ b.wav[/s]\n");
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"A(B)", "{X}Y", "SOUND"}));
+    ASSERT_EQ(compiled.definitions.size(), 3u);
+    EXPECT_EQ(compiled.definitions[2], "<5>a[1] b.wav</5>");
+    EXPECT_EQ(compiled.outcome.warnings, 0) << compiled.joinedLog;
+}
+
+// The file is read in pieces, which cut characters of two to four bytes wherever they fall.
+// Cards of an odd length put a character's every byte at every piece boundary somewhere.
+TEST(DslFormat, CharactersCutByTheReadingsPiecesComeWhole) {
+    const std::string body = "\xD0\xB6\xE2\x82\xAC\xF0\x9F\x98\x80";  // ж € 😀
+    const std::string card = "abc\n\t" + body + "\n";
+    ASSERT_EQ(card.size() % 2, 1u);
+    constexpr std::size_t kCards = 65536;
+    std::string text = "\xEF\xBB\xBF";
+    text.reserve(kCards * card.size() + 3);
+    for (std::size_t k = 0; k < kCards; ++k)
+        text += card;
+    TempDir dir;
+    WriteFile(dir / "d.dsl", text);
+    const Compiled compiled = CompileSource(dir, dir / "d.dsl");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.outcome.warnings, 0) << compiled.joinedLog.substr(0, 2000);
+    ASSERT_EQ(compiled.definitions.size(), kCards);
+    EXPECT_EQ(std::count(compiled.definitions.begin(), compiled.definitions.end(), body),
+              static_cast<long>(kCards));
+}
+
+// Tags, comments and CDATA sections cut by the reading's pieces: articles of an odd length put
+// each of their bytes at a piece boundary somewhere, "-->" and "]]>" among them.
+TEST(XdxfFormat, MarkupCutByTheReadingsPiecesIsReadWhole) {
+    const std::string article = "<ar><k>ab</k><!--c-->b<![CDATA[d]]></ar>\n";
+    ASSERT_EQ(article.size() % 2, 1u);
+    constexpr std::size_t kArticles = 65536;
+    std::string text = "<?xml version=\"1.0\"?>\n<xdxf format=\"visual\">\n";
+    for (std::size_t k = 0; k < kArticles; ++k)
+        text += article;
+    text += "</xdxf>\n";
+    TempDir dir;
+    WriteFile(dir / "d.xdxf", text);
+    const Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    ASSERT_EQ(compiled.definitions.size(), kArticles);
+    EXPECT_EQ(std::count(compiled.definitions.begin(), compiled.definitions.end(),
+                         compiled.definitions[0]),
+              static_cast<long>(kArticles));
+    EXPECT_EQ(compiled.definitions[0], "bd");
+}
+
+// An article's own f attribute decides how its text is laid out, whatever the file's format.
+TEST(XdxfFormat, AnArticlesOwnFormatWinsOverTheFiles) {
+    const auto compile = [](const std::string& format, const std::string& attribute) {
+        TempDir dir;
+        WriteFile(dir / "d.xdxf", "<xdxf format=\"" + format + "\"><ar" + attribute +
+                                      "><k>a</k>one\n   two  three\n four</ar></xdxf>");
+        const Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+        EXPECT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+        return compiled.definitions;
+    };
+    const Texts logical = compile("logical", "");
+    const Texts visual = compile("visual", "");
+    ASSERT_NE(logical, visual);
+    EXPECT_EQ(compile("visual", " f=\"l\""), logical);
+    EXPECT_EQ(compile("logical", " f=\"v\""), visual);
+}
+
+TEST(XdxfFormat, EmptyKeysAndTheFullTitle) {
+    TempDir dir;
+    WriteFile(dir / "d.xdxf",
+              "<xdxf><meta_info><title>Short</title><full_title>The Full Title</full_title>"
+              "</meta_info><lexicon><ar><k></k><k>cat</k>x</ar><ar><k>dog</k>y</ar></lexicon>"
+              "</xdxf>");
+    Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, (Texts{"CAT", "DOG"}));
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption FROM properties"),
+              Rows{{"The Full Title"}});
+    TempDir titled;
+    WriteFile(titled / "d.xdxf",
+              "<xdxf><meta_info><title>Short</title></meta_info><lexicon><ar><k>dog</k>y</ar>"
+              "</lexicon></xdxf>");
+    compiled = CompileSource(titled, titled / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT full_caption FROM properties"), Rows{{"Short"}});
+}
+
+// Each pass reads the source again: what it gives no entry for is said once, at the first.
+TEST(XdxfFormat, AWarningIsSaidOnceThoughEveryPassReadsTheSource) {
+    TempDir dir;
+    WriteFile(dir / "d.xdxf", "<xdxf><ar>no key</ar><ar><k>dog</k>y</ar></xdxf>");
+    const Compiled compiled = CompileSource(dir, dir / "d.xdxf");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
+    EXPECT_EQ(compiled.words, Texts{"DOG"});
+    EXPECT_EQ(compiled.outcome.warnings, 1) << compiled.joinedLog;
+    long said = 0;
+    for (const std::string& line : compiled.logs)
+        said += line.find("Внимание: ") != std::string::npos;
+    EXPECT_EQ(said, 1) << compiled.joinedLog;
+
+    const std::unique_ptr<EntrySource> source =
+        MakeFormatSource(SourceFormat::Xdxf, (dir / "d.xdxf").string(), {});
+    ASSERT_TRUE(source->Open());
+    for (const int expected : {1, 0, 0}) {
+        source->BeginPass(EntrySource::Pass::Definitions, 100);
+        std::string_view word, definition;
+        while (source->Next(word, definition) == EntrySource::Fetch::Entry) {
+        }
+        source->EndPass();
+        int notices = 0;
+        for (SourceNotice notice; source->TakeNotice(notice);)
+            ++notices;
+        EXPECT_EQ(notices, expected);
+        ASSERT_TRUE(source->Rewind());
+    }
+    EXPECT_TRUE(source->Close());
+}
+
+// A companion file replaced between two readings is noticed, even when the first file is back
+// under its name by the time the source is asked: the reading met another file. The first
+// file is kept aside meanwhile, so the replacement cannot reuse its place on the disk.
+TEST(FormatSources, AFileReplacedBetweenReadingsIsNoticed) {
+    SKIP_WHERE_AN_OPEN_SOURCE_IS_LOCKED();
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"one", "first"}, {"two", "second"}};
+    files.ifoExtra = "sametypesequence=m\n";
+    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    const std::unique_ptr<EntrySource> source =
+        MakeFormatSource(SourceFormat::StarDict, ifo.string(), {});
+    ASSERT_TRUE(source->Open());
+    const auto readAll = [&] {
+        source->BeginPass(EntrySource::Pass::Definitions, 100);
+        std::string_view word, definition;
+        int entries = 0;
+        while (source->Next(word, definition) == EntrySource::Fetch::Entry)
+            ++entries;
+        source->EndPass();
+        return entries;
+    };
+    EXPECT_EQ(readAll(), 2);
+    ASSERT_TRUE(source->Rewind());
+    EXPECT_TRUE(source->SameFileAsOpened());
+    fs::rename(dir / "d.dict", dir / "kept.dict");
+    WriteFile(dir / "d.dict", "FIRSTSECOND");
+    ASSERT_TRUE(source->Rewind());
+    readAll();
+    fs::rename(dir / "kept.dict", dir / "d.dict");
+    EXPECT_FALSE(source->SameFileAsOpened());
+    EXPECT_TRUE(source->Close());
 }
 
 }  // namespace

@@ -411,11 +411,13 @@ TEST(Tolvekc, InterruptLeavesTheOutputAsItWas) {
 // A log that can no longer be written ends the run as SIGPIPE would, though the signal itself
 // never comes (it stays blocked in the writing thread): status 141, the unfinished file
 // removed, the output name as it was. The reader of a real pipe reads the first line and
-// exits while the compile is still ahead; a log on a full disk fails at its first line.
+// exits while the compile is still ahead: the run is held at its second line
+// (hold_at_log_preload) until the reader has gone. A log on a full disk fails at its first
+// line.
 TEST(Tolvekc, LostLogEndsTheRunAsSigpipe) {
     TempDir tmp;
     std::string text;
-    for (int i = 0; i < 300000; ++i)
+    for (int i = 0; i < 3000; ++i)
         text.append("word").append(std::to_string(i)).append("\nthe definition\n\n");
     WriteFile(tmp / "big.txt", text);
     fs::create_directory(tmp / "out");
@@ -442,6 +444,12 @@ TEST(Tolvekc, LostLogEndsTheRunAsSigpipe) {
         ChildOptions options;
         options.stdoutFile = tmp / "stdout.txt";
         if (!c.pipe) options.stderrFile = "/dev/full";
+        const fs::path hold = tmp / ("hold" + std::to_string(run));
+        fs::create_directory(hold);
+        if (c.pipe)
+            options.environment = {"LD_PRELOAD=" HOLD_AT_LOG_PRELOAD,
+                                   "TOLVEK_TEST_HOLD=" + hold.string(),
+                                   "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"};
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         Child child(options, [&] {
@@ -452,6 +460,9 @@ TEST(Tolvekc, LostLogEndsTheRunAsSigpipe) {
         });
         ::close(fds[1]);
         if (c.pipe) {
+            while (child.Running() && !fs::exists(hold / "held"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(fs::exists(hold / "held")) << "the run ended before its second line";
             std::string first;
             char byte = 0;
             while (first.find('\n') == std::string::npos && ::read(fds[0], &byte, 1) == 1)
@@ -459,6 +470,7 @@ TEST(Tolvekc, LostLogEndsTheRunAsSigpipe) {
             EXPECT_NE(first.find(logtext::kAddingWords), std::string::npos) << first;
         }
         ::close(fds[0]);
+        WriteFile(hold / "release", "");
         const int status = child.Wait();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 141);

@@ -380,6 +380,9 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         if (pending.Full() && !StoreRows(false, pending, counter_, caption, db)) return false;
     }
     source.EndPass();
+    // What only reading the definitions shows (a dictzip chunk longer than its length, an MDX
+    // link to no key).
+    LogNotices(source);
     if (source.Failed()) {
         SourceFailed(source);
         return false;
@@ -394,8 +397,6 @@ bool CompilationRun::DefinitionsPass(EntrySource& source, TDictionaryFile& db) {
         LogError(logtext::SourceReplaced(total_, logtext::LaterPass::Definitions));
         return false;
     }
-    // What only the definitions show (a link to no headword) is met in this pass.
-    LogNotices(source);
     if (db.Commit() != sqlite::kOk)
         return EndOnFailedStep(logtext::DatabaseStep::CommitDefinitions, db);
     return true;

@@ -479,6 +479,9 @@ std::string ProblemText(const SourceFailure& f) {
         case P::NotDictzip:
             return "файл сжат gzip без таблицы блоков dictzip, статьи из него не прочитать "
                    "по смещениям: распакуйте его (gunzip) или сожмите заново программой dictzip";
+        case P::DictzipCutShort:
+            return "файл обрывается на этом байте, а его блоки dictzip идут до байта " +
+                   std::to_string(f.value) + ": он записан или скопирован не до конца";
         case P::SynonymOutOfRange:
             return "синоним ссылается на запись " + std::to_string(f.value) +
                    " индекса, а в индексе их " + std::to_string(f.line);

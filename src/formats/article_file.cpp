@@ -10,6 +10,8 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     layout_ = {};
     brokenAt_ = -1;
     reason_.clear();
+    overlongSeen_.clear();
+    overlong_.clear();
     if (!file_.Open(utf8Path, reason)) return false;
     unsigned char magic[2] = {};
     compressed_ = file_.ReadAt(magic, 2, 0, reason) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
@@ -21,6 +23,7 @@ bool ArticleFile::Open(const std::string& utf8Path, std::string& reason) {
     if (layout_.Chunks() == 0) return reason.empty();
     notDictzip_ = false;
     size_ = layout_.size;
+    overlongSeen_.assign(layout_.Chunks(), false);
     return chunks_.Start(file_, layout_, reason);
 }
 
@@ -33,8 +36,13 @@ bool ArticleFile::Close(std::string& reason) {
 
 const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
     bool broken = false;
+    bool overlong = false;
     std::string reason;
-    const std::vector<char>* chunk = chunks_.Chunk(index, broken, reason);
+    const std::vector<char>* chunk = chunks_.Chunk(index, broken, overlong, reason);
+    if (overlong && !overlongSeen_[index]) {
+        overlongSeen_[index] = true;
+        overlong_.push_back(index);
+    }
     if (chunk != nullptr) return chunk;
     if (broken) {
         broken_ = true;
@@ -42,6 +50,16 @@ const std::vector<char>* ArticleFile::Chunk(std::size_t index) {
     }
     reason_ = std::move(reason);
     return nullptr;
+}
+
+bool ArticleFile::TakeOverlongChunk(std::int64_t& at, std::uint32_t& length) {
+    if (overlong_.empty()) return false;
+    const std::size_t index = overlong_.front();
+    overlong_.erase(overlong_.begin());
+    at = static_cast<std::int64_t>(layout_.chunkStarts[index]);
+    length = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        layout_.chunkLength, layout_.size - std::uint64_t{index} * layout_.chunkLength));
+    return true;
 }
 
 ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size, std::string& out) {

@@ -26,6 +26,10 @@ class ArticleFile {
     bool Close(std::string& reason);
     const FileIdentity& Identity() const { return file_.Identity(); }
     bool NotDictzip() const { return notDictzip_; }
+    // With NotDictzip(): the chunk table is there, but the file ends before its chunks do.
+    bool CutShort() const { return layout_.CutShort(); }
+    std::uint64_t CutAt() const { return layout_.cutAt; }
+    std::uint64_t ListedEnd() const { return layout_.listedEnd; }
     bool Compressed() const { return compressed_; }
     // The size of the text the articles are in: the file's, or the inflated size of a .dz.
     std::uint64_t Size() const { return size_; }
@@ -48,6 +52,10 @@ class ArticleFile {
     bool BrokenChunk() const { return broken_; }
     // The compressed file's byte where the broken chunk starts.
     std::int64_t BrokenAt() const { return brokenAt_; }
+    // The next chunk read since the opening that inflated to more than its length (cut to it):
+    // the compressed file's byte where it starts, and its length (the last chunk's is what the
+    // file's size leaves it). False when none is waiting.
+    bool TakeOverlongChunk(std::int64_t& at, std::uint32_t& length);
 
   private:
     static constexpr std::size_t kKeptCapacity = 1 << 22;
@@ -66,6 +74,8 @@ class ArticleFile {
     std::string reason_;
     bool broken_ = false;
     std::int64_t brokenAt_ = -1;
+    std::vector<bool> overlongSeen_;     // per chunk
+    std::vector<std::size_t> overlong_;  // not taken yet
 };
 
 }  // namespace tolvek

@@ -152,7 +152,16 @@ void ChunkCache::Claim(Cached& slot, std::size_t index, std::uint32_t nextUse) {
     slotOf_[index] = static_cast<std::uint32_t>(&slot - cache_.data());
 }
 
-const std::vector<char>* ChunkCache::Chunk(std::size_t index, bool& broken, std::string& reason) {
+namespace {
+
+bool Inflated(ChunkInflater::Result result) {
+    return result == ChunkInflater::Result::Done || result == ChunkInflater::Result::Overlong;
+}
+
+}  // namespace
+
+const std::vector<char>* ChunkCache::Chunk(std::size_t index, bool& broken, bool& overlong,
+                                           std::string& reason) {
     std::unique_lock lock(mutex_);
     const std::uint32_t nextUse = FollowPlan(index);
     if (index != lastRead_) {
@@ -168,6 +177,7 @@ const std::vector<char>* ChunkCache::Chunk(std::size_t index, bool& broken, std:
         cached.lastUse = ++uses_;
         if (nextUse != kNever) cached.nextUse = nextUse;
         held_ = slotOf_[index];
+        overlong = cached.overlong;
         return &cached.text;
     }
     if (inflatedBefore_[index])
@@ -185,12 +195,13 @@ const std::vector<char>* ChunkCache::Chunk(std::size_t index, bool& broken, std:
         throw;
     }
     lock.lock();
-    if (inflated != ChunkInflater::Result::Done) {
+    if (!Inflated(inflated)) {
         Empty(slot);
         broken = inflated == ChunkInflater::Result::Broken;
         return nullptr;
     }
     slot.busy = false;
+    slot.overlong = overlong = inflated == ChunkInflater::Result::Overlong;
     slot.lastUse = ++uses_;
     held_ = slotOf_[index];
     return &slot.text;
@@ -235,15 +246,16 @@ void ChunkCache::InflateAhead() {
             // Out of memory here: the reader inflates the chunk itself and meets it there.
         }
         lock.lock();
-        if (inflated == ChunkInflater::Result::Done) {
+        if (Inflated(inflated)) {
             slot->busy = false;
+            slot->overlong = inflated == ChunkInflater::Result::Overlong;
             slot->lastUse = ++uses_;
         } else {
             Empty(*slot);
         }
         changed_.notify_all();
         // A chunk that did not inflate here is the reader's to fail on, and to report.
-        if (inflated != ChunkInflater::Result::Done) return;
+        if (!Inflated(inflated)) return;
     }
 }
 

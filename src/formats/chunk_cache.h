@@ -49,10 +49,11 @@ class ChunkCache {
     // The next pass reads the `size` bytes at `offset` after those expected before.
     void ExpectRead(std::uint64_t offset, std::uint32_t size);
 
-    // Chunk `index` inflated, valid until the next call. nullptr when the file could not be
-    // read or, with `broken`, when the chunk does not inflate; `reason` the system's or zlib's
-    // text.
-    const std::vector<char>* Chunk(std::size_t index, bool& broken, std::string& reason);
+    // Chunk `index` inflated, valid until the next call; `overlong` when it inflated to more
+    // than its length, which is cut. nullptr when the file could not be read or, with `broken`,
+    // when the chunk does not inflate; `reason` the system's or zlib's text.
+    const std::vector<char>* Chunk(std::size_t index, bool& broken, bool& overlong,
+                                   std::string& reason);
 
   private:
     static constexpr std::size_t kFirstCachedChunks = 32;
@@ -73,6 +74,7 @@ class ChunkCache {
         std::uint64_t lastUse = 0;
         std::uint32_t nextUse = kNever;  // the plan's position where it is wanted next
         bool busy = false;               // being inflated: neither read nor taken meanwhile
+        bool overlong = false;           // inflated to more than its length
         std::vector<char> text;
     };
 

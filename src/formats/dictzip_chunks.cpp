@@ -69,7 +69,11 @@ bool ReadDictzipLayout(ReadOnlyFile& file, DictzipLayout& layout, std::string& r
     if (flags & kFlagHeaderCrc) dataStart += 2;
     for (auto& start : starts)
         start += dataStart;
-    if (starts.back() > fileSize) return true;
+    if (starts.back() > fileSize) {
+        layout.cutAt = fileSize;
+        layout.listedEnd = starts.back();
+        return true;
+    }
     // The trailer's ISIZE is the size modulo 2^32; the chunks bound it to one value.
     const std::size_t count = starts.size() - 1;
     unsigned char trailer[4] = {};
@@ -146,7 +150,8 @@ ChunkInflater::Result ChunkInflater::Inflate(ReadOnlyFile& file, std::mutex& fil
         const auto rc = libdeflate_deflate_decompress(
             stream_->fast, packed_.data(), static_cast<std::size_t>(n) + sizeof kLastEmptyBlock,
             text.data(), text.size(), &made);
-        if (rc == LIBDEFLATE_SUCCESS && made >= want) return Result::Done;
+        if (rc == LIBDEFLATE_SUCCESS && made >= want)
+            return made > want ? Result::Overlong : Result::Done;
     }
 #endif
     z_stream& z = stream_->z;
@@ -161,7 +166,14 @@ ChunkInflater::Result ChunkInflater::Inflate(ReadOnlyFile& file, std::mutex& fil
         reason = (rc != Z_OK && rc != Z_STREAM_END && z.msg != nullptr) ? z.msg : "";
         return Result::Broken;
     }
-    return Result::Done;
+    if (made > want) return Result::Overlong;
+    if (rc == Z_STREAM_END || z.avail_out > 0) return Result::Done;
+    // The chunk filled its length: whether it holds more shows in one byte more.
+    char more = 0;
+    z.next_out = reinterpret_cast<Bytef*>(&more);
+    z.avail_out = 1;
+    inflate(&z, Z_SYNC_FLUSH);
+    return z.avail_out == 0 ? Result::Overlong : Result::Done;
 }
 
 }  // namespace tolvek

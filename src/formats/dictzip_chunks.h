@@ -16,13 +16,18 @@ struct DictzipLayout {
     std::uint32_t chunkLength = 0;
     std::vector<std::uint64_t> chunkStarts;  // compressed offsets, one past the last too
     std::uint64_t size = 0;                  // the inflated size
+    // A table whose chunks run past the file's end: the file is cut short at its size, and the
+    // table's chunks end at listedEnd. No chunks are laid out then.
+    std::uint64_t cutAt = 0;
+    std::uint64_t listedEnd = 0;
 
     std::size_t Chunks() const { return chunkStarts.empty() ? 0 : chunkStarts.size() - 1; }
+    bool CutShort() const { return listedEnd != 0; }
 };
 
 // Reads the layout from the gzip header (RFC 1952) with dictzip's "RA" extra field. False with
 // `reason` when the file could not be read; a layout without chunks when it is a gzip file
-// without that table (or one that does not fit the file).
+// without that table, or one cut short (CutShort()) when the table's chunks run past its end.
 bool ReadDictzipLayout(ReadOnlyFile& file, DictzipLayout& layout, std::string& reason);
 
 // One thread's means of inflating chunks: libdeflate where the build has it, a zlib stream for
@@ -30,7 +35,8 @@ bool ReadDictzipLayout(ReadOnlyFile& file, DictzipLayout& layout, std::string& r
 // compressed bytes.
 class ChunkInflater {
   public:
-    enum class Result { Done, ReadFailed, Broken };
+    // Overlong: inflated, but to more than the chunk's length; `text` holds that length only.
+    enum class Result { Done, Overlong, ReadFailed, Broken };
 
     ChunkInflater();
     ~ChunkInflater();

@@ -1,5 +1,6 @@
 #include "formats/format_source.h"
 
+#include "formats/format_texts.h"
 #include "formats/one_line.h"
 
 namespace tolvek {
@@ -9,6 +10,8 @@ bool FormatSource::Open() {
     failure_ = {};
     tracked_.clear();
     trackedNext_ = 0;
+    toldOverlong_.clear();
+    notices_.clear();
     return OpenFiles();
 }
 
@@ -72,11 +75,18 @@ bool FormatSource::OpenArticleFile(ArticleFile& file, const std::string& utf8Pat
     std::string reason;
     if (!file.Open(utf8Path, reason)) return Fail(OpenStep(), utf8Path, std::move(reason));
     Track(utf8Path, file.Identity());
+    articles_ = &file;
+    articlesPath_ = utf8Path;
     if (!file.NotDictzip()) return true;
     SourceFailure failure;
     failure.step = OpenStep();
     failure.problem = SourceFailure::Problem::NotDictzip;
     failure.path = utf8Path;
+    if (file.CutShort()) {
+        failure.problem = SourceFailure::Problem::DictzipCutShort;
+        failure.offset = static_cast<std::int64_t>(file.CutAt());
+        failure.value = static_cast<long long>(file.ListedEnd());
+    }
     return Fail(std::move(failure));
 }
 
@@ -107,13 +117,36 @@ EntrySource::Fetch FormatSource::Next(std::string_view& word, std::string_view& 
     if (left_ == 0 || NoEntryLeft()) return failed_ ? Fetch::Failed : Fetch::End;
     word_.clear();
     definition_.clear();
-    if (!ReadEntry()) return Fetch::Failed;
+    const bool read = ReadEntry();
+    NoteOverlongChunks();
+    if (!read) return Fetch::Failed;
     KeepOnOneLine(word_);
     KeepOnOneLine(definition_);
     --left_;
     word = word_;
     definition = definition_;
     return Fetch::Entry;
+}
+
+void FormatSource::NoteOverlongChunks() {
+    if (articles_ == nullptr) return;
+    std::int64_t at = 0;
+    std::uint32_t length = 0;
+    while (articles_->TakeOverlongChunk(at, length)) {
+        if (!toldOverlong_.insert(at).second) continue;
+        SourceNotice notice;
+        notice.path = articlesPath_;
+        notice.offset = at;
+        notice.text = formattext::DictzipChunkOverlong(length);
+        notices_.push_back(std::move(notice));
+    }
+}
+
+bool FormatSource::TakeNotice(SourceNotice& notice) {
+    if (notices_.empty()) return false;
+    notice = std::move(notices_.front());
+    notices_.pop_front();
+    return true;
 }
 
 }  // namespace tolvek

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ class FormatSource : public EntrySource {
     bool AtEnd() override { return failed_ || NoEntryLeft(); }
     bool SameFileAsOpened() override;
     bool Close() override;
+    bool TakeNotice(SourceNotice& notice) override;
 
     bool Failed() const override { return failed_; }
     const SourceFailure& Failure() const override { return failure_; }
@@ -66,7 +69,14 @@ class FormatSource : public EntrySource {
         std::string path;
         FileIdentity identity;
     };
+    // Notices of the article file's overlong chunks, each said once over every reading.
+    void NoteOverlongChunks();
+
     std::vector<Tracked> tracked_;
+    ArticleFile* articles_ = nullptr;
+    std::string articlesPath_;
+    std::set<std::int64_t> toldOverlong_;
+    std::deque<SourceNotice> notices_;
     std::size_t trackedNext_ = 0;
     // SQLite's own default, until the run says what its connection stores.
     std::size_t valueLimit_ = 1'000'000'000;

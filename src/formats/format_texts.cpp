@@ -19,6 +19,11 @@ std::string BglEntryCutShort() {
     return "запись статьи обрывается раньше своего конца: пропущена";
 }
 
+std::string DictzipChunkOverlong(std::uint32_t length) {
+    return "блок dictzip распаковывается длиннее своих " + std::to_string(length) +
+           " байт, лишнее отброшено";
+}
+
 std::string MediaArchiveUnreadable(std::string_view reason) {
     std::string text = "файл словаря с мультимедиа не прочитать";
     if (!reason.empty()) text.append(": ").append(reason);

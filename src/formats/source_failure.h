@@ -24,6 +24,8 @@ struct SourceFailure {
                              // the article's end)
         BrokenCompression,   // a gzip or dictzip stream that does not decode (`offset`, `detail`)
         NotDictzip,          // a .dz without the chunk table random access needs
+        DictzipCutShort,     // a .dz whose chunks run past its end (`offset`: the file's size,
+                             // `value`: where the table's chunks end)
         SynonymOutOfRange,   // a .syn entry naming no index entry (`offset`, `value`)
         BadIndexLine,        // a dictd index line without its offset and length (`line`)
         ArticleDataBad,      // an article whose typed parts run past its end (`offset`)
@@ -32,10 +34,10 @@ struct SourceFailure {
                              // `detail`: its entry's word)
         Malformed,           // text the format's reader cannot go past (`detail`: what, worded)
         CompiledDictionary,  // an SQLite file, a compiled dictionary most likely, as the source
-        SectionPastEnd,     // a part the file's own index places past its end (`offset`: where,
-                            // `value`: the file's size)
-        ChecksumWrong,      // a part whose stored checksum does not match it (`offset`)
-        MdictHeaderBad,     // no MDict header at the start (`offset`)
+        SectionPastEnd,      // a part the file's own index places past its end (`offset`: where,
+                             // `value`: the file's size)
+        ChecksumWrong,       // a part whose stored checksum does not match it (`offset`)
+        MdictHeaderBad,      // no MDict header at the start (`offset`)
         MdictVersionUnsupported,  // `detail`: the version the header names
         MdictNeedsUserKey,        // keys enciphered for one registered user
         MdictBlockKindUnknown,    // `value`: the block's kind, `offset`: its byte

@@ -34,6 +34,10 @@ class Form1DisplayTest : public QObject {
 
 namespace {
 
+// How long a state the window reaches by itself is waited for: showing, painting and placing
+// lag far behind on a busy machine, and nothing here depends on how long they take.
+constexpr int kPatience = 60000;
+
 // The first frame position the window manager gave the window, and its outer width then.
 class FirstExposure : public QObject {
   public:
@@ -81,7 +85,7 @@ void Form1DisplayTest::captionsShowWhole() {
     const auto restore = qScopeGuard([] { tolvek::app::OverrideFormFontFamily({}); });
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
     form.SetCounterCaption(counter);
     QCOMPARE(form.font().family(), family);
     const QStringList faults = tolvek::test::CaptionFaults(form);
@@ -127,7 +131,7 @@ QString MissingFrameLines(TForm1& form) {
 void Form1DisplayTest::memoFramesOnScreen() {
     TForm1 form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
     // Painting may lag behind the exposure on a busy machine.
     QString missing;
     const bool drawn = QTest::qWaitFor(
@@ -135,7 +139,7 @@ void Form1DisplayTest::memoFramesOnScreen() {
             missing = MissingFrameLines(form);
             return missing.isEmpty();
         },
-        5000);
+        kPatience);
     QVERIFY2(drawn, qPrintable(missing));
 }
 
@@ -149,9 +153,10 @@ void Form1DisplayTest::centredWhenFirstShown() {
     FirstExposure first;
     form.windowHandle()->installEventFilter(&first);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(first.seen);
-    QTRY_COMPARE(form.frameGeometry().x(), CenteredLeft(screen, form.frameGeometry().width()));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
+    QTRY_VERIFY_WITH_TIMEOUT(first.seen, kPatience);
+    QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().x(),
+                              CenteredLeft(screen, form.frameGeometry().width()), kPatience);
     const int frameWidth = form.frameGeometry().width() - form.width();
     qInfo("first shown at %d, centred at %d, frame %d px", first.frame.x(),
           form.frameGeometry().x(), frameWidth);

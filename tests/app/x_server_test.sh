@@ -41,6 +41,18 @@ fail() {
   failures=$((failures + 1))
 }
 
+# shellcheck source=tests/wait_for.sh
+. "$(dirname "$0")/../wait_for.sh"
+
+# The window manager's active window, and whether it is (or is not) WINDOW.
+active_window() { xdotool getactivewindow 2>/dev/null; }
+active_is() { [ "$(active_window)" = "$1" ]; }
+active_is_other_than() {
+  local active
+  active=$(active_window)
+  [ -n "$active" ] && [ "$active" != "$1" ]
+}
+
 # Starts Xvfb on a free display; sets DISPLAY, or returns 1.
 start_x() {
   local width=$1 height=$2 dpi=$3
@@ -49,27 +61,29 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi "$dpi" -nolisten tcp -noreset \
     3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || return 1
+  wait_for 60 test -s "$work/display" || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$dpi")"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  return 1
+  wait_for 60 wm_running
 }
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Whether the photograph's region W x H at X,Y (device pixels) holds one colour only.
 plain() {
   local colours
   colours=$(convert "$1" -crop "$2x$3+$4+$5" +repage -format '%k' info:)
   [ "$colours" = 1 ]
+}
+
+# The file the compile made in FOLDER, whole: no journal beside it, its properties row written.
+compiled() {
+  local made
+  made=$(ls "$1" | grep '\.tolvek$' | head -n1)
+  [ -n "$made" ] && [ ! -e "$1/$made-journal" ] &&
+    [ "$(sqlite3 "$1/$made" 'SELECT count(*) FROM properties' 2>/dev/null)" = 1 ]
 }
 
 # The window has the focus on «выбрать файл» when it starts: Enter opens the dialog, the path
@@ -82,25 +96,26 @@ compile_by_keyboard() {
   printf 'один\nпервое\n\nдва\nвторое\n\nтри\nтретье\n\n' >"$work/source.txt"
   xdotool windowactivate --sync "$window"
   xdotool key Return
-  sleep 1
+  # The dialog, once it is there, has the focus: the path goes to it, and Enter closes it.
+  if ! wait_for 120 active_is_other_than "$window"; then
+    fail "$dpi dpi: Enter on «выбрать файл» opened no dialog"
+    return
+  fi
   xdotool type --delay 10 "$work/source.txt"
   xdotool key Return
-  sleep 1
-  xdotool key shift+Tab shift+Tab
-  sleep 0.3
-  xdotool key Return
-  local made=""
-  for _ in $(seq 100); do
-    made=$(ls "$folder" | grep '\.tolvek$' | head -n1)
-    [ -n "$made" ] && [ ! -e "$folder/$made-journal" ] &&
-      [ "$(sqlite3 "$folder/$made" 'SELECT count(*) FROM properties' 2>/dev/null)" = 1 ] && break
-    sleep 0.2
-  done
+  if ! wait_for 120 active_is "$window"; then
+    fail "$dpi dpi: the dialog did not close and give the window back the focus"
+    return
+  fi
+  # The window takes the keys in the order they come: the focus moves, then Enter compiles.
+  xdotool key shift+Tab shift+Tab Return
+  wait_for 120 compiled "$folder"
+  local made
+  made=$(ls "$folder" | grep '\.tolvek$' | head -n1)
   if [ -z "$made" ]; then
     fail "$dpi dpi: Enter on the buttons compiled nothing"
     return
   fi
-  sleep 0.5
   local shot="$work/compiled-$dpi.png"
   import -window root "$shot"
   [ -n "${TOLVEK_SCREENSHOTS:-}" ] && cp "$shot" "$TOLVEK_SCREENSHOTS/"
@@ -109,6 +124,42 @@ compile_by_keyboard() {
   [ "$words" = "ОДИН ДВА ТРИ" ] || fail "$dpi dpi: the compiled file holds \"$words\""
   rm -f "$folder/$made"
 }
+
+# The window's client area (x, y, width, height), its frame (frame_left, frame_right) and how far
+# the frame is from centred on a screen SCREEN_WIDTH wide (centred, centred_off, allowed_off):
+# true when the client area is WIDTH x HEIGHT and the frame centred.
+measure() {
+  local window=$1 want_width=$2 want_height=$3 scale=$4 screen_width=$5 info extents
+  info=$(xwininfo -id "$window" 2>/dev/null)
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  width=$(awk '/^ *Width/ {print $2}' <<<"$info")
+  height=$(awk '/^ *Height/ {print $2}' <<<"$info")
+  # left, right, top, bottom; none until the window manager has framed the window
+  frame_left="" frame_right=""
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' | sed 's/.*= //; s/,//g')
+  read -r frame_left frame_right _ _ <<<"$extents"
+  [ -n "$x" ] && [ -n "$width" ] && [ -n "$frame_left" ] || return 1
+  local outer=$((width + frame_left + frame_right))
+  centred=$(((screen_width - outer) / 2))
+  # Qt places windows in 96 dpi pixels: at 1.5 a frame of one device pixel counts as one of
+  # those, and the frame's left edge may come out a device pixel off.
+  centred_off=$((x - frame_left - centred))
+  centred_off=${centred_off#-}
+  allowed_off=0
+  [ "$scale" = 1 ] || allowed_off=1
+  [ "$width" = "$want_width" ] && [ "$height" = "$want_height" ] &&
+    [ "$centred_off" -le "$allowed_off" ]
+}
+
+# Whether the window shows more than its background: Qt paints it whole at once.
+painted() {
+  local colours
+  colours=$(import -window "$1" png:- 2>/dev/null | convert - -format '%k' info: 2>/dev/null)
+  [ -n "$colours" ] && [ "$colours" != 1 ]
+}
+
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 check_program() {
   local dpi=$1 scale=$2 screen_width=$3
@@ -122,29 +173,20 @@ check_program() {
     cat "$work/program.log"
     return
   fi
-  sleep 2
-  local info x y width height extents
-  info=$(xwininfo -id "$window")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-  width=$(awk '/^ *Width/ {print $2}' <<<"$info")
-  height=$(awk '/^ *Height/ {print $2}' <<<"$info")
-  # left, right, top, bottom
-  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  read -r frame_left frame_right _ _ <<<"$extents"
   local want_width want_height
   want_width=$(awk -v s="$scale" 'BEGIN {printf "%d", 910 * s + 0.5}')
   want_height=$(awk -v s="$scale" 'BEGIN {printf "%d", 653 * s + 0.5}')
+  # Sized, framed, placed and painted come one after another after the window shows: each
+  # is waited for, and what has not come is said.
+  wait_for 120 measure "$window" "$want_width" "$want_height" "$scale" "$screen_width"
+  wait_for 120 painted "$window"
+  measure "$window" "$want_width" "$want_height" "$scale" "$screen_width"
   [ "$width" = "$want_width" ] && [ "$height" = "$want_height" ] ||
     fail "$dpi dpi: client area ${width}x${height}, not ${want_width}x${want_height}"
-  local outer=$((width + frame_left + frame_right))
-  local centred=$(((screen_width - outer) / 2))
-  # Qt places windows in 96 dpi pixels: at 1.5 a frame of one device pixel counts as one of
-  # those, and the frame's left edge may come out a device pixel off.
-  local off=$((x - frame_left - centred)) allowed=0
-  [ "$scale" = 1 ] || allowed=1
-  [ "${off#-}" -le "$allowed" ] ||
+  [ -n "$frame_left" ] || fail "$dpi dpi: the window manager gave the window no frame"
+  [ "$centred_off" -le "$allowed_off" ] ||
     fail "$dpi dpi: frame's left edge at $((x - frame_left)), not centred at $centred"
+  painted "$window" || fail "$dpi dpi: the window is not painted"
   echo "$dpi dpi: client ${width}x${height} at $x,$y; frame $frame_left+$frame_right"
 
   local shot="$work/window-$dpi.png"
@@ -168,11 +210,8 @@ check_program() {
 
   # Closed as a person closes it; the program ends by itself.
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  for _ in $(seq 50); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$program_pid" 2>/dev/null; then
+  wait_for 120 ended "$program_pid"
+  if ! ended "$program_pid"; then
     fail "$dpi dpi: the program did not end when its window was closed"
   else
     wait "$program_pid" || fail "$dpi dpi: the program ended with status $?"

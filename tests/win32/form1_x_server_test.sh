@@ -41,9 +41,20 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# shellcheck source=tests/wait_for.sh
+. "$(dirname "$0")/../wait_for.sh"
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! running "$1"; }
+dialog_shown() { xdotool search --onlyvisible --name '^(Открыть|Open)$' >/dev/null 2>&1; }
+dialog_gone() { ! dialog_shown; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+wait_for 120 test -e "/tmp/.X11-unix/X$display"
 openbox >/dev/null 2>&1 &
 openbox=$!
+wait_for 120 wm_running
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
@@ -65,9 +76,14 @@ status=0
 start_program() {
   (cd "$work" && exec wine "$program_dir/tolvek-compiler.exe" </dev/null >/dev/null 2>&1) &
   program=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^\.tolvek compiler$' | head -1)
-  sleep 1
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  window=$(timeout 240 xdotool search --sync --onlyvisible --name '^\.tolvek compiler$' | head -1)
+  # The keys and clicks that follow go to the window once it has the keyboard.
+  wait_for 120 activate "$window"
+}
+
+activate() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  active_is "$1"
 }
 
 # Alt+F4 ends the program, whatever it is doing, at once.
@@ -76,8 +92,8 @@ close_program() {
   xdotool key alt+F4
   # Left held, the keys would close every later window at once.
   xdotool keyup alt F4 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$program" 2>/dev/null; then
+  wait_for 120 ended "$program"
+  if running "$program"; then
     echo "FAIL: the program still runs after Alt+F4"
     status=1
   fi
@@ -87,22 +103,19 @@ close_program() {
 # SHOT, when given, photographs the dialog first.
 choose_in_dialog() {
   local dialog
-  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1 || true)
+  dialog=$(timeout 240 xdotool search --sync --onlyvisible --name '^(Открыть|Open)$' | head -1 || true)
   if [ -z "$dialog" ]; then
     import -window root "$shots/win32-no-dialog.png"
     echo "FAIL: the open-file dialog did not show"
     exit 1
   fi
   if [ -n "${2:-}" ]; then import -window root "$2"; fi
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  wait_for 120 activate "$dialog"
   xdotool type --delay 20 "Z:${1//\//\\}"
   xdotool key Return
   # The window has the keyboard again once the dialog is gone.
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^(Открыть|Open)$' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
-  sleep 0.5
+  wait_for 120 dialog_gone
+  wait_for 120 activate "$window"
 }
 
 # The files in the program's dictionaries/ newer than "$work/before".
@@ -111,13 +124,13 @@ new_files() {
 }
 
 # The dictionary a compile started after "$work/before" wrote, once finished, in $compiled.
+finished() {
+  compiled=$(new_files -name '*.tolvek' | head -1)
+  [ -n "$compiled" ] && [ ! -e "$compiled-journal" ]
+}
 await_dictionary() {
   compiled=""
-  for _ in $(seq 300); do
-    compiled=$(new_files -name '*.tolvek' | head -1)
-    if [ -n "$compiled" ] && [ ! -e "$compiled-journal" ]; then return; fi
-    sleep 0.2
-  done
+  wait_for 240 finished || compiled=""
 }
 
 for dpi in ${TOLVEK_TEST_DPIS:-120 144 192 96}; do
@@ -141,7 +154,6 @@ start_program
 import -window root "$shots/win32-window-96dpi.png"
 # Button1 in GroupBox1 at (16, 8): the dialog opens over the window.
 xdotool mousemove --window "$window" $((16 + 338 + 77)) $((8 + 22 + 12)) click 1
-sleep 3
 choose_in_dialog "$source" "$shots/win32-open-dialog.png"
 # Button2, a child of the window itself.
 xdotool mousemove --window "$window" $((362 + 80)) $((472 + 20)) click 1
@@ -188,10 +200,8 @@ touch "$work/before"
 xdotool mousemove --window "$window" $((16 + 338 + 77)) $((8 + 22 + 12)) click 1
 choose_in_dialog "$large"
 xdotool mousemove --window "$window" $((362 + 80)) $((472 + 20)) click 1
-for _ in $(seq 50); do
-  [ -n "$(new_files -name '*.tolvek')" ] && break
-  sleep 0.1
-done
+started() { [ -n "$(new_files -name '*.tolvek*')" ]; }
+wait_for 120 started
 close_program
 left=$(new_files)
 if [ -n "$left" ]; then
@@ -204,11 +214,11 @@ echo "== the help button without its page"
 rm -r "$program_dir/help"
 xdotool mousemove --window "$window" $((807 + 47)) $((599 + 20)) click 1
 box=""
-for _ in $(seq 100); do
+message_box() {
   box=$(xdotool search --onlyvisible --name '^\.tolvek compiler$' | grep -vx "$window" | head -1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+  [ -n "$box" ]
+}
+wait_for 120 message_box
 if [ -z "$box" ]; then
   echo "FAIL: no message when the help page is missing"
   status=1
