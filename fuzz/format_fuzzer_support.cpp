@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/utf8.h"
+
 namespace tolvek::fuzz {
 namespace {
 
@@ -13,6 +15,13 @@ void Check(bool ok, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "format source: %s\n", what);
     std::abort();
+}
+
+// What every entry that leaves a format's source is: one line of a three-line source.
+void CheckOnOneLine(std::string_view text) {
+    Check(text.find_first_of(std::string_view("\n\r\x1A\0", 4)) == std::string_view::npos,
+          "a line end, Ctrl-Z or NUL in an entry");
+    Check(IsValidUtf8(text), "ill-formed UTF-8 in an entry");
 }
 
 }  // namespace
@@ -55,7 +64,7 @@ void ReadLikeACompile(EntrySource& source) {
     std::string_view word, definition;
     source.BeginPass(EntrySource::Pass::Words, std::numeric_limits<long long>::max());
     while (source.Next(word, definition) == EntrySource::Fetch::Entry) {
-        Check(word.find('\n') == std::string_view::npos, "a word of two lines");
+        CheckOnOneLine(word);
         words.emplace_back(word);
     }
     source.EndPass();
@@ -66,8 +75,7 @@ void ReadLikeACompile(EntrySource& source) {
         const EntrySource::Fetch fetched = source.Next(word, definition);
         if (fetched != EntrySource::Fetch::Entry) break;
         Check(k < words.size() && word == words[k], "another word in the definitions pass");
-        Check(definition.find('\n') == std::string_view::npos, "a definition of two lines");
-        Check(definition.find('\x1A') == std::string_view::npos, "a Ctrl-Z in a definition");
+        CheckOnOneLine(definition);
         ++k;
     }
     source.EndPass();

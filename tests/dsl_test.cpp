@@ -83,6 +83,49 @@ TEST(DslMarkup, BodyLinesToHtml) {
         EXPECT_EQ(DslBodyToHtml(c.lines, "cat"), c.html) << c.name;
 }
 
+// Every tag and command of the DSL reference's list of tags that a body may hold, each as the
+// HTML it becomes (README's table says the same): none loses its text. "@" (a sub-card) and
+// "{{…}}" (the author's note) are the card reader's, "(…)" and "{…}" the headword's.
+TEST(DslMarkup, EveryTagOfTheLanguage) {
+    const struct {
+        const char* tag;
+        const char* line;
+        const char* html;
+    } cases[] = {
+        {"[b]", "[b]x[/b]", "<b>x</b>"},
+        {"[i]", "[i]x[/i]", "<i>x</i>"},
+        {"[u]", "[u]x[/u]", "<u>x</u>"},
+        {"[c]", "[c]x[/c] [c darkblue]y[/c]",
+         "<font color='green'>x</font> <font color='darkblue'>y</font>"},
+        {"[sup]", "x[sup]2[/sup]", "x<sup>2</sup>"},
+        {"[sub]", "x[sub]2[/sub]", "x<sub>2</sub>"},
+        {"[m]", "[m]x[/m]", "<div>x</div>"},
+        {"[m1]..[m9]", "[m4]x[/m]", "<div style='margin-left:4em'>x</div>"},
+        {"[']", "д[']о[/']м", "д<font color='red'>о</font>м"},
+        {"[br]", "x[br]y", "x<br>y"},
+        {"^", "^x ^~", "X Cat"},
+        {"[p]", "[p]сущ.[/p]", "<i><font color='green'>сущ.</font></i>"},
+        {"[t]", "[t]kæt[/t]", "kæt"},
+        {"[*]", "[*]x[/*]", "x"},
+        {"[ex]", "[ex]x[/ex]", "x"},
+        {"[com]", "[com]x[/com]", "x"},
+        {"[trn]", "[trn]x[/trn]", "x"},
+        {"[trn1]", "[trn1]x[/trn1]", "x"},
+        {"[!trs]", "[!trs]x[/!trs]", "x"},
+        {"[lang]", "[lang id=1033]x[/lang] [lang name=\"English\"]y[/lang]", "x y"},
+        {"[s]", "[s]x.wav[/s]", "<5>x.wav</5>"},
+        {"[video]", "[video]x.avi[/video]", "<5>x.avi</5>"},
+        {"[preview]", "[preview]x[/preview] [s]p.jpg[preview][/preview][/s]", "x <5>p.jpg</5>"},
+        {"<<…>>", "<<dog>>", "dog"},
+        {"[ref]", "[ref]dog[/ref] [ref dict=\"Other\"]cat[/ref]", "dog cat"},
+        {"[url]", "[url]https://a.b/[/url]", "https://a.b/"},
+        {"~", "~", "cat"},
+        {"\\", "\\[x\\]", "[x]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DslBodyToHtml({c.line}, "cat"), c.html) << c.tag;
+}
+
 TEST(DslHeadword, OptionalAndUnsortedParts) {
     struct Case {
         const char* line;

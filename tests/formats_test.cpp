@@ -125,8 +125,11 @@ TEST(StarDictFormat, ArticleTypes) {
         {"Pango markup", "g",
          "<b>bold</b> <span foreground=\"red\" size=\"x\">red</span><span weight=\"b\">w</span>\nx",
          "<b>bold</b> <font color='red'>red</font>w<br>x"},
-        {"XDXF markup", "x", "<k>w</k>\n<abr>n.</abr> <c c=\"red\">r</c>",
+        {"XDXF markup", "x", "<k>word</k>\n<abr>n.</abr> <c c=\"red\">r</c>",
          "<i><font color='green'>n.</font></i> <font color='red'>r</font>"},
+        // The key says what the entry's word does not.
+        {"an XDXF key other than the word is kept", "x", "<k>w</k>\n<abr>n.</abr>",
+         "<b>w</b><br><i><font color='green'>n.</font></i>"},
         {"HTML stays on one line", "h", "<i>it</i>\n<br>", "<i>it</i> <br>"},
         {"phonetic and meaning, each its own part", "tm", std::string("tr\0mean", 7), "tr<br>mean"},
         {"an empty part adds no break, the next begins a line", "mg",
@@ -136,6 +139,9 @@ TEST(StarDictFormat, ArticleTypes) {
          std::string("mfirst\0W\0\0\0\x03wavhsecond", 23), "first<br>second"},
         {"a resource list names media files", "", std::string("rsnd:a.wav\nimg:p/b.png\0", 23),
          "<5>res/a.wav</5><5>res/p/b.png</5>"},
+        // One writer of media references for every format: a name that would be markup is text.
+        {"a resource name no file can have is text", "", std::string("ra<b>.wav\0", 10),
+         "res/a&lt;b&gt;.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1454,6 +1460,45 @@ TEST(Conversion, TheConvertedSourceCompilesToTheSameRows) {
         EXPECT_EQ(moved.words, imported.words);
         EXPECT_EQ(MediaRows(moved.outcome.file), MediaRows(imported.outcome.file));
         EXPECT_EQ(moved.outcome.missingMedia, 0);
+    }
+}
+
+// A Ctrl-Z ends a three-line source and a line end splits its line: whichever reader lets one
+// through (a character reference, a raw byte in a card), the converted source keeps every entry.
+TEST(Conversion, ACtrlZOrLineEndInAnEntryKeepsEveryConvertedEntry) {
+    TempDir dir;
+    test::StarDictFiles pango;
+    pango.ifoExtra = "sametypesequence=g\n";
+    pango.entries = {{"a", "one"}, {"b", "two&#26;three"}, {"c", "four"}};
+    test::WriteStarDict(dir.path(), "g", pango);
+    WriteFile(dir / "x.xdxf",
+              "<xdxf><ar><k>a</k>one</ar><ar><k>b</k>two&#26;three</ar>"
+              "<ar><k>c</k>four&#13;five</ar><ar><k>d</k>six</ar></xdxf>");
+    static constexpr char kDsl[] = "a\n\tone\nb\n\ttwo\x1Athree\nc\n\tfo\0ur\n";
+    WriteFile(dir / "c.dsl", std::string(kDsl, sizeof kDsl - 1));
+    const struct {
+        const char* file;
+        std::size_t entries;
+    } cases[] = {{"g.ifo", 3}, {"x.xdxf", 4}, {"c.dsl", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CompileRequest request;
+        request.sourcePath = (dir / c.file).string();
+        TempDir first;
+        const Compiled imported = CompileSource(first, dir / c.file, request);
+        ASSERT_TRUE(imported.outcome.completed) << imported.joinedLog;
+        ASSERT_EQ(imported.words.size(), c.entries);
+        for (const auto& definition : imported.definitions)
+            EXPECT_EQ(definition.find_first_of(std::string("\x1A\r\n\0", 4)), std::string::npos)
+                << definition;
+        const ConversionOutcome converted = Convert(request, dir / "conv.txt");
+        ASSERT_TRUE(converted.written) << converted.errorEntry;
+        EXPECT_EQ(converted.entries, static_cast<long long>(c.entries));
+        TempDir again;
+        const Compiled recompiled = CompileSource(again, dir / "conv.txt");
+        ASSERT_TRUE(recompiled.outcome.completed) << recompiled.joinedLog;
+        EXPECT_EQ(recompiled.words, imported.words);
+        EXPECT_EQ(recompiled.definitions, imported.definitions);
     }
 }
 

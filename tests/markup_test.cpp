@@ -5,6 +5,7 @@
 
 #include "formats/markup_pango.h"
 #include "formats/markup_plain.h"
+#include "formats/one_line.h"
 
 namespace tolvek {
 namespace {
@@ -120,7 +121,9 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
         {"line ends", "one\ntwo\r\nthree", "one<br>two<br>three"},
         {"tags left open are closed", "<b>bold <i>both", "<b>bold <i>both</i></b>"},
         {"a close tag closing nothing is dropped", "a</b>b", "ab"},
-        {"crossed tags close what they cross", "<b>1<i>2</b>3</i>", "<b>1<i>2</i></b>3"},
+        // As every format's tags are balanced: the look of "3" is the italics still open.
+        {"crossed tags are closed and opened again", "<b>1<i>2</b>3</i>",
+         "<b>1<i>2</i></b><i>3</i>"},
         {"spaces kept", "a  b", "a &nbsp;b"},
         {"blanks that begin a line", "  a\n  b", "&nbsp;&nbsp;a<br>&nbsp;&nbsp;b"},
         {"a blank after a tag is the text's", "a <b> b</b>  c", "a <b> b</b> &nbsp;c"},
@@ -132,6 +135,30 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PangoToHtml(c.input), c.html) << c.name;
+}
+
+TEST(KeepOnOneLine, WhatLeavesAFormatFitsOneLineOfASource) {
+    const std::vector<MarkupCase> cases = {
+        {"nothing to do", "<b>кот</b>\tx", "<b>кот</b>\tx"},
+        {"LF, CR LF and a lone CR are one blank each", "a\nb\r\nc\rd", "a b c d"},
+        {"Ctrl-Z and NUL go",
+         std::string("a\x1A"
+                     "b\0c",
+                     5),
+         "abc"},
+        {"an ill-formed sequence is U+FFFD",
+         "a\xFF"
+         "b\xE2\x82",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"both at once", "\xC0\n", "\xEF\xBF\xBD "},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.input;
+        KeepOnOneLine(text);
+        EXPECT_EQ(text, c.html) << c.name;
+    }
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ const std::set<std::string> kNotYetMoved = {
     "src/cli/properties_option.cpp",
     "src/cli/read_back_commands.cpp",
     "src/cli/terminal_sink.cpp",
+    "src/formats/dsl_card_reader.cpp",
+    "src/formats/dsl_source.cpp",
+    "src/formats/xdxf_reader.cpp",
+    "src/formats/xml_tokenizer.cpp",
 };
 
 // A layer's texts module is named for its texts (log_texts.cpp, cli_texts.h); the window's

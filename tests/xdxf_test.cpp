@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "byte_pieces.h"
-#include "compile/log_texts.h"
 #include "formats/xdxf_reader.h"
 
 namespace tolvek {
@@ -14,15 +13,6 @@ struct Read {
     XdxfInfo info;
     std::vector<std::string> items;  // "word@line: definition" or "!line:offset: text"
 };
-
-// A fatal problem as the log words it.
-std::string FatalText(const XdxfProblem& problem) {
-    SourceFailure failure;
-    failure.problem = problem.failure;
-    failure.detail = problem.detail;
-    failure.expected = problem.expected;
-    return logtext::SourceProblemText(failure);
-}
 
 Read ReadXdxf(const std::string& xml, std::size_t piece = 1 << 16) {
     test::BytePieces bytes(xml, piece);
@@ -43,9 +33,7 @@ Read ReadXdxf(const std::string& xml, std::size_t piece = 1 << 16) {
                                      .append(":")
                                      .append(std::to_string(problem.offset))
                                      .append(": ")
-                                     .append(problem.fatal
-                                                 ? FatalText(problem)
-                                                 : std::string(NoticeKindId(problem.kind))));
+                                     .append(problem.text));
     }
     return read;
 }
@@ -175,10 +163,46 @@ TEST(XdxfReader, MalformedXmlSaysWhere) {
         {"no root at all", "just text", {"!!1:9: это не XDXF: в файле нет элемента <xdxf>"}},
         {"an article without a key goes on",
          "<xdxf>\n<ar>orphan</ar>\n<ar><k>b</k>y</ar></xdxf>",
-         {"!2:7: xdxf-article-without-key", "b@3: y"}},
+         {"!2:7: статья без ключа <k>: пропущена", "b@3: y"}},
         {"a close tag with nothing open",
          "</xdxf>",
          {"!!1:0: XML: закрывающий тег </xdxf> без открывающего"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadXdxf(c.xml).items, c.items) << c.name;
+}
+
+// What a real dictionary's articles showed wrong: an example run into its translation, a key
+// given twice, breaks between the keys.
+TEST(XdxfReader, ExamplesKeysAndBreaksBetweenThem) {
+    const struct {
+        const char* name;
+        std::string xml;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"an example and its translation are parted",
+         "<xdxf><ar><k>cat</k><ex><ex_orig>кошка спит</ex_orig><ex_tran>the cat "
+         "sleeps</ex_tran></ex></ar></xdxf>",
+         {"cat@1: <font color='gray'>кошка спит — the cat sleeps</font>"}},
+        {"blanks between them are the one separator",
+         "<xdxf><ar><k>cat</k><ex><ex_orig>a</ex_orig>\n <ex_tran>b</ex_tran></ex></ar></xdxf>",
+         {"cat@1: <font color='gray'>a — b</font>"}},
+        {"text of their own between them stays",
+         "<xdxf><ar><k>cat</k><ex><ex_orig>a</ex_orig> = <ex_tran>b</ex_tran></ex></ar></xdxf>",
+         {"cat@1: <font color='gray'>a = b</font>"}},
+        {"a key given twice is one entry",
+         "<xdxf><ar><k>dog</k>\n<k>dog</k>\n<k> dog </k>пёс</ar></xdxf>",
+         {"dog@1: пёс"}},
+        {"a twice-given key among others is shown once",
+         "<xdxf><ar><k>a</k><k>b</k><k>a</k>x</ar></xdxf>",
+         {"a@1: <b>a</b>, <b>b</b><br>x", "b@1: <b>a</b>, <b>b</b><br>x"}},
+        {"breaks between and after the keys show nothing",
+         "<xdxf><ar><k>cat</k><br/>\n<k>kitty</k><br/><br/>\nкот<br/>кошка</ar></xdxf>",
+         {"cat@1: <b>cat</b>, <b>kitty</b><br>кот<br>кошка",
+          "kitty@2: <b>cat</b>, <b>kitty</b><br>кот<br>кошка"}},
+        {"a logical article too",
+         "<xdxf format=\"logical\"><ar><k>cat</k><br/><def>кот</def></ar></xdxf>",
+         {"cat@1: <div>кот</div>"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadXdxf(c.xml).items, c.items) << c.name;
@@ -204,6 +228,11 @@ TEST(XdxfArticleToHtml, OneArticleWithoutItsFile) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(XdxfArticleToHtml(c.article), c.html) << c.name;
+
+    // With the entry's word known: a key that says something else is shown, the word's own not.
+    EXPECT_EQ(XdxfArticleToHtml("<k>home</k> дом", "home"), "дом");
+    EXPECT_EQ(XdxfArticleToHtml("<k>home</k> дом", "house"), "<b>home</b><br>дом");
+    EXPECT_EQ(XdxfArticleToHtml("<k>a</k><k>b</k> x", "a"), "<b>a</b>, <b>b</b><br>x");
 }
 
 }  // namespace

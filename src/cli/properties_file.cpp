@@ -1,5 +1,6 @@
 #include "cli/properties_file.h"
 
+#include "formats/text_decoder.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -76,7 +77,7 @@ std::string PropertiesFileText(const DictionaryProperties& properties, std::stri
 
 bool ParsePropertiesFile(std::string_view text, PropertiesFileValues& out, std::string& error) {
     out = PropertiesFileValues{};
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    text = WithoutUtf8Mark(text);
     long long number = 0;
     std::string reason;
     for (std::size_t start = 0; start < text.size();) {

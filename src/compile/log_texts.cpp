@@ -506,30 +506,8 @@ std::string SourceProblemText(const SourceFailure& f) {
             return "строка индекса не в виде \"слово<TAB>смещение<TAB>длина\"";
         case P::ArticleDataBad:
             return "часть статьи выходит за конец статьи";
-        case P::XmlNoXdxf:
-            return "это не XDXF: в файле нет элемента <xdxf>";
-        case P::XmlOtherRoot:
-            return "это не XDXF: первый элемент — <" + detail + ">, а не <xdxf>";
-        case P::XmlSecondRoot:
-            return "XML: второй корневой элемент <" + detail + ">";
-        case P::XmlUnclosed:
-            return "XML: файл кончился, а элемент <" + detail + "> не закрыт";
-        case P::XmlTextTooLong:
-            return "XML: слишком длинный текст без разметки";
-        case P::XmlEndsInside:
-            return "XML: файл кончился внутри " +
-                   (f.detail == "<!--" ? "комментария «<!--»" : "«" + detail + "»");
-        case P::XmlEndsInTag:
-            return "XML: файл кончился внутри тега «" + detail + "»";
-        case P::XmlTagNotParsed:
-            return "XML: не разобран тег «" + detail + "»";
-        case P::XmlStrayClose:
-            return "XML: закрывающий тег </" + detail + "> без открывающего";
-        case P::XmlWrongClose: {
-            std::string expected;
-            AppendOutside(f.expected, expected);
-            return "XML: закрывающий тег </" + detail + "> там, где ждали </" + expected + ">";
-        }
+        case P::Malformed:
+            return detail;
         case P::CompiledDictionary:
             return "это не исходный словарь, а файл SQLite (скомпилированный словарь?); исходный "
                    "файл из словаря выгружает tolvekc --export ФАЙЛ.tolvek -o ФАЙЛ.txt";

@@ -9,35 +9,6 @@
 #include "platform/utf8.h"
 
 namespace tolvek {
-namespace {
-constexpr std::string_view kOpen = "<5>";
-constexpr std::string_view kClose = "</5>";
-constexpr std::string_view kOpenDone = "<666>";
-constexpr std::string_view kCloseDone = "</666>";
-}  // namespace
-
-bool TakeMediaReference(std::string& workingCopy, std::string& mediaName, MediaPairing* pairing) {
-    const std::size_t open = workingCopy.find(kOpen);
-    if (open == std::string::npos) return false;
-    const std::size_t close = workingCopy.find(kClose);
-    const std::size_t nameStart = open + kOpen.size();
-    mediaName.clear();
-    if (close != std::string::npos && close > nameStart)
-        mediaName.assign(workingCopy, nameStart, close - nameStart);
-    if (pairing != nullptr) {
-        // A "</5>" never overlaps a "<5>", so it stands before, right after, or further on.
-        *pairing = close == std::string::npos ? MediaPairing::NoClose
-                   : close < open             ? MediaPairing::CloseBefore
-                   : close == nameStart       ? MediaPairing::NothingBetween
-                                              : MediaPairing::Named;
-    }
-    // The tags are ASCII, so byte positions pair them exactly as character positions would.
-    workingCopy.replace(open, kOpen.size(), kOpenDone);
-    const std::size_t closeNow = workingCopy.find(kClose);
-    if (closeNow != std::string::npos) workingCopy.replace(closeNow, kClose.size(), kCloseDone);
-    return true;
-}
-
 std::string_view InternalName(std::string_view mediaName) {
     const std::size_t separator = mediaName.find_last_of("/\\");
     return separator == std::string_view::npos ? mediaName : mediaName.substr(separator + 1);

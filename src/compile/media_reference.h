@@ -6,29 +6,14 @@
 
 #include "compile/source_finding.h"
 #include "formats/media_locator.h"
+#include "formats/media_markup.h"
 
 // How a definition names its media files: "<5>" media name "</5>", the media name being a
 // path relative to the source file's folder with "/" or "\" between folders.
 namespace tolvek {
 
-// How a "<5>" was paired with a "</5>"; it decides the media name.
-enum class MediaPairing {
-    Named,           // the first "</5>" still present follows it with text between: the name
-    NothingBetween,  // that "</5>" follows it directly: the name is empty
-    CloseBefore,     // that "</5>" stands before it: the name is empty
-    NoClose,         // no "</5>" is left: the name is empty
-};
-
-// Retires the first "<5>" of `workingCopy` and gives the media name it stands for: the text
-// between it and the first "</5>" still present, or empty when that "</5>" is missing, stands
-// before the "<5>" or touches it. The "<5>" becomes "<666>" and that "</5>" "</666>", so a text
-// with k "<5>" yields exactly k names, in order. Returns false when no "<5>" is left.
-//
-// This is the one pairing rule: the multimedia pass stores by it and tolvekc --check reports
-// by it, so the two never disagree on which file a definition names. `pairing`, when given,
-// says how the "<5>" was paired.
-bool TakeMediaReference(std::string& workingCopy, std::string& mediaName,
-                        MediaPairing* pairing = nullptr);
+// The pairing of "<5>" and "</5>" (TakeMediaReference) is the formats' media_markup.h, so
+// what a format writes is what the compile reads.
 
 // The name a media file is stored under: what follows the last "/" or "\" of the media name,
 // or the whole name when it has neither.

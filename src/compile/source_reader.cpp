@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "formats/text_decoder.h"
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
 #include "platform/file_system.h"
@@ -84,23 +85,18 @@ bool TSourceReader::OpenFile(SourceFailure::Step step) {
 }
 
 bool TSourceReader::ReadByteOrderMark(SourceFailure::Step step) {
-    unsigned char head[3] = {};
+    char head[3] = {};
     std::string reason;
     std::int64_t n = file_.ReadAt(head, sizeof head, 0, reason);
     // A file that cannot be read here fails at its first read, as any unreadable source does.
     if (n < 0) n = 0;
-    std::int64_t skip = 0;
-    bom_ = ByteOrderMark::None;
-    if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
-        bom_ = ByteOrderMark::Utf8;
-        skip = 3;
-    } else if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
-        bom_ = ByteOrderMark::Utf16Le;
-        skip = 2;
-    } else if (n >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
-        bom_ = ByteOrderMark::Utf16Be;
-        skip = 2;
-    }
+    const MarkedEncoding mark =
+        SniffByteOrderMark(std::string_view(head, static_cast<std::size_t>(n)));
+    const auto skip = static_cast<std::int64_t>(mark.length);
+    bom_ = mark.length == 0                         ? ByteOrderMark::None
+           : mark.encoding == TextEncoding::Utf16Le ? ByteOrderMark::Utf16Le
+           : mark.encoding == TextEncoding::Utf16Be ? ByteOrderMark::Utf16Be
+                                                    : ByteOrderMark::Utf8;
     encoding_ = bom_ == ByteOrderMark::None ? chosen_ : SourceEncoding::Utf8;
     if (skip > 0 && !file_.Seek(skip, reason)) {
         Fail(step, std::move(reason));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "formats/bgl_tables.h"
-#include "formats/dsl_text_decoder.h"
+#include "formats/text_decoder.h"
 
 namespace tolvek {
 namespace {
@@ -135,7 +135,7 @@ bool BglSource::ReadInfo() {
                     // Flags, a count of UTF-16 units, two zero bytes, then the text.
                     if (value.size() > 8 && value[0] == 0 && value[1] == 1) {
                         std::string text;
-                        DslTextDecoder decoder(DslEncoding::Utf16Le, 0);
+                        TextDecoder decoder(TextEncoding::Utf16Le, 0);
                         decoder.Append(value.substr(8), text);
                         decoder.Finish(text);
                         (code == 0x30 ? info.wideTitle : info.wideAuthor) = std::move(text);

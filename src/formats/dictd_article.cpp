@@ -1,5 +1,6 @@
 #include "formats/dictd_article.h"
 
+#include "formats/html_writer.h"
 #include "formats/markup_plain.h"
 
 namespace tolvek {
@@ -33,11 +34,6 @@ bool OneCharacterAtMost(std::string_view word) {
     for (const char c : word)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
     return characters <= 1;
-}
-
-// The look of a reference to another headword, as DSL's "<<word>>" has it: its text.
-void AppendReference(std::string_view word, std::string& out) {
-    AppendEscapedHtml(word, out);
 }
 
 }  // namespace

@@ -202,12 +202,12 @@ bool DictdSource::Survey() {
     TextDecoder decoder(utf8_ ? TextDecoding{SourceEncoding::Utf8, 0} : decoding_);
     std::string text, decoded;
     if (haveShort && ReadArticle(shortAt, shortSize, text)) {
-        decoder.Append(text, decoded);
+        decoder.AppendWhole(text, decoded);
         properties_.fullName = PropertyValue(decoded, shortKey);
     }
     decoded.clear();
     if (haveInfo && ReadArticle(infoAt, infoSize, text)) {
-        decoder.Append(text, decoded);
+        decoder.AppendWhole(text, decoded);
         properties_.about = PropertyValue(decoded, infoKey);
     }
     // A property that cannot be read is no failure of the dictionary's words.
@@ -270,7 +270,7 @@ bool DictdSource::NoEntryLeft() {
 
 bool DictdSource::ReadEntry() {
     std::string key;
-    decoder_->Append(written_.empty() ? key_ : written_, key);
+    decoder_->AppendWhole(written_.empty() ? key_ : written_, key);
     word_ = key;  // until the article shows how it is written
     if (TooLongToStore(size_, indexPath_, -1, lineNumber_)) return false;
     word_.clear();
@@ -304,7 +304,7 @@ bool DictdSource::ReadEntry() {
     if (decoder_->Encoding() != SourceEncoding::Utf8 || !IsValidUtf8(data)) {
         decoded_.clear();
         decoded_.reserve(data.size());
-        decoder_->Append(data, decoded_);
+        decoder_->AppendWhole(data, decoded_);
         dict_.ForgetLongRead();
         text = decoded_;
     }

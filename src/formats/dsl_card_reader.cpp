@@ -5,6 +5,7 @@
 #include "formats/dsl_languages.h"
 #include "formats/dsl_markup.h"
 #include "formats/dsl_texts.h"
+#include "formats/text_decoder.h"
 
 namespace tolvek {
 namespace {
@@ -82,7 +83,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         const Fetched fetched = FetchRaw(line);
         if (fetched != Fetched::Line) return fetched;
         Input& input = inputs_[line.input];
-        if (line.number == 1 && raw_.compare(0, 3, "\xEF\xBB\xBF") == 0) raw_.erase(0, 3);
+        if (line.number == 1) raw_.erase(0, raw_.size() - WithoutUtf8Mark(raw_).size());
         // Most lines hold neither a note nor an escape: they are taken as they are, not copied.
         if (!input.inComment && raw_.find('\\') == std::string::npos &&
             raw_.find('{') == std::string::npos) {

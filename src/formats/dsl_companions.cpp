@@ -5,6 +5,7 @@
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_texts.h"
 #include "formats/media_locator.h"
+#include "formats/text_decoder.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -94,7 +95,7 @@ std::string ReadDslAnnotation(const std::string& dslUtf8Path, int unstatedCodePa
     // An annotation is short: what goes beyond this is no annotation.
     constexpr std::size_t kMost = 64 * 1024;
     for (bool first = true; lines.NextLine(line) && about.size() < kMost; first = false) {
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (first) line.erase(0, line.size() - WithoutUtf8Mark(line).size());
         if (line.compare(0, 9, "#LANGUAGE") == 0) continue;
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
             line.pop_back();

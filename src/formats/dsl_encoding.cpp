@@ -49,13 +49,8 @@ int DslCodePageNamed(std::string_view value) {
 
 DslEncodingFound DetectDslEncoding(std::string_view head) {
     using By = DslEncodingFound::By;
-    auto byte = [&](std::size_t i) {
-        return i < head.size() ? static_cast<unsigned char>(head[i]) : 0x100u;
-    };
-    if (byte(0) == 0xFF && byte(1) == 0xFE) return {DslEncoding::Utf16Le, 2, 0, By::ByteOrderMark};
-    if (byte(0) == 0xFE && byte(1) == 0xFF) return {DslEncoding::Utf16Be, 2, 0, By::ByteOrderMark};
-    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
-        return {DslEncoding::Utf8, 3, 0, By::ByteOrderMark};
+    const MarkedEncoding mark = SniffByteOrderMark(head);
+    if (mark.length != 0) return {mark.encoding, mark.length, 0, By::ByteOrderMark};
     // Without a mark, UTF-16 shows itself by the zero high bytes of its ASCII: "#NAME" or a
     // headword in Latin letters. Count them at odd and at even offsets over the first 512 bytes.
     std::size_t zeroOdd = 0, zeroEven = 0;

@@ -3,17 +3,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include "formats/text_decoder.h"
+
 // How a DSL file's bytes are text: Lingvo writes UTF-16 LE with a byte-order mark; other tools
 // write UTF-16 BE, UTF-8, or an ANSI code page that the "#SOURCE_CODE_PAGE" header names.
 namespace tolvek {
 
-enum class DslEncoding {
-    Utf16Le,
-    Utf16Be,
-    Utf8,
-    CodePage,  // the ANSI code page in `codePage`
-    Unstated,  // no mark, no header, nothing that tells: the user's choice decides
-};
+// The encodings are every format's; Unstated leaves the user's choice to apply.
+using DslEncoding = TextEncoding;
 
 struct DslEncodingFound {
     DslEncoding encoding = DslEncoding::Unstated;

@@ -2,7 +2,7 @@
 
 #include "formats/dsl_abbreviations.h"
 #include "formats/markup_plain.h"
-#include "formats/markup_tag.h"
+#include "formats/media_markup.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -43,14 +43,53 @@ std::string WithFirstCaseTurned(std::string_view text) {
     return turned;
 }
 
-// The tags whose text is shown as it is: they mark zones for Lingvo's search, its full view
-// or its fonts, not a look HTML has.
-bool IsPlainZone(std::string_view name) {
-    static constexpr std::string_view kPlain[] = {"ex", "com",  "trn", "trn1", "!trs",   "*",
-                                                  "t",  "lang", "ref", "url",  "preview"};
-    for (const auto plain : kPlain)
-        if (name == plain) return true;
-    return false;
+// What each tag of the language becomes. Zones mark a part for Lingvo's search, its full view or
+// its fonts, not a look HTML has: their text is shown as any other.
+enum class DslTagKind { Look, Colour, Block, Break, Media, Reference, Zone };
+
+struct DslTagRow {
+    std::string_view name;
+    DslTagKind kind;
+    HtmlStyle style = HtmlStyle::Comment;
+};
+
+constexpr DslTagRow kDslTags[] = {
+    {"b", DslTagKind::Look, HtmlStyle::Bold},
+    {"i", DslTagKind::Look, HtmlStyle::Italic},
+    {"u", DslTagKind::Look, HtmlStyle::Underline},
+    {"sub", DslTagKind::Look, HtmlStyle::Subscript},
+    {"sup", DslTagKind::Look, HtmlStyle::Superscript},
+    {"p", DslTagKind::Look, HtmlStyle::Label},
+    {"'", DslTagKind::Look, HtmlStyle::Stress},
+    {"c", DslTagKind::Colour},
+    {"m", DslTagKind::Block},  // and m0 .. m9
+    {"br", DslTagKind::Break},
+    {"s", DslTagKind::Media},
+    {"video", DslTagKind::Media},
+    {"ref", DslTagKind::Reference},
+    {"url", DslTagKind::Zone},
+    {"ex", DslTagKind::Zone},
+    {"com", DslTagKind::Zone},
+    {"trn", DslTagKind::Zone},
+    {"trn1", DslTagKind::Zone},
+    {"!trs", DslTagKind::Zone},
+    {"*", DslTagKind::Zone},
+    {"t", DslTagKind::Zone},
+    {"lang", DslTagKind::Zone},
+    {"preview", DslTagKind::Zone},
+};
+
+// The length of a "[preview]" or "[/preview]" at text[pos], 0 when none stands there: it may
+// stand inside a media tag and does nothing there.
+std::size_t PreviewTagAt(std::string_view text, std::size_t pos) {
+    for (const std::string_view preview : {"[preview]", "[/preview]"})
+        if (text.substr(pos).starts_with(preview)) return preview.size();
+    return 0;
+}
+
+const DslTagRow* DslTagNamed(std::string_view name) {
+    if (name.size() == 2 && name[0] == 'm' && name[1] >= '0' && name[1] <= '9') name = "m";
+    return TagRowNamed(kDslTags, name);
 }
 
 }  // namespace
@@ -87,39 +126,48 @@ void DslMarkupWriter::Headword(bool turnFirstLetter) {
     Text(turnFirstLetter ? WithFirstCaseTurned(headword_) : headword_);
 }
 
-void DslMarkupWriter::OpenInline(std::string name, std::string open, std::string close) {
+void DslMarkupWriter::OpenInline(std::string_view name, HtmlLook look) {
     if (pendingBlank_ && !blockStart_) out_.push_back(' ');
     pendingBlank_ = false;
-    out_ += open;
-    open_.push_back({std::move(name), std::move(open), std::move(close)});
-}
-
-void DslMarkupWriter::CloseInline(std::string_view name) {
-    std::size_t k = open_.size();
-    while (k > 0 && open_[k - 1].name != name)
-        --k;
-    if (k == 0) return;
-    for (std::size_t j = open_.size(); j >= k; --j)
-        out_ += open_[j - 1].close;
-    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(k - 1));
-    for (std::size_t j = k - 1; j < open_.size(); ++j)
-        out_ += open_[j].open;
+    writer_.Open(name, std::move(look));
 }
 
 void DslMarkupWriter::StartBlock(int margin) {
     if (margin < 0 && margin_ < 0) return;
-    for (std::size_t j = open_.size(); j > 0; --j)
-        out_ += open_[j - 1].close;
-    if (margin_ >= 0) out_ += "</div>";
+    writer_.Suspend();
+    if (margin_ >= 0) out_ += IndentLook(margin_).close;
     margin_ = margin;
-    if (margin > 0)
-        out_ += "<div style='margin-left:" + std::to_string(margin) + "em'>";
-    else if (margin == 0)
-        out_ += "<div>";
-    for (const auto& tag : open_)
-        out_ += tag.open;
+    if (margin >= 0) out_ += IndentLook(margin).open;
+    writer_.Resume();
     pendingBlank_ = false;
     blockStart_ = true;
+}
+
+std::size_t DslMarkupWriter::Media(std::string_view line, std::size_t pos, std::size_t end,
+                                   std::string_view name) {
+    const std::string closer = "[/" + std::string(name) + "]";
+    const std::size_t close = line.find(closer, end + 1);
+    if (close == std::string_view::npos) return 0;
+    std::string file;
+    const std::string_view raw = line.substr(end + 1, close - end - 1);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (const std::size_t preview = PreviewTagAt(raw, i)) {
+            i += preview - 1;
+            continue;
+        }
+        if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+        file.push_back(raw[i]);
+    }
+    while (!file.empty() && IsBlank(file.back()))
+        file.pop_back();
+    std::size_t lead = 0;
+    while (lead < file.size() && IsBlank(file[lead]))
+        ++lead;
+    const std::string_view named = std::string_view(file).substr(lead);
+    if (!IsWritableMediaName(named)) return 0;
+    Visible();
+    AppendMediaReference(named, out_);
+    return close + closer.size() - pos;
 }
 
 std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
@@ -131,7 +179,7 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
     std::size_t nameLength = 0;
     while (nameLength < inside.size() && IsTagNameChar(inside[nameLength]))
         ++nameLength;
-    const std::string name(inside.substr(0, nameLength));
+    const std::string_view name = inside.substr(0, nameLength);
     std::string_view argument = inside.substr(nameLength);
     if (!argument.empty() && !IsBlank(argument[0])) return 0;
     while (!argument.empty() && IsBlank(argument.front()))
@@ -139,74 +187,64 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
     while (!argument.empty() && IsBlank(argument.back()))
         argument.remove_suffix(1);
     const std::size_t length = end - pos + 1;
+    const DslTagRow* const row = DslTagNamed(name);
+    if (row == nullptr) return 0;
 
-    if (name == "b" || name == "i" || name == "u" || name == "sub" || name == "sup") {
-        if (closing)
-            CloseInline(name);
-        else
-            OpenInline(name, "<" + name + ">", "</" + name + ">");
-    } else if (name == "c") {
-        if (closing) {
-            CloseInline(name);
-        } else {
-            std::string colour = HtmlColour(argument);
-            if (colour.empty()) colour = "green";
-            OpenInline(name, "<font color='" + colour + "'>", "</font>");
-        }
-    } else if (name == "p") {
-        if (closing)
-            CloseInline(name);
-        else
-            OpenInline(name,
-                       "<i><font color='green'" +
-                           (abbreviations_ ? abbreviations_->TitleAttribute(line.substr(end + 1))
-                                           : std::string()) +
-                           ">",
-                       "</font></i>");
-    } else if (name == "'") {
-        if (closing)
-            CloseInline(name);
-        else
-            OpenInline(name, "<font color='red'>", "</font>");
-    } else if (name == "m" ||
-               (name.size() == 2 && name[0] == 'm' && name[1] >= '0' && name[1] <= '9')) {
-        if (closing && name != "m") return 0;
-        StartBlock(closing ? -1 : name.size() == 2 ? name[1] - '0' : 0);
-    } else if (name == "br" && !closing) {
-        Visible();
-        out_ += "<br>";
-        blockStart_ = true;
-    } else if ((name == "s" || name == "video") && !closing) {
-        const std::string closer = "[/" + name + "]";
-        const std::size_t close = line.find(closer, end + 1);
-        if (close == std::string_view::npos) return 0;
-        std::string file;
-        const std::string_view raw = line.substr(end + 1, close - end - 1);
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
-            file.push_back(raw[i]);
-        }
-        while (!file.empty() && IsBlank(file.back()))
-            file.pop_back();
-        std::size_t lead = 0;
-        while (lead < file.size() && IsBlank(file[lead]))
-            ++lead;
-        const std::string_view name = std::string_view(file).substr(lead);
-        if (name.empty() || name.find_first_of("<>\r") != std::string_view::npos) return 0;
-        Visible();
-        AppendMediaReference(name, out_);
-        return close + closer.size() - pos;
-    } else if (IsPlainZone(name)) {
-        // No look of its own; its text follows as any other.
-    } else {
-        return 0;
+    switch (row->kind) {
+        case DslTagKind::Look:
+            if (closing) {
+                writer_.Close(name);
+            } else {
+                HtmlLook look = StyleLook(row->style);
+                // A label that is an abbreviation of the dictionary shows its full form as a
+                // title: the attribute goes into the look's last tag.
+                if (row->style == HtmlStyle::Label && abbreviations_)
+                    look.open.insert(look.open.size() - 1,
+                                     abbreviations_->TitleAttribute(line.substr(end + 1)));
+                OpenInline(name, std::move(look));
+            }
+            break;
+        case DslTagKind::Colour:
+            if (closing)
+                writer_.Close(name);
+            else
+                OpenInline(name, ColourLook(argument));
+            break;
+        case DslTagKind::Block:
+            if (closing && name != "m") return 0;
+            StartBlock(closing ? -1 : name.size() == 2 ? name[1] - '0' : 0);
+            break;
+        case DslTagKind::Break:
+            if (closing) return 0;
+            Visible();
+            out_ += kHtmlLineBreak;
+            blockStart_ = true;
+            break;
+        case DslTagKind::Media:
+            return closing ? 0 : Media(line, pos, end, name);
+        case DslTagKind::Reference:
+            Reference(name, closing);
+            break;
+        case DslTagKind::Zone:
+            break;
     }
     return length;
 }
 
+void DslMarkupWriter::Reference(std::string_view name, bool closing) {
+    // While the reference look is no markup, nothing is written or kept open, so a blank
+    // before it stays the blank it was.
+    if (closing) {
+        writer_.Close(name);
+        return;
+    }
+    HtmlLook look = StyleLook(HtmlStyle::Reference);
+    if (!look.open.empty()) OpenInline(name, std::move(look));
+}
+
 void DslMarkupWriter::BeginLine() {
     if (lines_++ > 0 && !blockStart_) {
-        out_ += "<br>";
+        out_ += kHtmlLineBreak;
         blockStart_ = true;
     }
     pendingBlank_ = false;
@@ -240,7 +278,7 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                     CodePointAt(line, i + 1, length);
                     if (IsBlank(line[i + 1])) {
                         Visible();
-                        out_ += "&nbsp;";
+                        out_ += kHtmlNbsp;
                     } else {
                         Text(line.substr(i + 1, length));
                     }
@@ -283,6 +321,7 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                 if (i + 1 < line.size() && line[i + 1] == '<') {
                     flush(i);
                     inReference_ = true;
+                    Reference("<<", false);
                     taken = 2;
                 }
                 break;
@@ -290,6 +329,7 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                 if (inReference_ && i + 1 < line.size() && line[i + 1] == '>') {
                     flush(i);
                     inReference_ = false;
+                    Reference("<<", true);
                     taken = 2;
                 }
                 break;
@@ -308,10 +348,8 @@ void DslMarkupWriter::AddLine(std::string_view line) {
 }
 
 std::string DslMarkupWriter::Finish() {
-    for (std::size_t j = open_.size(); j > 0; --j)
-        out_ += open_[j - 1].close;
-    open_.clear();
-    if (margin_ >= 0) out_ += "</div>";
+    writer_.Finish();
+    if (margin_ >= 0) out_ += IndentLook(margin_).close;
     margin_ = -1;
     return std::move(out_);
 }

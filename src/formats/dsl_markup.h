@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/html_writer.h"
+
 // A DSL card's markup as one line of HTML with the same look:
 //   [b] [i] [u] [sub] [sup]      the HTML tags of those names
 //   [c colour] [c]               <font color='colour'>, green when no colour is named
@@ -27,6 +29,8 @@ class DslMarkupWriter {
   public:
     // `headword` is what "~" stands for.
     explicit DslMarkupWriter(std::string_view headword);
+    DslMarkupWriter(const DslMarkupWriter&) = delete;
+    DslMarkupWriter& operator=(const DslMarkupWriter&) = delete;
     // The abbreviations whose full forms "[p]" labels show as their title; none when null.
     void SetAbbreviations(const DslAbbreviations* abbreviations) { abbreviations_ = abbreviations; }
 
@@ -39,26 +43,25 @@ class DslMarkupWriter {
     std::string Finish();
 
   private:
-    struct OpenTag {
-        std::string name;
-        std::string open;
-        std::string close;
-    };
-
     void BeginLine();
     void Text(std::string_view text);  // escaped, after a pending blank
     void Visible();                    // writes a pending blank; the block now holds text
-    void OpenInline(std::string name, std::string open, std::string close);
-    void CloseInline(std::string_view name);
+    void OpenInline(std::string_view name, HtmlLook look);
     void StartBlock(int margin);  // margin < 0: only end the current one
     // Reads the tag at line[pos] ('['); returns its length, 0 when none stands there.
     std::size_t Tag(std::string_view line, std::size_t pos);
+    // The media reference of an [s] or [video] whose open tag ends at line[end]; its length from
+    // `pos`, 0 when it names no file.
+    std::size_t Media(std::string_view line, std::size_t pos, std::size_t end,
+                      std::string_view name);
+    // A reference's edge: "[ref]", "<<" and their ends.
+    void Reference(std::string_view name, bool closing);
     void Headword(bool turnFirstLetter);
 
     std::string headword_;
     const DslAbbreviations* abbreviations_ = nullptr;
     std::string out_;
-    std::vector<OpenTag> open_;
+    HtmlWriter writer_{out_};
     int margin_ = -1;  // the open block's, -1 when none
     bool pendingBlank_ = false;
     bool blockStart_ = true;  // nothing shown since the last line break or block edge

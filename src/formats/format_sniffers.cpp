@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "formats/stardict_ifo.h"
+#include "formats/text_decoder.h"
 #include "platform/read_only_file.h"
 
 namespace tolvek {
@@ -26,10 +27,10 @@ std::string RawHead(const std::string& utf8Path, std::size_t size) {
 
 std::string SourceHead(const std::string& utf8Path) {
     const std::string head = RawHead(utf8Path, 512);
-    if (head.starts_with("\xEF\xBB\xBF")) return head.substr(3);
-    const bool le = head.starts_with("\xFF\xFE");
-    const bool be = head.starts_with("\xFE\xFF");
-    if (!le && !be) return head;
+    const MarkedEncoding mark = SniffByteOrderMark(head);
+    if (mark.length == 0) return head;
+    if (mark.encoding == TextEncoding::Utf8) return head.substr(mark.length);
+    const bool le = mark.encoding == TextEncoding::Utf16Le;
     std::string narrow;
     for (std::size_t i = 2; i + 1 < head.size(); i += 2) {
         const char low = le ? head[i] : head[i + 1];

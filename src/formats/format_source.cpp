@@ -1,5 +1,7 @@
 #include "formats/format_source.h"
 
+#include "formats/one_line.h"
+
 namespace tolvek {
 
 bool FormatSource::Open() {
@@ -129,6 +131,8 @@ EntrySource::Fetch FormatSource::Next(std::string_view& word, std::string_view& 
     const bool read = ReadEntry();
     NoteOverlongChunks();
     if (!read) return Fetch::Failed;
+    KeepOnOneLine(word_);
+    KeepOnOneLine(definition_);
     --left_;
     word = word_;
     definition = definition_;

@@ -62,14 +62,15 @@ bool GlsSource::NextLine(std::string& line) {
         firstLine_ = false;
         TextDecoding decoding = decoding_;
         // A byte-order mark says UTF-8 whatever was chosen.
-        if (raw.starts_with("\xEF\xBB\xBF")) {
+        const std::size_t unmarked = WithoutUtf8Mark(raw).size();
+        if (unmarked != raw.size()) {
             decoding.encoding = SourceEncoding::Utf8;
-            raw.erase(0, 3);
+            raw.erase(0, raw.size() - unmarked);
         }
         if (!decoder_ || decoder_->Encoding() != decoding.encoding)
             decoder_ = std::make_unique<TextDecoder>(decoding);
     }
-    decoder_->Append(raw, line);
+    decoder_->AppendWhole(raw, line);
     return true;
 }
 

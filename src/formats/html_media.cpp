@@ -1,5 +1,6 @@
 #include "formats/html_media.h"
 
+#include "formats/html_writer.h"
 #include "formats/markup_plain.h"
 
 namespace tolvek {

@@ -1,5 +1,7 @@
 #include "formats/markup_entities.h"
 
+#include "formats/markup_plain.h"
+
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -59,6 +61,19 @@ bool ReadCharacterReference(std::string_view text, std::size_t pos, char32_t& co
     return false;
 }
 
+void AppendWithReferencesResolved(std::string_view raw, std::string& out) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char32_t cp = 0;
+        std::size_t length = 0;
+        if (raw[i] == '&' && ReadCharacterReference(raw, i, cp, length)) {
+            AppendCodePoint(cp, out);
+            i += length - 1;
+        } else {
+            out.push_back(raw[i]);
+        }
+    }
+}
+
 void AppendCharacterAsHtml(char32_t codePoint, std::string& out) {
     switch (codePoint) {
         case '&':
@@ -72,7 +87,7 @@ void AppendCharacterAsHtml(char32_t codePoint, std::string& out) {
             break;
         case '\n':
         case '\r':
-            out.append("<br>");
+            out.append(kHtmlLineBreak);
             break;
         default:
             AppendCodePoint(codePoint, out);

@@ -15,6 +15,10 @@ namespace tolvek {
 bool ReadCharacterReference(std::string_view text, std::size_t pos, char32_t& codePoint,
                             std::size_t& length);
 
+// Appends text with its references resolved to the characters they name, for values that are
+// not HTML (an attribute, a key, a name); an '&' that starts none stays as it is.
+void AppendWithReferencesResolved(std::string_view raw, std::string& out);
+
 // Appends one character as HTML text: "&", "<" and ">" escaped, CR and LF as "<br>".
 void AppendCharacterAsHtml(char32_t codePoint, std::string& out);
 

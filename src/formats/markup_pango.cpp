@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "formats/html_writer.h"
 #include "formats/markup_entities.h"
 #include "formats/markup_plain.h"
 #include "formats/markup_tag.h"
@@ -12,19 +13,16 @@
 namespace tolvek {
 namespace {
 
-// Pango's tags that are HTML's too, with the same meaning.
-bool IsSimpleTag(std::string_view name) {
-    static constexpr std::string_view kSimple[] = {"b",   "i",     "u",   "s", "sub",
-                                                   "sup", "small", "big", "tt"};
-    for (const auto simple : kSimple)
-        if (name == simple) return true;
-    return false;
-}
+// Pango's tags that are HTML's too, with the same meaning; <span> and <markup> are read apart.
+struct PangoTagRow {
+    std::string_view name;
+    HtmlStyle style;
+};
 
-// An open element and the HTML that closes what it opened.
-struct OpenElement {
-    std::string name;
-    std::string closing;
+constexpr PangoTagRow kPangoTags[] = {
+    {"b", HtmlStyle::Bold},      {"i", HtmlStyle::Italic},      {"u", HtmlStyle::Underline},
+    {"s", HtmlStyle::Strike},    {"sub", HtmlStyle::Subscript}, {"sup", HtmlStyle::Superscript},
+    {"small", HtmlStyle::Small}, {"big", HtmlStyle::Big},       {"tt", HtmlStyle::Teletype},
 };
 
 // HTML's font size (1..7, 3 the usual) for a Pango size: a keyword, "12pt", "120%" or
@@ -120,14 +118,15 @@ void FontDescription(std::string_view description, bool& bold, bool& italic, std
     family = familyWords;
 }
 
-// Appends the opening HTML for a span's attributes to `out`, and sets `closing` to the closing
-// HTML in reverse order. `font` is room for the <font> tag's attributes.
-void AppendSpanAsHtml(const MarkupTag& tag, std::string& out, std::string& closing,
-                      std::string& font) {
-    closing.clear();
+// Sets `look` to the look of a span's attributes: the opening HTML in their order, the closing
+// in reverse. `font` is room for the <font> tag's attributes; both keep their room for the next.
+void SpanLook(const MarkupTag& tag, std::string& font, HtmlLook& look) {
+    look.open.clear();
+    look.close.clear();
+    std::string& closing = look.close;
     font.clear();
     auto wrap = [&](std::string_view open, std::string_view close) {
-        out.append(open);
+        look.open.append(open);
         closing.insert(0, close);
     };
     const auto fontAttribute = [&](std::string_view name, std::string_view value) {
@@ -167,7 +166,7 @@ void AppendSpanAsHtml(const MarkupTag& tag, std::string& out, std::string& closi
         }
     }
     if (!font.empty()) {
-        out.append("<font").append(font).append(">");
+        look.open.append("<font").append(font).append(">");
         closing.insert(0, "</font>");
     }
 }
@@ -177,15 +176,10 @@ void AppendSpanAsHtml(const MarkupTag& tag, std::string& out, std::string& closi
 void AppendPangoAsHtml(std::string_view markup, std::string& out) {
     const std::size_t start = out.size();
     out.reserve(start + markup.size() + markup.size() / 8);
-    // The elements open are open[0, depth): the slots above keep their room for the next.
-    std::vector<OpenElement> open;
-    std::size_t depth = 0;
+    HtmlWriter writer(out);
     MarkupTag tag;
     std::string font;
-    const auto closeTo = [&](std::size_t k) {
-        while (depth > k)
-            out.append(open[--depth].closing);
-    };
+    HtmlLook span;
     std::size_t i = 0;
     bool afterSpace = false;
     // After markup, and at the start: a blank that begins the text where a line begins would be
@@ -194,7 +188,8 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
         afterSpace =
             i < markup.size() && markup[i] == ' ' &&
             (out.size() == start ||
-             (out.size() - start >= 4 && std::string_view(out).substr(out.size() - 4) == "<br>"));
+             (out.size() - start >= kHtmlLineBreak.size() &&
+              std::string_view(out).substr(out.size() - kHtmlLineBreak.size()) == kHtmlLineBreak));
     };
     textBegins();
     while (i < markup.size()) {
@@ -218,8 +213,9 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
             continue;
         }
         length = ReadMarkupTag(markup, i, tag);
+        const PangoTagRow* const row = length == 0 ? nullptr : TagRowNamed(kPangoTags, tag.name);
         const bool known =
-            length != 0 && (IsSimpleTag(tag.name) || tag.name == "span" || tag.name == "markup");
+            row != nullptr || (length != 0 && (tag.name == "span" || tag.name == "markup"));
         if (!known) {
             out.append("&lt;");  // a '<' of the text
             afterSpace = false;
@@ -228,28 +224,20 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
         }
         i += length;
         if (tag.closing) {
-            std::size_t k = depth;
-            while (k > 0 && open[k - 1].name != tag.name)
-                --k;
-            if (k > 0) closeTo(k - 1);  // else it closes nothing open
+            writer.Close(tag.name);  // or it closes nothing open
         } else if (tag.name != "markup") {
-            if (depth == open.size()) open.emplace_back();
-            OpenElement& element = open[depth];
-            element.name = tag.name;
-            if (tag.name == "span") {
-                AppendSpanAsHtml(tag, out, element.closing, font);
-            } else {
-                out.append("<").append(tag.name).append(">");
-                element.closing.assign("</").append(tag.name).append(">");
-            }
-            if (tag.selfClosing)
-                out.append(element.closing);
+            if (row == nullptr)
+                SpanLook(tag, font, span);
             else
-                ++depth;
+                span = StyleLook(row->style);
+            if (tag.selfClosing)
+                out.append(span.open).append(span.close);
+            else
+                writer.Open(tag.name, span);
         }
         textBegins();
     }
-    closeTo(0);
+    writer.Finish();
 }
 
 }  // namespace tolvek

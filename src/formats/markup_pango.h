@@ -9,8 +9,9 @@ namespace tolvek {
 // <sub> <sup> <big> <small> <tt> as they are; a <span>'s weight, style, underline,
 // strikethrough, colours, size and family as the HTML tags for them; character references
 // resolved; line ends as "<br>". Text is never dropped: a '<' or '&' that starts no markup is
-// shown as written, a close tag that closes nothing open is dropped, and tags left open at the
-// end are closed, so the result is balanced whatever the input. Appended to `out`, as the start
+// shown as written, and the tags are balanced as html_writer.h balances every format's (a close
+// tag that closes nothing open is dropped, crossed tags are closed and opened again, tags left
+// open at the end are closed), whatever the input. Appended to `out`, as the start
 // of a line of its own.
 void AppendPangoAsHtml(std::string_view markup, std::string& out);
 

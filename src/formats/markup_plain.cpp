@@ -93,7 +93,7 @@ std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpac
         run = ++p;
         switch (kPlainBytes[static_cast<unsigned char>(c)]) {
             case kSpace:  // one that HTML would fold away
-                out.append("&nbsp;");
+                out.append(kHtmlNbsp);
                 break;
             case kEscaped:
                 out.append(HtmlEscape(c));
@@ -102,7 +102,7 @@ std::size_t AppendPlain(std::string_view text, std::string& out, bool& afterSpac
             case kLineEnd:
                 // A CR before an LF writes nothing: the LF writes the break.
                 if (c == '\n' || p == end || *p != '\n') {
-                    out.append("<br>");
+                    out.append(kHtmlLineBreak);
                     spaceBefore = 1;
                 }
                 break;
@@ -178,15 +178,6 @@ void AppendHtmlOnOneLine(std::string_view html, std::string& out) {
         else if (!Dropped(c))
             out.push_back(c);
     }
-}
-
-bool AppendMediaReference(std::string_view name, std::string& out) {
-    if (name.empty() || name.find_first_of("<>\r\n") != std::string_view::npos) {
-        AppendPlainTextAsHtml(name, out, false);
-        return false;
-    }
-    out.append("<5>").append(name).append("</5>");
-    return true;
 }
 
 }  // namespace tolvek

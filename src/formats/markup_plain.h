@@ -8,15 +8,19 @@
 // character a reader shows survives and the definition stays on one line.
 namespace tolvek {
 
+inline constexpr std::string_view kHtmlLineBreak = "<br>";
+// A blank that HTML keeps where it would fold blanks together or drop one at a line's start.
+inline constexpr std::string_view kHtmlNbsp = "&nbsp;";
+
 // Appends `text` with "&", "<" and ">" escaped; everything else as it stands (double quotes are
 // the compile's to replace).
 void AppendEscapedHtml(std::string_view text, std::string& out);
 
-// Appends plain text as HTML: escaped, control characters but TAB dropped (a Ctrl-Z would end a
-// three-line source the text is converted into), each CR LF, LF or lone CR as "<br>", and each
-// space that HTML would fold away (one that begins a line or follows a space) as "&nbsp;", so text
-// laid out with spaces, as dictd's articles are, keeps its look. `atLineStart` says whether the
-// text begins a line of what `out` shows.
+// Appends plain text as HTML: escaped, control characters but TAB dropped (a reader shows
+// nothing for them), each CR LF, LF or lone CR as "<br>", and each space that HTML would fold
+// away (one that begins a line or follows a space) as "&nbsp;", so text laid out with spaces, as
+// dictd's articles are, keeps its look. `atLineStart` says whether the text begins a line of
+// what `out` shows.
 void AppendPlainTextAsHtml(std::string_view text, std::string& out, bool atLineStart = true);
 
 // The same up to the first '<' or '&', which is left for the caller, to read as markup or to
@@ -46,11 +50,5 @@ void AppendWordOnOneLine(std::string_view word, std::string& out);
 
 // A whole article's text without the line ends that close it, which a reader shows as nothing.
 std::string_view WithoutTrailingLineEnds(std::string_view text);
-
-// Appends the compile's media reference, "<5>" name "</5>", for a file a format names, the name
-// as written (the multimedia pass reads it raw). A name no file can have, empty or holding "<",
-// ">" or a line end, would be markup in the definition: it is appended as plain text instead
-// (its line ends as "<br>"), and the result is false.
-bool AppendMediaReference(std::string_view name, std::string& out);
 
 }  // namespace tolvek

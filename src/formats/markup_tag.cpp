@@ -22,20 +22,11 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// An attribute value with its references resolved; an '&' that starts none stays as it is.
+// An attribute value with its references resolved.
 std::string ResolvedValue(std::string_view raw) {
     if (raw.find('&') == std::string_view::npos) return std::string(raw);
     std::string value;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        char32_t cp = 0;
-        std::size_t length = 0;
-        if (raw[i] == '&' && ReadCharacterReference(raw, i, cp, length)) {
-            AppendCodePoint(cp, value);
-            i += length - 1;
-        } else {
-            value.push_back(raw[i]);
-        }
-    }
+    AppendWithReferencesResolved(raw, value);
     return value;
 }
 

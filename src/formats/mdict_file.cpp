@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "formats/dsl_text_decoder.h"
 #include "formats/markup_entities.h"
 #include "formats/mdict_block.h"
+#include "formats/text_decoder.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -29,7 +29,7 @@ std::uint32_t Be32(std::string_view b, std::size_t at) {
 
 std::string Utf16ToUtf8(std::string_view bytes) {
     std::string out;
-    DslTextDecoder decoder(DslEncoding::Utf16Le, 0);
+    TextDecoder decoder(TextEncoding::Utf16Le, 0);
     decoder.Append(bytes, out);
     decoder.Finish(out);
     return out;

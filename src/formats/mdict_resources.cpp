@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formats/dsl_text_decoder.h"
 #include "formats/html_media.h"
+#include "formats/text_decoder.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -21,7 +21,7 @@ std::uint64_t Hash(std::string_view bytes) {
 
 std::string KeyText(std::string_view utf16) {
     std::string text;
-    DslTextDecoder decoder(DslEncoding::Utf16Le, 0);
+    TextDecoder decoder(TextEncoding::Utf16Le, 0);
     decoder.Append(utf16, text);
     decoder.Finish(text);
     return text;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "formats/dsl_text_decoder.h"
 #include "formats/html_media.h"
 #include "formats/markup_plain.h"
+#include "formats/text_decoder.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -164,7 +164,7 @@ std::string MdxSource::Text(std::string_view bytes) {
     std::string text;
     const MdictEncoding& encoding = file_.Encoding();
     if (encoding.utf16) {
-        DslTextDecoder decoder(DslEncoding::Utf16Le, 0);
+        TextDecoder decoder(TextEncoding::Utf16Le, 0);
         decoder.Append(bytes, text);
         decoder.Finish(text);
     } else if (ansi_) {

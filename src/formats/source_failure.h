@@ -33,21 +33,11 @@ struct SourceFailure {
                              // (`offset` or `line`: where named, `value`: its bytes, `limit`,
                              // `detail`: its entry's word)
         CompiledDictionary,  // an SQLite file, a compiled dictionary most likely, as the source
-        // XML that the XDXF reader cannot go past:
-        XmlNoXdxf,        // no <xdxf> element at all
-        XmlOtherRoot,     // the first element is `detail`, not <xdxf>
-        XmlSecondRoot,    // a second root element `detail`
-        XmlUnclosed,      // the file ends with the element `detail` open
-        XmlTextTooLong,   // a text without markup longer than is held at once
-        XmlEndsInside,    // the file ends inside `detail`: "<!--", "<![CDATA[", "<?", "<!"...
-        XmlEndsInTag,     // the file ends inside the tag `detail` (its beginning)
-        XmlTagNotParsed,  // the tag `detail` (its beginning) cannot be read
-        XmlStrayClose,    // the end tag of `detail` with no element open
-        XmlWrongClose,    // the end tag of `detail` where the one of `expected` was due
-        SectionPastEnd,   // a part the file's own index places past its end (`offset`: where,
-                          // `value`: the file's size)
-        ChecksumWrong,    // a part whose stored checksum does not match it (`offset`)
-        MdictHeaderBad,   // no MDict header at the start (`offset`)
+        Malformed,  // XML the XDXF reader cannot go past (`detail`: what, worded by its tokenizer)
+        SectionPastEnd,  // a part the file's own index places past its end (`offset`: where,
+                         // `value`: the file's size)
+        ChecksumWrong,   // a part whose stored checksum does not match it (`offset`)
+        MdictHeaderBad,  // no MDict header at the start (`offset`)
         MdictVersionUnsupported,  // `detail`: the version the header names
         MdictNeedsUserKey,        // keys enciphered for one registered user
         MdictBlockKindUnknown,    // `value`: the block's kind, `offset`: its byte
@@ -71,7 +61,6 @@ struct SourceFailure {
     long long value = 0;
     long long limit = 0;  // the most bytes a stored value holds
     std::string detail;
-    std::string expected;  // XmlWrongClose
 };
 
 }  // namespace tolvek

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "formats/html_media.h"
+#include "formats/html_writer.h"
 #include "formats/markup_pango.h"
 #include "formats/markup_plain.h"
-#include "formats/xdxf_reader.h"
-#include "platform/utf8.h"
+#include "formats/xdxf_html.h"
 
 namespace tolvek {
 namespace {
@@ -27,29 +27,27 @@ void AppendResources(std::string_view list, std::string& out) {
         const std::size_t colon = line.find(':');
         if (colon != std::string_view::npos) line.remove_prefix(colon + 1);
         if (line.empty()) continue;
-        out.append("<5>res/");
-        AppendWordOnOneLine(line, out);
-        out.append("</5>");
+        std::string name = "res/";
+        name.append(line);
+        AppendMediaReference(name, out);
     }
 }
 
 // Appends a part to the article that begins at out[articleStart]; parts that show something are
 // parted by a line break.
-void AppendPart(char type, std::string_view data, std::string& out, std::size_t articleStart) {
-    std::string decoded;
-    if (!IsValidUtf8(data)) {
-        AppendDecodedUtf8(data, decoded);
-        data = decoded;
-    }
+void AppendPart(char type, std::string_view data, std::string& out, std::size_t articleStart,
+                std::string_view headword) {
+    // Bytes that are not UTF-8 pass through the conversion and become U+FFFD where the entry
+    // leaves the source, with every format's.
     const std::size_t before = out.size();
-    if (before != articleStart) out.append("<br>");
+    if (before != articleStart) out.append(kHtmlLineBreak);
     const std::size_t partStart = out.size();
     switch (type) {
         case 'g':
             AppendPangoAsHtml(data, out);
             break;
         case 'x':
-            out.append(XdxfArticleToHtml(data));
+            out.append(XdxfArticleToHtml(data, headword));
             break;
         case 'h': {
             // Its pictures are files of the dictionary's res folder.
@@ -75,7 +73,8 @@ std::uint32_t Be32(std::string_view data) {
 
 }  // namespace
 
-bool AppendStarDictArticle(std::string_view data, std::string_view types, std::string& out) {
+bool AppendStarDictArticle(std::string_view data, std::string_view types, std::string& out,
+                           std::string_view headword) {
     const std::size_t articleStart = out.size();
     // Room for the text and a little markup at once: growing by doubling would hold a long
     // article's text up to three times while it is copied.
@@ -104,13 +103,13 @@ bool AppendStarDictArticle(std::string_view data, std::string_view types, std::s
     if (!types.empty()) {
         for (std::size_t k = 0; k < types.size() && whole; ++k) {
             whole = partOf(types[k], k + 1 == types.size(), part);
-            if (whole) AppendPart(types[k], part, out, articleStart);
+            if (whole) AppendPart(types[k], part, out, articleStart, headword);
         }
     } else {
         while (at < data.size() && whole) {
             const char type = data[at++];
             whole = partOf(type, false, part);
-            if (whole) AppendPart(type, part, out, articleStart);
+            if (whole) AppendPart(type, part, out, articleStart, headword);
         }
     }
     return whole;

@@ -1,5 +1,7 @@
 #include "formats/stardict_ifo.h"
 
+#include "formats/text_decoder.h"
+
 namespace tolvek {
 
 std::string_view StarDictIfo::Value(std::string_view key) const {
@@ -8,7 +10,7 @@ std::string_view StarDictIfo::Value(std::string_view key) const {
 }
 
 bool ParseStarDictIfo(std::string_view text, StarDictIfo& ifo) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    text = WithoutUtf8Mark(text);
     if (!text.starts_with(kIfoMagic)) return false;
     std::size_t start = text.find('\n');
     while (start != std::string_view::npos && start < text.size()) {

@@ -264,7 +264,7 @@ bool StarDictSource::Article(std::uint64_t offset, std::uint32_t size, std::int6
     std::string_view data;
     switch (dict_.Read(offset, size, data)) {
         case ArticleFile::Result::Read: {
-            const bool whole = AppendStarDictArticle(data, types_, definition_);
+            const bool whole = AppendStarDictArticle(data, types_, definition_, word_);
             dict_.ForgetLongRead();
             if (whole) return true;
             failure.problem = SourceFailure::Problem::ArticleDataBad;

@@ -42,18 +42,14 @@ bool TabSource::OpenFiles() {
     havePending_ = false;
     lineNumber_ = 0;
     // A byte-order mark says UTF-8 whatever was chosen.
-    unsigned char bom[3] = {};
     TextDecoding decoding = decoding_;
     line_.clear();
     if (!stream_.ReadUntil('\n', line_) && stream_.Failed())
         return Fail(SourceFailure::Step::Read, path_, stream_.Reason());
-    if (line_.size() >= 3) {
-        for (int i = 0; i < 3; ++i)
-            bom[i] = static_cast<unsigned char>(line_[i]);
-        if (bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF) {
-            decoding.encoding = SourceEncoding::Utf8;
-            line_.erase(0, 3);
-        }
+    const std::size_t unmarked = WithoutUtf8Mark(line_).size();
+    if (unmarked != line_.size()) {
+        decoding.encoding = SourceEncoding::Utf8;
+        line_.erase(0, line_.size() - unmarked);
     }
     if (!decoder_ || decoder_->Encoding() != decoding.encoding)
         decoder_ = std::make_unique<TextDecoder>(decoding);
@@ -96,7 +92,7 @@ bool TabSource::ReadEntry() {
     const std::size_t tab = line.find('\t');
     const std::string_view word = line.substr(0, tab);
     std::string decoded;
-    decoder_->Append(word, decoded);
+    decoder_->AppendWhole(word, decoded);
     AppendWordOnOneLine(decoded, word_);
     if (tab == std::string_view::npos) {
         // Without a TAB the whole line is the word: most likely blanks stand in its place.
@@ -110,7 +106,7 @@ bool TabSource::ReadEntry() {
     }
     if (pass_ != Pass::Words && tab != std::string_view::npos) {
         decoded.clear();
-        decoder_->Append(line.substr(tab + 1), decoded);
+        decoder_->AppendWhole(line.substr(tab + 1), decoded);
         unescaped_.clear();
         Unescape(decoded, unescaped_);
         AppendPlainTextAsHtml(WithoutTrailingLineEnds(unescaped_), definition_);

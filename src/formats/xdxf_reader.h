@@ -8,27 +8,12 @@
 #include <vector>
 
 #include "formats/markup_byte_source.h"
-#include "formats/source_failure.h"
-#include "formats/source_notice.h"
+#include "formats/xdxf_html.h"
 
 // An XDXF dictionary read as it streams: its name and description, then its articles, each
-// key (<k>) of an article an entry with the article as one line of HTML. Only the article being
-// read is held. The reader is our own, for XDXF's few elements: Debian packages no XML parser
-// for mingw-w64, and these elements need no more than tags, character references, comments and
-// CDATA.
-//
-// The article's elements as HTML:
-//   <b> <i> <u> <sub> <sup> <big> <small> <tt> <blockquote>   as they are
-//   <c c="colour">        <font color='colour'> (green when none is named)
-//   <br/>                 <br>
-//   <abbr> <abr>          a label: green italics
-//   <dtrn>                bold, as the standard suggests for direct translations
-//   <ex>                  grey
-//   <rref lctn="f"> or <rref>f</rref>   the media reference <5>f</5>
-//   <def>                 in logical articles a block, nested ones indented
-//   <kref> <iref> <tr> <co> <gr> <deftext> <etm> <sr> … and any other   their text
-// In visual articles (the default, and f="v") line ends and spaces show as written; in logical
-// ones (format="logical", f="l") a line end is a blank and only <br/> breaks a line.
+// key (<k>) of an article an entry with the article as one line of HTML (xdxf_html.h says what
+// each element becomes). Only the article being read is held; the XML is read by
+// xml_tokenizer.h.
 namespace tolvek {
 
 struct XdxfInfo {
@@ -53,11 +38,7 @@ struct XdxfProblem {
     // Bytes from the file's start, counted in the text as read (UTF-8, a bad sequence as the
     // three bytes of U+FFFD): in a well-formed UTF-8 file, the file's own offset.
     std::uint64_t offset = 0;
-    NoticeKind kind = NoticeKind::XdxfArticleWithoutKey;  // what was skipped, when not fatal
-    // Fatal: what is wrong (an Xml… problem), and the element or text it is about.
-    SourceFailure::Problem failure = SourceFailure::Problem::None;
-    std::string detail;
-    std::string expected;
+    std::string text;  // in the log's language
 };
 
 class XdxfReader {
@@ -75,14 +56,8 @@ class XdxfReader {
     const XdxfInfo& ReadInfo();
 
   private:
-    friend std::string XdxfArticleToHtml(std::string_view article);
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// One article's XDXF markup without the file around it, as StarDict's 'x' articles are, to one
-// line of HTML by the same rules. Its keys (<k>) are shown as a file's article shows them. Markup
-// that is not well-formed gives the article as plain text, every character of it shown.
-std::string XdxfArticleToHtml(std::string_view article);
 
 }  // namespace tolvek

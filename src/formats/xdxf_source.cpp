@@ -33,16 +33,16 @@ StreamedSource::Got XdxfSource::Advance(std::string& word, std::string& definiti
         case XdxfReader::Step::Problem:
             if (problem.fatal) {
                 SourceFailure failure;
-                failure.problem = problem.failure;
+                failure.problem = SourceFailure::Problem::Malformed;
                 failure.path = Path();
                 failure.line = problem.line;
                 failure.offset = static_cast<std::int64_t>(problem.offset);
-                failure.detail = std::move(problem.detail);
-                failure.expected = std::move(problem.expected);
+                failure.detail = std::move(problem.text);
                 Fail(std::move(failure));
                 return Got::Failed;
             }
-            notice.kind = problem.kind;
+            // The one problem the reader goes past.
+            notice.kind = NoticeKind::XdxfArticleWithoutKey;
             notice.path = Path();
             notice.line = problem.line;
             notice.offset = static_cast<std::int64_t>(problem.offset);

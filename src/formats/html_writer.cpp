@@ -1,0 +1,122 @@
+#include "formats/html_writer.h"
+
+#include "formats/markup_tag.h"
+#include "formats/media_markup.h"
+
+namespace tolvek {
+namespace {
+
+HtmlLook Tag(std::string_view name) {
+    HtmlLook look;
+    look.open.append("<").append(name).append(">");
+    look.close.append("</").append(name).append(">");
+    return look;
+}
+
+}  // namespace
+
+HtmlLook StyleLook(HtmlStyle style) {
+    switch (style) {
+        case HtmlStyle::Bold:
+        case HtmlStyle::Translation:
+            return Tag("b");
+        case HtmlStyle::Italic:
+            return Tag("i");
+        case HtmlStyle::Underline:
+            return Tag("u");
+        case HtmlStyle::Strike:
+            return Tag("s");
+        case HtmlStyle::Subscript:
+            return Tag("sub");
+        case HtmlStyle::Superscript:
+            return Tag("sup");
+        case HtmlStyle::Small:
+            return Tag("small");
+        case HtmlStyle::Big:
+            return Tag("big");
+        case HtmlStyle::Teletype:
+            return Tag("tt");
+        case HtmlStyle::Quotation:
+            return Tag("blockquote");
+        case HtmlStyle::Label:
+            return {"<i><font color='" + std::string(kDefaultColour) + "'>", "</font></i>"};
+        case HtmlStyle::Stress:
+            return {"<font color='red'>", "</font>"};
+        case HtmlStyle::Example:
+            return {"<font color='gray'>", "</font>"};
+        case HtmlStyle::Comment:
+        case HtmlStyle::Reference:
+            return {};
+    }
+    return {};
+}
+
+HtmlLook ColourLook(std::string_view colour) {
+    std::string html = HtmlColour(colour);
+    if (html.empty()) html = kDefaultColour;
+    return {"<font color='" + html + "'>", "</font>"};
+}
+
+HtmlLook IndentLook(int em) {
+    if (em <= 0) return {"<div>", "</div>"};
+    return {"<div style='margin-left:" + std::to_string(em) + "em'>", "</div>"};
+}
+
+void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
+    out_.append(look.open);
+    if (depth_ == open_.size()) open_.emplace_back();
+    // Assigned, not moved: the slot keeps its room for the next look opened at its depth.
+    Open_& slot = open_[depth_++];
+    slot.name.assign(name);
+    slot.look.open.assign(look.open);
+    slot.look.close.assign(look.close);
+}
+
+bool HtmlWriter::Close(std::string_view name) {
+    std::size_t k = depth_;
+    while (k > 0 && open_[k - 1].name != name)
+        --k;
+    if (k == 0) return false;
+    for (std::size_t j = depth_; j >= k; --j)
+        out_.append(open_[j - 1].look.close);
+    // The crossed looks, opened after it, open again in their order.
+    for (std::size_t j = k; j < depth_; ++j) {
+        out_.append(open_[j].look.open);
+        std::swap(open_[j - 1], open_[j]);
+    }
+    --depth_;
+    return true;
+}
+
+void HtmlWriter::Finish() {
+    Suspend();
+    depth_ = 0;
+}
+
+void HtmlWriter::Suspend() {
+    for (std::size_t j = depth_; j > 0; --j)
+        out_.append(open_[j - 1].look.close);
+}
+
+void HtmlWriter::Resume() {
+    for (std::size_t j = 0; j < depth_; ++j)
+        out_.append(open_[j].look.open);
+}
+
+bool AppendMediaReference(std::string_view name, std::string& out) {
+    if (!IsWritableMediaName(name)) {
+        AppendPlainTextAsHtml(name, out, false);
+        return false;
+    }
+    out.append(kMediaOpen).append(name).append(kMediaClose);
+    return true;
+}
+
+void AppendReference(std::string_view text, std::string& out) {
+    const HtmlLook look = StyleLook(HtmlStyle::Reference);
+    out.append(look.open);
+    AppendEscapedHtml(text, out);
+    out.append(look.close);
+}
+
+}  // namespace tolvek
