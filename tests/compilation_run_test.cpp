@@ -513,8 +513,10 @@ TEST_F(CompilationRunTest, CrOnlyLineEndsAreNamedAndNoWarningQuotesTheWholeFile)
 TEST_F(CompilationRunTest, SourceFindingsAreLoggedWhereTheyAreKnown) {
     std::string source;
     for (int i = 1; i <= 12; ++i)
-        source += "w" + std::to_string(i) + "\n\xEA\xEE\xF2\n-\n";  // windows-1251 "кот"
-    source += "w13\n-\nw14\nd14\n-\nw15\nd15\n-\nw16\nd16\n-\n";    // w13 lost its line
+        source.append("w")
+            .append(std::to_string(i))
+            .append("\n\xEA\xEE\xF2\n-\n");                       // windows-1251 "кот"
+    source += "w13\n-\nw14\nd14\n-\nw15\nd15\n-\nw16\nd16\n-\n";  // w13 lost its line
     // A system whose ANSI code page is not the file's: the note names the one that reads it.
     test::ScopedEnvironment env({{"LC_ALL", "en_US.UTF-8"}});
     test::RecordingSink sink;

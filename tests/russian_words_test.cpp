@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 const std::set<std::string> kNotYetMoved = {
     "src/cli/check_command.cpp",
     "src/cli/compile_command.cpp",
-    "src/cli/compile_end.cpp",
-    "src/cli/export_command.cpp",
-    "src/cli/interrupt_guard.cpp",
-    "src/cli/media_name_check.cpp",
-    "src/cli/properties_file.cpp",
-    "src/cli/properties_option.cpp",
-    "src/cli/read_back_commands.cpp",
     "src/cli/terminal_sink.cpp",
     "src/formats/dsl_card_reader.cpp",
     "src/formats/dsl_source.cpp",

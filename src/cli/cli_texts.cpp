@@ -258,4 +258,114 @@ std::string FileLongerThan(std::size_t limit) {
 
 // ---- end of files read for a property ----------------------------------------------------------
 
+// ---- the compile's end, interrupts, --info, --lookup and --export -----------------------------
+
+std::string InterruptedText(std::string_view name, std::string_view stays, bool removed) {
+    return "прервано (" + std::string(name) + ")" +
+           (!stays.empty() ? ", незаконченный файл остался: " + std::string(stays)
+            : removed ? ", незаконченный файл удалён"
+                      : "");
+}
+
+std::string DictionaryNotRead(std::string_view quotedFile, std::string_view reason) {
+    return "не удалось прочитать словарь " + std::string(quotedFile) + ": " + std::string(reason);
+}
+
+std::string WordNotFound(std::string_view word) {
+    return "слово не найдено: " + std::string(word);
+}
+
+std::string UnknownEscape(char c) {
+    return std::string("неизвестная последовательность \\") + c + " (допустимы \\n, \\r и \\\\)";
+}
+
+std::string PropertiesLine(long long number, std::string_view why) {
+    return "строка " + std::to_string(number) + ": " + std::string(why);
+}
+
+std::string UnknownKey(std::string_view key, std::string_view known) {
+    return "неизвестный ключ \"" + std::string(key) + "\" (известны: " + std::string(known) + ")";
+}
+
+std::string RepeatedKey(std::string_view key) {
+    return "ключ \"" + std::string(key) + "\" уже был";
+}
+
+std::string PropertiesFileNotRead(std::string_view shown, std::string_view reason) {
+    return "не удалось прочитать файл свойств " + std::string(shown) + ": " + std::string(reason);
+}
+
+std::string PropertiesFileRefused(std::string_view shown, std::string_view reason) {
+    return "файл свойств " + std::string(shown) + ", " + std::string(reason);
+}
+
+std::string ControlCharacter(std::string_view hex) {
+    return "в имени управляющий символ " + std::string(hex);
+}
+
+std::string DrivePath(std::string_view drive) {
+    return "путь с именем диска " + std::string(drive);
+}
+
+std::string NotAllowedOnWindows(char c) {
+    return std::string("символ ") + c + " недопустим в именах файлов Windows";
+}
+
+std::string MoreNotes(long long count) {
+    return "и ещё замечаний: " + std::to_string(count);
+}
+
+std::string FileNotWritten(std::string_view quotedFile, std::string_view refusal) {
+    return "файл " + std::string(quotedFile) + " не записан: " + std::string(refusal);
+}
+
+std::string EntryQuote(long long entry, std::string_view quotedWord) {
+    return "запись " + std::to_string(entry) + " \"" + std::string(quotedWord) + "\"";
+}
+
+std::string WordsNotRead(std::string_view message) {
+    return "не удалось прочитать слова словаря: " + std::string(message);
+}
+
+std::string PropertiesNotRead(std::string_view message) {
+    return "не удалось прочитать свойства словаря: " + std::string(message);
+}
+
+std::string PropertyWillChange(std::string_view key) {
+    return "свойство " + std::string(key) +
+           " после компиляции будет другим (байты не UTF-8, двойная кавычка или перевод строки "
+           "в конце)";
+}
+
+std::string EntryMediaNotRead(std::string_view entry, std::string_view message) {
+    return std::string(entry) +
+           ": не удалось прочитать её файлы мультимедиа: " + std::string(message);
+}
+
+std::string MediaNotWritten(std::string_view shownName, std::string_view entry) {
+    return "Файл мультимедиа \"" + std::string(shownName) + "\" (" + std::string(entry) +
+           ") не записан: ";
+}
+
+std::string UnplacedMedia(std::string_view shownName, long long wordId) {
+    return "Файл мультимедиа \"" + std::string(shownName) + "\" записи " + std::to_string(wordId) +
+           " не записан: ни одно определение этой записи не называет его";
+}
+
+std::string RowsRenumbered(long long entry, long long rowid) {
+    return "строки слов пронумерованы не подряд (запись " + std::to_string(entry) + " — строка " +
+           std::to_string(rowid) + "): компиляция пронумерует их заново";
+}
+
+std::string UnpairedDefinitions(long long count) {
+    return "определений без слова с тем же номером строки: " + std::to_string(count) +
+           "; они не выгружены";
+}
+
+std::string NoExportFolder(std::string_view quotedFolder, std::string_view why) {
+    return "нет папки для выгрузки " + std::string(quotedFolder) + ": " + std::string(why);
+}
+
+// ---- end of the compile's end, interrupts, --info, --lookup and --export ----------------------
+
 }  // namespace tolvek::clitext

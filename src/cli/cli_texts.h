@@ -213,4 +213,91 @@ std::string FileLongerThan(std::size_t limit);
 
 // ---- end of files read for a property ----------------------------------------------------------
 
+// ---- the compile's end, interrupts, --info, --lookup and --export -----------------------------
+
+// After the warnings' count when --strict keeps the file from being written.
+inline constexpr const char* kStrictWarningIsError =
+    ", а с --strict предупреждение считается ошибкой";
+// "прервано (NAME)", and what became of the unfinished file; unframed.
+std::string InterruptedText(std::string_view name, std::string_view stays, bool removed);
+
+// --info's lines and --lookup's miss.
+std::string DictionaryNotRead(std::string_view quotedFile, std::string_view reason);
+inline constexpr const char* kInfoFile = "Файл: ";
+inline constexpr const char* kNoProperties =
+    "Свойства: нет (словарь не закончен: скомпилируйте его заново)\n";
+inline constexpr const char* kPropertiesHeading = "Свойства:\n";
+inline constexpr const char* kWordsCount = "Слов: ";
+inline constexpr const char* kDefinitionsCount = "\nОпределений: ";
+inline constexpr const char* kMediaCount = "Файлов мультимедиа: ";
+inline constexpr const char* kMediaBytes = " байт)\n";
+inline constexpr const char* kNoMedia = "Файлов мультимедиа: нет (скомпилирован без мультимедиа)\n";
+inline constexpr const char* kIntegrity = "Проверка целостности:";
+std::string WordNotFound(std::string_view word);
+
+// The properties file --export writes and --properties reads.
+inline constexpr const char* kPropertiesExplanation =
+    "# Свойства словаря tolvek: ключ=значение, по одному в строке, в UTF-8.\n"
+    "# Значение — всё после первого \"=\", пробелы сохраняются; \\n — перевод строки,\n"
+    "# \\r — возврат каретки, \\\\ — обратная косая черта. Строки с # в начале — комментарии.\n"
+    "# Для компиляции: tolvekc --properties ЭТОТ_ФАЙЛ ИСТОЧНИК; параметры командной строки\n"
+    "# (--author и другие) важнее значений из файла.\n";
+inline constexpr const char* kCompiledWithMedia =
+    "# Словарь скомпилирован с файлами мультимедиа: компилируйте его с -m.\n";
+inline constexpr const char* kBackslashAtEnd =
+    "\\ в конце строки (сама обратная косая черта пишется \\\\)";
+std::string UnknownEscape(char c);
+std::string PropertiesLine(long long number, std::string_view why);
+inline constexpr const char* kLineNotUtf8 = "не в кодировке UTF-8";
+inline constexpr const char* kNoEquals = "нет знака \"=\" между ключом и значением";
+std::string UnknownKey(std::string_view key, std::string_view known);
+std::string RepeatedKey(std::string_view key);
+std::string PropertiesFileNotRead(std::string_view shown, std::string_view reason);
+std::string PropertiesFileRefused(std::string_view shown, std::string_view reason);
+
+// A media name the export will not write, and why.
+inline constexpr const char* kNoFileName = "в имени нет имени файла";
+std::string ControlCharacter(std::string_view hex);
+inline constexpr const char* kNameNotUtf8 = "имя не в кодировке UTF-8";
+inline constexpr const char* kAbsolutePath = "абсолютный путь";
+std::string DrivePath(std::string_view drive);
+inline constexpr const char* kLeavesTheFolder = "путь выходит из папки (..)";
+std::string NotAllowedOnWindows(char c);
+inline constexpr const char* kDeviceName = " — имя устройства Windows";
+inline constexpr const char* kEndsInDotOrSpace =
+    " кончается точкой или пробелом, которые Windows отбрасывает";
+
+// --export's notes and refusals.
+std::string MoreNotes(long long count);
+std::string FileNotWritten(std::string_view quotedFile, std::string_view refusal);
+// "запись N "WORD"", the word already quoted for the log.
+std::string EntryQuote(long long entry, std::string_view quotedWord);
+inline constexpr const char* kNoDictionaryTables =
+    "это не словарь .tolvek: нет таблиц words и descriptions";
+std::string WordsNotRead(std::string_view message);
+std::string PropertiesNotRead(std::string_view message);
+inline constexpr const char* kNoPropertiesRow =
+    "в словаре нет строки свойств: все свойства в файле пусты";
+std::string PropertyWillChange(std::string_view key);
+std::string EntryMediaNotRead(std::string_view entry, std::string_view message);
+// Said before why: "Файл мультимедиа "NAME" (ENTRY) не записан: ".
+std::string MediaNotWritten(std::string_view shownName, std::string_view entry);
+inline constexpr const char* kDefinitionDoesNotNameIt = "определение записи не называет его";
+std::string UnplacedMedia(std::string_view shownName, long long wordId);
+std::string RowsRenumbered(long long entry, long long rowid);
+inline constexpr const char* kWordWillChange =
+    ": компиляция изменит слово (строчные буквы, кавычки, перевод строки, CR, Ctrl-Z или байты "
+    "не UTF-8)";
+inline constexpr const char* kNoDefinition = ": у слова нет определения, записано пустое";
+inline constexpr const char* kDefinitionWillChange =
+    ": компиляция изменит определение (двойная кавычка, перевод строки, CR, Ctrl-Z или байты не "
+    "UTF-8)";
+std::string UnpairedDefinitions(long long count);
+inline constexpr const char* kPropertiesExtension =
+    "файл -o для --export не может иметь расширение .properties: под этим именем пишутся "
+    "свойства словаря";
+std::string NoExportFolder(std::string_view quotedFolder, std::string_view why);
+
+// ---- end of the compile's end, interrupts, --info, --lookup and --export ----------------------
+
 }  // namespace tolvek::clitext

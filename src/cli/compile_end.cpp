@@ -1,5 +1,6 @@
 #include "cli/compile_end.h"
 
+#include "cli/cli_texts.h"
 #include "compile/log_texts.h"
 
 namespace tolvek {
@@ -37,7 +38,7 @@ void SayHowItWent(UiUpdateSink& sink, const RunOutcome& outcome, bool strict) {
     if (StrictFailure(outcome, strict))
         sink.Send(UiUpdate::Log(
             logtext::NotWritten(logtext::WarningCount(outcome.warnings, outcome.missingMedia) +
-                                ", а с --strict предупреждение считается ошибкой"),
+                                clitext::kStrictWarningIsError),
             UiUpdate::Meaning::Error));
     else
         sink.Send(UiUpdate::Log(logtext::WarningsSummary(outcome.warnings, outcome.missingMedia)));

@@ -41,7 +41,7 @@ class Notes {
     long long Count() const { return count_; }
     void SayHidden() const {
         if (count_ > kNotesShown)
-            std::cerr << "tolvekc: и ещё замечаний: " << count_ - kNotesShown << "\n";
+            std::cerr << "tolvekc: " << clitext::MoreNotes(count_ - kNotesShown) << "\n";
     }
 
   private:
@@ -53,7 +53,7 @@ std::string Quoted(const fs::path& path) {
 }
 
 std::string FileRefused(const fs::path& file, std::string_view refusal) {
-    return "файл " + Quoted(file) + " не записан: " + std::string(refusal);
+    return clitext::FileNotWritten(Quoted(file), refusal);
 }
 
 std::string WriteFailure(const StagedFile& file, std::string_view reason) {
@@ -115,7 +115,7 @@ std::string WithQuotesBack(std::string_view stored) {
 }
 
 std::string EntryQuote(long long entry, std::string_view word) {
-    return "запись " + std::to_string(entry) + " \"" + logtext::Quote(DecodeUtf8(word)) + "\"";
+    return clitext::EntryQuote(entry, logtext::Quote(DecodeUtf8(word)));
 }
 
 std::vector<std::string> MediaNamesIn(std::string_view definition) {
@@ -197,11 +197,9 @@ bool Exporter::OpenDictionary(const fs::path& dictionary) {
             return true;
         }
     }
-    const std::string reason = !reader_.ErrorMessage().empty()
-                                   ? reader_.ErrorMessage()
-                                   : "это не словарь .tolvek: нет таблиц words и descriptions";
-    std::cerr << "tolvekc: не удалось прочитать словарь " << Quoted(dictionary) << ": " << reason
-              << "\n";
+    const std::string reason =
+        !reader_.ErrorMessage().empty() ? reader_.ErrorMessage() : clitext::kNoDictionaryTables;
+    std::cerr << "tolvekc: " << clitext::DictionaryNotRead(Quoted(dictionary), reason) << "\n";
     return false;
 }
 
@@ -226,18 +224,17 @@ std::string Exporter::ClashingName(const fs::path& output, const fs::path& prope
         }
         return true;
     });
-    if (clash.empty() && rc != sqlite::kOk)
-        clash = "не удалось прочитать слова словаря: " + reader_.ErrorMessage();
+    if (clash.empty() && rc != sqlite::kOk) clash = clitext::WordsNotRead(reader_.ErrorMessage());
     return clash;
 }
 
 bool Exporter::WriteProperties(StagedFile& file, std::string& reason) {
     std::vector<std::pair<std::string, std::string>> columns;
     if (reader_.Properties(columns) != sqlite::kOk) {
-        reason = "не удалось прочитать свойства словаря: " + reader_.ErrorMessage();
+        reason = clitext::PropertiesNotRead(reader_.ErrorMessage());
         return false;
     }
-    if (columns.empty()) notes_.Say("в словаре нет строки свойств: все свойства в файле пусты");
+    if (columns.empty()) notes_.Say(clitext::kNoPropertiesRow);
     DictionaryProperties properties;
     for (const PropertyKey& key : kPropertyKeys) {
         for (const auto& [column, value] : columns) {
@@ -254,14 +251,10 @@ bool Exporter::WriteProperties(StagedFile& file, std::string& reason) {
                     text.erase(crlf, 1);
                 exact = exact && ReplaceQuotes(AsMemoText(text)) == value;
             }
-            if (!exact)
-                notes_.Say("свойство " + std::string(key.key) +
-                           " после компиляции будет другим (байты не UTF-8, двойная кавычка или "
-                           "перевод строки в конце)");
+            if (!exact) notes_.Say(clitext::PropertyWillChange(key.key));
         }
     }
-    const std::string comment =
-        hasMedia_ ? "# Словарь скомпилирован с файлами мультимедиа: компилируйте его с -m.\n" : "";
+    const std::string comment = hasMedia_ ? clitext::kCompiledWithMedia : "";
     return AppendStyled(file, kSystemTextStyle.start, reason) &&
            AppendStyled(file, PropertiesFileText(properties, comment), reason);
 }
@@ -272,8 +265,7 @@ bool Exporter::WriteMedia(long long entry, long long wordId, std::string_view wo
     if (names.empty()) return true;
     std::vector<MediaRow> rows;
     if (reader_.MediaRowsOf(wordId, rows) != sqlite::kOk) {
-        notes_.Say(EntryQuote(entry, word) +
-                   ": не удалось прочитать её файлы мультимедиа: " + reader_.ErrorMessage());
+        notes_.Say(clitext::EntryMediaNotRead(EntryQuote(entry, word), reader_.ErrorMessage()));
         return true;
     }
     const std::vector<std::size_t> owners = NamesOfRows(names, rows);
@@ -281,11 +273,11 @@ bool Exporter::WriteMedia(long long entry, long long wordId, std::string_view wo
         const MediaRow& row = rows[r];
         mediaHandled_.insert(row.rowid);
         const std::size_t i = owners[r];
-        const std::string shown = "Файл мультимедиа \"" +
-                                  ShownMediaName(i < names.size() ? names[i] : row.internalName) +
-                                  "\" (" + EntryQuote(entry, word) + ") не записан: ";
+        const std::string shown =
+            clitext::MediaNotWritten(ShownMediaName(i < names.size() ? names[i] : row.internalName),
+                                     EntryQuote(entry, word));
         if (i == names.size()) {
-            notes_.Say(shown + "определение записи не называет его");
+            notes_.Say(shown + clitext::kDefinitionDoesNotNameIt);
             continue;
         }
         std::string why = RefusedMediaName(names[i]);
@@ -309,9 +301,7 @@ void Exporter::ReportUnplacedMedia() {
     if (!hasMedia_ || static_cast<long long>(mediaHandled_.size()) >= mediaRows_) return;
     reader_.AllMediaRows([&](const MediaRow& row) {
         if (mediaHandled_.contains(row.rowid)) return;
-        notes_.Say("Файл мультимедиа \"" + ShownMediaName(row.internalName) + "\" записи " +
-                   std::to_string(row.wordId) +
-                   " не записан: ни одно определение этой записи не называет его");
+        notes_.Say(clitext::UnplacedMedia(ShownMediaName(row.internalName), row.wordId));
     });
 }
 
@@ -325,25 +315,19 @@ bool Exporter::WriteEntries(StagedFile& file, std::string& reason) {
         ++entry;
         if (e.rowid != entry && !numberingSaid) {
             numberingSaid = true;
-            notes_.Say("строки слов пронумерованы не подряд (запись " + std::to_string(entry) +
-                       " — строка " + std::to_string(e.rowid) +
-                       "): компиляция пронумерует их заново");
+            notes_.Say(clitext::RowsRenumbered(entry, e.rowid));
         }
         bool changed = false;
         AsSourceLine(e.word, word, changed);
         StoredWord(word, stored);
         if (changed || stored != e.word)
-            notes_.Say(EntryQuote(entry, e.word) +
-                       ": компиляция изменит слово (строчные буквы, кавычки, перевод строки, CR, "
-                       "Ctrl-Z или байты не UTF-8)");
+            notes_.Say(EntryQuote(entry, e.word) + clitext::kWordWillChange);
         AsSourceLine(WithQuotesBack(e.description), definition, changed);
         StoredDescription(definition, stored);
         if (!e.hasDescription)
-            notes_.Say(EntryQuote(entry, e.word) + ": у слова нет определения, записано пустое");
+            notes_.Say(EntryQuote(entry, e.word) + clitext::kNoDefinition);
         else if (changed || stored != e.description)
-            notes_.Say(EntryQuote(entry, e.word) +
-                       ": компиляция изменит определение (двойная кавычка, перевод строки, CR, "
-                       "Ctrl-Z или байты не UTF-8)");
+            notes_.Say(EntryQuote(entry, e.word) + clitext::kDefinitionWillChange);
         text.clear();
         // A first word that begins with U+FEFF would be read as a byte-order mark: one before
         // it keeps it.
@@ -358,13 +342,12 @@ bool Exporter::WriteEntries(StagedFile& file, std::string& reason) {
     });
     if (!written) return false;
     if (rc != sqlite::kOk) {
-        reason = "не удалось прочитать слова словаря: " + reader_.ErrorMessage();
+        reason = clitext::WordsNotRead(reader_.ErrorMessage());
         return false;
     }
     long long unpaired = 0;
     if (reader_.UnpairedDescriptions(unpaired) == sqlite::kOk && unpaired > 0)
-        notes_.Say("определений без слова с тем же номером строки: " + std::to_string(unpaired) +
-                   "; они не выгружены");
+        notes_.Say(clitext::UnpairedDefinitions(unpaired));
     ReportUnplacedMedia();
     return true;
 }
@@ -426,15 +409,13 @@ int ExportCommand(const CommandLine& line, InterruptGuard& interrupts) {
     const fs::path output = fs::absolute(PathFromUtf8(line.output), ec).lexically_normal();
     fs::path propertiesFile = output;
     propertiesFile.replace_extension(".properties");
-    if (propertiesFile == output)
-        return UsageError(
-            "файл -o для --export не может иметь расширение .properties: под этим "
-            "именем пишутся свойства словаря");
+    if (propertiesFile == output) return UsageError(clitext::kPropertiesExtension);
     const fs::path folder = fs::canonical(output.parent_path(), ec);
     if (ec || !fs::is_directory(folder)) {
         const std::error_code why = ec ? ec : std::make_error_code(std::errc::not_a_directory);
-        std::cerr << "tolvekc: нет папки для выгрузки " << Quoted(output.parent_path()) << ": "
-                  << SystemErrorText(why) << "\n";
+        std::cerr << "tolvekc: "
+                  << clitext::NoExportFolder(Quoted(output.parent_path()), SystemErrorText(why))
+                  << "\n";
         return 1;
     }
     for (const fs::path& file : {output, propertiesFile}) {

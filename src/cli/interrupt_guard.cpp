@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "cli/cli_texts.h"
 #include "cli/progress_line.h"
 #include "platform/console.h"
 #include "platform/interrupts.h"
@@ -42,12 +43,8 @@ GuardState& State() {
         if (ec && stays.empty() && std::filesystem::exists(*file, ec)) stays = PathToUtf8(*file);
     }
     // On a terminal the progress line gives way to the message.
-    WriteText(stderr, ProgressLine::ClearAny(ProgressLineOn(stderr)) + "tolvekc: прервано (" +
-                          state.interrupt.name + ")" +
-                          (!stays.empty() ? ", незаконченный файл остался: " + stays
-                           : removed ? ", незаконченный файл удалён"
-                                     : "") +
-                          "\n");
+    WriteText(stderr, ProgressLine::ClearAny(ProgressLineOn(stderr)) + "tolvekc: " +
+                          clitext::InterruptedText(state.interrupt.name, stays, removed) + "\n");
     std::fflush(stderr);
     std::_Exit(state.interrupt.exitStatus);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/cli_texts.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
@@ -65,25 +66,24 @@ std::string JoinedMediaName(std::string_view name) {
 }
 
 std::string RefusedMediaName(std::string_view name) {
-    if (MediaNameParts(name).empty()) return "в имени нет имени файла";
+    if (MediaNameParts(name).empty()) return clitext::kNoFileName;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return "в имени управляющий символ " + Hex(byte);
+        if (byte < 0x20 || byte == 0x7F) return clitext::ControlCharacter(Hex(byte));
     }
-    if (!IsValidUtf8(name)) return "имя не в кодировке UTF-8";
-    if (IsSeparator(name[0])) return "абсолютный путь";
+    if (!IsValidUtf8(name)) return clitext::kNameNotUtf8;
+    if (IsSeparator(name[0])) return clitext::kAbsolutePath;
     if (name.size() >= 2 && name[1] == ':' &&
         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return "путь с именем диска " + std::string(name.substr(0, 2));
+        return clitext::DrivePath(name.substr(0, 2));
     for (const std::string_view part : MediaNameParts(name)) {
-        if (part == "..") return "путь выходит из папки (..)";
+        if (part == "..") return clitext::kLeavesTheFolder;
         for (const char c : part)
             if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
-                return std::string("символ ") + c + " недопустим в именах файлов Windows";
-        if (IsDeviceName(part)) return Quoted(part).append(" — имя устройства Windows");
+                return clitext::NotAllowedOnWindows(c);
+        if (IsDeviceName(part)) return Quoted(part).append(clitext::kDeviceName);
         if (part.back() == '.' || part.back() == ' ')
-            return Quoted(part).append(
-                " кончается точкой или пробелом, которые Windows отбрасывает");
+            return Quoted(part).append(clitext::kEndsInDotOrSpace);
     }
     return {};
 }

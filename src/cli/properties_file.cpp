@@ -1,17 +1,11 @@
 #include "cli/properties_file.h"
 
+#include "cli/cli_texts.h"
 #include "formats/text_decoder.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
-
-constexpr std::string_view kExplanation =
-    "# Свойства словаря tolvek: ключ=значение, по одному в строке, в UTF-8.\n"
-    "# Значение — всё после первого \"=\", пробелы сохраняются; \\n — перевод строки,\n"
-    "# \\r — возврат каретки, \\\\ — обратная косая черта. Строки с # в начале — комментарии.\n"
-    "# Для компиляции: tolvekc --properties ЭТОТ_ФАЙЛ ИСТОЧНИК; параметры командной строки\n"
-    "# (--author и другие) важнее значений из файла.\n";
 
 void AppendEscaped(std::string_view value, std::string& out) {
     for (const char c : value) {
@@ -34,7 +28,7 @@ bool Unescaped(std::string_view value, std::string& out, std::string& reason) {
             continue;
         }
         if (++i == value.size()) {
-            reason = "\\ в конце строки (сама обратная косая черта пишется \\\\)";
+            reason = clitext::kBackslashAtEnd;
             return false;
         }
         switch (value[i]) {
@@ -48,8 +42,7 @@ bool Unescaped(std::string_view value, std::string& out, std::string& reason) {
                 out.push_back('\\');
                 break;
             default:
-                reason = std::string("неизвестная последовательность \\") + value[i] +
-                         " (допустимы \\n, \\r и \\\\)";
+                reason = clitext::UnknownEscape(value[i]);
                 return false;
         }
     }
@@ -65,7 +58,7 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 std::string PropertiesFileText(const DictionaryProperties& properties, std::string_view comment) {
-    std::string text(kExplanation);
+    std::string text(clitext::kPropertiesExplanation);
     text.append(comment);
     for (const PropertyKey& key : kPropertyKeys) {
         text.append(key.key).push_back('=');
@@ -87,14 +80,13 @@ bool ParsePropertiesFile(std::string_view text, PropertiesFileValues& out, std::
         const std::string_view line = text.substr(start, end - start);
         start = text.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
         const auto fail = [&](const std::string& why) {
-            error = "строка " + std::to_string(number) + ": " + why;
+            error = clitext::PropertiesLine(number, why);
             return false;
         };
-        if (!IsValidUtf8(line)) return fail("не в кодировке UTF-8");
+        if (!IsValidUtf8(line)) return fail(clitext::kLineNotUtf8);
         if (Trimmed(line).empty() || line.starts_with('#')) continue;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            return fail("нет знака \"=\" между ключом и значением");
+        if (equals == std::string_view::npos) return fail(clitext::kNoEquals);
         const std::string_view key = Trimmed(line.substr(0, equals));
         std::size_t index = 0;
         while (index < kPropertyKeys.size() && kPropertyKeys[index].key != key)
@@ -103,9 +95,9 @@ bool ParsePropertiesFile(std::string_view text, PropertiesFileValues& out, std::
             std::string known;
             for (const PropertyKey& k : kPropertyKeys)
                 known.append(known.empty() ? "" : ", ").append(k.key);
-            return fail("неизвестный ключ \"" + std::string(key) + "\" (известны: " + known + ")");
+            return fail(clitext::UnknownKey(key, known));
         }
-        if (out.given[index]) return fail("ключ \"" + std::string(key) + "\" уже был");
+        if (out.given[index]) return fail(clitext::RepeatedKey(key));
         if (!Unescaped(line.substr(equals + 1), out.values.*kPropertyKeys[index].field, reason))
             return fail(reason);
         out.given[index] = true;

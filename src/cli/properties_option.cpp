@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/cli_texts.h"
 #include "cli/properties_file.h"
 #include "cli/whole_file.h"
 #include "dictfile/sqlite_handles.h"
@@ -15,13 +16,12 @@ std::optional<int> ApplyPropertiesFile(const CLI::App& app, CommandLine& line) {
     std::string text, reason;
     if (!ReadWholeFile(line.propertiesFile, LongestPropertiesFile(sqlite::LengthLimit()), text,
                        reason)) {
-        std::cerr << "tolvekc: не удалось прочитать файл свойств " << shown << ": " << reason
-                  << "\n";
+        std::cerr << "tolvekc: " << clitext::PropertiesFileNotRead(shown, reason) << "\n";
         return 1;
     }
     PropertiesFileValues file;
     if (!ParsePropertiesFile(text, file, reason))
-        return UsageError("файл свойств " + shown + ", " + reason);
+        return UsageError(clitext::PropertiesFileRefused(shown, reason));
     for (std::size_t i = 0; i < kPropertyKeys.size(); ++i) {
         const PropertyKey& key = kPropertyKeys[i];
         if (!file.given[i] || app.get_option(std::string(key.option))->count() > 0) continue;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "cli/cli_texts.h"
 #include "cli/terminal_text.h"
 #include "dictfile/dictionary_reader.h"
 #include "platform/path_text.h"
@@ -13,8 +14,9 @@ namespace {
 
 // Says why the file could not be read; the status 1.
 int ReadFailed(const std::string& file, const DictionaryReader& reader) {
-    std::cerr << "tolvekc: не удалось прочитать словарь \"" << DecodeUtf8(file)
-              << "\": " << reader.ErrorMessage() << "\n";
+    std::cerr << "tolvekc: "
+              << clitext::DictionaryNotRead("\"" + DecodeUtf8(file) + "\"", reader.ErrorMessage())
+              << "\n";
     return 1;
 }
 
@@ -31,22 +33,23 @@ int InfoCommand(const std::string& file) {
         reader.Properties(properties) != sqlite::kOk || reader.Counts(counts) != sqlite::kOk)
         return ReadFailed(file, reader);
 
-    std::cout << "Файл: " << file << "\n";
+    std::cout << clitext::kInfoFile << file << "\n";
     if (properties.empty()) {
-        std::cout << "Свойства: нет (словарь не закончен: скомпилируйте его заново)\n";
+        std::cout << clitext::kNoProperties;
     } else {
-        std::cout << "Свойства:\n";
+        std::cout << clitext::kPropertiesHeading;
         for (const auto& [name, value] : properties)
             std::cout << "  " << StoredTextForTerminal(name) << ": " << StoredTextForTerminal(value)
                       << "\n";
     }
-    std::cout << "Слов: " << counts.words << "\nОпределений: " << counts.descriptions << "\n";
+    std::cout << clitext::kWordsCount << counts.words << clitext::kDefinitionsCount
+              << counts.descriptions << "\n";
     if (counts.hasMultimedia)
-        std::cout << "Файлов мультимедиа: " << counts.mediaFiles << " (" << counts.mediaBytes
-                  << " байт)\n";
+        std::cout << clitext::kMediaCount << counts.mediaFiles << " (" << counts.mediaBytes
+                  << clitext::kMediaBytes;
     else
-        std::cout << "Файлов мультимедиа: нет (скомпилирован без мультимедиа)\n";
-    std::cout << "Проверка целостности:";
+        std::cout << clitext::kNoMedia;
+    std::cout << clitext::kIntegrity;
     for (const auto& line : integrity)
         std::cout << " " << line;
     std::cout << "\n";
@@ -64,7 +67,7 @@ int LookupCommand(const std::string& file, const std::string& word) {
     for (const auto& definition : definitions)
         std::cout << StoredTextForTerminal(definition) << "\n";
     if (!definitions.empty()) return 0;
-    std::cerr << "tolvekc: слово не найдено: " << DecodeUtf8(word) << "\n";
+    std::cerr << "tolvekc: " << clitext::WordNotFound(DecodeUtf8(word)) << "\n";
     return 1;
 }
 
