@@ -14,9 +14,9 @@ namespace {
 
 // Says why the file could not be read; the status 1.
 int ReadFailed(const std::string& file, const DictionaryReader& reader) {
-    std::cerr << "tolvekc: "
-              << clitext::DictionaryNotRead("\"" + DecodeUtf8(file) + "\"", reader.ErrorMessage())
-              << "\n";
+    std::string quoted = "\"";
+    quoted.append(DecodeUtf8(file)).append("\"");
+    std::cerr << "tolvekc: " << clitext::DictionaryNotRead(quoted, reader.ErrorMessage()) << "\n";
     return 1;
 }
 
