@@ -19,15 +19,7 @@ namespace fs = std::filesystem;
 
 // Files that still hold words of their own, until those move into their layer's texts module;
 // each line goes when its file's words have moved.
-const std::set<std::string> kNotYetMoved = {
-    "src/cli/check_command.cpp",
-    "src/cli/compile_command.cpp",
-    "src/cli/terminal_sink.cpp",
-    "src/formats/dsl_card_reader.cpp",
-    "src/formats/dsl_source.cpp",
-    "src/formats/xdxf_reader.cpp",
-    "src/formats/xml_tokenizer.cpp",
-};
+const std::set<std::string> kNotYetMoved = {};
 
 // A layer's texts module is named for its texts (log_texts.cpp, cli_texts.h); the window's
 // description holds its captions.

@@ -31,11 +31,11 @@ void Print(std::FILE* out, std::string_view text) {
 std::string EncodingUsed(const SourceSurvey& survey) {
     switch (survey.bom) {
         case ByteOrderMark::Utf8:
-            return "UTF-8 (по метке порядка байтов)";
+            return clitext::kBomUtf8;
         case ByteOrderMark::Utf16Le:
-            return "UTF-16 LE (по метке порядка байтов)";
+            return clitext::kBomUtf16Le;
         case ByteOrderMark::Utf16Be:
-            return "UTF-16 BE (по метке порядка байтов)";
+            return clitext::kBomUtf16Be;
         case ByteOrderMark::None:
             break;
     }
@@ -45,27 +45,23 @@ std::string EncodingUsed(const SourceSurvey& survey) {
 }
 
 void PrintSummary(std::FILE* out, const SourceSurvey& survey) {
-    Print(out, "Записей: " + std::to_string(survey.entries) +
-                   ", строк: " + std::to_string(survey.lines) + ".\n");
+    Print(out, clitext::SummaryEntries(survey.entries, survey.lines));
     if (survey.hasSeparator)
-        Print(out, "Разделитель: \"" + survey.separator + "\".\n");
+        Print(out, clitext::SummarySeparator(survey.separator));
     else
-        Print(out, "Разделитель: общего нет (третьи строки разные или записей мало).\n");
-    Print(out, "Кодировка: " + EncodingUsed(survey) + ".\n");
+        Print(out, clitext::kSummaryNoSeparator);
+    Print(out, clitext::SummaryEncoding(EncodingUsed(survey)));
     if (survey.duplicates > 0) {
         std::string examples;
         for (const auto& word : survey.duplicateExamples)
             examples.append(examples.empty() ? "" : ", ").append("\"" + word + "\"");
-        Print(out, "Повторяющихся слов: " + std::to_string(survey.duplicates) +
-                       " (омонимы — не ошибка), например: " + examples + ".\n");
+        Print(out, clitext::SummaryDuplicates(survey.duplicates, examples));
     }
-    if (survey.notShown > 0)
-        Print(out, "Не показано предупреждений, вызванных тем же: " +
-                       std::to_string(survey.notShown) + ".\n");
+    if (survey.notShown > 0) Print(out, clitext::SummaryNotShown(survey.notShown));
     if (survey.warnings == 0)
-        Print(out, "Ничего не найдено.\n");
+        Print(out, clitext::kSummaryNothingFound);
     else
-        Print(out, "Предупреждений: " + std::to_string(survey.warnings) + ".\n");
+        Print(out, clitext::SummaryWarnings(survey.warnings));
 }
 
 // A source that could not be read, about the source itself: the text says where.

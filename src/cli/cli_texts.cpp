@@ -368,4 +368,54 @@ std::string NoExportFolder(std::string_view quotedFolder, std::string_view why) 
 
 // ---- end of the compile's end, interrupts, --info, --lookup and --export ----------------------
 
+// ---- --check's summary, the compile's own lines, the progress line ---------------------------
+
+std::string SummaryEntries(long long entries, long long lines) {
+    return "Записей: " + std::to_string(entries) + ", строк: " + std::to_string(lines) + ".\n";
+}
+
+std::string SummarySeparator(std::string_view separator) {
+    std::string text = "Разделитель: \"";
+    text.append(separator).append("\".\n");
+    return text;
+}
+
+std::string SummaryEncoding(std::string_view encoding) {
+    std::string text = "Кодировка: ";
+    text.append(encoding).append(".\n");
+    return text;
+}
+
+std::string SummaryDuplicates(long long count, std::string_view examples) {
+    std::string text = "Повторяющихся слов: " + std::to_string(count);
+    text.append(" (омонимы — не ошибка), например: ").append(examples).append(".\n");
+    return text;
+}
+
+std::string SummaryNotShown(long long count) {
+    return "Не показано предупреждений, вызванных тем же: " + std::to_string(count) + ".\n";
+}
+
+std::string SummaryWarnings(long long count) {
+    return "Предупреждений: " + std::to_string(count) + ".\n";
+}
+
+std::string AboutFileNotUtf8(std::string_view file, long long line) {
+    std::string text = "файл параметра --about-file \"";
+    text.append(file).append("\" не в кодировке UTF-8 (строка ").append(std::to_string(line));
+    text.append(")");
+    return text;
+}
+
+std::string EntriesWritten(long long entries) {
+    return "Записей: " + std::to_string(entries) + ".";
+}
+
+const char* PassName(int pass) {
+    static const char* const kNames[] = {"", "слова", "определения", "мультимедиа", ""};
+    return kNames[pass];
+}
+
+// ---- end of --check's summary, the compile's own lines, the progress line --------------------
+
 }  // namespace tolvek::clitext

@@ -300,4 +300,30 @@ std::string NoExportFolder(std::string_view quotedFolder, std::string_view why);
 
 // ---- end of the compile's end, interrupts, --info, --lookup and --export ----------------------
 
+// ---- --check's summary, the compile's own lines, the progress line ---------------------------
+
+inline constexpr const char* kBomUtf8 = "UTF-8 (по метке порядка байтов)";
+inline constexpr const char* kBomUtf16Le = "UTF-16 LE (по метке порядка байтов)";
+inline constexpr const char* kBomUtf16Be = "UTF-16 BE (по метке порядка байтов)";
+std::string SummaryEntries(long long entries, long long lines);
+std::string SummarySeparator(std::string_view separator);
+inline constexpr const char* kSummaryNoSeparator =
+    "Разделитель: общего нет (третьи строки разные или записей мало).\n";
+std::string SummaryEncoding(std::string_view encoding);
+std::string SummaryDuplicates(long long count, std::string_view examples);
+std::string SummaryNotShown(long long count);
+inline constexpr const char* kSummaryNothingFound = "Ничего не найдено.\n";
+std::string SummaryWarnings(long long count);
+
+inline constexpr const char* kAboutFileNotRead = "Не удалось прочитать файл с текстом о словаре";
+std::string AboutFileNotUtf8(std::string_view file, long long line);
+inline constexpr const char* kOutputNotPlaced = "Не удалось поставить файл словаря на место";
+std::string EntriesWritten(long long entries);
+
+// The progress line's name of a pass (1 words, 2 definitions, 3 media), and its speed's unit.
+const char* PassName(int pass);
+inline constexpr const char* kEntriesPerSecond = " записей/с";
+
+// ---- end of --check's summary, the compile's own lines, the progress line --------------------
+
 }  // namespace tolvek::clitext

@@ -50,13 +50,12 @@ std::optional<int> ReadAboutFile(CommandLine& line, UiUpdateSink& sink) {
     if (line.aboutFile.empty()) return std::nullopt;
     std::string reason;
     if (!ReadWholeFile(line.aboutFile, sqlite::LengthLimit(), line.request.about, reason)) {
-        sink.Send(UiUpdate::Log(logtext::FileFailure(
-            "Не удалось прочитать файл с текстом о словаре", line.aboutFile, reason)));
+        sink.Send(UiUpdate::Log(
+            logtext::FileFailure(clitext::kAboutFileNotRead, line.aboutFile, reason)));
         return 1;
     }
     if (const long long bad = FirstLineNotUtf8(line.request.about))
-        return UsageError("файл параметра --about-file \"" + DecodeUtf8(line.aboutFile) +
-                          "\" не в кодировке UTF-8 (строка " + std::to_string(bad) + ")");
+        return UsageError(clitext::AboutFileNotUtf8(DecodeUtf8(line.aboutFile), bad));
     return std::nullopt;
 }
 
@@ -153,8 +152,7 @@ int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& inter
     }
     if (!placed) {
         if (!reason.empty())
-            error = logtext::FileFailure("Не удалось поставить файл словаря на место",
-                                         PathToUtf8(plan.file), reason);
+            error = logtext::FileFailure(clitext::kOutputNotPlaced, PathToUtf8(plan.file), reason);
         if (!error.empty()) sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));
         return 1;
     }
@@ -244,7 +242,7 @@ int ConvertCommand(CommandLine& line, InterruptGuard& interrupts) {
         return false;
     });
     if (!placed) return failed(std::move(error));
-    sink.Send(UiUpdate::Log("Записей: " + std::to_string(outcome.entries) + "."));
+    sink.Send(UiUpdate::Log(clitext::EntriesWritten(outcome.entries)));
     return PrintPath(out, interrupts);
 }
 

@@ -1,5 +1,7 @@
 #include "cli/terminal_sink.h"
 
+#include "cli/cli_texts.h"
+
 #include <algorithm>
 
 #include "cli/terminal_text.h"
@@ -15,11 +17,6 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 // What a quiet run still shows: the problems, a missing media file among them.
 bool IsWarningOrError(UiUpdate::Meaning meaning) {
     return meaning == UiUpdate::Meaning::Warning || meaning == UiUpdate::Meaning::Error;
-}
-
-const char* PassName(int pass) {
-    static const char* const kNames[] = {"", "слова", "определения", "мультимедиа", ""};
-    return kNames[pass];
 }
 
 }  // namespace
@@ -97,7 +94,7 @@ void TerminalSink::DrawProgress() {
     if (pass_ == UiUpdate::Pass::Words && source_) position_ = std::max(0, source_->Percent());
 
     std::string tail =
-        "] " + std::to_string(position_) + " %  " + PassName(static_cast<int>(pass_));
+        "] " + std::to_string(position_) + " %  " + clitext::PassName(static_cast<int>(pass_));
     if (!counter_.empty()) {
         const double seconds = std::chrono::duration<double>(now - passStarted_).count();
         const long long entries = std::atoll(counter_.c_str());
@@ -105,7 +102,7 @@ void TerminalSink::DrawProgress() {
         if (seconds > 0.2)
             tail.append("  ")
                 .append(std::to_string(static_cast<long long>(entries / seconds)))
-                .append(" записей/с");
+                .append(clitext::kEntriesPerSecond);
     }
     // A narrow console shortens the bar first; ProgressLine cuts what still does not fit.
     if (columns_) line_.Fit(columns_());

@@ -11,4 +11,18 @@ namespace tolvek::formattext {
 // reason, when it gave one).
 std::string MediaArchiveUnreadable(std::string_view reason);
 
+// XML that an XDXF reader cannot go past, and XDXF's own problems.
+std::string XmlElementNotClosed(std::string_view name);
+inline constexpr const char* kXmlTextTooLong = "XML: слишком длинный текст без разметки";
+std::string XmlEndedInside(std::string_view what);
+inline constexpr const char* kXmlComment = "комментария «<!--»";
+std::string XmlEndedInsideTag(std::string_view quotedTag);
+std::string XmlTagNotRead(std::string_view quotedTag);
+std::string XmlCloseWithoutOpen(std::string_view name);
+std::string XmlCloseNotExpected(std::string_view name, std::string_view expected);
+std::string XmlSecondRoot(std::string_view name);
+inline constexpr const char* kXdxfNoRoot = "это не XDXF: в файле нет элемента <xdxf>";
+std::string XdxfOtherRoot(std::string_view name);
+inline constexpr const char* kXdxfArticleWithoutKey = "статья без ключа <k>: пропущена";
+
 }  // namespace tolvek::formattext

@@ -1,5 +1,7 @@
 #include "formats/xdxf_reader.h"
 
+#include "formats/format_texts.h"
+
 #include "formats/markup_entities.h"
 #include "formats/xml_tokenizer.h"
 #include "platform/utf8.h"
@@ -73,7 +75,7 @@ bool XdxfReader::Impl::Token() {
     XmlToken token;
     switch (tokens_.Next(token)) {
         case XmlTokenizer::Step::End:
-            if (!tokens_.SawRoot()) Fatal("это не XDXF: в файле нет элемента <xdxf>");
+            if (!tokens_.SawRoot()) Fatal(formattext::kXdxfNoRoot);
             stopped_ = true;
             return false;
         case XmlTokenizer::Step::Malformed:
@@ -89,7 +91,7 @@ bool XdxfReader::Impl::Token() {
             break;
         case XmlToken::Kind::Start:
             if (token.depth == 1 && token.tag->name != "xdxf") {
-                Fatal("это не XDXF: первый элемент — <" + token.tag->name + ">, а не <xdxf>");
+                Fatal(formattext::XdxfOtherRoot(token.tag->name));
                 return false;
             }
             Start(token);
@@ -182,7 +184,7 @@ void XdxfReader::Impl::EndArticle() {
     inArticle_ = false;
     const std::string definition = article_.Finish();
     if (article_.Keys().empty()) {
-        Problem("статья без ключа <k>: пропущена", articleLine_, articleOffset_);
+        Problem(formattext::kXdxfArticleWithoutKey, articleLine_, articleOffset_);
         return;
     }
     for (const auto& key : article_.Keys()) {

@@ -1,5 +1,7 @@
 #include "formats/xml_tokenizer.h"
 
+#include "formats/format_texts.h"
+
 #include <vector>
 
 namespace tolvek {
@@ -125,15 +127,14 @@ XmlTokenizer::Step XmlTokenizer::Token(XmlToken& token) {
     while (pos_ >= buf_.size()) {
         if (!Fill() && pos_ >= buf_.size()) {
             stopped_ = true;
-            if (!open_.empty())
-                return Malformed("XML: файл кончился, а элемент <" + open_.back() + "> не закрыт");
+            if (!open_.empty()) return Malformed(formattext::XmlElementNotClosed(open_.back()));
             return Step::End;
         }
     }
     if (buf_[pos_] != '<') {
         std::size_t end = Find("<");
         if (end == std::string::npos) {
-            if (!eof_) return Malformed("XML: слишком длинный текст без разметки");
+            if (!eof_) return Malformed(formattext::kXmlTextTooLong);
             end = buf_.size();
         }
         token.kind = XmlToken::Kind::Text;
@@ -148,16 +149,15 @@ XmlTokenizer::Step XmlTokenizer::Token(XmlToken& token) {
     // Markup that gives no token: passed over as an empty text.
     const auto skipPast = [&](std::string_view terminator, const char* what) {
         const std::size_t end = Find(terminator);
-        if (end == std::string::npos)
-            return Malformed(std::string("XML: файл кончился внутри ") + what);
+        if (end == std::string::npos) return Malformed(formattext::XmlEndedInside(what));
         token.kind = XmlToken::Kind::Text;
         pendingConsume_ = end + terminator.size() - pos_;
         return Step::Token;
     };
-    if (head.substr(0, 4) == "<!--") return skipPast("-->", "комментария «<!--»");
+    if (head.substr(0, 4) == "<!--") return skipPast("-->", formattext::kXmlComment);
     if (head == "<![CDATA[") {
         const std::size_t end = Find("]]>");
-        if (end == std::string::npos) return Malformed("XML: файл кончился внутри «<![CDATA[»");
+        if (end == std::string::npos) return Malformed(formattext::XmlEndedInside("«<![CDATA[»"));
         token.kind = XmlToken::Kind::CData;
         token.text = std::string_view(buf_).substr(pos_ + 9, end - pos_ - 9);
         pendingConsume_ = end + 3 - pos_;
@@ -167,12 +167,12 @@ XmlTokenizer::Step XmlTokenizer::Token(XmlToken& token) {
     if (head.substr(0, 2) == "<!") {
         // <!DOCTYPE …>, perhaps with declarations in brackets.
         std::size_t end = Find(">");
-        if (end == std::string::npos) return Malformed("XML: файл кончился внутри «<!»");
+        if (end == std::string::npos) return Malformed(formattext::XmlEndedInside("«<!»"));
         const std::size_t bracket = buf_.find('[', pos_);
         if (bracket != std::string::npos && bracket < end) {
             const std::size_t close = Find("]>");
             if (close == std::string::npos)
-                return Malformed("XML: файл кончился внутри «<!DOCTYPE»");
+                return Malformed(formattext::XmlEndedInside("«<!DOCTYPE»"));
             end = close + 1;
         }
         token.kind = XmlToken::Kind::Text;
@@ -181,28 +181,25 @@ XmlTokenizer::Step XmlTokenizer::Token(XmlToken& token) {
     }
     // A tag: read on until it is whole (a '>' may stand in a quoted value).
     if (Find(">") == std::string::npos)
-        return Malformed("XML: файл кончился внутри тега " +
-                         TagQuote(std::string_view(buf_).substr(pos_)));
+        return Malformed(
+            formattext::XmlEndedInsideTag(TagQuote(std::string_view(buf_).substr(pos_))));
     std::size_t length = 0;
     for (;;) {
         length = ReadMarkupTag(buf_, pos_, tag_);
         if (length != 0) break;
         if (buf_.size() - pos_ > kLongestTag || !Fill())
-            return Malformed("XML: не разобран тег " +
-                             TagQuote(std::string_view(buf_).substr(pos_)));
+            return Malformed(
+                formattext::XmlTagNotRead(TagQuote(std::string_view(buf_).substr(pos_))));
     }
     token.tag = &tag_;
     if (tag_.closing) {
-        if (open_.empty())
-            return Malformed("XML: закрывающий тег </" + tag_.name + "> без открывающего");
+        if (open_.empty()) return Malformed(formattext::XmlCloseWithoutOpen(tag_.name));
         if (open_.back() != tag_.name)
-            return Malformed("XML: закрывающий тег </" + tag_.name + "> там, где ждали </" +
-                             open_.back() + ">");
+            return Malformed(formattext::XmlCloseNotExpected(tag_.name, open_.back()));
         token.kind = XmlToken::Kind::End;
         open_.pop_back();
     } else {
-        if (open_.empty() && sawRoot_)
-            return Malformed("XML: второй корневой элемент <" + tag_.name + ">");
+        if (open_.empty() && sawRoot_) return Malformed(formattext::XmlSecondRoot(tag_.name));
         sawRoot_ = true;
         open_.push_back(tag_.name);
         token.kind = XmlToken::Kind::Start;
