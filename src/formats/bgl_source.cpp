@@ -133,13 +133,9 @@ bool BglSource::ReadInfo() {
                 case 0x30:
                 case 0x31:
                     // Flags, a count of UTF-16 units, two zero bytes, then the text.
-                    if (value.size() > 8 && value[0] == 0 && value[1] == 1) {
-                        std::string text;
-                        TextDecoder decoder(TextEncoding::Utf16Le, 0);
-                        decoder.Append(value.substr(8), text);
-                        decoder.Finish(text);
-                        (code == 0x30 ? info.wideTitle : info.wideAuthor) = std::move(text);
-                    }
+                    if (value.size() > 8 && value[0] == 0 && value[1] == 1)
+                        (code == 0x30 ? info.wideTitle : info.wideAuthor) =
+                            DecodeUtf16Le(value.substr(8));
                     break;
                 default:
                     break;

@@ -27,14 +27,6 @@ std::uint32_t Be32(std::string_view b, std::size_t at) {
            p[3];
 }
 
-std::string Utf16ToUtf8(std::string_view bytes) {
-    std::string out;
-    TextDecoder decoder(TextEncoding::Utf16Le, 0);
-    decoder.Append(bytes, out);
-    decoder.Finish(out);
-    return out;
-}
-
 // An attribute's value with its character references resolved.
 std::string AttributeValue(std::string_view raw) {
     std::string out;
@@ -210,7 +202,7 @@ bool MdictFile::ReadHeader(SourceFailure& failure) {
     if (!MdictSumMatches(stored, static_cast<std::uint32_t>(computed)))
         return Fail(failure, Problem::ChecksumWrong, 4);
     text.resize(size);
-    if (!ParseRoot(Utf16ToUtf8(text), header_)) return Fail(failure, Problem::MdictHeaderBad, 4);
+    if (!ParseRoot(DecodeUtf16Le(text), header_)) return Fail(failure, Problem::MdictHeaderBad, 4);
     const std::string_view version = header_.Value("GeneratedByEngineVersion");
     version_ = VersionTenths(version);
     if (version_ < 10 || version_ >= 30) {

@@ -1,5 +1,7 @@
 #include "formats/mdict_resources.h"
 
+#include "formats/key_hash.h"
+
 #include <algorithm>
 
 #include "formats/html_media.h"
@@ -8,26 +10,7 @@
 #include "platform/path_text.h"
 
 namespace tolvek {
-namespace {
-
-std::uint64_t Hash(std::string_view bytes) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-std::string KeyText(std::string_view utf16) {
-    std::string text;
-    TextDecoder decoder(TextEncoding::Utf16Le, 0);
-    decoder.Append(utf16, text);
-    decoder.Finish(text);
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 MdictResources::MdictResources() = default;
 MdictResources::~MdictResources() = default;
@@ -72,7 +55,8 @@ bool MdictResources::Open(const std::vector<std::string>& utf8Paths, SourceFailu
             if (have) {
                 const std::uint64_t end =
                     more && nextOffset >= offset ? nextOffset : file->RecordsSize();
-                places_.push_back({Hash(MdictResourceKey(KeyText(key))), {k, offset, end}});
+                places_.push_back(
+                    {KeyHash(MdictResourceKey(DecodeUtf16Le(key))), {k, offset, end}});
             }
             if (!more) break;
             offset = nextOffset;
@@ -87,7 +71,7 @@ bool MdictResources::Open(const std::vector<std::string>& utf8Paths, SourceFailu
 }
 
 bool MdictResources::Find(std::string_view name, Resource& found) const {
-    const std::uint64_t hash = Hash(MdictResourceKey(name));
+    const std::uint64_t hash = KeyHash(MdictResourceKey(name));
     const auto place = std::lower_bound(places_.begin(), places_.end(), Place{hash, {}});
     if (place == places_.end() || place->hash != hash) return false;
     found = place->resource;

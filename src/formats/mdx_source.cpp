@@ -1,5 +1,7 @@
 #include "formats/mdx_source.h"
 
+#include "formats/key_hash.h"
+
 #include <algorithm>
 
 #include "formats/html_media.h"
@@ -14,15 +16,6 @@ namespace {
 constexpr std::string_view kLink = "@@@LINK=";
 // A chain of links longer than this is a loop.
 constexpr int kMaxLinks = 8;
-
-std::uint64_t Hash(std::string_view bytes) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // Whether an article may name a picture or a sound; most name none and are copied as they are.
 bool HasMedia(std::string_view html) {
@@ -164,9 +157,7 @@ std::string MdxSource::Text(std::string_view bytes) {
     std::string text;
     const MdictEncoding& encoding = file_.Encoding();
     if (encoding.utf16) {
-        TextDecoder decoder(TextEncoding::Utf16Le, 0);
-        decoder.Append(bytes, text);
-        decoder.Finish(text);
+        text = DecodeUtf16Le(bytes);
     } else if (ansi_) {
         ansi_->Append(bytes, text);
     } else {
@@ -221,7 +212,7 @@ bool MdxSource::BuildPlaces() {
         if (have) {
             const std::uint64_t end =
                 more && following.offset > key.offset ? following.offset : file_.RecordsSize();
-            places_.push_back({Hash(Text(key.bytes)), key.offset, end});
+            places_.push_back({KeyHash(Text(key.bytes)), key.offset, end});
         }
         if (!more) break;
         std::swap(key, following);
@@ -234,7 +225,7 @@ bool MdxSource::BuildPlaces() {
 
 bool MdxSource::FindKey(std::string_view target, Place& place) {
     if (!placesBuilt_ && !BuildPlaces()) return false;
-    const std::uint64_t hash = Hash(target);
+    const std::uint64_t hash = KeyHash(target);
     const auto found = std::lower_bound(places_.begin(), places_.end(), Place{hash, 0, 0});
     if (found == places_.end() || found->hash != hash) return false;
     place = *found;

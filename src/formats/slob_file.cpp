@@ -1,5 +1,7 @@
 #include "formats/slob_file.h"
 
+#include "formats/key_hash.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,15 +22,6 @@ std::uint64_t Be(std::string_view bytes) {
     return n;
 }
 
-std::uint64_t Hash(std::string_view bytes) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 bool IsText(std::string_view type) {
     return type.starts_with("text/html") || type.starts_with("text/plain");
 }
@@ -41,14 +34,14 @@ bool SlobFile::ListResources(SourceFailure& failure) {
     for (std::uint32_t k = 0; k < refCount_; ++k) {
         if (!ReadRef(k, ref, failure)) return false;
         if (!IsText(ContentType(ref.bin, ref.item)))
-            resources_.push_back({Hash(ref.key), ref.bin, ref.item});
+            resources_.push_back({KeyHash(ref.key), ref.bin, ref.item});
     }
     std::stable_sort(resources_.begin(), resources_.end());
     return true;
 }
 
 bool SlobFile::FindResource(std::string_view name, Ref& ref) const {
-    const std::uint64_t hash = Hash(name);
+    const std::uint64_t hash = KeyHash(name);
     const auto found = std::lower_bound(resources_.begin(), resources_.end(), Resource{hash, 0, 0});
     if (found == resources_.end() || found->hash != hash) return false;
     ref.bin = found->bin;

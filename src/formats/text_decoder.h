@@ -84,4 +84,11 @@ class TextDecoder {
     std::uint64_t badCount_ = 0;
 };
 
+// A whole text in UTF-16 LE (a key, a header's value) as UTF-8, what is no text as U+FFFD.
+inline std::string DecodeUtf16Le(std::string_view bytes) {
+    std::string out;
+    TextDecoder(TextEncoding::Utf16Le, 0).AppendWhole(bytes, out);
+    return out;
+}
+
 }  // namespace tolvek
