@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bgl_fixtures.h"
-#include "compile/compilation_run.h"
+#include "compiled_rows.h"
 #include "format_fixtures.h"
 #include "formats/source_format.h"
 #include "test_support.h"
@@ -25,38 +25,7 @@ using test::WriteFile;
 using Texts = std::vector<std::string>;
 using Records = std::vector<test::BglRecordBytes>;
 
-struct Compiled {
-    RunOutcome outcome;
-    std::string log;
-    Texts words, definitions;
-    Texts properties;  // author, full name, about
-};
-
-Compiled Compile(const TempDir& dir, const fs::path& source, bool multimedia = false) {
-    CompileRequest request;
-    request.sourcePath = source.string();
-    request.multimedia = multimedia;
-    const fs::path out = dir / "out";
-    fs::create_directories(out);
-    test::RecordingSink sink;
-    Compiled compiled;
-    compiled.outcome = CompilationRun(sink, [] {
-                           return LocalDateTime{2020, 1, 2, 3, 4, 5, 0};
-                       }).Run(request, {out, {}});
-    for (const std::string& line : sink.Logs())
-        compiled.log += line + "\n";
-    if (!compiled.outcome.completed) return compiled;
-    for (const auto& row : Query(compiled.outcome.file, "SELECT word FROM words ORDER BY rowid"))
-        compiled.words.push_back(row[0]);
-    for (const auto& row :
-         Query(compiled.outcome.file, "SELECT description FROM descriptions ORDER BY rowid"))
-        compiled.definitions.push_back(row[0]);
-    for (const auto& row :
-         Query(compiled.outcome.file,
-               "SELECT author_name, full_caption, dictionary_about FROM properties"))
-        compiled.properties = row;
-    return compiled;
-}
+using Compiled = test::CompiledRows;
 
 // An English-Russian glossary in Babylon's code pages: keys in windows-1252, definitions in
 // windows-1251.
@@ -90,7 +59,7 @@ TEST(BglFormat, CharsetsAlternatesFieldsAndProperties) {
         SCOPED_TRACE(zeroCrc ? "the gzip trailer's CRC left at 0" : "a whole gzip trailer");
         TempDir dir;
         WriteFile(dir / "g.bgl", test::BglBytes(EnglishRussian(), zeroCrc));
-        const Compiled compiled = Compile(dir, dir / "g.bgl");
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "g.bgl");
         ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
         EXPECT_EQ(compiled.words, (Texts{"CAT", "KITTY", "CAFÉ", "IPA", "GO", "MAKE DO", "PIC",
                                          "LONG", "LONGER", "TAG GED &"}));
@@ -100,7 +69,7 @@ TEST(BglFormat, CharsetsAlternatesFieldsAndProperties) {
                          "on<br>идти",
                          "<i><font color='green'>verb</font></i> go on<br>идти", "<5>A1.png</5>",
                          "длинный", "длинный", "x"}));
-        EXPECT_EQ(compiled.properties,
+        EXPECT_EQ((Texts{compiled.author, compiled.fullName, compiled.about}),
                   (Texts{"A. Author <author@example.org>", "Test glossary", "About\r\nit"}));
         EXPECT_NE(compiled.log.find("Формат источника: Babylon (BGL), кодировка windows-1251"),
                   std::string::npos)
@@ -111,7 +80,7 @@ TEST(BglFormat, CharsetsAlternatesFieldsAndProperties) {
 TEST(BglFormat, ItsPicturesAreItsEmbeddedFiles) {
     TempDir dir;
     WriteFile(dir / "g.bgl", test::BglBytes(EnglishRussian()));
-    const Compiled compiled = Compile(dir, dir / "g.bgl", true);
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "g.bgl", test::WithMedia());
     ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
     EXPECT_EQ(Query(compiled.outcome.file,
                     "SELECT word_id, internal_name, mm_content FROM multimedia ORDER BY rowid"),
@@ -124,7 +93,7 @@ TEST(BglFormat, AGlossaryInUtf8AndOneFoundByItsSignature) {
               test::BglBytes({{3, BglProperty(0x11, std::string("\0\0\x80\0", 4))},
                               {1, BglEntry("ёж", "hedgehog, <b>ёжик</b>")}}));
     EXPECT_EQ(DetectSourceFormat((dir / "glossary.dat").string()), SourceFormat::Bgl);
-    const Compiled compiled = Compile(dir, dir / "glossary.dat");
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "glossary.dat");
     ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
     EXPECT_EQ(compiled.words, Texts{"ЁЖ"});
     EXPECT_EQ(compiled.definitions, Texts{"hedgehog, <b>ёжик</b>"});
@@ -153,7 +122,7 @@ TEST(BglFormat, DamagedGlossariesSayWhatAndWhereAndLeaveNoFile) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir / "g.bgl", c.bytes);
-        const Compiled compiled = Compile(dir, dir / "g.bgl");
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "g.bgl");
         if (c.message.empty()) {
             // An entry whose own sizes run past it is skipped with a word, not a failure.
             EXPECT_NE(compiled.log.find("обрывается раньше своего конца"), std::string::npos)

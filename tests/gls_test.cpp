@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/compilation_run.h"
+#include "compiled_rows.h"
 #include "formats/source_format.h"
 #include "test_support.h"
 
@@ -47,27 +47,15 @@ TEST(GlsFormat, HeadersAlternatesAndDefinitionsInTheirEncoding) {
         TempDir dir;
         WriteFile(dir / "g.gls", c.text);
         CompileRequest request;
-        request.sourcePath = (dir / "g.gls").string();
         request.encoding = c.encoding;
         request.codePage = c.codePage;
-        fs::create_directories(dir / "out");
-        test::RecordingSink sink;
-        const RunOutcome outcome = CompilationRun(sink, [] {
-                                       return LocalDateTime{2020, 1, 2, 3, 4, 5, 0};
-                                   }).Run(request, {dir / "out", {}});
-        ASSERT_TRUE(outcome.completed);
-        Texts words, definitions;
-        for (const auto& row : Query(outcome.file, "SELECT word FROM words ORDER BY rowid"))
-            words.push_back(row[0]);
-        for (const auto& row :
-             Query(outcome.file, "SELECT description FROM descriptions ORDER BY rowid"))
-            definitions.push_back(row[0]);
-        EXPECT_EQ(words, (Texts{"CAT", "KITTY", "DOG"}));
-        EXPECT_EQ(definitions, (Texts{"<b>кошка</b><br>pet <5>c.png</5>",
-                                      "<b>кошка</b><br>pet <5>c.png</5>", "собака"}));
-        EXPECT_EQ(Query(outcome.file,
-                        "SELECT author_name, full_caption, dictionary_about FROM properties"),
-                  (std::vector<Texts>{{"A. Author", "Test GLS", "About it"}}));
+        const test::CompiledRows compiled = test::CompileRows(dir.path(), dir / "g.gls", request);
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+        EXPECT_EQ(compiled.words, (Texts{"CAT", "KITTY", "DOG"}));
+        EXPECT_EQ(compiled.definitions, (Texts{"<b>кошка</b><br>pet <5>c.png</5>",
+                                               "<b>кошка</b><br>pet <5>c.png</5>", "собака"}));
+        EXPECT_EQ((Texts{compiled.author, compiled.fullName, compiled.about}),
+                  (Texts{"A. Author", "Test GLS", "About it"}));
     }
 }
 

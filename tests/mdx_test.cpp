@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/compilation_run.h"
+#include "compiled_rows.h"
 #include "formats/mdict_resources.h"
 #include "formats/source_format.h"
 #include "mdict_fixtures.h"
@@ -22,40 +22,7 @@ using test::TempDir;
 using test::WriteFile;
 using Texts = std::vector<std::string>;
 
-struct Compiled {
-    RunOutcome outcome;
-    std::string log;
-    Texts words, definitions;
-    std::string fullName, about;
-};
-
-Compiled Compile(const TempDir& dir, const fs::path& source, bool multimedia = false) {
-    CompileRequest request;
-    request.sourcePath = source.string();
-    request.multimedia = multimedia;
-    const fs::path out = dir / "out";
-    fs::create_directories(out);
-    test::RecordingSink sink;
-    Compiled compiled;
-    compiled.outcome = CompilationRun(sink, [] {
-                           return LocalDateTime{2020, 1, 2, 3, 4, 5, 0};
-                       }).Run(request, {out, {}});
-    for (const std::string& line : sink.Logs())
-        compiled.log += line + "\n";
-    if (!compiled.outcome.completed) return compiled;
-    for (const auto& row : Query(compiled.outcome.file, "SELECT word FROM words ORDER BY rowid"))
-        compiled.words.push_back(row[0]);
-    for (const auto& row :
-         Query(compiled.outcome.file, "SELECT description FROM descriptions ORDER BY rowid"))
-        compiled.definitions.push_back(row[0]);
-    const auto properties =
-        Query(compiled.outcome.file, "SELECT full_caption, dictionary_about FROM properties");
-    if (!properties.empty()) {
-        compiled.fullName = properties[0][0];
-        compiled.about = properties[0][1];
-    }
-    return compiled;
-}
+using Compiled = test::CompiledRows;
 
 std::vector<test::MdictEntry> Entries(bool utf16) {
     std::vector<test::MdictEntry> entries = {
@@ -106,7 +73,7 @@ TEST(MdxFormat, EveryVersionCompressionCipherAndEncodingGivesTheSameRows) {
         files.entries = Entries(files.utf16Keys());
         TempDir dir;
         WriteFile(dir / "d.mdx", test::MdictBytes(files));
-        const Compiled compiled = Compile(dir, dir / "d.mdx");
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "d.mdx");
         ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
         EXPECT_EQ(compiled.words, kWords);
         EXPECT_EQ(compiled.definitions, kDefinitions);
@@ -186,7 +153,7 @@ TEST(MdxFormat, CodePagesLinksStyleSheetAndPlainText) {
         c.set(files);
         TempDir dir;
         WriteFile(dir / "d.mdx", test::MdictBytes(files));
-        const Compiled compiled = Compile(dir, dir / "d.mdx");
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "d.mdx");
         ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
         EXPECT_EQ(compiled.words, c.words);
         EXPECT_EQ(compiled.definitions, c.definitions);
@@ -203,7 +170,7 @@ TEST(MdxFormat, FoundByItsHeaderWhateverItsName) {
     WriteFile(dir / "dictionary.bin", test::MdictBytes(files));
     EXPECT_EQ(DetectSourceFormat((dir / "dictionary.bin").string()), SourceFormat::Mdx);
     EXPECT_EQ(SourceFormatNamed("mdx"), SourceFormat::Mdx);
-    const Compiled compiled = Compile(dir, dir / "dictionary.bin");
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "dictionary.bin");
     ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
     EXPECT_EQ(compiled.words, kWords);
 }
@@ -262,7 +229,7 @@ TEST(MdxFormat, DamagedOrLockedFilesSayWhatAndWhereAndLeaveNoFile) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         WriteFile(dir / "d.mdx", c.make());
-        const Compiled compiled = Compile(dir, dir / "d.mdx");
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "d.mdx");
         EXPECT_FALSE(compiled.outcome.completed);
         EXPECT_NE(compiled.log.find(c.message), std::string::npos) << compiled.log;
         EXPECT_NE(compiled.log.find("d.mdx"), std::string::npos) << compiled.log;
@@ -332,7 +299,7 @@ TEST(MdxFormat, ItsMediaAreReadFromTheMddBesideIt) {
     mdd.entries = {{test::Utf16LeOf("\\img\\cat.png"), "PNG"},
                    {test::Utf16LeOf("\\snd\\cat.wav"), "RIFF"}};
     WriteFile(dir / "d.mdd", test::MdictBytes(mdd));
-    const Compiled compiled = Compile(dir, dir / "d.mdx", true);
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "d.mdx", test::WithMedia());
     ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
     EXPECT_EQ(
         Query(compiled.outcome.file,
@@ -346,7 +313,7 @@ TEST(MdxFormat, PicturesAndSoundsAreTheCompilesMediaReferences) {
     files.entries = {{"cat", "<a href=\"sound://cat.wav\">♫</a> <img src=\"img/cat.png\"/>"}};
     TempDir dir;
     WriteFile(dir / "d.mdx", test::MdictBytes(files));
-    const Compiled compiled = Compile(dir, dir / "d.mdx");
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "d.mdx");
     ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
     EXPECT_EQ(compiled.definitions, Texts{"♫<5>cat.wav</5> <5>img/cat.png</5>"});
 }

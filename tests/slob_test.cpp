@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/compilation_run.h"
+#include "compiled_rows.h"
 #include "formats/source_format.h"
 #include "slob_fixtures.h"
 #include "test_support.h"
@@ -20,35 +20,7 @@ using test::TempDir;
 using test::WriteFile;
 using Texts = std::vector<std::string>;
 
-struct Compiled {
-    RunOutcome outcome;
-    std::string log;
-    Texts words, definitions, properties;
-};
-
-Compiled Compile(const TempDir& dir, const fs::path& source, bool multimedia = false) {
-    CompileRequest request;
-    request.sourcePath = source.string();
-    request.multimedia = multimedia;
-    fs::create_directories(dir / "out");
-    test::RecordingSink sink;
-    Compiled compiled;
-    compiled.outcome = CompilationRun(sink, [] {
-                           return LocalDateTime{2020, 1, 2, 3, 4, 5, 0};
-                       }).Run(request, {dir / "out", {}});
-    for (const std::string& line : sink.Logs())
-        compiled.log += line + "\n";
-    if (!compiled.outcome.completed) return compiled;
-    for (const auto& row : Query(compiled.outcome.file, "SELECT word FROM words ORDER BY rowid"))
-        compiled.words.push_back(row[0]);
-    for (const auto& row :
-         Query(compiled.outcome.file, "SELECT description FROM descriptions ORDER BY rowid"))
-        compiled.definitions.push_back(row[0]);
-    for (const auto& row :
-         Query(compiled.outcome.file, "SELECT full_caption, dictionary_about FROM properties"))
-        compiled.properties = row;
-    return compiled;
-}
+using Compiled = test::CompiledRows;
 
 test::SlobFiles Dictionary() {
     test::SlobFiles files;
@@ -70,14 +42,14 @@ TEST(SlobFormat, EveryCompressionGivesTheTextItemsAndTags) {
         files.compression = compression;
         TempDir dir;
         WriteFile(dir / "d.slob", test::SlobBytes(files));
-        const Compiled compiled = Compile(dir, dir / "d.slob");
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "d.slob");
         ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
         // In the store's order: the first bin's keys, sorted, then the next bin's.
         EXPECT_EQ(compiled.words, (Texts{"CAT", "KITTY", "DOG", "ЁЖ"}));
         EXPECT_EQ(compiled.definitions,
                   (Texts{"<b>кошка</b> <5>~/img/cat.png</5>", "<b>кошка</b> <5>~/img/cat.png</5>",
                          "a dog &lt; a wolf<br>line", "hedgehog"}));
-        EXPECT_EQ(compiled.properties,
+        EXPECT_EQ((Texts{compiled.fullName, compiled.about}),
                   (Texts{"Test slob", "source: tests\r\nlicense.name: CC BY-SA"}));
     }
 }
@@ -85,7 +57,7 @@ TEST(SlobFormat, EveryCompressionGivesTheTextItemsAndTags) {
 TEST(SlobFormat, ItsPicturesAreItsOwnResources) {
     TempDir dir;
     WriteFile(dir / "d.slob", test::SlobBytes(Dictionary()));
-    const Compiled compiled = Compile(dir, dir / "d.slob", true);
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "d.slob", test::WithMedia());
     ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
     EXPECT_EQ(
         Query(compiled.outcome.file,
@@ -117,7 +89,7 @@ TEST(SlobFormat, DamagedFilesSayWhatAndLeaveNoFile) {
         SCOPED_TRACE(message);
         TempDir dir;
         WriteFile(dir / "d.slob", bytes);
-        const Compiled compiled = Compile(dir, dir / "d.slob");
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "d.slob");
         EXPECT_FALSE(compiled.outcome.completed);
         EXPECT_NE(compiled.log.find(message), std::string::npos) << compiled.log;
         EXPECT_TRUE(fs::is_empty(dir / "out"));
