@@ -29,12 +29,7 @@ BglStream::~BglStream() = default;
 
 bool BglStream::Fail(SourceFailure& failure, Problem problem, std::int64_t offset,
                      std::string detail) {
-    failure.step = SourceFailure::Step::Read;
-    failure.problem = problem;
-    failure.path = path_;
-    failure.offset = offset;
-    failure.detail = std::move(detail);
-    return false;
+    return FileFaulted(failure, problem, path_, offset, 0, std::move(detail));
 }
 
 bool BglStream::Open(const std::string& utf8Path, SourceFailure& failure, ReadProgress* progress) {
@@ -45,13 +40,8 @@ bool BglStream::Open(const std::string& utf8Path, SourceFailure& failure, ReadPr
     taken_ = 0;
     streamEnded_ = false;
     std::string reason;
-    if (!file_.Open(utf8Path, reason)) {
-        failure.step = SourceFailure::Step::Open;
-        failure.problem = Problem::None;
-        failure.path = utf8Path;
-        failure.reason = reason;
-        return false;
-    }
+    if (!file_.Open(utf8Path, reason))
+        return SystemFailed(failure, SourceFailure::Step::Open, utf8Path, reason);
     // The signature, then where the gzip stream starts, big-endian.
     unsigned char head[6];
     if (file_.ReadAt(head, sizeof head, 0, reason) != 6 || head[0] != 0x12 || head[1] != 0x34 ||
@@ -79,12 +69,8 @@ bool BglStream::Open(const std::string& utf8Path, SourceFailure& failure, ReadPr
         } while (c != 0);
     }
     if (flags & 2) at += 2;
-    if (!file_.Seek(at, reason)) {
-        failure.problem = Problem::None;
-        failure.path = path_;
-        failure.reason = reason;
-        return false;
-    }
+    if (!file_.Seek(at, reason))
+        return SystemFailed(failure, SourceFailure::Step::Read, path_, reason);
     inflater_ = std::make_unique<Inflater>();
     if (inflateInit2(&inflater_->z, -MAX_WBITS) != Z_OK)
         return Fail(failure, Problem::BrokenCompression, at, "inflateInit2");
@@ -108,13 +94,7 @@ bool BglStream::Fill(std::size_t wanted, SourceFailure& failure) {
             raw_.resize(kRead);
             std::string reason;
             const std::int64_t got = file_.Read(raw_.data(), raw_.size(), reason);
-            if (got < 0) {
-                failure.step = SourceFailure::Step::Read;
-                failure.problem = Problem::None;
-                failure.path = path_;
-                failure.reason = reason;
-                return false;
-            }
+            if (got < 0) return SystemFailed(failure, SourceFailure::Step::Read, path_, reason);
             if (got == 0) {
                 // The deflate stream ends without its last block: the file is cut short.
                 return Fail(failure, Problem::BrokenCompression, file_.Identity().size);

@@ -128,13 +128,7 @@ std::string_view MdictHeader::Value(std::string_view name) const {
 
 bool MdictFile::Fail(SourceFailure& failure, Problem problem, std::int64_t offset, long long value,
                      std::string detail) {
-    failure.step = SourceFailure::Step::Read;
-    failure.problem = problem;
-    failure.path = path_;
-    failure.offset = offset;
-    failure.value = value;
-    failure.detail = std::move(detail);
-    return false;
+    return FileFaulted(failure, problem, path_, offset, value, std::move(detail));
 }
 
 bool MdictFile::ReadBytes(std::int64_t offset, std::uint64_t size, std::string& out,
@@ -148,13 +142,7 @@ bool MdictFile::ReadBytes(std::int64_t offset, std::uint64_t size, std::string& 
         std::string reason;
         const std::int64_t got = file_.ReadAt(out.data() + done, size - done,
                                               offset + static_cast<std::int64_t>(done), reason);
-        if (got < 0) {
-            failure.step = SourceFailure::Step::Read;
-            failure.problem = Problem::None;
-            failure.path = path_;
-            failure.reason = reason;
-            return false;
-        }
+        if (got < 0) return SystemFailed(failure, SourceFailure::Step::Read, path_, reason);
         if (got == 0) return Fail(failure, Problem::SectionPastEnd, offset, fileSize_);
         done += static_cast<std::uint64_t>(got);
     }
@@ -172,13 +160,8 @@ std::uint64_t MdictFile::Number(std::string_view bytes, std::size_t& at) const {
 bool MdictFile::Open(const std::string& utf8Path, SourceFailure& failure) {
     path_ = utf8Path;
     std::string reason;
-    if (!file_.Open(utf8Path, reason)) {
-        failure.step = SourceFailure::Step::Open;
-        failure.problem = Problem::None;
-        failure.path = utf8Path;
-        failure.reason = reason;
-        return false;
-    }
+    if (!file_.Open(utf8Path, reason))
+        return SystemFailed(failure, SourceFailure::Step::Open, utf8Path, reason);
     fileSize_ = file_.Identity().size;
     keyBlocks_.clear();
     recordBlocks_.clear();

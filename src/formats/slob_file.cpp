@@ -51,12 +51,7 @@ bool SlobFile::FindResource(std::string_view name, Ref& ref) const {
 
 bool SlobFile::Fail(SourceFailure& failure, Problem problem, std::int64_t offset,
                     std::string detail) {
-    failure.step = SourceFailure::Step::Read;
-    failure.problem = problem;
-    failure.path = path_;
-    failure.offset = offset;
-    failure.detail = std::move(detail);
-    return false;
+    return FileFaulted(failure, problem, path_, offset, 0, std::move(detail));
 }
 
 bool SlobFile::Read(std::int64_t offset, std::size_t size, std::string& out,
@@ -81,13 +76,10 @@ bool SlobFile::Read(std::int64_t offset, std::size_t size, std::string& out,
             std::string reason;
             const std::int64_t got =
                 file_.ReadAt(block->bytes.data(), block->bytes.size(), start, reason);
-            if (got != static_cast<std::int64_t>(block->bytes.size())) {
-                failure.step = SourceFailure::Step::Read;
-                failure.problem = Problem::None;
-                failure.path = path_;
-                failure.reason = got < 0 ? reason : "short read";
-                return false;
-            }
+            if (got < 0) return SystemFailed(failure, SourceFailure::Step::Read, path_, reason);
+            // Fewer bytes than the file had when it was opened: it was cut meanwhile.
+            if (got != static_cast<std::int64_t>(block->bytes.size()))
+                return Fail(failure, Problem::SectionPastEnd, start + got, std::to_string(size_));
             block->start = start;
         }
         block->used = ++clock_;
@@ -108,13 +100,8 @@ std::uint64_t SlobFile::Number(std::int64_t offset, std::size_t bytes, SourceFai
 bool SlobFile::Open(const std::string& utf8Path, SourceFailure& failure) {
     path_ = utf8Path;
     std::string reason;
-    if (!file_.Open(utf8Path, reason)) {
-        failure.step = SourceFailure::Step::Open;
-        failure.problem = Problem::None;
-        failure.path = utf8Path;
-        failure.reason = reason;
-        return false;
-    }
+    if (!file_.Open(utf8Path, reason))
+        return SystemFailed(failure, SourceFailure::Step::Open, utf8Path, reason);
     size_ = file_.Identity().size;
     for (Block& b : blocks_)
         b.start = -1;

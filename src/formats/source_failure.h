@@ -63,4 +63,28 @@ struct SourceFailure {
     std::string detail;
 };
 
+// Fills `failure` with the system's own failure at `step` and its reason; false, for a reader
+// to return.
+inline bool SystemFailed(SourceFailure& failure, SourceFailure::Step step, std::string path,
+                         std::string reason) {
+    failure = {};
+    failure.step = step;
+    failure.path = std::move(path);
+    failure.reason = std::move(reason);
+    return false;
+}
+
+// Fills `failure` with a fault of the file itself, met while reading it; false, for a reader to
+// return.
+inline bool FileFaulted(SourceFailure& failure, SourceFailure::Problem problem, std::string path,
+                        std::int64_t offset, long long value = 0, std::string detail = {}) {
+    failure = {};
+    failure.problem = problem;
+    failure.path = std::move(path);
+    failure.offset = offset;
+    failure.value = value;
+    failure.detail = std::move(detail);
+    return false;
+}
+
 }  // namespace tolvek
