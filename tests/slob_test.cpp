@@ -79,7 +79,19 @@ TEST(SlobFormat, DamagedFilesSayWhatAndLeaveNoFile) {
     unknown.compression = "zstd";
     std::string broken = good;
     broken[broken.size() - 5] ^= 0x5A;
+    // The header's size is the file's, but its store is placed past the end.
+    const auto be64 = [](std::uint64_t value) {
+        std::string bytes;
+        for (int i = 7; i >= 0; --i)
+            bytes.push_back(static_cast<char>(value >> (8 * i)));
+        return bytes;
+    };
+    std::string storePastEnd = good;
+    const std::size_t sizeAt = storePastEnd.find(be64(good.size()));
+    ASSERT_NE(sizeAt, std::string::npos);
+    storePastEnd.replace(sizeAt - 8, 8, be64(good.size() + 1000));
     const std::pair<std::string, std::string> cases[] = {
+        {storePastEnd, "а файл длиной " + std::to_string(good.size()) + " байт кончается раньше"},
         {good.substr(0, good.size() - 1), "файл обрезан или дописан"},
         {test::SlobBytes(utf16), "словарь в кодировке utf-16"},
         {broken, "сжатые данные повреждены"},

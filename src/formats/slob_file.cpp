@@ -49,9 +49,9 @@ bool SlobFile::FindResource(std::string_view name, Ref& ref) const {
     return true;
 }
 
-bool SlobFile::Fail(SourceFailure& failure, Problem problem, std::int64_t offset,
+bool SlobFile::Fail(SourceFailure& failure, Problem problem, std::int64_t offset, long long value,
                     std::string detail) {
-    return FileFaulted(failure, problem, path_, offset, 0, std::move(detail));
+    return FileFaulted(failure, problem, path_, offset, value, std::move(detail));
 }
 
 bool SlobFile::Read(std::int64_t offset, std::size_t size, std::string& out,
@@ -59,7 +59,7 @@ bool SlobFile::Read(std::int64_t offset, std::size_t size, std::string& out,
     out.clear();
     if (offset < 0 || offset > size_ ||
         static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(size_ - offset))
-        return Fail(failure, Problem::SectionPastEnd, offset, std::to_string(size_));
+        return Fail(failure, Problem::SectionPastEnd, offset, size_);
     while (out.size() < size) {
         const std::int64_t at = offset + static_cast<std::int64_t>(out.size());
         const std::int64_t start = at / kBlock * kBlock;
@@ -79,7 +79,7 @@ bool SlobFile::Read(std::int64_t offset, std::size_t size, std::string& out,
             if (got < 0) return SystemFailed(failure, SourceFailure::Step::Read, path_, reason);
             // Fewer bytes than the file had when it was opened: it was cut meanwhile.
             if (got != static_cast<std::int64_t>(block->bytes.size()))
-                return Fail(failure, Problem::SectionPastEnd, start + got, std::to_string(size_));
+                return Fail(failure, Problem::SectionPastEnd, start + got, size_);
             block->start = start;
         }
         block->used = ++clock_;
@@ -130,10 +130,10 @@ bool SlobFile::Open(const std::string& utf8Path, SourceFailure& failure) {
     for (char c : encoding)
         lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
     if (lower != "utf-8" && lower != "utf8")
-        return Fail(failure, Problem::SlobEncodingUnsupported, 8 + 16, encoding);
+        return Fail(failure, Problem::SlobEncodingUnsupported, 8 + 16, 0, encoding);
     compression_ = SlobCompressionNamed(compression);
     if (compression_ == SlobCompression::Unknown)
-        return Fail(failure, Problem::SlobCompressionUnknown, 8 + 16, compression);
+        return Fail(failure, Problem::SlobCompressionUnknown, 8 + 16, 0, compression);
     const std::uint64_t tagCount = Number(at++, 1, failure, ok);
     if (!ok) return false;
     for (std::uint64_t k = 0; k < tagCount; ++k) {
@@ -154,20 +154,20 @@ bool SlobFile::Open(const std::string& utf8Path, SourceFailure& failure) {
     if (!ok) return false;
     at += 20;
     if (size != static_cast<std::uint64_t>(size_))
-        return Fail(failure, Problem::SlobSizeWrong, at - 8, std::to_string(size));
+        return Fail(failure, Problem::SlobSizeWrong, at - 8, 0, std::to_string(size));
     refCount_ = static_cast<std::uint32_t>(Number(at, 4, failure, ok));
     if (!ok) return false;
     refPositions_ = at + 4;
     refData_ = refPositions_ + 8 * static_cast<std::int64_t>(refCount_);
     if (storeOffset > static_cast<std::uint64_t>(size_))
-        return Fail(failure, Problem::SectionPastEnd, at, std::to_string(size_));
+        return Fail(failure, Problem::SectionPastEnd, at, size_);
     const auto store = static_cast<std::int64_t>(storeOffset);
     binCount_ = static_cast<std::uint32_t>(Number(store, 4, failure, ok));
     if (!ok) return false;
     binPositions_ = store + 4;
     binData_ = binPositions_ + 8 * static_cast<std::int64_t>(binCount_);
     if (binData_ > size_ || refData_ > size_)
-        return Fail(failure, Problem::SectionPastEnd, store, std::to_string(size_));
+        return Fail(failure, Problem::SectionPastEnd, store, size_);
     // Each bin's item count and content types, before its compressed bytes.
     binTypesStart_.clear();
     types_.clear();
@@ -200,7 +200,7 @@ bool SlobFile::ReadRef(std::uint32_t index, Ref& ref, SourceFailure& failure) {
     if (!ok) return false;
     if (position > static_cast<std::uint64_t>(size_ - refData_))
         return Fail(failure, Problem::SectionPastEnd, refPositions_ + 8 * std::int64_t{index},
-                    std::to_string(size_));
+                    size_);
     std::int64_t at = refData_ + static_cast<std::int64_t>(position);
     const std::uint64_t length = Number(at, 2, failure, ok);
     if (!ok || !Read(at + 2, length, ref.key, failure)) return false;
@@ -226,7 +226,7 @@ bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string& cont
         if (!ok || !Read(at + 4, length, stored_, failure)) return false;
         std::string detail;
         if (!DecodeSlobBin(compression_, stored_, kMaxBin, decoded_, detail))
-            return Fail(failure, Problem::BrokenCompression, at + 4, detail);
+            return Fail(failure, Problem::BrokenCompression, at + 4, 0, detail);
         decodedBin_ = bin;
     }
     // The decoded bin: each item's offset (4 bytes), then each item's length and bytes.

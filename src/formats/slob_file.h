@@ -47,7 +47,7 @@ class SlobFile {
   private:
     bool Read(std::int64_t offset, std::size_t size, std::string& out, SourceFailure& failure);
     bool Fail(SourceFailure& failure, SourceFailure::Problem problem, std::int64_t offset,
-              std::string detail = {});
+              long long value = 0, std::string detail = {});
     std::uint64_t Number(std::int64_t offset, std::size_t bytes, SourceFailure& failure, bool& ok);
 
     struct Block {
