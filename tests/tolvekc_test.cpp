@@ -1177,7 +1177,9 @@ TEST(Tolvekc, CheckReadsDslAndXdxf) {
 TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
     TempDir dir;
     fs::create_directories(dir / "d.dsl.files");
-    WriteFile(dir / "d.dsl", "cat\n\t[s]a.wav[/s] [s]b.wav[/s] [s]gone.wav[/s] [s]../x.wav[/s]\n");
+    // Two headwords share the card's body: its media are told once.
+    WriteFile(dir / "d.dsl",
+              "cat\nkitty\n\t[s]a.wav[/s] [s]b.wav[/s] [s]gone.wav[/s] [s]../x.wav[/s]\n");
     WriteFile(dir / "a.wav", "A");
     WriteFile(dir / "d.dsl.files.zip", test::Zip({{"b.wav", "B"}}));
     const ChildResult r = RunIn(dir, {"--check", "-m", "d.dsl"});
@@ -1191,7 +1193,7 @@ TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
                   "\").\n"
                   "d.dsl: предупреждение: файл мультимедиа \"../x.wav\" вне папки словаря: не "
                   "сохранён.\n"
-                  "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 2.\n")
+                  "Формат: DSL.\nЗаписей: 2.\nПредупреждений: 2.\n")
         << r.err;
 }
 

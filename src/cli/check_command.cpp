@@ -123,12 +123,15 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
             media = std::make_unique<MediaLocator>(MediaPlacesOf(format, request.sourcePath));
         KindCap<1> mediaCap;
         long long mediaWarnings = 0;
-        std::string working, name;
+        std::string working, name, checked;
         std::string_view word, definition;
         reading.Begin(EntrySource::Pass::Definitions, std::numeric_limits<long long>::max());
         while (reading.Next(word, definition) == EntrySource::Fetch::Entry) {
             printNotices();
             if (!media || definition.find("<5>") == std::string_view::npos) continue;
+            // A card's other headwords bring its body again: its media are told once.
+            if (definition == checked) continue;
+            checked.assign(definition);
             working.assign(definition);
             while (TakeMediaReference(working, name)) {
                 const std::string warning = FormatMediaWarning(media->Find(name), name);
