@@ -1,5 +1,7 @@
 #include "formats/dsl_headword.h"
 
+#include "formats/folded_blanks.h"
+
 #include <algorithm>
 
 #include "formats/dsl_markup.h"
@@ -47,18 +49,7 @@ std::vector<Segment> Segments(std::string_view line, std::string_view tilde, boo
 
 // Blanks run together as one, none at either end.
 std::string Folded(std::string_view text) {
-    std::string folded;
-    bool blank = false;
-    for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r') {
-            blank = !folded.empty();
-            continue;
-        }
-        if (blank) folded.push_back(' ');
-        blank = false;
-        folded.push_back(c);
-    }
-    return folded;
+    return FoldedBlanks(text, [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
 // A headword of letters and single blanks only, as most are: it is found by itself and shown as

@@ -1,5 +1,7 @@
 #include "formats/xdxf_html.h"
 
+#include "formats/folded_blanks.h"
+
 #include <algorithm>
 
 #include "formats/markup_entities.h"
@@ -16,18 +18,7 @@ std::string Trimmed(std::string_view text) {
 
 // Blanks and line ends run together as one blank, none at either end.
 std::string Folded(std::string_view text) {
-    std::string folded;
-    bool blank = false;
-    for (const char c : text) {
-        if (IsXmlSpace(c)) {
-            blank = !folded.empty();
-            continue;
-        }
-        if (blank) folded.push_back(' ');
-        blank = false;
-        folded.push_back(c);
-    }
-    return folded;
+    return FoldedBlanks(text, IsXmlSpace);
 }
 
 bool EndsWithBreak(std::string_view html) {
