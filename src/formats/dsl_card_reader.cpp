@@ -10,6 +10,9 @@
 namespace tolvek {
 namespace {
 
+// A line's room above this is not kept for the lines after it.
+constexpr std::size_t kKeptRoom = 1 << 20;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -75,7 +78,7 @@ DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
 
 DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
     if (haveLookahead_) {
-        line = std::move(lookahead_);
+        std::swap(line, lookahead_);
         haveLookahead_ = false;
         return Fetched::Line;
     }
@@ -221,15 +224,19 @@ void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::strin
     AddProblem(kind, at.number, at.input, std::move(text));
 }
 
+void DslCardReader::Keep(std::vector<Line>& lines, std::size_t& count, Line& line) {
+    if (count == lines.size()) lines.emplace_back();
+    std::swap(lines[count++], line);
+    if (line.text.capacity() > kKeptRoom) std::string().swap(line.text);
+}
+
 void DslCardReader::ReadCard() {
     ReadHeaders();
-    headwords_.clear();
-    body_.clear();
+    headwordCount_ = bodyCount_ = blankCount_ = 0;
     bool strayBody = false;  // indented lines without a headword, already reported
-    // Blank lines after a headword or a body line: between cards, or inside one, as the next
-    // line that is not blank tells.
-    std::vector<Line> blanks;
-    Line line;
+    // Blank lines after a headword or a body line (blanks_): between cards, or inside one, as
+    // the next line that is not blank tells.
+    Line& line = line_;
     for (;;) {
         const Fetched fetched = Fetch(line);
         if (fetched != Fetched::Line) {
@@ -238,58 +245,60 @@ void DslCardReader::ReadCard() {
             break;
         }
         if (IsBlankLine(line.text)) {
-            if (headwords_.empty()) {
+            if (headwordCount_ == 0) {
                 strayBody = false;
                 continue;
             }
-            blanks.push_back(std::move(line));
+            Keep(blanks_, blankCount_, line);
             continue;
         }
         const char first = line.text[0];
         if (IsBlank(first)) {
-            if (headwords_.empty()) {
+            if (headwordCount_ == 0) {
                 if (!strayBody)
                     AddProblem(DslProblem::Kind::BodyWithoutHeadword, line,
                                dsltext::BodyWithoutHeadword(line.text));
                 strayBody = true;
                 continue;
             }
-            const bool inBody = !body_.empty();
-            for (Line& blank : blanks) {
+            const bool inBody = bodyCount_ != 0;
+            for (std::size_t i = 0; i < blankCount_; ++i) {
+                Line& blank = blanks_[i];
                 AddProblem(DslProblem::Kind::BlankLineInCard, blank,
                            dsltext::BlankLineInCard(inBody));
                 if (inBody) {
                     blank.text.clear();
                     blank.indent = 0;
-                    body_.push_back(std::move(blank));
+                    Keep(body_, bodyCount_, blank);
                 }
             }
-            blanks.clear();
+            blankCount_ = 0;
             // The indent is skipped where the line is read, not moved out of a long line.
             line.indent = 0;
             while (IsBlank(line.text[line.indent]))
                 ++line.indent;
-            body_.push_back(std::move(line));
+            Keep(body_, bodyCount_, line);
             continue;
         }
-        if (first == '#' && headwords_.empty()) {
+        if (first == '#' && headwordCount_ == 0) {
             Directive(line);
             continue;
         }
-        if (!body_.empty()) {
-            lookahead_ = std::move(line);
+        if (bodyCount_ != 0) {
+            std::swap(lookahead_, line);
             haveLookahead_ = true;
             break;
         }
-        for (const Line& blank : blanks)
-            AddProblem(DslProblem::Kind::BlankLineInCard, blank, dsltext::BlankLineInCard(false));
-        blanks.clear();
+        for (std::size_t i = 0; i < blankCount_; ++i)
+            AddProblem(DslProblem::Kind::BlankLineInCard, blanks_[i],
+                       dsltext::BlankLineInCard(false));
+        blankCount_ = 0;
         line.text.resize(TrimmedEnd(line.text).size());
-        headwords_.push_back(std::move(line));
+        Keep(headwords_, headwordCount_, line);
         strayBody = false;
     }
-    if (headwords_.empty()) return;
-    if (body_.empty()) {
+    if (headwordCount_ == 0) return;
+    if (bodyCount_ == 0) {
         AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
                    dsltext::HeadwordWithoutBody(headwords_.front().text));
         return;
@@ -299,24 +308,23 @@ void DslCardReader::ReadCard() {
 
 void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
                                const std::shared_ptr<std::string>& bodyHtml) {
-    const DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde);
+    DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde, bodiesWanted_);
     if (headword.words.empty()) {
         AddProblem(DslProblem::Kind::NothingToFind, headwordLine,
                    dsltext::NothingToFind(headwordLine.text));
         return;
     }
     // The body is held once for all of a card's headwords: a card of a thousand headwords
-    // would otherwise hold a thousand copies.
+    // would otherwise hold a thousand copies. The words pass has no bodies to show it with.
     const std::shared_ptr<std::string> definition =
-        headword.showsMore
+        headword.showsMore && bodiesWanted_
             ? std::make_shared<std::string>("<b>" + headword.shownHtml + "</b><br>" + *bodyHtml)
             : bodyHtml;
-    for (const auto& word : headword.words) {
-        Item item;
-        item.word = word;
+    for (auto& word : headword.words) {
+        Item& item = items_.emplace_back();
+        item.word = std::move(word);
         item.line = headwordLine.number;
         item.definition = definition;
-        items_.push_back(std::move(item));
     }
 }
 
@@ -330,9 +338,11 @@ void DslCardReader::BuildCard() {
     };
     std::vector<Subentry> subentries;
     bool inSubentry = false;
-    DslMarkupWriter card(tilde);
+    DslMarkupWriter& card = card_;
+    card.Restart(tilde);
     card.SetAbbreviations(abbreviations_);
-    for (auto& line : body_) {
+    for (std::size_t i = 0; i < bodyCount_; ++i) {
+        const Line& line = body_[i];
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
             std::string_view rest = text;
@@ -343,7 +353,7 @@ void DslCardReader::BuildCard() {
             inSubentry = !rest.empty();
             if (inSubentry) {
                 subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
-                card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
+                if (bodiesWanted_) card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
@@ -358,9 +368,13 @@ void DslCardReader::BuildCard() {
         else
             card.AddLine(text);
     }
-    body_.clear();
-    const auto bodyHtml = std::make_shared<std::string>(card.Finish());
-    for (std::size_t i = 0; i < headwords_.size(); ++i)
+    // A long line's room is not kept while the card's entries are given.
+    for (std::size_t i = 0; i < bodyCount_; ++i)
+        if (body_[i].text.capacity() > kKeptRoom) std::string().swap(body_[i].text);
+    bodyCount_ = 0;
+    const auto bodyHtml =
+        std::make_shared<std::string>(bodiesWanted_ ? card.Finish() : std::string());
+    for (std::size_t i = 0; i < headwordCount_; ++i)
         AddEntries(headwords_[i], i == 0 ? std::string_view{} : tilde, bodyHtml);
     for (const auto& subentry : subentries) {
         if (subentry.lines.empty()) continue;
@@ -372,11 +386,13 @@ void DslCardReader::BuildCard() {
 }
 
 DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
-    while (items_.empty()) {
+    while (itemsTaken_ == items_.size()) {
+        items_.clear();
+        itemsTaken_ = 0;
         if (ended_) return Step::End;
         ReadCard();
     }
-    Item& item = items_.front();
+    Item& item = items_[itemsTaken_++];
     Step step = Step::Entry;
     if (item.problem) {
         problem = std::move(item.issue);
@@ -390,7 +406,6 @@ DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
             entry.definition.assign(*item.definition);
         entry.line = item.line;
     }
-    items_.pop_front();
     return step;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/dsl_lines.h"
+#include "formats/dsl_markup.h"
 
 // A DSL file's cards, one at a time, as entries: each headword of a card (each way its optional
 // parts let it be found) an entry with the card's body as HTML. Only the card being read is
@@ -122,6 +122,8 @@ class DslCardReader {
     void AddProblem(DslProblem::Kind kind, long long line, std::size_t input, std::string text);
     void AddEntries(const Line& headwordLine, std::string_view tilde,
                     const std::shared_ptr<std::string>& bodyHtml);
+    // Keeps `line` in `lines`, handing `line` the room of the line that stood there before.
+    void Keep(std::vector<Line>& lines, std::size_t& count, Line& line);
 
     std::vector<Input> inputs_;         // every file met, the dictionary first
     std::vector<std::size_t> reading_;  // the stack of files being read, innermost last
@@ -129,14 +131,24 @@ class DslCardReader {
     const DslAbbreviations* abbreviations_ = nullptr;
     bool bodiesWanted_ = true;
     DslHeaders headers_;
-    std::deque<Item> items_;
+    // Given from items_[itemsTaken_] on; both are emptied when all are given.
+    std::vector<Item> items_;
+    std::size_t itemsTaken_ = 0;
     Line lookahead_;
+    Line line_;  // the line being read, its room kept
     bool haveLookahead_ = false;
     bool headersRead_ = false;
     bool ended_ = false;
     std::string raw_;
+    // The card's lines are headwords_[0, headwordCount_) and body_[0, bodyCount_); the slots
+    // above keep their room for the lines of the next cards.
     std::vector<Line> headwords_;
+    std::size_t headwordCount_ = 0;
     std::vector<Line> body_;
+    std::size_t bodyCount_ = 0;
+    std::vector<Line> blanks_;
+    std::size_t blankCount_ = 0;
+    DslMarkupWriter card_{{}};
 };
 
 }  // namespace tolvek

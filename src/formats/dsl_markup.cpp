@@ -1,5 +1,7 @@
 #include "formats/dsl_markup.h"
 
+#include <array>
+
 #include "formats/dsl_abbreviations.h"
 #include "formats/markup_plain.h"
 #include "formats/media_markup.h"
@@ -11,6 +13,23 @@ namespace {
 // A lone CR (an old Mac line end inside a line) is a blank too: a definition is one line.
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
+}
+
+// What AddLine does with a byte of a line: text is copied in runs; a blank or a command ends
+// the run.
+enum LineByte : unsigned char { kLineText, kLineBlank, kLineCommand };
+
+constexpr std::array<LineByte, 256> kLineBytes = [] {
+    std::array<LineByte, 256> bytes{};
+    for (const char c : {' ', '\t', '\r'})
+        bytes[static_cast<unsigned char>(c)] = kLineBlank;
+    for (const char c : {'\\', '~', '^', '[', '<', '>'})
+        bytes[static_cast<unsigned char>(c)] = kLineCommand;
+    return bytes;
+}();
+
+LineByte LineByteOf(char c) {
+    return kLineBytes[static_cast<unsigned char>(c)];
 }
 
 bool IsTagNameChar(char c) {
@@ -110,6 +129,17 @@ char32_t TurnedCase(char32_t c) {
 
 DslMarkupWriter::DslMarkupWriter(std::string_view headword) : headword_(headword) {}
 
+void DslMarkupWriter::Restart(std::string_view headword) {
+    headword_.assign(headword);
+    writer_.Finish();
+    out_.clear();
+    margin_ = -1;
+    pendingBlank_ = false;
+    blockStart_ = true;
+    inReference_ = false;
+    lines_ = 0;
+}
+
 void DslMarkupWriter::Visible() {
     if (pendingBlank_ && !blockStart_) out_.push_back(' ');
     pendingBlank_ = false;
@@ -126,18 +156,18 @@ void DslMarkupWriter::Headword(bool turnFirstLetter) {
     Text(turnFirstLetter ? WithFirstCaseTurned(headword_) : headword_);
 }
 
-void DslMarkupWriter::OpenInline(std::string_view name, HtmlLook look) {
+void DslMarkupWriter::OpenInline(std::string_view name, const HtmlLook& look) {
     if (pendingBlank_ && !blockStart_) out_.push_back(' ');
     pendingBlank_ = false;
-    writer_.Open(name, std::move(look));
+    writer_.Open(name, look);
 }
 
 void DslMarkupWriter::StartBlock(int margin) {
     if (margin < 0 && margin_ < 0) return;
     writer_.Suspend();
-    if (margin_ >= 0) out_ += IndentLook(margin_).close;
+    if (margin_ >= 0) out_ += SharedIndentLook(margin_).close;
     margin_ = margin;
-    if (margin >= 0) out_ += IndentLook(margin).open;
+    if (margin >= 0) out_ += SharedIndentLook(margin).open;
     writer_.Resume();
     pendingBlank_ = false;
     blockStart_ = true;
@@ -194,15 +224,18 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
         case DslTagKind::Look:
             if (closing) {
                 writer_.Close(name);
-            } else {
-                HtmlLook look = StyleLook(row->style);
-                // A label that is an abbreviation of the dictionary shows its full form as a
-                // title: the attribute goes into the look's last tag.
-                if (row->style == HtmlStyle::Label && abbreviations_)
-                    look.open.insert(look.open.size() - 1,
-                                     abbreviations_->TitleAttribute(line.substr(end + 1)));
-                OpenInline(name, std::move(look));
+                break;
             }
+            // A label that is an abbreviation of the dictionary shows its full form as a
+            // title: the attribute goes into the look's last tag.
+            if (row->style == HtmlStyle::Label && abbreviations_) {
+                HtmlLook look = StyleLook(row->style);
+                look.open.insert(look.open.size() - 1,
+                                 abbreviations_->TitleAttribute(line.substr(end + 1)));
+                OpenInline(name, look);
+                break;
+            }
+            OpenInline(name, StyleLook(row->style));
             break;
         case DslTagKind::Colour:
             if (closing)
@@ -238,8 +271,8 @@ void DslMarkupWriter::Reference(std::string_view name, bool closing) {
         writer_.Close(name);
         return;
     }
-    HtmlLook look = StyleLook(HtmlStyle::Reference);
-    if (!look.open.empty()) OpenInline(name, std::move(look));
+    const HtmlLook& look = StyleLook(HtmlStyle::Reference);
+    if (!look.open.empty()) OpenInline(name, look);
 }
 
 void DslMarkupWriter::BeginLine() {
@@ -262,6 +295,18 @@ void DslMarkupWriter::AddLine(std::string_view line) {
     auto flush = [&](std::size_t end) { Text(line.substr(runStart, end - runStart)); };
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
+        const LineByte kind = LineByteOf(c);
+        if (kind == kLineText) {
+            ++i;
+            continue;
+        }
+        // A lone space between two characters of text is the blank the run would write
+        // anyway: it stays in the run instead of ending it.
+        if (c == ' ' && i > runStart && i + 1 < line.size() &&
+            LineByteOf(line[i + 1]) == kLineText) {
+            i += 2;
+            continue;
+        }
         std::size_t taken = 0;
         switch (c) {
             case ' ':
@@ -349,7 +394,7 @@ void DslMarkupWriter::AddLine(std::string_view line) {
 
 std::string DslMarkupWriter::Finish() {
     writer_.Finish();
-    if (margin_ >= 0) out_ += IndentLook(margin_).close;
+    if (margin_ >= 0) out_ += SharedIndentLook(margin_).close;
     margin_ = -1;
     return std::move(out_);
 }

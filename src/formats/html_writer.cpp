@@ -1,10 +1,15 @@
 #include "formats/html_writer.h"
 
+#include <array>
+
 #include "formats/markup_tag.h"
 #include "formats/media_markup.h"
 
 namespace tolvek {
 namespace {
+
+// Every style of HtmlStyle, the last being Reference.
+constexpr std::size_t kStyles = static_cast<std::size_t>(HtmlStyle::Reference) + 1;
 
 HtmlLook Tag(std::string_view name) {
     HtmlLook look;
@@ -13,9 +18,7 @@ HtmlLook Tag(std::string_view name) {
     return look;
 }
 
-}  // namespace
-
-HtmlLook StyleLook(HtmlStyle style) {
+HtmlLook MadeStyleLook(HtmlStyle style) {
     switch (style) {
         case HtmlStyle::Bold:
         case HtmlStyle::Translation:
@@ -51,6 +54,18 @@ HtmlLook StyleLook(HtmlStyle style) {
     return {};
 }
 
+}  // namespace
+
+const HtmlLook& StyleLook(HtmlStyle style) {
+    static const auto looks = [] {
+        std::array<HtmlLook, kStyles> made;
+        for (std::size_t i = 0; i < kStyles; ++i)
+            made[i] = MadeStyleLook(static_cast<HtmlStyle>(i));
+        return made;
+    }();
+    return looks[static_cast<std::size_t>(style)];
+}
+
 HtmlLook ColourLook(std::string_view colour) {
     std::string html = HtmlColour(colour);
     if (html.empty()) html = kDefaultColour;
@@ -60,6 +75,18 @@ HtmlLook ColourLook(std::string_view colour) {
 HtmlLook IndentLook(int em) {
     if (em <= 0) return {"<div>", "</div>"};
     return {"<div style='margin-left:" + std::to_string(em) + "em'>", "</div>"};
+}
+
+const HtmlLook& SharedIndentLook(int em) {
+    static const auto looks = [] {
+        std::array<HtmlLook, kMostSharedIndent + 1> made;
+        for (int i = 0; i <= kMostSharedIndent; ++i)
+            made[static_cast<std::size_t>(i)] = IndentLook(i);
+        return made;
+    }();
+    return looks[static_cast<std::size_t>(em < 0                   ? 0
+                                          : em > kMostSharedIndent ? kMostSharedIndent
+                                                                   : em)];
 }
 
 void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
@@ -113,7 +140,7 @@ bool AppendMediaReference(std::string_view name, std::string& out) {
 }
 
 void AppendReference(std::string_view text, std::string& out) {
-    const HtmlLook look = StyleLook(HtmlStyle::Reference);
+    const HtmlLook& look = StyleLook(HtmlStyle::Reference);
     out.append(look.open);
     AppendEscapedHtml(text, out);
     out.append(look.close);

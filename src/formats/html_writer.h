@@ -41,8 +41,12 @@ enum class HtmlStyle {
 // each row has a `name`.
 template <typename Row, std::size_t N>
 const Row* TagRowNamed(const Row (&rows)[N], std::string_view name) {
+    if (name.empty()) return nullptr;
+    // The first letter and the length tell most rows apart without a comparison of the names:
+    // a card's tags are looked up by the million.
     for (const Row& row : rows)
-        if (row.name == name) return &row;
+        if (row.name.size() == name.size() && row.name[0] == name[0] && row.name == name)
+            return &row;
     return nullptr;
 }
 
@@ -52,12 +56,17 @@ struct HtmlLook {
     std::string close;
 };
 
-HtmlLook StyleLook(HtmlStyle style);
+// The looks of styles and of the common indents are made once: a dictionary opens them by the
+// million.
+const HtmlLook& StyleLook(HtmlStyle style);
 // A font colour from a format's colour value (see HtmlColour); kDefaultColour when the value is
 // empty or no colour.
 HtmlLook ColourLook(std::string_view colour);
 // A block indented by `em` em; a plain block for 0.
 HtmlLook IndentLook(int em);
+// The same for the indents a format's markup can name (0 to kMostSharedIndent em), made once.
+inline constexpr int kMostSharedIndent = 9;
+const HtmlLook& SharedIndentLook(int em);
 
 // The open tags of one definition being written to `out`. Every tag is closed: a close tag of
 // a look not open writes nothing, one that closes a look opened before others closes those
