@@ -6,6 +6,9 @@ namespace tolvek {
 namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
+// A line of more than this is long: it changes hands instead of being copied, and its room is
+// made at once when its length is expected.
+constexpr std::size_t kLarge = 1 << 20;
 
 }  // namespace
 
@@ -42,14 +45,17 @@ bool DslDecodedLines::Fill() {
         ended_ = true;
         return false;
     }
+    // The room for the expected line and what its last piece holds after it.
+    if (text_.size() >= kLarge && text_.capacity() < expected_)
+        text_.reserve(expected_ + 2 * kPiece);
     decoder_.Append(std::string_view(piece.data(), got), text_);
     return true;
 }
 
 void DslDecodedLines::Take(std::size_t length, std::size_t next, std::string& line) {
+    if (length > longest_) longest_ = length;
     // A line that fills most of the text (one of many pieces) changes hands instead of being
     // copied, and only what follows it is kept.
-    constexpr std::size_t kLarge = 1 << 20;
     if (pos_ == 0 && length >= kLarge) {
         line.swap(text_);
         text_.assign(line, next, std::string::npos);

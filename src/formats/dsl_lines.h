@@ -27,6 +27,11 @@ class DslDecodedLines : public DslLineSource {
                     int unstatedCodePage);
     bool NextLine(std::string& line) override;
     const DslTextDecoder& decoder() const { return decoder_; }
+    // The longest line handed out so far, in bytes of UTF-8.
+    std::size_t LongestLine() const { return longest_; }
+    // A line of `bytes` may come (an earlier reading of the same file met one): a line longer
+    // than a piece gets that room at once instead of doubling its way to it.
+    void ExpectLongest(std::size_t bytes) { expected_ = bytes; }
 
   private:
     bool Fill();  // false at the end of the bytes
@@ -40,6 +45,8 @@ class DslDecodedLines : public DslLineSource {
     std::size_t pos_ = 0;
     std::size_t scanned_ = 0;  // no line end in text_ before it, from pos_ on
     std::vector<char> piece_;  // the bytes of one read
+    std::size_t longest_ = 0;
+    std::size_t expected_ = 0;
     bool ended_ = false;
 };
 

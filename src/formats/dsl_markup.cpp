@@ -291,6 +291,10 @@ void DslMarkupWriter::AddHtml(std::string_view html) {
 
 void DslMarkupWriter::AddLine(std::string_view line) {
     BeginLine();
+    // A long line's HTML is about as long as the line: its room is made at once, not by
+    // doubling (each time a copy and the kernel's faults for new pages).
+    constexpr std::size_t kLongLine = 1 << 20;
+    if (line.size() >= kLongLine) out_.reserve(out_.size() + line.size() + line.size() / 16);
     std::size_t runStart = 0;
     auto flush = [&](std::size_t end) { Text(line.substr(runStart, end - runStart)); };
     for (std::size_t i = 0; i < line.size();) {

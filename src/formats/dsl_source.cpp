@@ -1,5 +1,7 @@
 #include "formats/dsl_source.h"
 
+#include <algorithm>
+
 #include "formats/dsl_texts.h"
 #include "platform/ansi_code_page.h"
 
@@ -39,6 +41,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
         }
     }
     lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
+    lines_->ExpectLongest(longestLine_);
     const int unstatedCodePage = decoding_.encoding == SourceEncoding::Utf8
                                      ? 0
                                      : NamedOrSystemAnsiCodePage(decoding_.codePage);
@@ -58,6 +61,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
 }
 
 void DslSource::StopReading() {
+    if (lines_) longestLine_ = std::max(longestLine_, lines_->LongestLine());
     reader_.reset();
     includes_.reset();
     lines_.reset();
@@ -102,8 +106,9 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
                                     std::string& definition, SourceNotice& notice) {
     switch (step) {
         case DslCardReader::Step::Entry:
-            word = std::move(entry.word);
-            definition = std::move(entry.definition);
+            // Swapped, not moved: the entry keeps the room of the last for the next.
+            word.swap(entry.word);
+            definition.swap(entry.definition);
             return Got::Entry;
         case DslCardReader::Step::Problem:
             notice.kind = NoticeKindOf(problem.kind);
@@ -124,7 +129,7 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
         held_ = false;
         return Took(heldStep_, heldEntry_, heldProblem_, word, definition, notice);
     }
-    DslEntry entry;
+    DslEntry& entry = entry_;
     DslProblem problem;
     // The words pass stores no definition: writing the bodies' markup as HTML was half its
     // time. Whatever the reader tells of a card, it tells without them.
@@ -140,7 +145,7 @@ StreamedSource::Got DslSource::Advance(std::string& word, std::string& definitio
         notice.text = dsltext::BadBytes();
         held_ = true;
         heldStep_ = step;
-        heldEntry_ = std::move(entry);
+        std::swap(heldEntry_, entry);
         heldProblem_ = std::move(problem);
         return Got::Notice;
     }

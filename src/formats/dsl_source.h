@@ -41,6 +41,9 @@ class DslSource : public StreamedSource {
     DslAbbreviations abbreviations_;
     bool companionsRead_ = false;
     FoundProperties properties_;
+    DslEntry entry_;  // the entry being read, its room kept
+    // The longest line a reading met: the next makes its room at once.
+    std::size_t longestLine_ = 0;
     bool badReported_ = false;
     // A step read together with the first bad byte, given after the warning about it.
     bool held_ = false;

@@ -42,11 +42,15 @@ enum class HtmlStyle {
 template <typename Row, std::size_t N>
 const Row* TagRowNamed(const Row (&rows)[N], std::string_view name) {
     if (name.empty()) return nullptr;
-    // The first letter and the length tell most rows apart without a comparison of the names:
-    // a card's tags are looked up by the million.
-    for (const Row& row : rows)
-        if (row.name.size() == name.size() && row.name[0] == name[0] && row.name == name)
-            return &row;
+    // The length and the first letter tell most rows apart, and the few letters of a name are
+    // compared here rather than by a call each: a card's tags are looked up by the million.
+    for (const Row& row : rows) {
+        if (row.name.size() != name.size() || row.name[0] != name[0]) continue;
+        std::size_t same = 1;
+        while (same < name.size() && row.name[same] == name[same])
+            ++same;
+        if (same == name.size()) return &row;
+    }
     return nullptr;
 }
 
