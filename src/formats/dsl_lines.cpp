@@ -45,9 +45,21 @@ bool DslDecodedLines::Fill() {
         ended_ = true;
         return false;
     }
-    // The room for the expected line and what its last piece holds after it.
-    if (text_.size() >= kLarge && text_.capacity() < expected_)
-        text_.reserve(expected_ + 2 * kPiece);
+    consumed_ += got;
+    // A long line's room: the expected line's and what its last piece holds after it, or four
+    // times what it holds so far, but no more than the rest of the source could decode to (a
+    // unit of UTF-16 is at most three bytes of UTF-8). Each growth is a copy of the line and
+    // fresh pages for it: doubling was most of the reading of a line of 100 MB.
+    if (text_.size() >= kLarge && text_.capacity() - text_.size() < 2 * kPiece) {
+        std::size_t room = 4 * text_.size();
+        if (expected_ > text_.size()) {
+            room = expected_ + 2 * kPiece;
+        } else if (input_ > consumed_) {
+            const std::uint64_t rest = text_.size() + (input_ - consumed_) * 3 / 2 + 2 * kPiece;
+            if (rest < room) room = static_cast<std::size_t>(rest);
+        }
+        if (room > text_.capacity()) text_.reserve(room);
+    }
     decoder_.Append(std::string_view(piece.data(), got), text_);
     return true;
 }

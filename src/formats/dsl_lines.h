@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class DslDecodedLines : public DslLineSource {
     // A line of `bytes` may come (an earlier reading of the same file met one): a line longer
     // than a piece gets that room at once instead of doubling its way to it.
     void ExpectLongest(std::size_t bytes) { expected_ = bytes; }
+    // The bytes the source holds, when known: a long line's room grows by more than doubling,
+    // but never past what the rest of them could decode to.
+    void ExpectInput(std::uint64_t bytes) { input_ = bytes; }
 
   private:
     bool Fill();  // false at the end of the bytes
@@ -47,6 +51,8 @@ class DslDecodedLines : public DslLineSource {
     std::vector<char> piece_;  // the bytes of one read
     std::size_t longest_ = 0;
     std::size_t expected_ = 0;
+    std::uint64_t input_ = 0;
+    std::uint64_t consumed_ = 0;  // of the source's bytes, read so far
     bool ended_ = false;
 };
 

@@ -42,6 +42,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     }
     lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
     lines_->ExpectLongest(longestLine_);
+    lines_->ExpectInput(static_cast<std::uint64_t>(std::max<std::int64_t>(progress_->fileSize, 0)));
     const int unstatedCodePage = decoding_.encoding == SourceEncoding::Utf8
                                      ? 0
                                      : NamedOrSystemAnsiCodePage(decoding_.codePage);
