@@ -15,15 +15,15 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-// What AddLine does with a byte of a line: text is copied in runs; a blank or a command ends
-// the run.
+// What AddLine does with a byte of a line: text is copied in runs; a blank, a command or a
+// character HTML escapes ends the run, so that a run is copied as it stands.
 enum LineByte : unsigned char { kLineText, kLineBlank, kLineCommand };
 
 constexpr std::array<LineByte, 256> kLineBytes = [] {
     std::array<LineByte, 256> bytes{};
     for (const char c : {' ', '\t', '\r'})
         bytes[static_cast<unsigned char>(c)] = kLineBlank;
-    for (const char c : {'\\', '~', '^', '[', '<', '>'})
+    for (const char c : {'\\', '~', '^', '[', '<', '>', '&'})
         bytes[static_cast<unsigned char>(c)] = kLineCommand;
     return bytes;
 }();
@@ -296,7 +296,17 @@ void DslMarkupWriter::AddLine(std::string_view line) {
     constexpr std::size_t kLongLine = 1 << 20;
     if (line.size() >= kLongLine) out_.reserve(out_.size() + line.size() + line.size() / 16);
     std::size_t runStart = 0;
-    auto flush = [&](std::size_t end) { Text(line.substr(runStart, end - runStart)); };
+    auto flush = [&](std::size_t end) {
+        if (end == runStart) return;
+        Visible();
+        out_.append(line.substr(runStart, end - runStart));
+    };
+    // A character HTML escapes, on its own.
+    auto escaped = [&](std::size_t at) {
+        flush(at);
+        Text(line.substr(at, 1));
+        return std::size_t{1};
+    };
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
         const LineByte kind = LineByteOf(c);
@@ -372,6 +382,8 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                     inReference_ = true;
                     Reference("<<", false);
                     taken = 2;
+                } else {
+                    taken = escaped(i);
                 }
                 break;
             case '>':
@@ -380,7 +392,12 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                     inReference_ = false;
                     Reference("<<", true);
                     taken = 2;
+                } else {
+                    taken = escaped(i);
                 }
+                break;
+            case '&':
+                taken = escaped(i);
                 break;
             default:
                 break;
