@@ -49,6 +49,13 @@ test::StarDictStorageFiles Holding(std::vector<std::pair<std::string, std::strin
     return storage;
 }
 
+// A dictionary of one entry, "w", whose article is `data`; the .ifo's path.
+fs::path OneEntry(const fs::path& dir, std::string data) {
+    test::StarDictFiles files;
+    files.entries = {{"w", std::move(data)}};
+    return test::WriteStarDict(dir, "d", files);
+}
+
 std::string Shown(const fs::path& path) {
     return fs::path(path).make_preferred().string();
 }
@@ -103,9 +110,7 @@ TEST(StarDictResources, TheResFolderFirstThenTheStorageInEachOfItsForms) {
 
 TEST(StarDictResources, AFileFoundNowhereSaysWhereItWasLookedFor) {
     TempDir dir;
-    test::StarDictFiles files;
-    files.entries = {{"w", "rimg:gone.png" + kNul}};
-    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    const fs::path ifo = OneEntry(dir.path(), "rimg:gone.png" + kNul);
     // Without a storage the folder is the one place; with one, the storage too.
     for (const bool withStorage : {false, true}) {
         SCOPED_TRACE(withStorage);
@@ -155,8 +160,11 @@ TEST(StarDictResources, AStorageThatCannotBeReadSaysWhatAndWhere) {
         test::StarDictStorageFiles storage;
         // What is done to the files once written.
         void (*spoil)(const fs::path& dir);
-        // What the warning says after the places looked in; "DIR" stands for the folder.
+        // What the warning says after the places looked in; "DIR/" stands for the folder.
         std::string told;
+        // A fault of one entry is told with each name that finds it, one of the whole storage
+        // with the first name only.
+        bool eachName = false;
     };
     const test::StarDictStorageFiles two = Holding({{"a.png", "aaaa"}, {"b.png", "bbbb"}});
     test::StarDictStorageFiles notRifo = two;
@@ -187,7 +195,8 @@ TEST(StarDictResources, AStorageThatCannotBeReadSaysWhatAndWhere) {
         {"a file past the data's end", two,
          [](const fs::path& dir) { fs::resize_file(dir / "res.rdic", 6); },
          "\"DIR/res.ridx\", байт 14: файл выходит за конец \"DIR/res.rdic\" (его конец на байте "
-         "8, а в данных 6 байт)"},
+         "8, а в данных 6 байт)",
+         true},
         {"data gzipped without dictzip's table", two,
          [](const fs::path& dir) {
              fs::remove(dir / "res.rdic");
@@ -198,10 +207,8 @@ TEST(StarDictResources, AStorageThatCannotBeReadSaysWhatAndWhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        test::StarDictFiles files;
-        // b.png twice: a fault of the whole storage is told with the first name only.
-        files.entries = {{"w", "rimg:b.png\nimg:b.png" + kNul}};
-        const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+        // b.png twice: is the fault told again?
+        const fs::path ifo = OneEntry(dir.path(), "rimg:b.png\nimg:b.png" + kNul);
         test::WriteStarDictStorage(dir.path(), c.storage);
         if (c.spoil != nullptr) c.spoil(dir.path());
         TempDir out;
@@ -216,9 +223,7 @@ TEST(StarDictResources, AStorageThatCannotBeReadSaysWhatAndWhere) {
                                     Shown(dir / "res.rifo" / "b.png") + "\"); ";
         const std::size_t first = compiled.log.find(missing + told);
         ASSERT_NE(first, std::string::npos) << compiled.log;
-        // Its entry's own fault is told with each name; the storage's, once.
-        const bool perEntry = std::string(c.name) == "a file past the data's end";
-        EXPECT_EQ(compiled.log.find(missing + told, first + 1) != std::string::npos, perEntry)
+        EXPECT_EQ(compiled.log.find(missing + told, first + 1) != std::string::npos, c.eachName)
             << compiled.log;
     }
 }
@@ -227,9 +232,7 @@ TEST(StarDictResources, AStorageThatCannotBeReadSaysWhatAndWhere) {
 // its own file.
 TEST(StarDictResources, AnEntryPastTheEndSpoilsOnlyItsOwnFile) {
     TempDir dir;
-    test::StarDictFiles files;
-    files.entries = {{"w", "rimg:a.png\nimg:b.png" + kNul}};
-    const fs::path ifo = test::WriteStarDict(dir.path(), "d", files);
+    const fs::path ifo = OneEntry(dir.path(), "rimg:a.png\nimg:b.png" + kNul);
     test::WriteStarDictStorage(dir.path(), Holding({{"a.png", "aaaa"}, {"b.png", "bbbb"}}));
     fs::resize_file(dir / "res.rdic", 6);
     TempDir out;

@@ -15,7 +15,7 @@
 //   <abbr> <abr>          a label: green italics
 //   <dtrn>                bold, as the standard suggests for direct translations
 //   <ex>                  grey; its <ex_orig> and <ex_tran> parted by " — "
-//   <rref lctn="f"> or <rref>f</rref>   the media reference <5>f</5>
+//   <rref lctn="f"> or <rref>f</rref>   the media reference <5>f</5> (StarDict: <5>res/f</5>)
 //   <def>                 in logical articles a block, nested ones indented
 //   <kref> <iref> <tr> <co> <gr> <deftext> <etm> <sr> … and any other   their text
 // In visual articles (the default, and f="v") line ends and spaces show as written; in logical
