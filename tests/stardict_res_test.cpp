@@ -228,6 +228,28 @@ TEST(StarDictResources, AStorageThatCannotBeReadSaysWhatAndWhere) {
     }
 }
 
+// A storage's file that is a link out of the dictionary's folder is not read: its index could
+// take any of the user's files.
+TEST(StarDictResources, AStorageLinkedFromOutsideIsNotRead) {
+    TempDir top;
+    const fs::path dir = top / "dict";
+    fs::create_directories(dir);
+    WriteFile(top / "secret", "private!");
+    const fs::path ifo = OneEntry(dir, "rimg:b.png" + kNul);
+    test::WriteStarDictStorage(dir, Holding({{"b.png", "private!"}}));
+    fs::remove(dir / "res.rdic");
+    std::error_code noLinks;
+    fs::create_symlink(top / "secret", dir / "res.rdic", noLinks);
+    if (noLinks) GTEST_SKIP() << "no symbolic links here: " << noLinks.message();
+    const test::CompiledRows compiled = test::CompileRows(top.path(), ifo, test::WithMedia());
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+    EXPECT_EQ(Query(compiled.outcome.file, "SELECT count(*) FROM multimedia"), (Rows{{"0"}}));
+    EXPECT_NE(compiled.log.find("\"" + Shown(dir / "res.rdic") +
+                                "\": ссылка на файл вне папки словаря: хранилище не читается"),
+              std::string::npos)
+        << compiled.log;
+}
+
 // The storage's other files are read where they are: an entry past the data's end spoils only
 // its own file.
 TEST(StarDictResources, AnEntryPastTheEndSpoilsOnlyItsOwnFile) {

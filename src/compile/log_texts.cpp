@@ -554,6 +554,8 @@ std::string SourceProblemText(const SourceFailure& f) {
         case P::StorageEntryPastEnd:
             return "файл выходит за конец \"" + detail + "\" (его конец на байте " +
                    std::to_string(f.value) + ", а в данных " + std::to_string(f.limit) + " байт)";
+        case P::StorageOutside:
+            return "ссылка на файл вне папки словаря: хранилище не читается";
         case P::BglRecordTooLarge:
             return "запись длиной " + detail +
                    " байт больше наибольшего значения, которое можно "

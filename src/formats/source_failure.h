@@ -55,6 +55,7 @@ struct SourceFailure {
         StorageEntryCut,      // a res.ridx entry cut off at the file's end (`offset`)
         StorageEntryPastEnd,  // a file beyond the data's end (`offset`: its entry, `value`: its
                               // end, `limit`: the data's size, `detail`: the data's file)
+        StorageOutside,       // one of its files a link to outside the dictionary's folder
     };
 
     Step step = Step::Read;

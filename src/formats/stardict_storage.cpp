@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "formats/byte_stream.h"
 #include "formats/stardict_ifo.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
 
 namespace tolvek {
 namespace {
@@ -17,6 +20,12 @@ using Step = SourceFailure::Step;
 bool StarDictStorage::Open(const std::string& rifoPath, SourceFailure& failure) {
     names_.clear();
     entries_.clear();
+    // A link out of the dictionary's folder would let its index read any file of the user's.
+    const std::filesystem::path folder = PathFromUtf8(rifoPath).parent_path();
+    const auto outside = [&](const std::string& path) {
+        return !LiesInFolder(PathFromUtf8(path), folder.empty() ? "." : folder);
+    };
+    if (outside(rifoPath)) return FileFaulted(failure, Problem::StorageOutside, rifoPath, -1);
     ReadOnlyFile rifo;
     std::string reason;
     if (!rifo.Open(rifoPath, reason)) return SystemFailed(failure, Step::Open, rifoPath, reason);
@@ -40,6 +49,8 @@ bool StarDictStorage::Open(const std::string& rifoPath, SourceFailure& failure) 
     }
     ridxPath_ = files[1];
     rdicPath_ = files[2];
+    for (const std::string& path : {ridxPath_, rdicPath_})
+        if (outside(path)) return FileFaulted(failure, Problem::StorageOutside, path, -1);
     return ReadIndex(failure) && OpenForArticles(data_, rdicPath_, Step::Open, failure);
 }
 
