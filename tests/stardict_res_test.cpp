@@ -140,6 +140,8 @@ TEST(StarDictResources, NamesThatLeadOutOfTheFolderAreNotRead) {
         {"html", "h<img src=\"../../secret.png\">" + kNul},
         {"xdxf", "x<rref>../../secret.png</rref>" + kNul},
         {"pango", "g<img src='../../secret.png'/>" + kNul},
+        // Under res/ an absolute path is one more folder of it, where no file is.
+        {"absolute", "rimg:" + (top / "secret.png").string() + kNul},
     };
     const fs::path ifo = test::WriteStarDict(dir, "d", files);
     // The storage's own names are no way out either.
