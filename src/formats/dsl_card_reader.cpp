@@ -316,10 +316,12 @@ void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
     }
     // The body is held once for all of a card's headwords: a card of a thousand headwords
     // would otherwise hold a thousand copies. The words pass has no bodies to show it with.
-    const std::shared_ptr<std::string> definition =
-        headword.showsMore && bodiesWanted_
-            ? std::make_shared<std::string>("<b>" + headword.shownHtml + "</b><br>" + *bodyHtml)
-            : bodyHtml;
+    std::shared_ptr<std::string> definition = bodyHtml;
+    if (headword.showsMore && bodiesWanted_) {
+        definition = std::make_shared<std::string>();
+        definition->reserve(headword.shownHtml.size() + bodyHtml->size() + 16);
+        definition->append("<b>").append(headword.shownHtml).append("</b><br>").append(*bodyHtml);
+    }
     for (auto& word : headword.words) {
         Item& item = items_.emplace_back();
         item.word = std::move(word);

@@ -28,6 +28,9 @@ constexpr std::array<LineByte, 256> kLineBytes = [] {
     return bytes;
 }();
 
+// The room a restarted writer makes at once, at most: a long body's is not kept.
+constexpr std::size_t kBodyRoomKept = 64 * 1024;
+
 LineByte LineByteOf(char c) {
     return kLineBytes[static_cast<unsigned char>(c)];
 }
@@ -138,6 +141,8 @@ void DslMarkupWriter::Restart(std::string_view headword) {
     blockStart_ = true;
     inReference_ = false;
     lines_ = 0;
+    // The body handed on took its room: the next gets as much at once, not by doubling.
+    if (lastLength_ <= kBodyRoomKept) out_.reserve(lastLength_);
 }
 
 void DslMarkupWriter::Visible() {
@@ -156,10 +161,13 @@ void DslMarkupWriter::Headword(bool turnFirstLetter) {
     Text(turnFirstLetter ? WithFirstCaseTurned(headword_) : headword_);
 }
 
-void DslMarkupWriter::OpenInline(std::string_view name, const HtmlLook& look) {
+void DslMarkupWriter::OpenInline(std::string_view name, const HtmlLook& look, bool lasting) {
     if (pendingBlank_ && !blockStart_) out_.push_back(' ');
     pendingBlank_ = false;
-    writer_.Open(name, look);
+    if (lasting)
+        writer_.OpenLasting(name, look);
+    else
+        writer_.Open(name, look);
 }
 
 void DslMarkupWriter::StartBlock(int margin) {
@@ -232,16 +240,16 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
                 HtmlLook look = StyleLook(row->style);
                 look.open.insert(look.open.size() - 1,
                                  abbreviations_->TitleAttribute(line.substr(end + 1)));
-                OpenInline(name, look);
+                OpenInline(name, look, false);
                 break;
             }
-            OpenInline(name, StyleLook(row->style));
+            OpenInline(name, StyleLook(row->style), true);
             break;
         case DslTagKind::Colour:
             if (closing)
                 writer_.Close(name);
             else
-                OpenInline(name, ColourLook(argument));
+                OpenInline(name, ColourLook(argument), false);
             break;
         case DslTagKind::Block:
             if (closing && name != "m") return 0;
@@ -272,7 +280,7 @@ void DslMarkupWriter::Reference(std::string_view name, bool closing) {
         return;
     }
     const HtmlLook& look = StyleLook(HtmlStyle::Reference);
-    if (!look.open.empty()) OpenInline(name, look);
+    if (!look.open.empty()) OpenInline(name, look, true);
 }
 
 void DslMarkupWriter::BeginLine() {
@@ -417,6 +425,7 @@ std::string DslMarkupWriter::Finish() {
     writer_.Finish();
     if (margin_ >= 0) out_ += SharedIndentLook(margin_).close;
     margin_ = -1;
+    lastLength_ = out_.size();
     return std::move(out_);
 }
 

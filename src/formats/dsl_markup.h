@@ -48,7 +48,8 @@ class DslMarkupWriter {
     void BeginLine();
     void Text(std::string_view text);  // escaped, after a pending blank
     void Visible();                    // writes a pending blank; the block now holds text
-    void OpenInline(std::string_view name, const HtmlLook& look);
+    // `lasting`: the look outlives the writer, and is kept by reference.
+    void OpenInline(std::string_view name, const HtmlLook& look, bool lasting);
     void StartBlock(int margin);  // margin < 0: only end the current one
     // Reads the tag at line[pos] ('['); returns its length, 0 when none stands there.
     std::size_t Tag(std::string_view line, std::size_t pos);
@@ -69,6 +70,7 @@ class DslMarkupWriter {
     bool blockStart_ = true;  // nothing shown since the last line break or block edge
     bool inReference_ = false;
     int lines_ = 0;
+    std::size_t lastLength_ = 0;  // of the HTML Finish last gave
 };
 
 // A whole body at once.

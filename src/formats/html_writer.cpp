@@ -89,26 +89,36 @@ const HtmlLook& SharedIndentLook(int em) {
                                                                    : em)];
 }
 
-void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
+HtmlWriter::Open_& HtmlWriter::Slot(std::string_view name, const HtmlLook& look) {
     out_.append(look.open);
     if (depth_ == open_.size()) open_.emplace_back();
     // Assigned, not moved: the slot keeps its room for the next look opened at its depth.
     Open_& slot = open_[depth_++];
     slot.name.assign(name);
-    slot.look.open.assign(look.open);
-    slot.look.close.assign(look.close);
+    return slot;
+}
+
+void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
+    Open_& slot = Slot(name, look);
+    slot.lasting = nullptr;
+    slot.own.open.assign(look.open);
+    slot.own.close.assign(look.close);
+}
+
+void HtmlWriter::OpenLasting(std::string_view name, const HtmlLook& look) {
+    Slot(name, look).lasting = &look;
 }
 
 bool HtmlWriter::Close(std::string_view name) {
     std::size_t k = depth_;
-    while (k > 0 && open_[k - 1].name != name)
+    while (k > 0 && !SameTagName(open_[k - 1].name, name))
         --k;
     if (k == 0) return false;
     for (std::size_t j = depth_; j >= k; --j)
-        out_.append(open_[j - 1].look.close);
+        out_.append(open_[j - 1].look().close);
     // The crossed looks, opened after it, open again in their order.
     for (std::size_t j = k; j < depth_; ++j) {
-        out_.append(open_[j].look.open);
+        out_.append(open_[j].look().open);
         std::swap(open_[j - 1], open_[j]);
     }
     --depth_;
@@ -122,12 +132,12 @@ void HtmlWriter::Finish() {
 
 void HtmlWriter::Suspend() {
     for (std::size_t j = depth_; j > 0; --j)
-        out_.append(open_[j - 1].look.close);
+        out_.append(open_[j - 1].look().close);
 }
 
 void HtmlWriter::Resume() {
     for (std::size_t j = 0; j < depth_; ++j)
-        out_.append(open_[j].look.open);
+        out_.append(open_[j].look().open);
 }
 
 bool AppendMediaReference(std::string_view name, std::string& out) {
