@@ -224,10 +224,15 @@ void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::strin
     AddProblem(kind, at.number, at.input, std::move(text));
 }
 
+void DslCardReader::Release(std::string& room) {
+    if (!bodiesWanted_ && room.capacity() > spare_.capacity()) room.swap(spare_);
+    std::string().swap(room);
+}
+
 void DslCardReader::Keep(std::vector<Line>& lines, std::size_t& count, Line& line) {
     if (count == lines.size()) lines.emplace_back();
     std::swap(lines[count++], line);
-    if (line.text.capacity() > kKeptRoom) std::string().swap(line.text);
+    if (line.text.capacity() > kKeptRoom) Release(line.text);
 }
 
 void DslCardReader::ReadCard() {
@@ -372,7 +377,7 @@ void DslCardReader::BuildCard() {
     }
     // A long line's room is not kept while the card's entries are given.
     for (std::size_t i = 0; i < bodyCount_; ++i)
-        if (body_[i].text.capacity() > kKeptRoom) std::string().swap(body_[i].text);
+        if (body_[i].text.capacity() > kKeptRoom) Release(body_[i].text);
     bodyCount_ = 0;
     const auto bodyHtml =
         std::make_shared<std::string>(bodiesWanted_ ? card.Finish() : std::string());

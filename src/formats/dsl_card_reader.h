@@ -87,6 +87,10 @@ class DslCardReader {
     // Reads up to the first card, so that the headers are known.
     const DslHeaders& ReadHeaders();
 
+    // The room of the longest line a reading without bodies met, its pages already the
+    // program's: the next reading decodes that line into it instead of into new ones.
+    std::string TakeSpareRoom() { return std::move(spare_); }
+
   private:
     struct Line {
         std::string text;
@@ -124,6 +128,8 @@ class DslCardReader {
                     const std::shared_ptr<std::string>& bodyHtml);
     // Keeps `line` in `lines`, handing `line` the room of the line that stood there before.
     void Keep(std::vector<Line>& lines, std::size_t& count, Line& line);
+    // Frees the room of a long line; in the words pass the largest is kept (spare_).
+    void Release(std::string& room);
 
     std::vector<Input> inputs_;         // every file met, the dictionary first
     std::vector<std::size_t> reading_;  // the stack of files being read, innermost last
@@ -149,6 +155,7 @@ class DslCardReader {
     std::vector<Line> blanks_;
     std::size_t blankCount_ = 0;
     DslMarkupWriter card_{{}};
+    std::string spare_;
 };
 
 }  // namespace tolvek

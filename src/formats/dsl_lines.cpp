@@ -58,7 +58,13 @@ bool DslDecodedLines::Fill() {
             const std::uint64_t rest = text_.size() + (input_ - consumed_) * 3 / 2 + 2 * kPiece;
             if (rest < room) room = static_cast<std::size_t>(rest);
         }
-        if (room > text_.capacity()) text_.reserve(room);
+        if (room > text_.capacity() && room_.capacity() >= room) {
+            room_.assign(text_);
+            text_.swap(room_);
+            std::string().swap(room_);
+        } else if (room > text_.capacity()) {
+            text_.reserve(room);
+        }
     }
     decoder_.Append(std::string_view(piece.data(), got), text_);
     return true;

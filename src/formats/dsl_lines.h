@@ -36,6 +36,8 @@ class DslDecodedLines : public DslLineSource {
     // The bytes the source holds, when known: a long line's room grows by more than doubling,
     // but never past what the rest of them could decode to.
     void ExpectInput(std::uint64_t bytes) { input_ = bytes; }
+    // Room that a long line takes when it is large enough, instead of new room.
+    void GiveRoom(std::string room) { room_ = std::move(room); }
 
   private:
     bool Fill();  // false at the end of the bytes
@@ -52,6 +54,7 @@ class DslDecodedLines : public DslLineSource {
     std::size_t longest_ = 0;
     std::size_t expected_ = 0;
     std::uint64_t input_ = 0;
+    std::string room_;
     std::uint64_t consumed_ = 0;  // of the source's bytes, read so far
     bool ended_ = false;
 };

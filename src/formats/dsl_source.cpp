@@ -43,6 +43,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
     lines_->ExpectLongest(longestLine_);
     lines_->ExpectInput(static_cast<std::uint64_t>(std::max<std::int64_t>(progress_->fileSize, 0)));
+    lines_->GiveRoom(std::move(spareRoom_));
     const int unstatedCodePage = decoding_.encoding == SourceEncoding::Utf8
                                      ? 0
                                      : NamedOrSystemAnsiCodePage(decoding_.codePage);
@@ -63,6 +64,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
 
 void DslSource::StopReading() {
     if (lines_) longestLine_ = std::max(longestLine_, lines_->LongestLine());
+    if (reader_) spareRoom_ = reader_->TakeSpareRoom();
     reader_.reset();
     includes_.reset();
     lines_.reset();
