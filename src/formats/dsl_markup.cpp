@@ -75,29 +75,31 @@ struct DslTagRow {
     HtmlStyle style = HtmlStyle::Comment;
 };
 
+// In the order cards use them most, so that a lookup meets the common ones first: a body line
+// of a large dictionary holds a dozen tags.
 constexpr DslTagRow kDslTags[] = {
-    {"b", DslTagKind::Look, HtmlStyle::Bold},
+    {"m", DslTagKind::Block},  // and m0 .. m9
+    {"trn", DslTagKind::Zone},
+    {"p", DslTagKind::Look, HtmlStyle::Label},
     {"i", DslTagKind::Look, HtmlStyle::Italic},
+    {"com", DslTagKind::Zone},
+    {"ex", DslTagKind::Zone},
+    {"lang", DslTagKind::Zone},
+    {"b", DslTagKind::Look, HtmlStyle::Bold},
+    {"c", DslTagKind::Colour},
+    {"ref", DslTagKind::Reference},
+    {"*", DslTagKind::Zone},
+    {"'", DslTagKind::Look, HtmlStyle::Stress},
     {"u", DslTagKind::Look, HtmlStyle::Underline},
     {"sub", DslTagKind::Look, HtmlStyle::Subscript},
     {"sup", DslTagKind::Look, HtmlStyle::Superscript},
-    {"p", DslTagKind::Look, HtmlStyle::Label},
-    {"'", DslTagKind::Look, HtmlStyle::Stress},
-    {"c", DslTagKind::Colour},
-    {"m", DslTagKind::Block},  // and m0 .. m9
     {"br", DslTagKind::Break},
     {"s", DslTagKind::Media},
     {"video", DslTagKind::Media},
-    {"ref", DslTagKind::Reference},
     {"url", DslTagKind::Zone},
-    {"ex", DslTagKind::Zone},
-    {"com", DslTagKind::Zone},
-    {"trn", DslTagKind::Zone},
     {"trn1", DslTagKind::Zone},
     {"!trs", DslTagKind::Zone},
-    {"*", DslTagKind::Zone},
     {"t", DslTagKind::Zone},
-    {"lang", DslTagKind::Zone},
     {"preview", DslTagKind::Zone},
 };
 
