@@ -165,6 +165,9 @@ std::string SourceReplaced(long long entries, LaterPass pass);
 inline constexpr std::string_view kCommittingMediaFailed =
     "Не удалось сохранить файлы мультимедиа (COMMIT)";
 inline constexpr std::string_view kReadingMediaFailed = "Не удалось прочитать файл мультимедиа";
+// An archive of a dictionary's media that is there but would not open; with FileFailure.
+inline constexpr std::string_view kMediaArchiveUnreadable =
+    "Архив мультимедиа не открыт, его файлы ищутся дальше";
 // "Не удалось сохранить файл мультимедиа \"NAME\"", the name as the source gives it.
 std::string MediaNotStored(std::string_view mediaName);
 // The same for a file larger than SQLite stores: its size follows, "(N байт)".

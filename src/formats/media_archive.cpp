@@ -4,6 +4,7 @@
 
 #include "formats/bgl_resources.h"
 #include "formats/format_texts.h"
+#include "formats/lsa_archive.h"
 #include "formats/mdict_resources.h"
 #include "formats/slob_file.h"
 #include "formats/zip_archive.h"
@@ -128,6 +129,25 @@ class BglMedia : public MediaArchive {
     BglResources resources_;
 };
 
+// A sound is found by its name as the card writes it; what is stored is its WAV file.
+class LsaMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, std::string& reason) { return lsa_.Open(path, reason); }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        const LsaArchive::Sound* sound = lsa_.Find(name);
+        if (sound == nullptr) return false;
+        size = lsa_.WavSize(*sound);
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        const LsaArchive::Sound* sound = lsa_.Find(name);
+        return sound != nullptr && lsa_.ReadWav(*sound, into, reason);
+    }
+
+  private:
+    LsaArchive lsa_;
+};
+
 }  // namespace
 
 std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, std::string& reason) {
@@ -151,6 +171,11 @@ std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, std::s
         case ArchiveKind::Bgl: {
             auto bgl = std::make_unique<BglMedia>();
             if (bgl->Open(path, reason)) return bgl;
+            break;
+        }
+        case ArchiveKind::Lsa: {
+            auto lsa = std::make_unique<LsaMedia>();
+            if (lsa->Open(path, reason)) return lsa;
             break;
         }
     }

@@ -10,8 +10,9 @@
 namespace tolvek {
 
 // A file that holds a dictionary's media by name: the ZIP archive beside a DSL dictionary, the
-// .mdd files of an MDX, a slob's own resources, a Babylon glossary's embedded files. Each reads
-// one medium at a time, never the whole file.
+// .mdd files of an MDX, a slob's own resources, a Babylon glossary's embedded files, a Lingvo
+// sound archive (whose sounds it gives as WAV files). Each reads one medium at a time, never the
+// whole file.
 class MediaArchive {
   public:
     virtual ~MediaArchive() = default;
@@ -22,7 +23,7 @@ class MediaArchive {
     virtual bool Read(std::string_view name, std::byte* into, std::string& reason) = 0;
 };
 
-enum class ArchiveKind { Zip, Mdd, Slob, Bgl };
+enum class ArchiveKind { Zip, Mdd, Slob, Bgl, Lsa };
 
 // Where an archive is and what kind of file it is.
 struct ArchivePlace {

@@ -4,6 +4,7 @@
 
 #include "formats/dsl_texts.h"
 #include "formats/mdict_resources.h"
+#include "platform/ascii_case.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -48,6 +49,7 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
     if (format == SourceFormat::Dsl) {
         places.folders.push_back(DslCompanion(utf8Path, ".dsl.files"));
         places.archives.push_back({DslCompanion(utf8Path, ".dsl.files.zip"), ArchiveKind::Zip});
+        AddSoundArchives(places);
     }
     if (format == SourceFormat::Mdx) {
         const std::vector<std::string> mdd = MdictResources::FilesBeside(utf8Path);
@@ -58,6 +60,21 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
     if (format == SourceFormat::Bgl)
         places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Bgl});
     return places;
+}
+
+void AddSoundArchives(MediaPlaces& places) {
+    for (const fs::path& folder : places.folders) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            if (AsciiLower(PathToUtf8(path.extension())) == ".lsa" && FileExists(path))
+                found.push_back(path);
+        }
+        std::sort(found.begin(), found.end());
+        for (fs::path& path : found)
+            places.archives.push_back({std::move(path), ArchiveKind::Lsa});
+    }
 }
 
 bool MediaNameLeadsOut(std::string_view name) {
@@ -90,6 +107,7 @@ MediaArchive* MediaLocator::Archive(std::size_t index) {
         if (fs::is_regular_file(places_.archives[index].path, ec)) {
             std::string reason;
             archives_[index] = OpenMediaArchive(places_.archives[index], reason);
+            if (!archives_[index]) unreadable_.push_back({places_.archives[index].path, reason});
         }
     }
     return archives_[index].get();
@@ -147,6 +165,13 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
     if (FindInArchives(slashed, found)) return found;
     found.where = outside ? Found::Where::Outside : Found::Where::Nowhere;
     return found;
+}
+
+bool MediaLocator::TakeUnreadable(Unreadable& unreadable) {
+    if (unreadable_.empty()) return false;
+    unreadable = std::move(unreadable_.front());
+    unreadable_.erase(unreadable_.begin());
+    return true;
 }
 
 MediaBuffer::Result MediaLocator::Load(const Found& found, std::size_t maxBytes,

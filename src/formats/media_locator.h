@@ -25,9 +25,14 @@ struct MediaPlaces {
 };
 
 // The places of a dictionary of `format` at `utf8Path`: its folder; for DSL the viewers'
-// NAME.dsl.files folder and NAME.dsl.files.zip archive beside it; for MDX its .mdd files; for
-// slob and BGL the dictionary itself, whose resources are its media.
+// NAME.dsl.files folder and NAME.dsl.files.zip archive beside it, then Lingvo's sound archives
+// (every .lsa of those folders, by name); for MDX its .mdd files; for slob and BGL the
+// dictionary itself, whose resources are its media.
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
+
+// Lingvo's sound archives in each of `places`' folders, after its other archives: a Lingvo
+// dictionary names its sounds as the archive does, whatever the archive's own name.
+void AddSoundArchives(MediaPlaces& places);
 
 // A companion file of a DSL dictionary: `suffix` after its name without ".dsl" or ".dsl.dz"
 // ("_abrv.dsl", ".ann", ".dsl.files").
@@ -58,6 +63,14 @@ class MediaLocator {
     MediaBuffer::Result Load(const Found& found, std::size_t maxBytes, MediaBuffer& buffer,
                              std::string& error);
 
+    // An archive that would not open (one that is there but broken), told once: after the Find
+    // that first tried it. Its media are then looked for in the places after it.
+    struct Unreadable {
+        std::filesystem::path path;
+        std::string reason;
+    };
+    bool TakeUnreadable(Unreadable& unreadable);
+
   private:
     MediaArchive* Archive(std::size_t index);
     // Looks for the name in each archive in turn; adds each place looked in to `found`.
@@ -66,6 +79,7 @@ class MediaLocator {
     MediaPlaces places_;
     std::vector<std::unique_ptr<MediaArchive>> archives_;
     std::vector<bool> tried_;  // each archive opened once, whether it opens or not
+    std::vector<Unreadable> unreadable_;
 };
 
 }  // namespace tolvek
