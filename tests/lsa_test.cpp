@@ -217,10 +217,9 @@ TEST(LsaArchive, BrokenArchivesSayWhatAndWhere) {
             test::CompileRows(dir.path(), dir / "d.dsl", test::WithMedia());
         ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
         EXPECT_EQ(compiled.outcome.missingMedia, 1);
-        EXPECT_NE(compiled.log.find("Архив мультимедиа не открыт, его файлы ищутся дальше \"" +
-                                    (dir / "s.lsa").string() + "\": " + c.reason),
-                  std::string::npos)
-            << compiled.log;
+        std::string told = "архив мультимедиа \"" + (dir / "s.lsa").string();
+        told.append("\" не открыт: ").append(c.reason);
+        EXPECT_NE(compiled.log.find(told), std::string::npos) << compiled.log;
     }
 
     // The stream shorter than its index says, cut, damaged in its middle (libvorbis then takes

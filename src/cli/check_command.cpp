@@ -135,9 +135,11 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
             working.assign(definition);
             while (TakeMediaReference(working, name)) {
                 const MediaLocator::Found where = media->Find(name);
-                for (MediaLocator::Unreadable broken; media->TakeUnreadable(broken);)
-                    printer.Print(MediaDiagnostic(logtext::FileFailure(
-                        logtext::kMediaArchiveUnreadable, PathToUtf8(broken.path), broken.reason)));
+                for (MediaLocator::Unreadable broken; media->TakeUnreadable(broken);) {
+                    ++mediaWarnings;
+                    printer.Print(MediaDiagnostic(
+                        logtext::MediaArchiveUnreadable(broken.path, broken.reason) + "."));
+                }
                 const std::string warning = FormatMediaWarning(where, name);
                 if (warning.empty()) continue;
                 ++mediaWarnings;

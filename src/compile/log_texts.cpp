@@ -833,6 +833,15 @@ std::string MediaMissingFrom(std::string_view mediaName,
     return text.append(")");
 }
 
+std::string MediaArchiveUnreadable(const std::filesystem::path& archive, std::string_view reason) {
+    std::string text("архив мультимедиа \"");
+    AppendVisibleControls(DecodeUtf8(PathToUtf8(std::filesystem::path(archive).make_preferred())),
+                          text);
+    text.append("\" не открыт: ");
+    AppendVisibleControls(DecodeUtf8(reason), text);
+    return text;
+}
+
 std::string MediaOutside(std::string_view mediaName) {
     std::string text("файл мультимедиа \"");
     AppendVisibleControls(mediaName, text);

@@ -165,9 +165,6 @@ std::string SourceReplaced(long long entries, LaterPass pass);
 inline constexpr std::string_view kCommittingMediaFailed =
     "Не удалось сохранить файлы мультимедиа (COMMIT)";
 inline constexpr std::string_view kReadingMediaFailed = "Не удалось прочитать файл мультимедиа";
-// An archive of a dictionary's media that is there but would not open; with FileFailure.
-inline constexpr std::string_view kMediaArchiveUnreadable =
-    "Архив мультимедиа не открыт, его файлы ищутся дальше";
 // "Не удалось сохранить файл мультимедиа \"NAME\"", the name as the source gives it.
 std::string MediaNotStored(std::string_view mediaName);
 // The same for a file larger than SQLite stores: its size follows, "(N байт)".
@@ -189,6 +186,9 @@ std::string MediaStoredFrom(std::string_view mediaName, std::string_view place, 
 std::string MediaMissingFrom(std::string_view mediaName,
                              const std::vector<std::filesystem::path>& looked);
 std::string MediaOutside(std::string_view mediaName);
+// An archive of a dictionary's media that is there but does not open, and why; its media are
+// then looked for in the places after it.
+std::string MediaArchiveUnreadable(const std::filesystem::path& archive, std::string_view reason);
 
 // How many warnings a compile had, the media files not found counted among them:
 // "предупреждений: 3", or "предупреждений: 3 (из них ненайденных файлов мультимедиа: 1)".

@@ -155,8 +155,7 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
         // out of them is never read.
         found = locator_->Find(mediaName);
         for (MediaLocator::Unreadable broken; locator_->TakeUnreadable(broken);)
-            Send(UiUpdate::Log(logtext::FileFailure(logtext::kMediaArchiveUnreadable,
-                                                    PathToUtf8(broken.path), broken.reason),
+            Send(UiUpdate::Log(logtext::MediaArchiveUnreadable(broken.path, broken.reason),
                                UiUpdate::Meaning::Warning));
         std::string warning = FormatMediaWarning(found, mediaName);
         if (!warning.empty()) {

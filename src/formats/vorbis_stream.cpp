@@ -90,6 +90,18 @@ bool VorbisStream::Open(ReadOnlyFile& file, std::int64_t start, std::int64_t end
             start, state_->failure.empty() ? Meaning(rc) : state_->failure);
         return false;
     }
+    // libvorbis builds a link's codebooks when it first gets ready to decode, and keeps them
+    // in the link's header; a book that fails to build is left there empty, and the next try
+    // takes the header as ready and divides by the empty book's size. Each link is made ready
+    // once here, so a header whose books do not build is refused before anything decodes.
+    for (long link = 0; link < ov_streams(&state_->file); ++link) {
+        vorbis_dsp_state ready;
+        if (vorbis_synthesis_init(&ready, ov_info(&state_->file, static_cast<int>(link))) != 0) {
+            reason = formattext::VorbisNotOpened(start, formattext::kVorbisBadHeader);
+            return false;
+        }
+        vorbis_dsp_clear(&ready);
+    }
     const vorbis_info* info = ov_info(&state_->file, -1);
     const ogg_int64_t total = ov_pcm_total(&state_->file, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 255 || info->rate < 1 ||
