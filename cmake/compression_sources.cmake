@@ -6,10 +6,8 @@
 #   defines what it declares.
 # - bzip2 (slob's bins): its library's seven files.
 # - liblzma (slob's LZMA2 bins): xz's own CMake build of its library, static.
-# - libogg and libvorbis (Lingvo's sound archives): their libraries' C files; vorbisenc too,
-#   with which the tests encode their sounds.
-foreach(source TOLVEK_LZO_SOURCE TOLVEK_BZIP2_SOURCE TOLVEK_XZ_SOURCE TOLVEK_OGG_SOURCE
-               TOLVEK_VORBIS_SOURCE)
+# - libogg and libvorbis (Lingvo's sound archives): cmake/vorbis_sources.cmake.
+foreach(source TOLVEK_LZO_SOURCE TOLVEK_BZIP2_SOURCE TOLVEK_XZ_SOURCE)
   if(NOT ${source})
     message(FATAL_ERROR "${source}: the unpacked Debian source (scripts/build-windows.sh)")
   endif()
@@ -37,19 +35,4 @@ set(TOLVEK_LZMA_TARGET liblzma CACHE INTERNAL "")
 # xz's build keeps the library's own headers to itself.
 target_include_directories(liblzma SYSTEM INTERFACE ${TOLVEK_XZ_SOURCE}/src/liblzma/api)
 
-# mingw-w64's <ogg/os_types.h> names the sized types itself: no configured config_types.h.
-add_library(tolvek_ogg STATIC ${TOLVEK_OGG_SOURCE}/src/framing.c ${TOLVEK_OGG_SOURCE}/src/bitwise.c)
-target_include_directories(tolvek_ogg SYSTEM PUBLIC ${TOLVEK_OGG_SOURCE}/include)
-target_compile_options(tolvek_ogg PRIVATE -w)
-
-set(vorbis_files mdct smallft block envelope window lsp lpc analysis synthesis psy info floor1
-    floor0 res0 mapping0 registry codebook sharedbook lookup bitrate vorbisfile vorbisenc)
-list(TRANSFORM vorbis_files PREPEND ${TOLVEK_VORBIS_SOURCE}/lib/)
-list(TRANSFORM vorbis_files APPEND .c)
-add_library(tolvek_vorbis STATIC ${vorbis_files})
-target_include_directories(tolvek_vorbis PRIVATE ${TOLVEK_VORBIS_SOURCE}/lib)
-target_include_directories(tolvek_vorbis SYSTEM PUBLIC ${TOLVEK_VORBIS_SOURCE}/include)
-target_link_libraries(tolvek_vorbis PUBLIC tolvek_ogg)
-target_compile_options(tolvek_vorbis PRIVATE -w)
-set(TOLVEK_VORBIS_TARGET tolvek_vorbis CACHE INTERNAL "")
-set(TOLVEK_VORBISENC_TARGET tolvek_vorbis CACHE INTERNAL "")
+include(${CMAKE_CURRENT_LIST_DIR}/vorbis_sources.cmake)

@@ -48,6 +48,10 @@ void MendPageSums(std::string& bytes) {
 
 }  // namespace
 
+// libvorbis 1.3.7 loses the list of stream numbers it was making when a chained stream's next
+// link has no whole headers (8 bytes an archive opened, left to the library): not this reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_bisect_forward_serialno\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     MendPageSums(bytes);
