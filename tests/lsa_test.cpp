@@ -150,6 +150,20 @@ TEST(LsaArchive, LookedInAfterTheFoldersAndTheZipArchive) {
                                dir / "z.lsa" / "f.wav", dir / "d.dsl.files" / "y.LSA" / "f.wav"}));
     MediaLocator::Unreadable unreadable;
     EXPECT_FALSE(locator.TakeUnreadable(unreadable)) << unreadable.reason;
+
+    // A folder of sounds named later (another format's, the user's) brings its archives after
+    // those, and those already listed stay where they are.
+    MediaPlaces places = MediaPlacesOf(SourceFormat::Dsl, (dir / "d.dsl").string());
+    fs::create_directories(dir / "sounds");
+    WriteFile(dir / "sounds" / "x.lsa", test::Lsa({{"f.wav", 10}}).bytes);
+    places.folders.push_back(dir / "sounds");
+    AddSoundArchives(places);
+    std::vector<fs::path> archives;
+    for (const ArchivePlace& place : places.archives)
+        archives.push_back(place.path);
+    EXPECT_EQ(archives,
+              (std::vector<fs::path>{dir / "d.dsl.files.zip", dir / "m.LSA", dir / "z.lsa",
+                                     dir / "d.dsl.files" / "y.LSA", dir / "sounds" / "x.lsa"}));
 }
 
 // A sound whose WAV file would be over the largest storable value is refused before it is

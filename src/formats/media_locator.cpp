@@ -72,8 +72,12 @@ void AddSoundArchives(MediaPlaces& places) {
                 found.push_back(path);
         }
         std::sort(found.begin(), found.end());
-        for (fs::path& path : found)
-            places.archives.push_back({std::move(path), ArchiveKind::Lsa});
+        for (fs::path& path : found) {
+            const bool listed =
+                std::any_of(places.archives.begin(), places.archives.end(),
+                            [&](const ArchivePlace& place) { return place.path == path; });
+            if (!listed) places.archives.push_back({std::move(path), ArchiveKind::Lsa});
+        }
     }
 }
 

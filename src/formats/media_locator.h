@@ -31,7 +31,8 @@ struct MediaPlaces {
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
 
 // Lingvo's sound archives in each of `places`' folders, after its other archives: a Lingvo
-// dictionary names its sounds as the archive does, whatever the archive's own name.
+// dictionary names its sounds as the archive does, whatever the archive's own name. One already
+// listed is not listed again, so a folder added later brings its own by another call.
 void AddSoundArchives(MediaPlaces& places);
 
 // A companion file of a DSL dictionary: `suffix` after its name without ".dsl" or ".dsl.dz"
