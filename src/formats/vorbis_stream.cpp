@@ -1,7 +1,7 @@
 #include "formats/vorbis_stream.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -85,7 +85,6 @@ bool VorbisStream::Open(ReadOnlyFile& file, std::int64_t start, std::int64_t end
     state_->open = true;
     const int rc = ov_open_callbacks(state_.get(), &state_->file, nullptr, 0, callbacks);
     if (rc != 0) {
-        // The library clears what it made when it fails.
         reason = formattext::VorbisNotOpened(
             start, state_->failure.empty() ? Meaning(rc) : state_->failure);
         return false;
@@ -104,8 +103,9 @@ bool VorbisStream::Open(ReadOnlyFile& file, std::int64_t start, std::int64_t end
     }
     const vorbis_info* info = ov_info(&state_->file, -1);
     const ogg_int64_t total = ov_pcm_total(&state_->file, -1);
+    // A WAV header says the bytes a second in 32 bits.
     if (info == nullptr || info->channels < 1 || info->channels > 255 || info->rate < 1 ||
-        total < 0) {
+        static_cast<std::uint64_t>(info->rate) * info->channels * 2 > UINT32_MAX || total < 0) {
         reason = formattext::VorbisNotOpened(start, formattext::kVorbisBadHeader);
         return false;
     }
