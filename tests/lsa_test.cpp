@@ -237,8 +237,8 @@ TEST(LsaArchive, BrokenArchivesSayWhatAndWhere) {
     }
 
     // The stream shorter than its index says, cut, damaged in its middle (libvorbis then takes
-    // it to end before the damage): the sounds before the fault are stored, the compile stops
-    // at the one it is in.
+    // it to end before the damage), or missing a page: the sounds before the fault are stored,
+    // the compile stops at the one it is in, at the frame it got to.
     const std::vector<LsaSound> longer = {{"a.wav", 20000}, {"b.wav", 60000}};
     const test::LsaBytes shortStream = test::Lsa(longer, 22050, 1, 25000);
     const test::LsaBytes whole = test::Lsa(longer);
@@ -247,17 +247,28 @@ TEST(LsaArchive, BrokenArchivesSayWhatAndWhere) {
     std::string damaged = whole.bytes;
     for (std::size_t i = half; i < half + 64; ++i)
         damaged[i] = static_cast<char>(~damaged[i]);
+    // A whole page taken out of the middle of the stream, after the first sound.
+    std::string holed = whole.bytes;
+    const std::size_t page = holed.find("OggS", half);
+    holed.erase(page, holed.find("OggS", page + 4) - page);
     struct Reading {
         const char* what;
         std::string bytes;
         std::string reason;  // what the message starts with
+        std::string ending;  // and ends with, after the frame it got to
     };
     const Reading readings[] = {
-        {"frames past the stream's end", shortStream.bytes,
-         formattext::VorbisPastEnd(20000, 60000, 25000)},
-        {"cut in the stream", whole.bytes.substr(0, middle),
-         "звук занимает отсчёты с 20000 по 80000"},
-        {"a damaged page", damaged, "звук занимает отсчёты с 20000 по 80000"},
+        {"frames past the stream's end",
+         shortStream.bytes,
+         formattext::VorbisPastEnd(20000, 60000, 25000),
+         {}},
+        {"cut in the stream",
+         whole.bytes.substr(0, middle),
+         "звук занимает отсчёты с 20000 по 80000",
+         {}},
+        {"a damaged page", damaged, "звук занимает отсчёты с 20000 по 80000", {}},
+        {"a page missing", holed, "поток Ogg Vorbis не прочитать у отсчёта ",
+         std::string(": ") + formattext::kVorbisHole},
     };
     for (const Reading& c : readings) {
         SCOPED_TRACE(c.what);
@@ -271,7 +282,10 @@ TEST(LsaArchive, BrokenArchivesSayWhatAndWhere) {
             << compiled.log;
         std::string told = (dir / "s.lsa").string();
         told.append("\": ").append(c.reason);
-        EXPECT_NE(compiled.log.find(told), std::string::npos) << compiled.log;
+        const std::size_t at = compiled.log.find(told);
+        ASSERT_NE(at, std::string::npos) << compiled.log;
+        const std::size_t lineEnd = compiled.log.find_first_of("\r\n", at);
+        EXPECT_EQ(compiled.log.substr(lineEnd - c.ending.size(), c.ending.size()), c.ending);
     }
 }
 
