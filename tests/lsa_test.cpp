@@ -148,8 +148,7 @@ TEST(LsaArchive, LookedInAfterTheFoldersAndTheZipArchive) {
         (std::vector<fs::path>{dir / "f.wav", dir / "d.dsl.files" / "f.wav",
                                dir / "d.dsl.files.zip" / "f.wav", dir / "m.LSA" / "f.wav",
                                dir / "z.lsa" / "f.wav", dir / "d.dsl.files" / "y.LSA" / "f.wav"}));
-    MediaLocator::Unreadable unreadable;
-    EXPECT_FALSE(locator.TakeUnreadable(unreadable)) << unreadable.reason;
+    EXPECT_TRUE(missing.faults.empty());
 
     // A folder of sounds named later (another format's, the user's) brings its archives after
     // those, and those already listed stay where they are.
@@ -231,8 +230,8 @@ TEST(LsaArchive, BrokenArchivesSayWhatAndWhere) {
             test::CompileRows(dir.path(), dir / "d.dsl", test::WithMedia());
         ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
         EXPECT_EQ(compiled.outcome.missingMedia, 1);
-        std::string told = "архив мультимедиа \"" + (dir / "s.lsa").string();
-        told.append("\" не открыт: ").append(c.reason);
+        std::string told = "; не удалось прочитать \"" + (dir / "s.lsa").string();
+        told.append("\": ").append(c.reason);
         EXPECT_NE(compiled.log.find(told), std::string::npos) << compiled.log;
     }
 

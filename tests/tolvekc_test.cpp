@@ -1207,16 +1207,15 @@ TEST(Tolvekc, CheckWithMediaLooksInTheSoundArchives) {
     WriteFile(dir / "b.lsa", "not an archive");
     const ChildResult r = RunIn(dir, {"--check", "-m", "d.dsl"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "d.dsl: предупреждение: архив мультимедиа \"" + (dir / "b.lsa").string() +
-                         "\" не открыт: это не звуковой архив LSA: в начале нет «L9SA».\n"
-                         "d.dsl: предупреждение: файл не существует: gone.wav (искали \"" +
+    EXPECT_EQ(r.out, "d.dsl: предупреждение: файл не существует: gone.wav (искали \"" +
                          (dir / "gone.wav").string() + "\", \"" +
                          (dir / "d.dsl.files" / "gone.wav").string() + "\", \"" +
                          (dir / "d.dsl.files.zip" / "gone.wav").string() + "\", \"" +
                          (dir / "a.lsa" / "gone.wav").string() + "\", \"" +
-                         (dir / "b.lsa" / "gone.wav").string() +
-                         "\").\n"
-                         "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 2.\n")
+                         (dir / "b.lsa" / "gone.wav").string() + "\"); не удалось прочитать \"" +
+                         (dir / "b.lsa").string() +
+                         "\": это не звуковой архив LSA: в начале нет «L9SA».\n"
+                         "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\n")
         << r.err;
 }
 

@@ -134,13 +134,7 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
             checked.assign(definition);
             working.assign(definition);
             while (TakeMediaReference(working, name)) {
-                const MediaLocator::Found where = media->Find(name);
-                for (MediaLocator::Unreadable broken; media->TakeUnreadable(broken);) {
-                    ++mediaWarnings;
-                    printer.Print(MediaDiagnostic(
-                        logtext::MediaArchiveUnreadable(broken.path, broken.reason) + "."));
-                }
-                const std::string warning = FormatMediaWarning(where, name);
+                const std::string warning = FormatMediaWarning(media->Find(name), name);
                 if (warning.empty()) continue;
                 ++mediaWarnings;
                 if (mediaCap.Admit(0, 0)) printer.Print(MediaDiagnostic(warning + "."));

@@ -154,9 +154,6 @@ bool MultimediaPass::StoreMedia(long long entry, const std::string& mediaName,
         // A dictionary's media are looked for in its own places only, and a name that leads
         // out of them is never read.
         found = locator_->Find(mediaName);
-        for (MediaLocator::Unreadable broken; locator_->TakeUnreadable(broken);)
-            Send(UiUpdate::Log(logtext::MediaArchiveUnreadable(broken.path, broken.reason),
-                               UiUpdate::Meaning::Warning));
         std::string warning = FormatMediaWarning(found, mediaName);
         if (!warning.empty()) {
             ++missingFiles_;

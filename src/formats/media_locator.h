@@ -26,8 +26,9 @@ struct MediaPlaces {
 
 // The places of a dictionary of `format` at `utf8Path`: its folder; for DSL the viewers'
 // NAME.dsl.files folder and NAME.dsl.files.zip archive beside it, then Lingvo's sound archives
-// (every .lsa of those folders, by name); for MDX its .mdd files; for slob and BGL the
-// dictionary itself, whose resources are its media.
+// (every .lsa of those folders, by name); for MDX its .mdd files; for
+// slob and BGL the dictionary itself, whose resources are its media; for StarDict the resource
+// storage res.rifo beside it, when there is one, which holds the files of its res folder.
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
 
 // Lingvo's sound archives in each of `places`' folders, after its other archives: a Lingvo
@@ -56,6 +57,9 @@ class MediaLocator {
         std::filesystem::path place;
         // With Nowhere: every place looked in, as the path the name would have there.
         std::vector<std::filesystem::path> looked;
+        // With Nowhere: why an archive could not be looked in (told with the first name looked
+        // for there only), or why its entry of the name gives nothing.
+        std::vector<SourceFailure> faults;
     };
     Found Find(std::string_view name);
 
@@ -64,23 +68,16 @@ class MediaLocator {
     MediaBuffer::Result Load(const Found& found, std::size_t maxBytes, MediaBuffer& buffer,
                              std::string& error);
 
-    // An archive that would not open (one that is there but broken), told once: after the Find
-    // that first tried it. Its media are then looked for in the places after it.
-    struct Unreadable {
-        std::filesystem::path path;
-        std::string reason;
-    };
-    bool TakeUnreadable(Unreadable& unreadable);
-
   private:
     MediaArchive* Archive(std::size_t index);
-    // Looks for the name in each archive in turn; adds each place looked in to `found`.
-    bool FindInArchives(const std::string& slashed, Found& found);
+    // Looks for the name in each archive in turn; adds each place looked in to `found`, and
+    // with `tellFaults` what is wrong with them.
+    bool FindInArchives(const std::string& slashed, Found& found, bool tellFaults);
 
     MediaPlaces places_;
     std::vector<std::unique_ptr<MediaArchive>> archives_;
-    std::vector<bool> tried_;  // each archive opened once, whether it opens or not
-    std::vector<Unreadable> unreadable_;
+    std::vector<bool> tried_;                // each archive opened once, whether it opens or not
+    std::vector<SourceFailure> openFaults_;  // of those that did not open, until told
 };
 
 }  // namespace tolvek
