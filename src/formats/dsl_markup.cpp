@@ -79,13 +79,13 @@ struct DslTagRow {
 // of a large dictionary holds a dozen tags.
 constexpr DslTagRow kDslTags[] = {
     {"m", DslTagKind::Block},  // and m0 .. m9
+    {"b", DslTagKind::Look, HtmlStyle::Bold},
+    {"i", DslTagKind::Look, HtmlStyle::Italic},
     {"trn", DslTagKind::Zone},
     {"p", DslTagKind::Look, HtmlStyle::Label},
-    {"i", DslTagKind::Look, HtmlStyle::Italic},
     {"com", DslTagKind::Zone},
     {"ex", DslTagKind::Zone},
     {"lang", DslTagKind::Zone},
-    {"b", DslTagKind::Look, HtmlStyle::Bold},
     {"c", DslTagKind::Colour},
     {"ref", DslTagKind::Reference},
     {"*", DslTagKind::Zone},
