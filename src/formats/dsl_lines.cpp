@@ -46,12 +46,12 @@ bool DslDecodedLines::Fill() {
         return false;
     }
     consumed_ += got;
-    // A long line's room: the expected line's and what its last piece holds after it, or four
-    // times what it holds so far, but no more than the rest of the source could decode to (a
-    // unit of UTF-16 is at most three bytes of UTF-8). Each growth is a copy of the line and
-    // fresh pages for it: doubling was most of the reading of a line of 100 MB.
+    // A long line's room: the expected line's and what its last piece holds after it, or
+    // sixteen times what it holds so far, but no more than the rest of the source could decode
+    // to (a unit of UTF-16 is at most three bytes of UTF-8). Each growth is a copy of the line
+    // and fresh pages for it: doubling was most of the reading of a line of 100 MB.
     if (text_.size() >= kLarge && text_.capacity() - text_.size() < 2 * kPiece) {
-        std::size_t room = 4 * text_.size();
+        std::size_t room = 16 * text_.size();
         if (expected_ > text_.size()) {
             room = expected_ + 2 * kPiece;
         } else if (input_ > consumed_) {
