@@ -1,9 +1,12 @@
 #include "formats/dsl_card_reader.h"
 
+#include <algorithm>
+
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
 #include "formats/dsl_languages.h"
 #include "formats/dsl_markup.h"
+#include "formats/dsl_markup_check.h"
 #include "formats/dsl_texts.h"
 #include "formats/text_decoder.h"
 
@@ -213,7 +216,7 @@ void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_
                                std::string text) {
     Item item;
     item.problem = true;
-    item.issue = {kind, line, inputs_[input].path, std::move(text)};
+    item.issue = {kind, line, 0, inputs_[input].path, std::move(text)};
     items_.push_back(std::move(item));
 }
 
@@ -332,6 +335,11 @@ void DslCardReader::BuildCard() {
     bool inSubentry = false;
     DslMarkupWriter card(tilde);
     card.SetAbbreviations(abbreviations_);
+    // The markup is checked in every pass, the words pass too: its findings are the ones kept.
+    // A subentry is a card of its own, and so are its tags.
+    DslMarkupCheck cardCheck;
+    DslMarkupCheck subentryCheck;
+    std::vector<DslProblem> markup;
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
@@ -340,6 +348,7 @@ void DslCardReader::BuildCard() {
             while (!rest.empty() && IsBlank(rest.front()))
                 rest.remove_prefix(1);
             rest = TrimmedEnd(rest);
+            if (inSubentry) subentryCheck.Finish(markup);
             inSubentry = !rest.empty();
             if (inSubentry) {
                 subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
@@ -347,6 +356,7 @@ void DslCardReader::BuildCard() {
             }
             continue;
         }
+        (inSubentry ? subentryCheck : cardCheck).Line(text, line.number, line.indent, markup);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -357,6 +367,16 @@ void DslCardReader::BuildCard() {
             subentries.back().lines.emplace_back(text);
         else
             card.AddLine(text);
+    }
+    if (inSubentry) subentryCheck.Finish(markup);
+    cardCheck.Finish(markup);
+    std::stable_sort(markup.begin(), markup.end(), [](const DslProblem& a, const DslProblem& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    // A card never spans files: its findings are in the file of its first line.
+    for (DslProblem& found : markup) {
+        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text));
+        items_.back().issue.column = found.column;
     }
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());

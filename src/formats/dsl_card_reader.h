@@ -41,11 +41,23 @@ struct DslProblem {
         UnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
+        // The body's markup, as the format's compiler checks it
+        TagNotClosed,        // an open tag without its closing one to the card's end
+        CloseWithoutOpen,    // a closing tag (or ">>") that closes nothing open
+        UnknownTag,          // a tag of a name the format does not know
+        UnknownColour,       // "[c name]" of a colour the format does not know
+        TagOutOfPlace,       // a tag where the format allows none, or not that one
+        TagRepeated,         // a tag opened again inside itself
+        MalformedTag,        // no name, a bad character in it, a "[" or "]" without its pair
+        BadTagAttribute,     // a tag's attributes missing, unknown, empty or badly quoted
+        UnknownTagLanguage,  // "[lang]" of a language the format does not know
+        BackslashAtLineEnd,  // a "\" that ends a line and so escapes nothing
     };
     Kind kind = Kind::BodyWithoutHeadword;
-    long long line = 0;  // where it begins
-    std::string file;    // the included file it is in (UTF-8), empty for the dictionary itself
-    std::string text;    // what happened, in the log's language, quoting the line
+    long long line = 0;    // where it begins
+    long long column = 0;  // in characters, 1-based; 0: the line's start
+    std::string file;      // the included file it is in (UTF-8), empty for the dictionary itself
+    std::string text;      // what happened, in the log's language, quoting the line
 };
 
 // Opens the files that "#INCLUDE" names.

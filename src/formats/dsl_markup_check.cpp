@@ -1,0 +1,443 @@
+#include "formats/dsl_markup_check.h"
+
+#include <array>
+
+#include "formats/dsl_colours.h"
+#include "formats/dsl_languages.h"
+#include "formats/dsl_texts.h"
+
+namespace tolvek {
+namespace {
+
+using Kind = DslProblem::Kind;
+using dsltext::TagAttributes;
+using dsltext::TagPlace;
+using dsltext::TagShape;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The characters of a tag's name before its extension digits.
+bool IsNameCharacter(char c) {
+    return IsLetter(c) || c == '*' || c == '\'' || c == '!';
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+enum class Params { None, Colour, Language, Reference, Url };
+
+struct TagRule {
+    std::string_view name;
+    bool paired = true;  // closed by its own closing tag; [m] and [br] need none
+    Params params = Params::None;
+    // May open inside itself: a colour inside a colour, a language inside a language.
+    bool nests = false;
+};
+
+// The tags of the format, by their names in lower case (the compiler takes either case).
+constexpr TagRule kRules[] = {
+    {"b"},
+    {"i"},
+    {"u"},
+    {"sub"},
+    {"sup"},
+    {"p"},
+    {"'"},
+    {"*"},
+    {"t"},
+    {"ex"},
+    {"com"},
+    {"trn"},
+    {"trn1"},
+    {"!trs"},
+    {"s"},
+    {"video"},
+    {"preview"},
+    {"c", true, Params::Colour, true},
+    {"lang", true, Params::Language, true},
+    {"ref", true, Params::Reference},
+    {"url", true, Params::Url},
+    {"m", false, Params::None, true},
+    {"br", false, Params::None, true},
+};
+
+const TagRule* RuleNamed(std::string_view name) {
+    for (const TagRule& rule : kRules)
+        if (rule.name == name) return &rule;
+    return nullptr;
+}
+
+// The bytes that may start markup; the rest of a line is passed over at once.
+constexpr std::array<bool, 256> kMarkupStarts = [] {
+    std::array<bool, 256> starts{};
+    for (const unsigned char c : {'\\', '[', ']', '<', '>'})
+        starts[c] = true;
+    return starts;
+}();
+
+struct Attribute {
+    std::string name;  // lower case
+    std::string_view value;
+};
+
+bool IsReference(std::string_view name) {
+    return name == "ref" || name == "<<";
+}
+
+}  // namespace
+
+void DslMarkupCheck::Report(DslProblem::Kind kind, std::size_t at, std::string text) {
+    DslProblem problem;
+    problem.kind = kind;
+    problem.line = number_;
+    problem.column = ColumnOf(at);
+    problem.text = std::move(text);
+    out_->push_back(std::move(problem));
+}
+
+long long DslMarkupCheck::ColumnOf(std::size_t at) {
+    if (at < countedTo_) {
+        countedTo_ = 0;
+        countedColumn_ = static_cast<long long>(indent_) + 1;
+    }
+    for (; countedTo_ < at && countedTo_ < text_.size(); ++countedTo_)
+        if ((static_cast<unsigned char>(text_[countedTo_]) & 0xC0) != 0x80) ++countedColumn_;
+    return countedColumn_;
+}
+
+void DslMarkupCheck::Count(std::string_view name, int step) {
+    if (IsReference(name))
+        zones_.reference += step;
+    else if (name == "url")
+        zones_.url += step;
+    else if (name == "s" || name == "video")
+        zones_.media += step;
+    else if (name == "preview")
+        zones_.preview += step;
+    else if (name == "t")
+        zones_.transcription += step;
+    else if (name == "trn" || name == "ex" || name == "com" || name == "trn1")
+        zones_.indexed += step;
+}
+
+bool DslMarkupCheck::OutOfPlace(std::string_view name, std::string_view raw, std::size_t at) {
+    // References and URLs may still raise or lower their text.
+    const bool script = name == "sub" || name == "sup";
+    TagPlace place;
+    if (zones_.reference > 0) {
+        if (script) return false;
+        place = IsReference(name) ? TagPlace::NestedReference : TagPlace::Reference;
+    } else if (zones_.url > 0) {
+        if (script) return false;
+        place = TagPlace::Url;
+    } else if (zones_.preview > 0) {
+        place = TagPlace::Preview;
+    } else if (zones_.media > 0) {
+        if (name == "preview") return false;
+        place = TagPlace::Media;
+    } else if (zones_.transcription > 0) {
+        place = TagPlace::Transcription;
+    } else if (name == "preview") {
+        place = TagPlace::PreviewOutsideMedia;
+    } else if (name == "!trs" && zones_.indexed == 0) {
+        place = TagPlace::ExclusionOutsideIndex;
+    } else {
+        return false;
+    }
+    Report(Kind::TagOutOfPlace, at, dsltext::TagOutOfPlace(raw, place));
+    return true;
+}
+
+void DslMarkupCheck::Attributes(std::string_view name, std::string_view raw,
+                                std::string_view arguments, std::size_t at) {
+    const TagRule& rule = *RuleNamed(name);
+    auto bad = [&](TagAttributes what) {
+        Report(Kind::BadTagAttribute, at, dsltext::BadTagAttribute(raw, what));
+    };
+    switch (rule.params) {
+        case Params::None:
+            if (!arguments.empty()) bad(TagAttributes::NoneAllowed);
+            return;
+        case Params::Colour:
+            if (arguments.empty()) return;
+            for (const char c : arguments)
+                if (IsBlank(c)) return bad(TagAttributes::OnlyOne);
+            if (!IsDslColour(arguments))
+                Report(Kind::UnknownColour, at, dsltext::UnknownColour(arguments));
+            return;
+        default:
+            break;
+    }
+    std::vector<Attribute> list;
+    for (std::size_t i = 0; i < arguments.size();) {
+        if (IsBlank(arguments[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t nameStart = i;
+        while (i < arguments.size() && arguments[i] != '=' && !IsBlank(arguments[i]))
+            ++i;
+        const std::string_view attribute = arguments.substr(nameStart, i - nameStart);
+        while (i < arguments.size() && IsBlank(arguments[i]))
+            ++i;
+        if (i == arguments.size() || arguments[i] != '=') return bad(TagAttributes::BadFormat);
+        ++i;
+        while (i < arguments.size() && IsBlank(arguments[i]))
+            ++i;
+        if (attribute.empty()) return bad(TagAttributes::EmptyName);
+        for (const char c : attribute)
+            if (!IsLetter(c)) return bad(TagAttributes::BadName);
+        std::string_view value;
+        if (i < arguments.size() && arguments[i] == '"') {
+            const std::size_t close = arguments.find('"', i + 1);
+            if (close == std::string_view::npos) return bad(TagAttributes::QuoteNotClosed);
+            value = arguments.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else if (i < arguments.size() && (arguments[i] == '\'' || arguments[i] == '`')) {
+            return bad(TagAttributes::WrongQuotes);
+        } else {
+            const std::size_t valueStart = i;
+            while (i < arguments.size() && !IsBlank(arguments[i]))
+                ++i;
+            value = arguments.substr(valueStart, i - valueStart);
+        }
+        if (value.empty()) return bad(TagAttributes::EmptyValue);
+        list.push_back({Lower(attribute), value});
+    }
+    if (rule.params == Params::Reference) {
+        if (list.size() > 1) return bad(TagAttributes::RefCount);
+        if (!list.empty() && list[0].name != "dict" && list[0].name != "target")
+            bad(TagAttributes::Unknown);
+        return;
+    }
+    if (rule.params == Params::Url) {
+        if (list.size() > 1) return bad(TagAttributes::OnlyOne);
+        if (!list.empty() && list[0].name != "target") bad(TagAttributes::Unknown);
+        return;
+    }
+    if (list.empty()) return bad(TagAttributes::Missing);
+    if (list.size() > 1) return bad(TagAttributes::OnlyOne);
+    const Attribute& language = list[0];
+    if (language.name == "name") {
+        if (!IsDslLanguage(language.value))
+            Report(Kind::UnknownTagLanguage, at,
+                   dsltext::UnknownTagLanguage(language.value, dsltext::TagLanguage::UnknownName));
+        return;
+    }
+    if (language.name != "id") return bad(TagAttributes::Unknown);
+    long long id = 0;
+    for (const char c : language.value) {
+        if (!IsDigit(c))
+            return Report(
+                Kind::UnknownTagLanguage, at,
+                dsltext::UnknownTagLanguage(language.value, dsltext::TagLanguage::NotANumber));
+        if (id < 1'000'000) id = id * 10 + (c - '0');
+    }
+    if (!IsDslLanguageId(id))
+        Report(Kind::UnknownTagLanguage, at,
+               dsltext::UnknownTagLanguage(language.value, dsltext::TagLanguage::UnknownId));
+}
+
+void DslMarkupCheck::OpenTag(std::string_view name, std::string_view raw, std::size_t at,
+                             bool inPlace) {
+    const TagRule& rule = *RuleNamed(name);
+    if (!rule.paired) return;
+    if (inPlace && !rule.nests)
+        for (const Open& open : open_)
+            if (open.name == name) {
+                Report(Kind::TagRepeated, at, dsltext::TagRepeated(raw));
+                break;
+            }
+    open_.push_back({std::string(name), number_, at, 0});
+    Count(name, 1);
+}
+
+void DslMarkupCheck::CloseTag(std::string_view name, std::string_view raw, std::size_t at) {
+    // A margin lasts to the next one or the card's end: its closing tag closes what there is.
+    if (name == "m") return;
+    // Crossed tags are no mistake of the format: the latest of the name is the one closed.
+    for (std::size_t i = open_.size(); i-- > 0;)
+        if (open_[i].name == name) {
+            open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
+            Count(name, -1);
+            return;
+        }
+    Report(Kind::CloseWithoutOpen, at, dsltext::CloseWithoutOpen(raw));
+}
+
+std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
+    std::size_t end = at + 1;
+    for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (c == ']') break;
+        if (c == '\\' && end + 1 < text.size()) {
+            ++end;
+        } else if (c == '[') {
+            Report(Kind::MalformedTag, end,
+                   dsltext::MalformedTag(text.substr(at, end + 1 - at), TagShape::SecondBracket));
+            return end - at;  // the second "[" is read as a tag of its own
+        } else if (c == '<' && end + 1 < text.size() && text[end + 1] == '<') {
+            Report(Kind::MalformedTag, end,
+                   dsltext::MalformedTag(text.substr(at, end + 2 - at), TagShape::ReferenceInName));
+            return end - at;
+        }
+    }
+    if (end == text.size()) {
+        Report(Kind::MalformedTag, at,
+               dsltext::MalformedTag(text.substr(at), TagShape::NoClosingBracket));
+        return end - at;
+    }
+    const std::string_view raw = text.substr(at, end + 1 - at);
+    std::string_view inside = text.substr(at + 1, end - at - 1);
+    const bool closing = !inside.empty() && inside[0] == '/';
+    if (closing) inside.remove_prefix(1);
+    std::size_t letters = 0;
+    while (letters < inside.size() && IsNameCharacter(inside[letters]))
+        ++letters;
+    std::size_t digits = letters;
+    while (digits < inside.size() && IsDigit(inside[digits]))
+        ++digits;
+    if (letters == 0) {
+        if (inside.empty() || IsBlank(inside[0]))
+            Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::NoName));
+        else if (IsDigit(inside[0]))
+            Report(Kind::UnknownTag, at, dsltext::UnknownTag(raw));
+        else
+            Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::BadNameCharacter));
+        return raw.size();
+    }
+    if (digits < inside.size() && !IsBlank(inside[digits])) {
+        Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::BadNameCharacter));
+        return raw.size();
+    }
+    std::string name = Lower(inside.substr(0, letters));
+    const std::string_view extension = inside.substr(letters, digits - letters);
+    const std::string_view arguments = Trimmed(inside.substr(digits));
+    if (!extension.empty()) {
+        if (name == "trn" && extension == "1") {
+            name = "trn1";
+        } else if (name == "m") {
+            if (extension.size() > 1 && extension.find_first_not_of('0') < extension.size() - 1)
+                Report(Kind::MalformedTag, at,
+                       dsltext::MalformedTag(raw, TagShape::MarginAboveNine));
+        } else if (RuleNamed(name) != nullptr) {
+            Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::NameExtension));
+            return raw.size();
+        } else {
+            Report(Kind::UnknownTag, at, dsltext::UnknownTag(raw));
+            return raw.size();
+        }
+    }
+    if (RuleNamed(name) == nullptr) {
+        Report(Kind::UnknownTag, at, dsltext::UnknownTag(raw));
+        return raw.size();
+    }
+    if (closing) {
+        if (!arguments.empty())
+            Report(Kind::BadTagAttribute, at,
+                   dsltext::BadTagAttribute(raw, TagAttributes::NoneAllowed));
+        CloseTag(name, raw, at);
+    } else if (!OutOfPlace(name, raw, at)) {
+        Attributes(name, raw, arguments, at);
+        OpenTag(name, raw, at, true);
+    } else {
+        OpenTag(name, raw, at, false);
+    }
+    return raw.size();
+}
+
+void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t indent,
+                          std::vector<DslProblem>& out) {
+    text_ = text;
+    number_ = number;
+    indent_ = indent;
+    countedTo_ = 0;
+    countedColumn_ = static_cast<long long>(indent) + 1;
+    out_ = &out;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        while (i < size && !kMarkupStarts[static_cast<unsigned char>(text[i])])
+            ++i;
+        if (i == size) break;
+        const bool doubled = i + 1 < size && text[i + 1] == text[i];
+        switch (text[i]) {
+            case '\\':
+                if (i + 1 == size)
+                    Report(Kind::BackslashAtLineEnd, i, dsltext::BackslashAtLineEnd());
+                i += 2;
+                break;
+            case '[':
+                i += Tag(text, i);
+                break;
+            case ']':
+                Report(Kind::MalformedTag, i,
+                       dsltext::MalformedTag("]", TagShape::NoOpeningBracket));
+                ++i;
+                break;
+            case '<':
+                if (doubled) {
+                    OutOfPlace("<<", "<<", i);
+                    open_.push_back({"<<", number_, i, 0});
+                    Count("<<", 1);
+                    ++i;
+                }
+                ++i;
+                break;
+            default:  // '>'
+                if (doubled) {
+                    bool closed = false;
+                    for (std::size_t k = open_.size(); k-- > 0 && !closed;)
+                        if (open_[k].name == "<<") {
+                            open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(k));
+                            Count("<<", -1);
+                            closed = true;
+                        }
+                    if (!closed) Report(Kind::CloseWithoutOpen, i, dsltext::CloseWithoutOpen(">>"));
+                    ++i;
+                }
+                ++i;
+                break;
+        }
+    }
+    // What this line leaves open is told at the card's end, where its text is gone: its column
+    // is counted now.
+    for (Open& open : open_)
+        if (open.column == 0) open.column = ColumnOf(open.at);
+}
+
+void DslMarkupCheck::Finish(std::vector<DslProblem>& out) {
+    for (const Open& open : open_) {
+        DslProblem problem;
+        problem.kind = Kind::TagNotClosed;
+        problem.line = open.line;
+        problem.column = open.column;
+        problem.text = dsltext::TagNotClosed(open.name == "<<" ? "<<" : "[" + open.name + "]");
+        out.push_back(std::move(problem));
+    }
+    open_.clear();
+    zones_ = {};
+}
+
+}  // namespace tolvek
