@@ -65,7 +65,9 @@ constexpr TagRule kRules[] = {
     {"sup"},
     {"p"},
     {"'"},
-    {"*"},
+    // The format's documentation leaves a secondary part open to the card's end in its own
+    // examples: it is told neither as left open nor as opened again.
+    {"*", true, Params::None, true},
     {"t"},
     {"ex"},
     {"com"},
@@ -429,6 +431,7 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
 
 void DslMarkupCheck::Finish(std::vector<DslProblem>& out) {
     for (const Open& open : open_) {
+        if (open.name == "*") continue;
         DslProblem problem;
         problem.kind = Kind::TagNotClosed;
         problem.line = open.line;
