@@ -3,24 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "dsl_memory_lines.h"
 #include "formats/dsl_card_reader.h"
 
 namespace tolvek {
 namespace {
-
-class BodyLines : public DslLineSource {
-  public:
-    explicit BodyLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool NextLine(std::string& line) override {
-        if (next_ >= lines_.size()) return false;
-        line = lines_[next_++];
-        return true;
-    }
-
-  private:
-    std::vector<std::string> lines_;
-    std::size_t next_ = 0;
-};
 
 std::string KindName(DslProblem::Kind kind) {
     using K = DslProblem::Kind;
@@ -56,7 +43,7 @@ std::vector<std::string> Findings(const std::vector<std::string>& body, int* ent
     std::vector<std::string> lines{"word"};
     for (const auto& line : body)
         lines.push_back("\t" + line);
-    BodyLines source(std::move(lines));
+    test::DslMemoryLines source(std::move(lines));
     DslCardReader reader(source);
     std::vector<std::string> found;
     DslEntry entry;
