@@ -1,6 +1,8 @@
 #include "formats/dsl_markup_check.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "formats/dsl_colours.h"
 #include "formats/dsl_languages.h"
@@ -91,6 +93,12 @@ const TagRule* RuleNamed(std::string_view name) {
     return nullptr;
 }
 
+// Where the count of open tags of a name is kept: its rule's place, "<<" after them all.
+std::size_t SlotOf(std::string_view name) {
+    const TagRule* rule = RuleNamed(name);
+    return rule ? static_cast<std::size_t>(rule - kRules) : std::size(kRules);
+}
+
 // The bytes that may start markup; the rest of a line is passed over at once.
 constexpr std::array<bool, 256> kMarkupStarts = [] {
     std::array<bool, 256> starts{};
@@ -130,6 +138,7 @@ long long DslMarkupCheck::ColumnOf(std::size_t at) {
 }
 
 void DslMarkupCheck::Count(std::string_view name, int step) {
+    static_assert(std::size(kRules) < kSlots);
     if (IsReference(name))
         zones_.reference += step;
     else if (name == "url")
@@ -266,27 +275,35 @@ void DslMarkupCheck::OpenTag(std::string_view name, std::string_view raw, std::s
                              bool inPlace) {
     const TagRule& rule = *RuleNamed(name);
     if (!rule.paired) return;
-    if (inPlace && !rule.nests)
-        for (const Open& open : open_)
-            if (open.name == name) {
-                Report(Kind::TagRepeated, at, dsltext::TagRepeated(raw));
-                break;
-            }
-    open_.push_back({std::string(name), number_, at, 0});
+    if (inPlace && !rule.nests && !openOf_[SlotOf(name)].empty())
+        Report(Kind::TagRepeated, at, dsltext::TagRepeated(raw));
+    Push(name, at);
+}
+
+void DslMarkupCheck::Push(std::string_view name, std::size_t at) {
+    openOf_[SlotOf(name)].push_back(open_.size());
+    open_.push_back({std::string(name), number_, at, 0, false});
     Count(name, 1);
+}
+
+bool DslMarkupCheck::Pop(std::string_view name) {
+    // Crossed tags are no mistake of the format: the latest of the name is the one closed. It
+    // is marked closed where it stands, so that closing deep in the stack costs no search.
+    std::vector<std::size_t>& ofName = openOf_[SlotOf(name)];
+    if (ofName.empty()) return false;
+    open_[ofName.back()].closed = true;
+    ofName.pop_back();
+    while (!open_.empty() && open_.back().closed)
+        open_.pop_back();
+    columned_ = std::min(columned_, open_.size());
+    Count(name, -1);
+    return true;
 }
 
 void DslMarkupCheck::CloseTag(std::string_view name, std::string_view raw, std::size_t at) {
     // A margin lasts to the next one or the card's end: its closing tag closes what there is.
     if (name == "m") return;
-    // Crossed tags are no mistake of the format: the latest of the name is the one closed.
-    for (std::size_t i = open_.size(); i-- > 0;)
-        if (open_[i].name == name) {
-            open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
-            Count(name, -1);
-            return;
-        }
-    Report(Kind::CloseWithoutOpen, at, dsltext::CloseWithoutOpen(raw));
+    if (!Pop(name)) Report(Kind::CloseWithoutOpen, at, dsltext::CloseWithoutOpen(raw));
 }
 
 std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
@@ -401,22 +418,15 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
             case '<':
                 if (doubled) {
                     OutOfPlace("<<", "<<", i);
-                    open_.push_back({"<<", number_, i, 0});
-                    Count("<<", 1);
+                    Push("<<", i);
                     ++i;
                 }
                 ++i;
                 break;
             default:  // '>'
                 if (doubled) {
-                    bool closed = false;
-                    for (std::size_t k = open_.size(); k-- > 0 && !closed;)
-                        if (open_[k].name == "<<") {
-                            open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(k));
-                            Count("<<", -1);
-                            closed = true;
-                        }
-                    if (!closed) Report(Kind::CloseWithoutOpen, i, dsltext::CloseWithoutOpen(">>"));
+                    if (!Pop("<<"))
+                        Report(Kind::CloseWithoutOpen, i, dsltext::CloseWithoutOpen(">>"));
                     ++i;
                 }
                 ++i;
@@ -425,13 +435,13 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
     }
     // What this line leaves open is told at the card's end, where its text is gone: its column
     // is counted now.
-    for (Open& open : open_)
-        if (open.column == 0) open.column = ColumnOf(open.at);
+    for (; columned_ < open_.size(); ++columned_)
+        open_[columned_].column = ColumnOf(open_[columned_].at);
 }
 
 void DslMarkupCheck::Finish(std::vector<DslProblem>& out) {
     for (const Open& open : open_) {
-        if (open.name == "*") continue;
+        if (open.closed || open.name == "*") continue;
         DslProblem problem;
         problem.kind = Kind::TagNotClosed;
         problem.line = open.line;
@@ -440,6 +450,9 @@ void DslMarkupCheck::Finish(std::vector<DslProblem>& out) {
         out.push_back(std::move(problem));
     }
     open_.clear();
+    columned_ = 0;
+    for (auto& ofName : openOf_)
+        ofName.clear();
     zones_ = {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ class DslMarkupCheck {
         long long line = 0;
         std::size_t at = 0;    // its byte in its line, until the line's end gives its column
         long long column = 0;  // 0 while `at` stands
+        bool closed = false;   // closed while a later one stays open
     };
     struct Zones {
         int reference = 0;  // [ref] and <<
@@ -47,11 +49,18 @@ class DslMarkupCheck {
     bool OutOfPlace(std::string_view name, std::string_view raw, std::size_t at);
     void Attributes(std::string_view name, std::string_view raw, std::string_view arguments,
                     std::size_t at);
+    void Push(std::string_view name, std::size_t at);
+    bool Pop(std::string_view name);  // false when none of the name is open
     void Count(std::string_view name, int step);
     void Report(DslProblem::Kind kind, std::size_t at, std::string text);
     long long ColumnOf(std::size_t at);
 
     std::vector<Open> open_;
+    std::size_t columned_ = 0;  // the first of open_ whose column is not counted yet
+    // Where in open_ the open tags of each name are, by the name's place in the table of tags:
+    // a card of many open tags is not searched for each one.
+    static constexpr std::size_t kSlots = 32;
+    std::array<std::vector<std::size_t>, kSlots> openOf_;
     Zones zones_;
     // The line being read, for columns; the last column counted, so that each line is counted
     // once however many findings it holds.
