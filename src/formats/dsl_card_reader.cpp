@@ -335,8 +335,8 @@ void DslCardReader::BuildCard() {
     bool inSubentry = false;
     DslMarkupWriter card(tilde);
     card.SetAbbreviations(abbreviations_);
-    // The markup is checked in every pass, the words pass too: its findings are the ones kept.
-    // A subentry is a card of its own, and so are its tags.
+    // The markup is checked in the first reading, the words pass, whose findings are the ones
+    // kept, though it writes no HTML. A subentry is a card of its own, and so are its tags.
     DslMarkupCheck cardCheck;
     DslMarkupCheck subentryCheck;
     std::vector<DslProblem> markup;
@@ -348,7 +348,7 @@ void DslCardReader::BuildCard() {
             while (!rest.empty() && IsBlank(rest.front()))
                 rest.remove_prefix(1);
             rest = TrimmedEnd(rest);
-            if (inSubentry) subentryCheck.Finish(markup);
+            if (inSubentry && markupChecked_) subentryCheck.Finish(markup);
             inSubentry = !rest.empty();
             if (inSubentry) {
                 subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
@@ -356,7 +356,8 @@ void DslCardReader::BuildCard() {
             }
             continue;
         }
-        (inSubentry ? subentryCheck : cardCheck).Line(text, line.number, line.indent, markup);
+        if (markupChecked_)
+            (inSubentry ? subentryCheck : cardCheck).Line(text, line.number, line.indent, markup);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -368,8 +369,10 @@ void DslCardReader::BuildCard() {
         else
             card.AddLine(text);
     }
-    if (inSubentry) subentryCheck.Finish(markup);
-    cardCheck.Finish(markup);
+    if (markupChecked_) {
+        if (inSubentry) subentryCheck.Finish(markup);
+        cardCheck.Finish(markup);
+    }
     std::stable_sort(markup.begin(), markup.end(), [](const DslProblem& a, const DslProblem& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });

@@ -90,6 +90,8 @@ class DslCardReader {
     // Whether the entries' definitions are wanted (the words pass wants none): without them
     // the bodies are read but not written as HTML.
     void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
+    // Whether the bodies' markup is checked: only a reading whose problems are kept needs it.
+    void SetMarkupChecked(bool checked) { markupChecked_ = checked; }
 
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
@@ -140,6 +142,7 @@ class DslCardReader {
     DslIncludes* includes_ = nullptr;
     const DslAbbreviations* abbreviations_ = nullptr;
     bool bodiesWanted_ = true;
+    bool markupChecked_ = true;
     DslHeaders headers_;
     std::deque<Item> items_;
     Line lookahead_;

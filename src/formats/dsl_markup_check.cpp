@@ -50,12 +50,16 @@ std::string_view Trimmed(std::string_view text) {
 
 enum class Params { None, Colour, Language, Reference, Url };
 
+// The part of a card a tag makes, where other tags may not stand or only some may.
+enum class Zone { None, Reference, Url, Media, Preview, Transcription, Indexed };
+
 struct TagRule {
     std::string_view name;
     bool paired = true;  // closed by its own closing tag; [m] and [br] need none
     Params params = Params::None;
     // May open inside itself: a colour inside a colour, a language inside a language.
     bool nests = false;
+    Zone zone = Zone::None;
 };
 
 // The tags of the format, by their names in lower case (the compiler takes either case).
@@ -70,33 +74,39 @@ constexpr TagRule kRules[] = {
     // The format's documentation leaves a secondary part open to the card's end in its own
     // examples: it is told neither as left open nor as opened again.
     {"*", true, Params::None, true},
-    {"t"},
-    {"ex"},
-    {"com"},
-    {"trn"},
-    {"trn1"},
+    {"t", true, Params::None, false, Zone::Transcription},
+    {"ex", true, Params::None, false, Zone::Indexed},
+    {"com", true, Params::None, false, Zone::Indexed},
+    {"trn", true, Params::None, false, Zone::Indexed},
+    {"trn1", true, Params::None, false, Zone::Indexed},
     {"!trs"},
-    {"s"},
-    {"video"},
-    {"preview"},
+    {"s", true, Params::None, false, Zone::Media},
+    {"video", true, Params::None, false, Zone::Media},
+    {"preview", true, Params::None, false, Zone::Preview},
     {"c", true, Params::Colour, true},
     {"lang", true, Params::Language, true},
-    {"ref", true, Params::Reference},
-    {"url", true, Params::Url},
+    {"ref", true, Params::Reference, false, Zone::Reference},
+    {"url", true, Params::Url, false, Zone::Url},
     {"m", false, Params::None, true},
     {"br", false, Params::None, true},
 };
 
-const TagRule* RuleNamed(std::string_view name) {
-    for (const TagRule& rule : kRules)
-        if (rule.name == name) return &rule;
-    return nullptr;
+// A tag's place in kRules, its name in lower case; "<<" after them all; kNoTag for none.
+constexpr std::size_t kAngleReference = std::size(kRules);
+constexpr std::size_t kNoTag = kAngleReference + 1;
+
+std::size_t SlotNamed(std::string_view name) {
+    for (std::size_t slot = 0; slot < std::size(kRules); ++slot)
+        if (kRules[slot].name == name) return slot;
+    return kNoTag;
 }
 
-// Where the count of open tags of a name is kept: its rule's place, "<<" after them all.
-std::size_t SlotOf(std::string_view name) {
-    const TagRule* rule = RuleNamed(name);
-    return rule ? static_cast<std::size_t>(rule - kRules) : std::size(kRules);
+std::string_view NameOf(std::size_t slot) {
+    return slot == kAngleReference ? "<<" : kRules[slot].name;
+}
+
+Zone ZoneOf(std::size_t slot) {
+    return slot == kAngleReference ? Zone::Reference : kRules[slot].zone;
 }
 
 // The bytes that may start markup; the rest of a line is passed over at once.
@@ -111,10 +121,6 @@ struct Attribute {
     std::string name;  // lower case
     std::string_view value;
 };
-
-bool IsReference(std::string_view name) {
-    return name == "ref" || name == "<<";
-}
 
 }  // namespace
 
@@ -137,29 +143,40 @@ long long DslMarkupCheck::ColumnOf(std::size_t at) {
     return countedColumn_;
 }
 
-void DslMarkupCheck::Count(std::string_view name, int step) {
-    static_assert(std::size(kRules) < kSlots);
-    if (IsReference(name))
-        zones_.reference += step;
-    else if (name == "url")
-        zones_.url += step;
-    else if (name == "s" || name == "video")
-        zones_.media += step;
-    else if (name == "preview")
-        zones_.preview += step;
-    else if (name == "t")
-        zones_.transcription += step;
-    else if (name == "trn" || name == "ex" || name == "com" || name == "trn1")
-        zones_.indexed += step;
+void DslMarkupCheck::Count(std::size_t slot, int step) {
+    static_assert(kNoTag < kSlots);
+    switch (ZoneOf(slot)) {
+        case Zone::None:
+            break;
+        case Zone::Reference:
+            zones_.reference += step;
+            break;
+        case Zone::Url:
+            zones_.url += step;
+            break;
+        case Zone::Media:
+            zones_.media += step;
+            break;
+        case Zone::Preview:
+            zones_.preview += step;
+            break;
+        case Zone::Transcription:
+            zones_.transcription += step;
+            break;
+        case Zone::Indexed:
+            zones_.indexed += step;
+            break;
+    }
 }
 
-bool DslMarkupCheck::OutOfPlace(std::string_view name, std::string_view raw, std::size_t at) {
+bool DslMarkupCheck::OutOfPlace(std::size_t slot, std::string_view raw, std::size_t at) {
+    const std::string_view name = NameOf(slot);
     // References and URLs may still raise or lower their text.
     const bool script = name == "sub" || name == "sup";
     TagPlace place;
     if (zones_.reference > 0) {
         if (script) return false;
-        place = IsReference(name) ? TagPlace::NestedReference : TagPlace::Reference;
+        place = ZoneOf(slot) == Zone::Reference ? TagPlace::NestedReference : TagPlace::Reference;
     } else if (zones_.url > 0) {
         if (script) return false;
         place = TagPlace::Url;
@@ -181,9 +198,9 @@ bool DslMarkupCheck::OutOfPlace(std::string_view name, std::string_view raw, std
     return true;
 }
 
-void DslMarkupCheck::Attributes(std::string_view name, std::string_view raw,
-                                std::string_view arguments, std::size_t at) {
-    const TagRule& rule = *RuleNamed(name);
+void DslMarkupCheck::Attributes(std::size_t slot, std::string_view raw, std::string_view arguments,
+                                std::size_t at) {
+    const TagRule& rule = kRules[slot];
     auto bad = [&](TagAttributes what) {
         Report(Kind::BadTagAttribute, at, dsltext::BadTagAttribute(raw, what));
     };
@@ -271,39 +288,38 @@ void DslMarkupCheck::Attributes(std::string_view name, std::string_view raw,
                dsltext::UnknownTagLanguage(language.value, dsltext::TagLanguage::UnknownId));
 }
 
-void DslMarkupCheck::OpenTag(std::string_view name, std::string_view raw, std::size_t at,
-                             bool inPlace) {
-    const TagRule& rule = *RuleNamed(name);
+void DslMarkupCheck::OpenTag(std::size_t slot, std::string_view raw, std::size_t at, bool inPlace) {
+    const TagRule& rule = kRules[slot];
     if (!rule.paired) return;
-    if (inPlace && !rule.nests && !openOf_[SlotOf(name)].empty())
+    if (inPlace && !rule.nests && !openOf_[slot].empty())
         Report(Kind::TagRepeated, at, dsltext::TagRepeated(raw));
-    Push(name, at);
+    Push(slot, at);
 }
 
-void DslMarkupCheck::Push(std::string_view name, std::size_t at) {
-    openOf_[SlotOf(name)].push_back(open_.size());
-    open_.push_back({std::string(name), number_, at, 0, false});
-    Count(name, 1);
+void DslMarkupCheck::Push(std::size_t slot, std::size_t at) {
+    openOf_[slot].push_back(open_.size());
+    open_.push_back({slot, number_, at, 0, false});
+    Count(slot, 1);
 }
 
-bool DslMarkupCheck::Pop(std::string_view name) {
+bool DslMarkupCheck::Pop(std::size_t slot) {
     // Crossed tags are no mistake of the format: the latest of the name is the one closed. It
     // is marked closed where it stands, so that closing deep in the stack costs no search.
-    std::vector<std::size_t>& ofName = openOf_[SlotOf(name)];
+    std::vector<std::size_t>& ofName = openOf_[slot];
     if (ofName.empty()) return false;
     open_[ofName.back()].closed = true;
     ofName.pop_back();
     while (!open_.empty() && open_.back().closed)
         open_.pop_back();
     columned_ = std::min(columned_, open_.size());
-    Count(name, -1);
+    Count(slot, -1);
     return true;
 }
 
-void DslMarkupCheck::CloseTag(std::string_view name, std::string_view raw, std::size_t at) {
+void DslMarkupCheck::CloseTag(std::size_t slot, std::string_view raw, std::size_t at) {
     // A margin lasts to the next one or the card's end: its closing tag closes what there is.
-    if (name == "m") return;
-    if (!Pop(name)) Report(Kind::CloseWithoutOpen, at, dsltext::CloseWithoutOpen(raw));
+    if (NameOf(slot) == "m") return;
+    if (!Pop(slot)) Report(Kind::CloseWithoutOpen, at, dsltext::CloseWithoutOpen(raw));
 }
 
 std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
@@ -351,25 +367,32 @@ std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
         Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::BadNameCharacter));
         return raw.size();
     }
-    std::string name = Lower(inside.substr(0, letters));
+    // No name of the format is longer than "preview"; the name is lowered in place, not copied.
+    std::array<char, 8> lowered{};
+    std::size_t slot = kNoTag;
+    if (letters < lowered.size()) {
+        for (std::size_t k = 0; k < letters; ++k) {
+            const char c = inside[k];
+            lowered[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        slot = SlotNamed(std::string_view(lowered.data(), letters));
+    }
     const std::string_view extension = inside.substr(letters, digits - letters);
     const std::string_view arguments = Trimmed(inside.substr(digits));
-    if (!extension.empty()) {
+    if (!extension.empty() && slot != kNoTag) {
+        const std::string_view name = NameOf(slot);
         if (name == "trn" && extension == "1") {
-            name = "trn1";
+            slot = SlotNamed("trn1");
         } else if (name == "m") {
             if (extension.size() > 1 && extension.find_first_not_of('0') < extension.size() - 1)
                 Report(Kind::MalformedTag, at,
                        dsltext::MalformedTag(raw, TagShape::MarginAboveNine));
-        } else if (RuleNamed(name) != nullptr) {
-            Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::NameExtension));
-            return raw.size();
         } else {
-            Report(Kind::UnknownTag, at, dsltext::UnknownTag(raw));
+            Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::NameExtension));
             return raw.size();
         }
     }
-    if (RuleNamed(name) == nullptr) {
+    if (slot == kNoTag) {
         Report(Kind::UnknownTag, at, dsltext::UnknownTag(raw));
         return raw.size();
     }
@@ -377,12 +400,12 @@ std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
         if (!arguments.empty())
             Report(Kind::BadTagAttribute, at,
                    dsltext::BadTagAttribute(raw, TagAttributes::NoneAllowed));
-        CloseTag(name, raw, at);
-    } else if (!OutOfPlace(name, raw, at)) {
-        Attributes(name, raw, arguments, at);
-        OpenTag(name, raw, at, true);
+        CloseTag(slot, raw, at);
+    } else if (!OutOfPlace(slot, raw, at)) {
+        Attributes(slot, raw, arguments, at);
+        OpenTag(slot, raw, at, true);
     } else {
-        OpenTag(name, raw, at, false);
+        OpenTag(slot, raw, at, false);
     }
     return raw.size();
 }
@@ -417,15 +440,15 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
                 break;
             case '<':
                 if (doubled) {
-                    OutOfPlace("<<", "<<", i);
-                    Push("<<", i);
+                    OutOfPlace(kAngleReference, "<<", i);
+                    Push(kAngleReference, i);
                     ++i;
                 }
                 ++i;
                 break;
             default:  // '>'
                 if (doubled) {
-                    if (!Pop("<<"))
+                    if (!Pop(kAngleReference))
                         Report(Kind::CloseWithoutOpen, i, dsltext::CloseWithoutOpen(">>"));
                     ++i;
                 }
@@ -441,12 +464,14 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
 
 void DslMarkupCheck::Finish(std::vector<DslProblem>& out) {
     for (const Open& open : open_) {
-        if (open.closed || open.name == "*") continue;
+        if (open.closed || NameOf(open.slot) == "*") continue;
         DslProblem problem;
         problem.kind = Kind::TagNotClosed;
         problem.line = open.line;
         problem.column = open.column;
-        problem.text = dsltext::TagNotClosed(open.name == "<<" ? "<<" : "[" + open.name + "]");
+        const std::string name(NameOf(open.slot));
+        problem.text =
+            dsltext::TagNotClosed(open.slot == kAngleReference ? name : "[" + name + "]");
         out.push_back(std::move(problem));
     }
     open_.clear();

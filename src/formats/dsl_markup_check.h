@@ -26,7 +26,7 @@ class DslMarkupCheck {
 
   private:
     struct Open {
-        std::string name;  // lower case; "<<" for a reference in angle brackets
+        std::size_t slot = 0;  // the tag's place in the table of tags
         long long line = 0;
         std::size_t at = 0;    // its byte in its line, until the line's end gives its column
         long long column = 0;  // 0 while `at` stands
@@ -42,16 +42,16 @@ class DslMarkupCheck {
     };
     std::size_t Tag(std::string_view text, std::size_t at);
     // `inPlace`: not told already as out of place, so that one mistake is told once.
-    void OpenTag(std::string_view name, std::string_view raw, std::size_t at, bool inPlace);
-    void CloseTag(std::string_view name, std::string_view raw, std::size_t at);
+    void OpenTag(std::size_t slot, std::string_view raw, std::size_t at, bool inPlace);
+    void CloseTag(std::size_t slot, std::string_view raw, std::size_t at);
     // Whether an opening tag stands where the zones open there allow none, or not this one;
     // tells why. Closing tags are never out of place: their opening one was told.
-    bool OutOfPlace(std::string_view name, std::string_view raw, std::size_t at);
-    void Attributes(std::string_view name, std::string_view raw, std::string_view arguments,
+    bool OutOfPlace(std::size_t slot, std::string_view raw, std::size_t at);
+    void Attributes(std::size_t slot, std::string_view raw, std::string_view arguments,
                     std::size_t at);
-    void Push(std::string_view name, std::size_t at);
-    bool Pop(std::string_view name);  // false when none of the name is open
-    void Count(std::string_view name, int step);
+    void Push(std::size_t slot, std::size_t at);
+    bool Pop(std::size_t slot);  // false when none of the tag is open
+    void Count(std::size_t slot, int step);
     void Report(DslProblem::Kind kind, std::size_t at, std::string text);
     long long ColumnOf(std::size_t at);
 

@@ -51,6 +51,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     includes_ = std::make_unique<DslIncludedFiles>(Path(), unstatedCodePage);
     reader_ = std::make_unique<DslCardReader>(*lines_);
     reader_->SetIncludes(includes_.get());
+    reader_->SetMarkupChecked(!Reopening());
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     badReported_ = held_ = false;
     properties_.fullName = reader_->ReadHeaders().name;
