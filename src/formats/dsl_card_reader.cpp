@@ -47,7 +47,9 @@ std::string DirectiveValue(std::string_view text, bool path) {
 
 }  // namespace
 
-DslCardReader::DslCardReader(DslLineSource& lines) {
+DslCardReader::DslCardReader(DslLineSource& lines)
+    : cardCheck_(std::make_unique<DslMarkupCheck>()),
+      subentryCheck_(std::make_unique<DslMarkupCheck>()) {
     Input main;
     main.lines = &lines;
     inputs_.push_back(std::move(main));
@@ -337,9 +339,10 @@ void DslCardReader::BuildCard() {
     card.SetAbbreviations(abbreviations_);
     // The markup is checked in the first reading, the words pass, whose findings are the ones
     // kept, though it writes no HTML. A subentry is a card of its own, and so are its tags.
-    DslMarkupCheck cardCheck;
-    DslMarkupCheck subentryCheck;
-    std::vector<DslProblem> markup;
+    DslMarkupCheck& cardCheck = *cardCheck_;
+    DslMarkupCheck& subentryCheck = *subentryCheck_;
+    std::vector<DslProblem>& markup = markup_;
+    markup.clear();
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {

@@ -13,6 +13,7 @@
 namespace tolvek {
 
 class DslAbbreviations;
+class DslMarkupCheck;
 
 struct DslHeaders {
     std::string name;              // #NAME
@@ -152,6 +153,10 @@ class DslCardReader {
     std::string raw_;
     std::vector<Line> headwords_;
     std::vector<Line> body_;
+    // Kept from card to card, with the room they took.
+    std::unique_ptr<DslMarkupCheck> cardCheck_;
+    std::unique_ptr<DslMarkupCheck> subentryCheck_;
+    std::vector<DslProblem> markup_;
 };
 
 }  // namespace tolvek

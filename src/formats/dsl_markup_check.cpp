@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 
 #include "formats/dsl_colours.h"
@@ -31,13 +32,6 @@ bool IsLetter(char c) {
 // The characters of a tag's name before its extension digits.
 bool IsNameCharacter(char c) {
     return IsLetter(c) || c == '*' || c == '\'' || c == '!';
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -95,19 +89,54 @@ constexpr TagRule kRules[] = {
 constexpr std::size_t kAngleReference = std::size(kRules);
 constexpr std::size_t kNoTag = kAngleReference + 1;
 
-std::size_t SlotNamed(std::string_view name) {
-    for (std::size_t slot = 0; slot < std::size(kRules); ++slot)
-        if (kRules[slot].name == name) return slot;
+// For each byte the first tag whose name begins with it, and for each tag the next of the same
+// first letter: a name is looked up among the few of its letter.
+struct NameIndex {
+    std::array<std::uint8_t, 256> first{};
+    std::array<std::uint8_t, std::size(kRules)> next{};
+};
+
+constexpr NameIndex kNameIndex = [] {
+    NameIndex index;
+    index.first.fill(kNoTag);
+    index.next.fill(kNoTag);
+    for (std::size_t slot = std::size(kRules); slot-- > 0;) {
+        const auto c = static_cast<unsigned char>(kRules[slot].name[0]);
+        index.next[slot] = index.first[c];
+        index.first[c] = static_cast<std::uint8_t>(slot);
+    }
+    return index;
+}();
+
+constexpr std::size_t SlotNamed(std::string_view name) {
+    for (std::size_t slot = kNameIndex.first[static_cast<unsigned char>(name[0])]; slot != kNoTag;
+         slot = kNameIndex.next[slot]) {
+        const std::string_view rule = kRules[slot].name;
+        if (rule.size() != name.size()) continue;
+        std::size_t same = 1;
+        while (same < name.size() && rule[same] == name[same])
+            ++same;
+        if (same == name.size()) return slot;
+    }
     return kNoTag;
 }
 
-std::string_view NameOf(std::size_t slot) {
+constexpr std::string_view NameOf(std::size_t slot) {
     return slot == kAngleReference ? "<<" : kRules[slot].name;
 }
 
 Zone ZoneOf(std::size_t slot) {
     return slot == kAngleReference ? Zone::Reference : kRules[slot].zone;
 }
+
+// The tags the rules name, by their places.
+constexpr std::size_t kSub = SlotNamed("sub");
+constexpr std::size_t kSup = SlotNamed("sup");
+constexpr std::size_t kPreview = SlotNamed("preview");
+constexpr std::size_t kExclusion = SlotNamed("!trs");
+constexpr std::size_t kTranslation = SlotNamed("trn");
+constexpr std::size_t kMargin = SlotNamed("m");
+constexpr std::size_t kSecondary = SlotNamed("*");
 
 // The bytes that may start markup; the rest of a line is passed over at once.
 constexpr std::array<bool, 256> kMarkupStarts = [] {
@@ -118,8 +147,17 @@ constexpr std::array<bool, 256> kMarkupStarts = [] {
 }();
 
 struct Attribute {
-    std::string name;  // lower case
+    std::string_view name;
     std::string_view value;
+    // Whether the name is `lower`, in either case.
+    bool Named(std::string_view lower) const {
+        if (name.size() != lower.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != lower[i]) return false;
+        }
+        return true;
+    }
 };
 
 }  // namespace
@@ -170,9 +208,8 @@ void DslMarkupCheck::Count(std::size_t slot, int step) {
 }
 
 bool DslMarkupCheck::OutOfPlace(std::size_t slot, std::string_view raw, std::size_t at) {
-    const std::string_view name = NameOf(slot);
     // References and URLs may still raise or lower their text.
-    const bool script = name == "sub" || name == "sup";
+    const bool script = slot == kSub || slot == kSup;
     TagPlace place;
     if (zones_.reference > 0) {
         if (script) return false;
@@ -183,13 +220,13 @@ bool DslMarkupCheck::OutOfPlace(std::size_t slot, std::string_view raw, std::siz
     } else if (zones_.preview > 0) {
         place = TagPlace::Preview;
     } else if (zones_.media > 0) {
-        if (name == "preview") return false;
+        if (slot == kPreview) return false;
         place = TagPlace::Media;
     } else if (zones_.transcription > 0) {
         place = TagPlace::Transcription;
-    } else if (name == "preview") {
+    } else if (slot == kPreview) {
         place = TagPlace::PreviewOutsideMedia;
-    } else if (name == "!trs" && zones_.indexed == 0) {
+    } else if (slot == kExclusion && zones_.indexed == 0) {
         place = TagPlace::ExclusionOutsideIndex;
     } else {
         return false;
@@ -218,7 +255,10 @@ void DslMarkupCheck::Attributes(std::size_t slot, std::string_view raw, std::str
         default:
             break;
     }
-    std::vector<Attribute> list;
+    // Every attribute is read for its shape; only the first is wanted past that, the others are
+    // too many.
+    std::size_t count = 0;
+    Attribute first;
     for (std::size_t i = 0; i < arguments.size();) {
         if (IsBlank(arguments[i])) {
             ++i;
@@ -252,29 +292,29 @@ void DslMarkupCheck::Attributes(std::size_t slot, std::string_view raw, std::str
             value = arguments.substr(valueStart, i - valueStart);
         }
         if (value.empty()) return bad(TagAttributes::EmptyValue);
-        list.push_back({Lower(attribute), value});
+        if (count++ == 0) first = {attribute, value};
     }
     if (rule.params == Params::Reference) {
-        if (list.size() > 1) return bad(TagAttributes::RefCount);
-        if (!list.empty() && list[0].name != "dict" && list[0].name != "target")
+        if (count > 1) return bad(TagAttributes::RefCount);
+        if (count == 1 && !first.Named("dict") && !first.Named("target"))
             bad(TagAttributes::Unknown);
         return;
     }
     if (rule.params == Params::Url) {
-        if (list.size() > 1) return bad(TagAttributes::OnlyOne);
-        if (!list.empty() && list[0].name != "target") bad(TagAttributes::Unknown);
+        if (count > 1) return bad(TagAttributes::OnlyOne);
+        if (count == 1 && !first.Named("target")) bad(TagAttributes::Unknown);
         return;
     }
-    if (list.empty()) return bad(TagAttributes::Missing);
-    if (list.size() > 1) return bad(TagAttributes::OnlyOne);
-    const Attribute& language = list[0];
-    if (language.name == "name") {
+    if (count == 0) return bad(TagAttributes::Missing);
+    if (count > 1) return bad(TagAttributes::OnlyOne);
+    const Attribute& language = first;
+    if (language.Named("name")) {
         if (!IsDslLanguage(language.value))
             Report(Kind::UnknownTagLanguage, at,
                    dsltext::UnknownTagLanguage(language.value, dsltext::TagLanguage::UnknownName));
         return;
     }
-    if (language.name != "id") return bad(TagAttributes::Unknown);
+    if (!language.Named("id")) return bad(TagAttributes::Unknown);
     long long id = 0;
     for (const char c : language.value) {
         if (!IsDigit(c))
@@ -318,7 +358,7 @@ bool DslMarkupCheck::Pop(std::size_t slot) {
 
 void DslMarkupCheck::CloseTag(std::size_t slot, std::string_view raw, std::size_t at) {
     // A margin lasts to the next one or the card's end: its closing tag closes what there is.
-    if (NameOf(slot) == "m") return;
+    if (slot == kMargin) return;
     if (!Pop(slot)) Report(Kind::CloseWithoutOpen, at, dsltext::CloseWithoutOpen(raw));
 }
 
@@ -380,10 +420,9 @@ std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
     const std::string_view extension = inside.substr(letters, digits - letters);
     const std::string_view arguments = Trimmed(inside.substr(digits));
     if (!extension.empty() && slot != kNoTag) {
-        const std::string_view name = NameOf(slot);
-        if (name == "trn" && extension == "1") {
+        if (slot == kTranslation && extension.size() == 1 && extension[0] == '1') {
             slot = SlotNamed("trn1");
-        } else if (name == "m") {
+        } else if (slot == kMargin) {
             if (extension.size() > 1 && extension.find_first_not_of('0') < extension.size() - 1)
                 Report(Kind::MalformedTag, at,
                        dsltext::MalformedTag(raw, TagShape::MarginAboveNine));
@@ -464,7 +503,7 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
 
 void DslMarkupCheck::Finish(std::vector<DslProblem>& out) {
     for (const Open& open : open_) {
-        if (open.closed || NameOf(open.slot) == "*") continue;
+        if (open.closed || open.slot == kSecondary) continue;
         DslProblem problem;
         problem.kind = Kind::TagNotClosed;
         problem.line = open.line;
