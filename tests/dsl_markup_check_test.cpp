@@ -32,15 +32,19 @@ std::string KindName(DslProblem::Kind kind) {
             return "unknown-language";
         case K::BackslashAtLineEnd:
             return "backslash-at-end";
+        case K::TildeWithoutHeadword:
+            return "tilde-without-headword";
         default:
             return "other";
     }
 }
 
-// The card "word" of `body` (each line indented by a tab, so the body begins on line 2), read
-// through the card reader: each problem as "line:column kind", and the number of entries.
-std::vector<std::string> Findings(const std::vector<std::string>& body, int* entries = nullptr) {
-    std::vector<std::string> lines{"word"};
+// The card of `headwords`, "word" unless named, and `body` (each line indented by a tab, so the
+// body begins after the headwords), read through the card reader: each markup problem as
+// "line:column kind", and the number of entries.
+std::vector<std::string> Findings(const std::vector<std::string>& body, int* entries = nullptr,
+                                  std::vector<std::string> headwords = {"word"}) {
+    std::vector<std::string> lines = std::move(headwords);
     for (const auto& line : body)
         lines.push_back("\t" + line);
     test::DslMemoryLines source(std::move(lines));
@@ -56,6 +60,8 @@ std::vector<std::string> Findings(const std::vector<std::string>& body, int* ent
             ++read;
             continue;
         }
+        // The card's other problems are the reader's, tested with it.
+        if (KindName(problem.kind) == "other") continue;
         found.push_back(std::to_string(problem.line) + ":" + std::to_string(problem.column) + " " +
                         KindName(problem.kind));
         EXPECT_FALSE(problem.text.empty());
@@ -70,6 +76,7 @@ TEST(DslMarkupCheck, EachMistakeAndItsCleanTwin) {
         std::vector<std::string> mistake;
         std::vector<std::string> found;  // "line:column kind"
         std::vector<std::string> clean;
+        std::vector<std::string> headwords = {"word"};
     };
     const std::vector<Case> cases = {
         {"a tag left open", {"[b]bold"}, {"2:2 not-closed"}, {"[b]bold[/b]"}},
@@ -186,6 +193,11 @@ TEST(DslMarkupCheck, EachMistakeAndItsCleanTwin) {
          {"[b]a", "@ sub", "x[/b]", "@"},
          {"2:2 not-closed", "4:3 close-without-open"},
          {"[b]a[/b]", "@ sub", "[b]x[/b]", "@"}},
+        {"a headword all unsorted leaves the tilde nothing",
+         {"a ~"},
+         {"3:4 tilde-without-headword"},
+         {"a \\~ ^\\~"},
+         {"{x}", "word"}},
         {"names in either case",
          {"[B]x[/i]"},
          {"2:2 not-closed", "2:6 close-without-open"},
@@ -194,10 +206,10 @@ TEST(DslMarkupCheck, EachMistakeAndItsCleanTwin) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int entries = 0;
-        EXPECT_EQ(Findings(c.mistake, &entries), c.found);
+        EXPECT_EQ(Findings(c.mistake, &entries, c.headwords), c.found);
         // The card is read all the same.
         EXPECT_GE(entries, 1);
-        EXPECT_EQ(Findings(c.clean), std::vector<std::string>{});
+        EXPECT_EQ(Findings(c.clean, nullptr, c.headwords), std::vector<std::string>{});
     }
 }
 
@@ -245,6 +257,7 @@ TEST(DslMarkupCheck, EveryTagUsedRightGivesNothing) {
         {"[m1]\\[[t]diːˌsentr(ə)laɪ'zeɪʃ(ə)n[/t]\\][/m]", "[m1]децентрализация[/m]"},
         {"[m1][p]См. тж.[/p] [ref]Игорь Святославич[/ref][/m]",
          "[c firebrick][b][t]rait[/t][/b][/c] [com](пример)[/com]"},
+        {"[m1]Кубарем ~[/m]", "@ ^~ вниз", "[m1]~ вниз[/m]", "@", "[m1]^~[/m]"},
         // What the reference allows beyond its examples.
         {"[video]v.avi[/video] [s]a.jpg[preview][/preview][/s] [M1][B]x[/B] [C red]регистр[/c]",
          "[m]a[/m] [m1]b [m2]c H[sub]2[/sub]O [ref]x[sup]2[/sup][/ref] [url]a[sub]b[/sub][/url]",

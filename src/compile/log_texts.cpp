@@ -616,6 +616,7 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslMalformedTag:
         case NoticeKind::DslBadTagAttribute:
         case NoticeKind::DslUnknownTagLanguage:
+        case NoticeKind::DslTildeWithoutHeadword:
             return "ошибок в тегах карточек";
         case NoticeKind::DslBackslashAtLineEnd:
             return "символов «\\» в конце строк";
@@ -696,6 +697,7 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslBadTagAttribute:
         case NoticeKind::DslUnknownTagLanguage:
         case NoticeKind::DslBackslashAtLineEnd:
+        case NoticeKind::DslTildeWithoutHeadword:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";

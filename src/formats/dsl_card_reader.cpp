@@ -343,6 +343,8 @@ void DslCardReader::BuildCard() {
     DslMarkupCheck& subentryCheck = *subentryCheck_;
     std::vector<DslProblem>& markup = markup_;
     markup.clear();
+    cardCheck.SetTildeHasText(!tilde.empty());
+    subentryCheck.SetTildeHasText(!tilde.empty());
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {

@@ -43,16 +43,17 @@ struct DslProblem {
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
         // The body's markup, as the format's compiler checks it
-        TagNotClosed,        // an open tag without its closing one to the card's end
-        CloseWithoutOpen,    // a closing tag (or ">>") that closes nothing open
-        UnknownTag,          // a tag of a name the format does not know
-        UnknownColour,       // "[c name]" of a colour the format does not know
-        TagOutOfPlace,       // a tag where the format allows none, or not that one
-        TagRepeated,         // a tag opened again inside itself
-        MalformedTag,        // no name, a bad character in it, a "[" or "]" without its pair
-        BadTagAttribute,     // a tag's attributes missing, unknown, empty or badly quoted
-        UnknownTagLanguage,  // "[lang]" of a language the format does not know
-        BackslashAtLineEnd,  // a "\" that ends a line and so escapes nothing
+        TagNotClosed,          // an open tag without its closing one to the card's end
+        CloseWithoutOpen,      // a closing tag (or ">>") that closes nothing open
+        UnknownTag,            // a tag of a name the format does not know
+        UnknownColour,         // "[c name]" of a colour the format does not know
+        TagOutOfPlace,         // a tag where the format allows none, or not that one
+        TagRepeated,           // a tag opened again inside itself
+        MalformedTag,          // no name, a bad character in it, a "[" or "]" without its pair
+        BadTagAttribute,       // a tag's attributes missing, unknown, empty or badly quoted
+        UnknownTagLanguage,    // "[lang]" of a language the format does not know
+        BackslashAtLineEnd,    // a "\" that ends a line and so escapes nothing
+        TildeWithoutHeadword,  // "~" in a card whose headword leaves nothing to put there
     };
     Kind kind = Kind::BodyWithoutHeadword;
     long long line = 0;    // where it begins

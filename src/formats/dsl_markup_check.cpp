@@ -141,7 +141,7 @@ constexpr std::size_t kSecondary = SlotNamed("*");
 // The bytes that may start markup; the rest of a line is passed over at once.
 constexpr std::array<bool, 256> kMarkupStarts = [] {
     std::array<bool, 256> starts{};
-    for (const unsigned char c : {'\\', '[', ']', '<', '>'})
+    for (const unsigned char c : {'\\', '[', ']', '<', '>', '~'})
         starts[c] = true;
     return starts;
 }();
@@ -471,6 +471,11 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
                 break;
             case '[':
                 i += Tag(text, i);
+                break;
+            case '~':
+                if (!tildeHasText_)
+                    Report(Kind::TildeWithoutHeadword, i, dsltext::TildeWithoutHeadword());
+                ++i;
                 break;
             case ']':
                 Report(Kind::MalformedTag, i,

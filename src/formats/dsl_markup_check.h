@@ -17,6 +17,9 @@ namespace tolvek {
 
 class DslMarkupCheck {
   public:
+    // Whether the card's headword gives "~" something to stand for; it does unless it is all
+    // unsorted part.
+    void SetTildeHasText(bool hasText) { tildeHasText_ = hasText; }
     // One body line, `indent` blanks already taken off its start; `number` is its line.
     // Findings go to `out`, in the line's order.
     void Line(std::string_view text, long long number, std::size_t indent,
@@ -70,6 +73,7 @@ class DslMarkupCheck {
     std::size_t countedTo_ = 0;
     long long countedColumn_ = 1;
     std::vector<DslProblem>* out_ = nullptr;
+    bool tildeHasText_ = true;
 };
 
 }  // namespace tolvek

@@ -111,9 +111,11 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
         case K::UnknownTagLanguage:
             return NoticeKind::DslUnknownTagLanguage;
         case K::BackslashAtLineEnd:
+            return NoticeKind::DslBackslashAtLineEnd;
+        case K::TildeWithoutHeadword:
             break;
     }
-    return NoticeKind::DslBackslashAtLineEnd;
+    return NoticeKind::DslTildeWithoutHeadword;
 }
 
 // The markup mistakes that make the format's compiler drop the card are errors; a "\" at a
@@ -130,6 +132,7 @@ NoticeSeverity SeverityOf(DslProblem::Kind kind) {
         case K::MalformedTag:
         case K::BadTagAttribute:
         case K::UnknownTagLanguage:
+        case K::TildeWithoutHeadword:
             return NoticeSeverity::Error;
         default:
             return NoticeSeverity::Warning;

@@ -101,6 +101,11 @@ std::string BackslashAtLineEnd() {
     return "символ «\\» в конце строки ничего не экранирует и пропущен";
 }
 
+std::string TildeWithoutHeadword() {
+    return "«~» подставить нечего: без частей в фигурных скобках заголовок карточки пуст (в "
+           "тексте «~» пишется как «\\~»)";
+}
+
 std::string TagOutOfPlace(std::string_view tag, TagPlace place) {
     const std::string quoted = Quoted(tag);
     switch (place) {

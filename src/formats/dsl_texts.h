@@ -33,6 +33,7 @@ std::string UnknownTag(std::string_view tag);
 std::string UnknownColour(std::string_view colour);
 std::string TagRepeated(std::string_view tag);
 std::string BackslashAtLineEnd();
+std::string TildeWithoutHeadword();
 // Where a tag may not stand: inside a reference, a URL, media, a preview, a transcription; a
 // reference inside a reference; "[preview]" outside media; "[!trs]" outside the zones indexed.
 enum class TagPlace {

@@ -76,6 +76,8 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-unknown-tag-language";
         case NoticeKind::DslBackslashAtLineEnd:
             return "dsl-backslash-at-line-end";
+        case NoticeKind::DslTildeWithoutHeadword:
+            return "dsl-tilde-without-headword";
         case NoticeKind::BadBytes:
             return "bad-bytes";
         case NoticeKind::XdxfArticleWithoutKey:
