@@ -89,30 +89,36 @@ constexpr TagRule kRules[] = {
 constexpr std::size_t kAngleReference = std::size(kRules);
 constexpr std::size_t kNoTag = kAngleReference + 1;
 
-// For each byte the first tag whose name begins with it, and for each tag the next of the same
-// first letter: a name is looked up among the few of its letter.
+// No name of the format is longer than "preview".
+constexpr std::size_t kLongestName = 7;
+
+// For each first letter and length the first tag of that name's shape, and for each tag the
+// next of its shape ("sub" and "sup" share one): a name is looked up among the one or two
+// of its shape.
 struct NameIndex {
-    std::array<std::uint8_t, 256> first{};
+    std::array<std::array<std::uint8_t, kLongestName + 1>, 256> first{};
     std::array<std::uint8_t, std::size(kRules)> next{};
 };
 
 constexpr NameIndex kNameIndex = [] {
     NameIndex index;
-    index.first.fill(kNoTag);
+    for (auto& ofLetter : index.first)
+        ofLetter.fill(kNoTag);
     index.next.fill(kNoTag);
     for (std::size_t slot = std::size(kRules); slot-- > 0;) {
-        const auto c = static_cast<unsigned char>(kRules[slot].name[0]);
-        index.next[slot] = index.first[c];
-        index.first[c] = static_cast<std::uint8_t>(slot);
+        const std::string_view name = kRules[slot].name;
+        std::uint8_t& first = index.first[static_cast<unsigned char>(name[0])][name.size()];
+        index.next[slot] = first;
+        first = static_cast<std::uint8_t>(slot);
     }
     return index;
 }();
 
+// `name` is of 1 to kLongestName characters, in lower case.
 constexpr std::size_t SlotNamed(std::string_view name) {
-    for (std::size_t slot = kNameIndex.first[static_cast<unsigned char>(name[0])]; slot != kNoTag;
-         slot = kNameIndex.next[slot]) {
+    for (std::size_t slot = kNameIndex.first[static_cast<unsigned char>(name[0])][name.size()];
+         slot != kNoTag; slot = kNameIndex.next[slot]) {
         const std::string_view rule = kRules[slot].name;
-        if (rule.size() != name.size()) continue;
         std::size_t same = 1;
         while (same < name.size() && rule[same] == name[same])
             ++same;
@@ -407,10 +413,10 @@ std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
         Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::BadNameCharacter));
         return raw.size();
     }
-    // No name of the format is longer than "preview"; the name is lowered in place, not copied.
-    std::array<char, 8> lowered{};
+    // The name is lowered in place, not copied.
+    std::array<char, kLongestName> lowered{};
     std::size_t slot = kNoTag;
-    if (letters < lowered.size()) {
+    if (letters <= kLongestName) {
         for (std::size_t k = 0; k < letters; ++k) {
             const char c = inside[k];
             lowered[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
