@@ -17,6 +17,13 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+long long Utf8Characters(std::string_view text) {
+    long long characters = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    return characters;
+}
+
 bool IsBlankLine(std::string_view text) {
     for (const char c : text)
         if (!IsBlank(c)) return false;
@@ -89,6 +96,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         if (fetched != Fetched::Line) return fetched;
         Input& input = inputs_[line.input];
         if (line.number == 1) raw_.erase(0, raw_.size() - WithoutUtf8Mark(raw_).size());
+        line.cuts.clear();
         // Most lines hold neither a note nor an escape: they are taken as they are, not copied.
         if (!input.inComment && raw_.find('\\') == std::string::npos &&
             raw_.find('{') == std::string::npos) {
@@ -101,12 +109,15 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         std::string& text = line.text;
         text.clear();
         bool hadComment = input.inComment;
+        std::size_t commentStart = 0;
         for (std::size_t i = 0; i < raw.size();) {
             if (input.inComment) {
                 const std::size_t close = raw.find("}}", i);
                 if (close == std::string::npos) break;
                 input.inComment = false;
                 i = close + 2;
+                line.cuts.push_back(
+                    {text.size(), Utf8Characters(raw.substr(commentStart, i - commentStart))});
                 continue;
             }
             // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
@@ -124,6 +135,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 input.inComment = true;
                 hadComment = true;
                 input.commentLine = line.number;
+                commentStart = i;
                 i += 2;
             } else {
                 text.push_back(raw[i++]);
@@ -356,13 +368,14 @@ void DslCardReader::BuildCard() {
             if (inSubentry && markupChecked_) subentryCheck.Finish(markup);
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
+                subentries.push_back({{std::string(rest), line.number, line.input, 0, {}}, {}});
                 card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
         if (markupChecked_)
-            (inSubentry ? subentryCheck : cardCheck).Line(text, line.number, line.indent, markup);
+            (inSubentry ? subentryCheck : cardCheck)
+                .Line(text, line.number, line.indent, line.cuts, markup);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())

@@ -62,6 +62,13 @@ struct DslProblem {
     std::string text;      // what happened, in the log's language, quoting the line
 };
 
+// A note "{{…}}" taken out of a line: where it stood in what is left, and how many characters it
+// took, so that a finding's column is the one the author sees.
+struct DslCut {
+    std::size_t at = 0;
+    long long characters = 0;
+};
+
 // Opens the files that "#INCLUDE" names.
 class DslIncludes {
   public:
@@ -107,8 +114,9 @@ class DslCardReader {
     struct Line {
         std::string text;
         long long number = 0;
-        std::size_t input = 0;   // index into inputs_
-        std::size_t indent = 0;  // of a body line: the blanks before its text
+        std::size_t input = 0;     // index into inputs_
+        std::size_t indent = 0;    // of a body line: the blanks before its text
+        std::vector<DslCut> cuts;  // the notes taken out of it, in its order
     };
     struct Input {
         std::unique_ptr<DslLineSource> owned;

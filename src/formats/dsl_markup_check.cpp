@@ -184,7 +184,10 @@ long long DslMarkupCheck::ColumnOf(std::size_t at) {
     }
     for (; countedTo_ < at && countedTo_ < text_.size(); ++countedTo_)
         if ((static_cast<unsigned char>(text_[countedTo_]) & 0xC0) != 0x80) ++countedColumn_;
-    return countedColumn_;
+    long long column = countedColumn_;
+    for (const DslCut& cut : *cuts_)
+        if (cut.at <= at + indent_) column += cut.characters;
+    return column;
 }
 
 void DslMarkupCheck::Count(std::size_t slot, int step) {
@@ -456,7 +459,8 @@ std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
 }
 
 void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t indent,
-                          std::vector<DslProblem>& out) {
+                          const std::vector<DslCut>& cuts, std::vector<DslProblem>& out) {
+    cuts_ = &cuts;
     text_ = text;
     number_ = number;
     indent_ = indent;

@@ -20,10 +20,10 @@ class DslMarkupCheck {
     // Whether the card's headword gives "~" something to stand for; it does unless it is all
     // unsorted part.
     void SetTildeHasText(bool hasText) { tildeHasText_ = hasText; }
-    // One body line, `indent` blanks already taken off its start; `number` is its line.
-    // Findings go to `out`, in the line's order.
+    // One body line, `indent` blanks already taken off its start; `number` is its line, `cuts`
+    // the notes taken out of it (counted from the indent's start). Findings go to `out`.
     void Line(std::string_view text, long long number, std::size_t indent,
-              std::vector<DslProblem>& out);
+              const std::vector<DslCut>& cuts, std::vector<DslProblem>& out);
     // The card's end: a finding for each tag still open, where it was opened.
     void Finish(std::vector<DslProblem>& out);
 
@@ -70,6 +70,7 @@ class DslMarkupCheck {
     std::string_view text_;
     long long number_ = 0;
     std::size_t indent_ = 0;
+    const std::vector<DslCut>* cuts_ = nullptr;
     std::size_t countedTo_ = 0;
     long long countedColumn_ = 1;
     std::vector<DslProblem>* out_ = nullptr;
