@@ -10,9 +10,10 @@
 
 // The mistakes in a card body's markup that the format's own compiler reports: tags not closed
 // or closed without opening, unknown names and colours, tags where the format allows none (in
-// references, media, transcription, preview), malformed names and attributes, and a "\" that
-// ends a line. Only what the format's documentation calls wrong is told; the card is read all
-// the same. Tags may span the lines of one card, so what stays open is told at its end.
+// references, media, transcription, preview), malformed names and attributes, a "~" with no
+// headword to stand for, and a "\" that ends a line. Only what the format's documentation calls
+// wrong is told; the card is read all the same. Tags may span the lines of one card, so what
+// stays open is told at its end.
 namespace tolvek {
 
 class DslMarkupCheck {
