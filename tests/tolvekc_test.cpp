@@ -1176,6 +1176,23 @@ TEST(Tolvekc, CheckReadsDslAndXdxf) {
         << r.out;
 }
 
+// A card's markup mistakes are the check's findings at their line and column, an error where the
+// format's compiler refuses the card, a warning where it only warns; the card is still read.
+TEST(Tolvekc, CheckTellsDslMarkupMistakes) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", "cat\n\t[b]кот[/i] [c Red]x[/c]\n\tend\\\n");
+    const ChildResult r = RunIn(dir, {"--check", "d.dsl"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "d.dsl:2:2: ошибка: тег «[b]» не закрыт до конца карточки.\n"
+              "d.dsl:2:8: ошибка: закрывающий тег «[/i]» без открывающего.\n"
+              "d.dsl:2:13: ошибка: неизвестное имя цвета «Red»: цвета DSL называются "
+              "по-английски строчными буквами, как в HTML.\n"
+              "d.dsl:3:5: предупреждение: символ «\\» в конце строки ничего не экранирует и "
+              "пропущен.\n"
+              "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\nОшибок: 3.\n");
+}
+
 // --check -m of a DSL dictionary looks its media up where the compile would: each one found
 // nowhere is told with every place looked in, one outside the dictionary as never read.
 TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
