@@ -56,4 +56,10 @@ std::string XdxfOtherRoot(std::string_view name) {
     return text;
 }
 
+std::string LsdLanguages(std::string_view source, std::string_view target) {
+    std::string text = "Языки: ";
+    text.append(source).append(" → ").append(target);
+    return text;
+}
+
 }  // namespace tolvek::formattext

@@ -1,9 +1,11 @@
 #include "formats/media_archive.h"
 
 #include <cstring>
+#include <map>
 
 #include "formats/bgl_resources.h"
 #include "formats/format_texts.h"
+#include "formats/lsd_file.h"
 #include "formats/mdict_resources.h"
 #include "formats/slob_file.h"
 #include "formats/zip_archive.h"
@@ -128,6 +130,41 @@ class BglMedia : public MediaArchive {
     BglResources resources_;
 };
 
+// A Lingvo dictionary's own pictures and sounds, each inflated when read.
+class LsdMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, std::string& reason) {
+        SourceFailure failure;
+        std::vector<LsdMedium> media;
+        if (file_.Open(path, failure) && file_.ListMedia(media, failure)) {
+            for (LsdMedium& medium : media) {
+                const std::string name = medium.name;
+                media_.emplace(name, std::move(medium));
+            }
+            return true;
+        }
+        reason = Reason(failure);
+        return false;
+    }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        const auto it = media_.find(name);
+        if (it == media_.end()) return false;
+        size = it->second.size;
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        const auto it = media_.find(name);
+        SourceFailure failure;
+        if (it != media_.end() && file_.ReadMedium(it->second, into, failure)) return true;
+        reason = Reason(failure);
+        return false;
+    }
+
+  private:
+    LsdFile file_;
+    std::map<std::string, LsdMedium, std::less<>> media_;
+};
+
 }  // namespace
 
 std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, std::string& reason) {
@@ -151,6 +188,11 @@ std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, std::s
         case ArchiveKind::Bgl: {
             auto bgl = std::make_unique<BglMedia>();
             if (bgl->Open(path, reason)) return bgl;
+            break;
+        }
+        case ArchiveKind::Lsd: {
+            auto lsd = std::make_unique<LsdMedia>();
+            if (lsd->Open(path, reason)) return lsd;
             break;
         }
     }

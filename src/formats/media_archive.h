@@ -22,7 +22,7 @@ class MediaArchive {
     virtual bool Read(std::string_view name, std::byte* into, std::string& reason) = 0;
 };
 
-enum class ArchiveKind { Zip, Mdd, Slob, Bgl };
+enum class ArchiveKind { Zip, Mdd, Slob, Bgl, Lsd };
 
 // Where an archive is and what kind of file it is.
 struct ArchivePlace {

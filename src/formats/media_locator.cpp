@@ -57,6 +57,8 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
         places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Slob});
     if (format == SourceFormat::Bgl)
         places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Bgl});
+    if (format == SourceFormat::Lsd)
+        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Lsd});
     return places;
 }
 

@@ -26,7 +26,7 @@ struct MediaPlaces {
 
 // The places of a dictionary of `format` at `utf8Path`: its folder; for DSL the viewers'
 // NAME.dsl.files folder and NAME.dsl.files.zip archive beside it; for MDX its .mdd files; for
-// slob and BGL the dictionary itself, whose resources are its media.
+// slob, BGL and LSD the dictionary itself, whose resources are its media.
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
 
 // A companion file of a DSL dictionary: `suffix` after its name without ".dsl" or ".dsl.dz"
