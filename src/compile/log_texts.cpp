@@ -592,8 +592,8 @@ std::string SourceProblemText(const SourceFailure& f) {
         case P::LsdArticleBad:
             return "статью не раскодировать: данные повреждены";
         case P::LsdCountWrong:
-            return "заголовков " + std::to_string(f.value) + ", а по заголовку файла их " +
-                   detail + ": страницы заголовков повреждены";
+            return "заголовков " + std::to_string(f.value) + ", а по заголовку файла их " + detail +
+                   ": страницы заголовков повреждены";
         case P::LsdMediumBad:
             return "файл мультимедиа " + detail + " не распаковать: данные повреждены";
         case P::BglRecordTooLarge:

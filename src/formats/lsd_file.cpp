@@ -31,8 +31,8 @@ constexpr std::uint32_t kAbbreviationPrefixMask = 0x879A;
 constexpr std::uint32_t kAbbreviationSymbolMask = 0x1325;
 
 // Where the header names its parts.
-constexpr std::int64_t kAnnotationField = 0x14, kCodingField = 0x18, kArticlesField = 0x1C,
-                       kPagesField = 0x20;
+constexpr std::int64_t kAnnotationField = 0x18, kCodingField = 0x1C, kArticlesField = 0x20,
+                       kPagesField = 0x24;
 
 // Longer articles are none Lingvo wrote; the limit keeps a damaged length from taking memory.
 constexpr std::size_t kLongestArticle = std::size_t{1} << 24;
@@ -147,6 +147,7 @@ bool LsdFile::ReadHeader(SourceFailure& failure) {
 
 bool LsdFile::ReadCoding(SourceFailure& failure) {
     LsdBits& bits = *pages_;
+    coding_ = {};
     bits.Seek(codingOffset_, version_->enciphered);
     const bool abbreviations = version_->kind == LsdKind::Abbreviations;
     const std::uint32_t prefixLength = bits.Read(32);
@@ -361,9 +362,9 @@ bool LsdFile::ReadMedium(const LsdMedium& medium, std::byte* into, SourceFailure
         return FileFaulted(failure, P::LsdCut, path_, at + got,
                            static_cast<long long>(LsdPart::Medium));
     uLongf size = medium.size;
-    const int result =
-        uncompress(reinterpret_cast<Bytef*>(into), &size,
-                   reinterpret_cast<const Bytef*>(stored.data()), static_cast<uLong>(stored.size()));
+    const int result = uncompress(reinterpret_cast<Bytef*>(into), &size,
+                                  reinterpret_cast<const Bytef*>(stored.data()),
+                                  static_cast<uLong>(stored.size()));
     if (result != Z_OK || size != medium.size)
         return FileFaulted(failure, P::LsdMediumBad, path_, at, 0, medium.name);
     return true;

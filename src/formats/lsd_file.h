@@ -108,8 +108,7 @@ class LsdFile {
     std::string name_;
     std::uint16_t sourceLanguage_ = 0, targetLanguage_ = 0;
     std::uint32_t headingCount_ = 0, pageCount_ = 0;
-    std::uint32_t annotationOffset_ = 0, codingOffset_ = 0, articlesOffset_ = 0,
-                  pagesOffset_ = 0;
+    std::uint32_t annotationOffset_ = 0, codingOffset_ = 0, articlesOffset_ = 0, pagesOffset_ = 0;
     std::uint32_t mediaIndex_ = 0, mediaData_ = 0;
     bool hasMedia_ = false;
     Coding coding_;

@@ -10,8 +10,8 @@ std::u16string LsdHeadingLine(std::u16string_view sorted, const std::vector<LsdS
     for (std::size_t at = 0; nextSorted < sorted.size() || nextShown < shown.size(); ++at) {
         // A place that no shown character takes is the next sorted one's; once those have run
         // out, the shown ones left follow in order.
-        const bool isShown = nextShown < shown.size() &&
-                             (shown[nextShown].at == at || nextSorted >= sorted.size());
+        const bool isShown =
+            nextShown < shown.size() && (shown[nextShown].at == at || nextSorted >= sorted.size());
         const char16_t c = isShown ? shown[nextShown++].c : sorted[nextSorted++];
         // The "\" goes with the character it makes plain, inside or outside the braces as that
         // one is.
@@ -25,7 +25,8 @@ std::u16string LsdHeadingLine(std::u16string_view sorted, const std::vector<LsdS
             line.push_back(isShown ? u'{' : u'}');
             inShown = isShown;
         }
-        if (plain || (line.empty() && (c == u' ' || c == u'\t' || c == u'#'))) line.push_back(u'\\');
+        if (plain || (line.empty() && (c == u' ' || c == u'\t' || c == u'#')))
+            line.push_back(u'\\');
         line.push_back(c);
     }
     if (inShown) line.push_back(u'}');

@@ -34,10 +34,10 @@ class LsdSource::Cards : public DslLineSource {
                 return false;
             }
             read_ += headings_.size();
-            progress_.bytesRead.store(static_cast<std::int64_t>(
-                                          static_cast<double>(page_) / file_.PageCount() *
+            progress_.bytesRead.store(
+                static_cast<std::int64_t>(static_cast<double>(page_) / file_.PageCount() *
                                           static_cast<double>(file_.Identity().size)),
-                                      std::memory_order_relaxed);
+                std::memory_order_relaxed);
         }
         heading = std::move(headings_[nextHeading_++]);
         return true;
@@ -135,8 +135,8 @@ bool LsdSource::ReadProperties() {
         if (c != '\r') about.push_back(c);
     while (!about.empty() && (about.back() == '\n' || about.back() == ' '))
         about.pop_back();
-    const std::string languages = formattext::LsdLanguages(
-        LsdLanguageName(file_.SourceLanguage()), LsdLanguageName(file_.TargetLanguage()));
+    const std::string languages = formattext::LsdLanguages(LsdLanguageName(file_.SourceLanguage()),
+                                                           LsdLanguageName(file_.TargetLanguage()));
     if (!about.empty()) about.push_back('\n');
     properties_.about = about + languages;
     return true;

@@ -38,8 +38,6 @@ bool LsdCodeTable::Place(std::size_t node, std::uint32_t symbol, int length) {
         }
         if (child < 0) continue;
         if (child == 0) {
-            // A tree of n leaves has n - 1 inner nodes: more are no prefix code of them.
-            if (nodes_.size() + 1 > std::max<std::size_t>(symbols_ - 1, 1)) return false;
             nodes_.emplace_back();
             child = static_cast<std::int32_t>(nodes_.size());
             nodes_[node].child[side] = child;
@@ -65,7 +63,8 @@ bool LsdCodeTable::Read(LsdBits& bits, bool& bad) {
         return false;
     }
     symbols_ = count;
-    nodes_.reserve(std::max<std::size_t>(count, 2) - 1);
+    // A complete code of n symbols has n - 1 inner nodes; one that is not, a few more.
+    nodes_.reserve(count);
     std::vector<bool> placed(count, false);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t symbol = bits.Read(indexBits);
