@@ -98,7 +98,7 @@ std::vector<std::uint32_t> ReadLsdSymbols(LsdBits& bits, std::uint32_t mask, boo
     const int width = static_cast<int>(bits.Read(8));
     std::vector<std::uint32_t> symbols;
     if (bits.Failed()) return symbols;
-    if (width > 32 || static_cast<std::int64_t>(count) * width > bits.BitsLeft()) {
+    if (width == 0 || width > 32 || static_cast<std::int64_t>(count) * width > bits.BitsLeft()) {
         bad = true;
         return symbols;
     }

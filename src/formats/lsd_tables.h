@@ -38,7 +38,7 @@ class LsdCodeTable {
 
 // A list of symbols: its count (32 bits), the bits of each (8 bits), the symbols; each XORed
 // with `mask` (an abbreviation dictionary's). Empty with `bad` set when the list would run past
-// the file's end or its symbols are wider than 32 bits.
+// the file's end or its symbols are of no bits or of more than 32.
 std::vector<std::uint32_t> ReadLsdSymbols(LsdBits& bits, std::uint32_t mask, bool& bad);
 
 }  // namespace tolvek
