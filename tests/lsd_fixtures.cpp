@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "formats/lsd_bits.h"
 
@@ -140,38 +141,54 @@ class Coder {
   public:
     Coder(bool system, const std::u16string& prefix) : system_(system), prefix_(prefix) {}
 
-    // A text as characters and copies, the longest copy first.
+    // A text as characters and copies: of the prefix, the longest; of the text itself, from
+    // where its next three characters were last seen.
     std::vector<Piece> Pieces(const std::u16string& text) const {
         std::vector<Piece> pieces;
+        std::unordered_map<std::uint64_t, std::size_t> seen;
+        const auto key = [&](std::size_t at) {
+            return (std::uint64_t{text[at]} << 32) | (std::uint64_t{text[at + 1]} << 16) |
+                   text[at + 2];
+        };
+        const auto length = [&](const std::u16string& in, std::size_t j, std::size_t i,
+                                bool prefix) {
+            std::size_t n = 0;
+            while (n < 66 && j + n < in.size() && (prefix || j + n < i) && i + n < text.size() &&
+                   in[j + n] == text[i + n])
+                ++n;
+            return n;
+        };
         for (std::size_t i = 0; i < text.size();) {
             std::size_t best = 0, from = 0;
             bool fromPrefix = false;
-            const auto match = [&](const std::u16string& in, std::size_t end, bool prefix) {
-                for (std::size_t j = 0; j < end; ++j) {
-                    std::size_t n = 0;
-                    while (n < 66 && j + n < in.size() && (prefix || j + n < i) &&
-                           i + n < text.size() && in[j + n] == text[i + n])
-                        ++n;
-                    if (n >= 3 && n > best) best = n, from = j, fromPrefix = prefix;
+            for (std::size_t j = 0; j < prefix_.size(); ++j) {
+                const std::size_t n = length(prefix_, j, i, true);
+                if (n >= 3 && n > best) best = n, from = j, fromPrefix = true;
+            }
+            if (i + 3 <= text.size()) {
+                const auto it = seen.find(key(i));
+                if (it != seen.end()) {
+                    const std::size_t n = length(text, it->second, i, false);
+                    if (n >= 3 && n > best) best = n, from = it->second, fromPrefix = false;
                 }
-            };
-            match(prefix_, prefix_.size(), true);
-            match(text, i, false);
+            }
+            const std::size_t step = best == 0 ? 1 : best;
             if (best == 0) {
                 pieces.push_back({system_ ? text[i] + 0x80u : text[i]});
-                ++i;
-                continue;
+            } else {
+                const auto n = static_cast<std::uint32_t>(best);
+                Piece p;
+                if (fromPrefix)
+                    p.symbol = system_ ? n - 3 : n + 0xFFFD;
+                else
+                    p.symbol = system_ ? n + 0x3D : n + 0x1003D;
+                p.start = static_cast<std::uint32_t>(from);
+                p.startBits = fromPrefix ? Width(prefix_.size()) : Width(text.size());
+                pieces.push_back(p);
             }
-            const auto n = static_cast<std::uint32_t>(best);
-            Piece p;
-            if (fromPrefix)
-                p.symbol = system_ ? n - 3 : n + 0xFFFD;
-            else
-                p.symbol = system_ ? n + 0x3D : n + 0x1003D;
-            p.start = static_cast<std::uint32_t>(from);
-            p.startBits = fromPrefix ? Width(prefix_.size()) : Width(text.size());
-            pieces.push_back(p);
-            i += best;
+            for (std::size_t k = i; k < i + step; ++k)
+                if (k + 3 <= text.size()) seen[key(k)] = k;
+            i += step;
         }
         return pieces;
     }
@@ -236,29 +253,17 @@ std::string LsdBytes(const LsdFiles& files) {
     for (std::size_t c = 0; c < files.cards.size(); ++c)
         for (const std::string& line : files.cards[c].headings)
             headings.push_back({Split(line), c});
-    std::u16string before;
-    std::vector<std::pair<std::size_t, std::size_t>> lengths;  // shared, own
-    for (std::size_t h = 0; h < headings.size(); ++h) {
-        if (files.headingsPerPage > 0 && h % files.headingsPerPage == 0) before.clear();
-        const std::u16string& text = headings[h].heading.sorted;
-        std::size_t shared = 0;
-        while (shared < before.size() && shared < text.size() && before[shared] == text[shared])
-            ++shared;
-        lengths.push_back({shared, text.size() - shared});
-        prefixLengths.Add(static_cast<std::uint32_t>(shared));
-        postfixLengths.Add(static_cast<std::uint32_t>(text.size() - shared));
-        for (std::size_t i = shared; i < text.size(); ++i)
-            headingSymbols.Add(text[i]);
-        before = text;
+    // Every length up to the longest heading's, and every character of the headings, so that
+    // the codes' lengths are known before the headings are parted into pages.
+    std::size_t longest = 0;
+    for (const Placed& placed : headings) {
+        longest = std::max(longest, placed.heading.sorted.size());
+        for (const char16_t c : placed.heading.sorted)
+            headingSymbols.Add(c);
     }
-    // The length tables name a length by its index: every length up to the longest.
-    for (Table* t : {&prefixLengths, &postfixLengths}) {
-        const std::uint32_t most =
-            t->values.empty() ? 0 : *std::max_element(t->values.begin(), t->values.end());
-        Table full;
-        for (std::uint32_t n = 0; n <= most; ++n)
-            full.Add(n);
-        *t = full;
+    for (std::uint32_t n = 0; n <= longest; ++n) {
+        prefixLengths.Add(n);
+        postfixLengths.Add(n);
     }
     for (Table* t : {&articleSymbols, &headingSymbols, &prefixLengths, &postfixLengths})
         t->Finish();
@@ -323,20 +328,48 @@ std::string LsdBytes(const LsdFiles& files) {
         ++pageCount;
     }
     const int width = std::max(Width(referenceMost), 2);
-    for (std::size_t first = 0; first < headings.size() || (first == 0 && pageCount == 0);
-         first += files.headingsPerPage) {
-        const std::size_t last = std::min(headings.size(), first + files.headingsPerPage);
+    const auto shared = [](const std::u16string& a, const std::u16string& b) {
+        std::size_t n = 0;
+        while (n < a.size() && n < b.size() && a[n] == b[n])
+            ++n;
+        return n;
+    };
+    // Each leaf page holds the headings that fit in its 512 bytes, the first coded whole.
+    const auto bitsOf = [&](const Heading& heading, std::size_t same, std::uint32_t reference) {
+        std::size_t bits = prefixLengths.length + postfixLengths.length +
+                           (heading.sorted.size() - same) * headingSymbols.length +
+                           ((reference >> (width - 2)) < 3 ? width : 34) + 1;
+        if (!heading.shown.empty()) bits += 8 + 24 * heading.shown.size();
+        return bits;
+    };
+    constexpr std::size_t kPageBits = 512 * 8, kPageHeaderBits = 88;
+    std::size_t first = 0;
+    do {
+        std::size_t last = first, used = kPageHeaderBits;
+        std::u16string before;
+        while (last < headings.size() &&
+               (files.headingsPerPage == 0 || last - first < files.headingsPerPage)) {
+            const Heading& heading = headings[last].heading;
+            const std::size_t bits = bitsOf(heading, shared(before, heading.sorted),
+                                            references[headings[last].card]);
+            if (used + bits > kPageBits) break;
+            used += bits;
+            before = heading.sorted;
+            ++last;
+        }
         Bits page;
         page.Put(1, 1);
         page.Put(pageCount, 16);
         page.Put(0, 16 * 3);
         page.Put(last - first, 16);
         page.Align();
+        before.clear();
         for (std::size_t h = first; h < last; ++h) {
             const Heading& heading = headings[h].heading;
-            prefixLengths.Code(page, static_cast<std::uint32_t>(lengths[h].first));
-            postfixLengths.Code(page, static_cast<std::uint32_t>(lengths[h].second));
-            for (std::size_t i = lengths[h].first; i < heading.sorted.size(); ++i)
+            const std::size_t same = shared(before, heading.sorted);
+            prefixLengths.Code(page, static_cast<std::uint32_t>(same));
+            postfixLengths.Code(page, static_cast<std::uint32_t>(heading.sorted.size() - same));
+            for (std::size_t i = same; i < heading.sorted.size(); ++i)
                 headingSymbols.Code(page, heading.sorted[i]);
             const std::uint32_t reference = references[headings[h].card];
             if ((reference >> (width - 2)) < 3) {
@@ -353,12 +386,13 @@ std::string LsdBytes(const LsdFiles& files) {
                     page.Put(c, 16);
                 }
             }
+            before = heading.sorted;
         }
         page.Bytes().resize(512, '\0');
         pages += page.Bytes();
         ++pageCount;
-        if (last >= headings.size()) break;
-    }
+        first = last;
+    } while (first < headings.size());
 
     // The header, whose size does not hang on the offsets it gives.
     const auto header = [&](std::uint32_t annotationAt, std::uint32_t codingAt,

@@ -99,15 +99,16 @@ TEST(LsdFormat, PagesOfEveryShapeGiveEveryHeading) {
     files.prefix.clear();
     files.annotation.clear();
     files.media.clear();
-    for (int i = 0; i < 30; ++i) {
-        const std::string word = "word" + std::to_string(100 + i);
+    for (int i = 0; i < 200; ++i) {
+        const std::string word = "a heading of some length " + std::to_string(1000 + i);
         files.cards.push_back({{word}, "article " + std::to_string(i)});
     }
     struct Shape {
         std::size_t perPage;
         bool inner;
     };
-    for (const Shape shape : {Shape{1, false}, Shape{7, true}, Shape{30, false}}) {
+    // One heading a page, seven and an inner page, as many as fit.
+    for (const Shape shape : {Shape{1, false}, Shape{7, true}, Shape{0, false}}) {
         SCOPED_TRACE(shape.perPage);
         files.headingsPerPage = shape.perPage;
         files.innerPage = shape.inner;
@@ -115,8 +116,8 @@ TEST(LsdFormat, PagesOfEveryShapeGiveEveryHeading) {
         WriteFile(dir / "d.lsd", test::LsdBytes(files));
         const Compiled compiled = test::CompileRows(dir.path(), dir / "d.lsd");
         ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
-        EXPECT_EQ(compiled.words.size(), 30u);
-        EXPECT_EQ(compiled.definitions.back(), "article 29");
+        EXPECT_EQ(compiled.words.size(), 200u);
+        EXPECT_EQ(compiled.definitions.back(), "article 199");
         // The languages alone make the about text of a dictionary without an annotation.
         EXPECT_EQ(compiled.about, "Языки: English → Russian");
     }
