@@ -350,8 +350,8 @@ std::string LsdBytes(const LsdFiles& files) {
         while (last < headings.size() &&
                (files.headingsPerPage == 0 || last - first < files.headingsPerPage)) {
             const Heading& heading = headings[last].heading;
-            const std::size_t bits = bitsOf(heading, shared(before, heading.sorted),
-                                            references[headings[last].card]);
+            const std::size_t bits =
+                bitsOf(heading, shared(before, heading.sorted), references[headings[last].card]);
             if (used + bits > kPageBits) break;
             used += bits;
             before = heading.sorted;

@@ -29,8 +29,8 @@ struct LsdFiles {
     std::vector<LsdCard> cards;
     std::vector<LsdMediumFile> media;
     std::size_t headingsPerPage = 0;  // at most in a page, besides what fits; 0 no limit
-    bool innerPage = false;      // an inner page first, as a tree of more than one leaf has
-    int headingCountChange = 0;  // added to the count the header gives
+    bool innerPage = false;           // an inner page first, as a tree of more than one leaf has
+    int headingCountChange = 0;       // added to the count the header gives
 };
 
 std::string LsdBytes(const LsdFiles& files);

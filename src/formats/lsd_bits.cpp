@@ -39,7 +39,8 @@ std::uint8_t LsdFirstCipherKey() {
 
 void LsdBits::Seek(std::int64_t offset, bool enciphered) {
     next_ = offset;
-    bitsLeft_ = 0;
+    buffer_ = 0;
+    held_ = 0;
     enciphered_ = enciphered;
     key_ = kFirstKey;
 }
@@ -47,55 +48,45 @@ void LsdBits::Seek(std::int64_t offset, bool enciphered) {
 void LsdBits::Fail(std::string reason) {
     if (failed_) return;
     failed_ = true;
-    failedAt_ = next_;
+    failedAt_ = Position();
     reason_ = std::move(reason);
+    held_ = 0;
+    next_ = size_;
 }
 
-bool LsdBits::NextByte(std::uint8_t& byte) {
-    if (failed_ || next_ < 0 || next_ >= size_) {
-        Fail({});
+bool LsdBits::LoadBlock() {
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(kBlock), size_ - next_));
+    block_.resize(want);
+    std::string reason;
+    const std::int64_t got = file_.ReadAt(block_.data(), want, next_, reason);
+    if (got <= 0) {
+        blockStart_ = blockEnd_ = 0;
+        Fail(got < 0 ? reason : std::string());
         return false;
     }
-    if (blockStart_ < 0 || next_ < blockStart_ ||
-        next_ >= blockStart_ + static_cast<std::int64_t>(block_.size())) {
-        const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(kBlock), size_ - next_));
-        block_.resize(want);
-        std::string reason;
-        const std::int64_t got = file_.ReadAt(block_.data(), want, next_, reason);
-        if (got <= 0) {
-            blockStart_ = -1;
-            Fail(got < 0 ? reason : std::string());
-            return false;
-        }
-        block_.resize(static_cast<std::size_t>(got));
-        blockStart_ = next_;
-    }
-    byte = block_[static_cast<std::size_t>(next_ - blockStart_)];
-    ++next_;
-    if (enciphered_) {
-        const std::uint8_t stored = byte;
-        byte = static_cast<std::uint8_t>(stored ^ key_);
-        key_ = kNextKey[stored];
-    }
+    blockStart_ = next_;
+    blockEnd_ = next_ + got;
     return true;
 }
 
-std::uint32_t LsdBits::Read(int count) {
-    std::uint32_t value = 0;
-    while (count > 0) {
-        if (bitsLeft_ == 0) {
-            if (!NextByte(current_)) return 0;
-            bitsLeft_ = 8;
+bool LsdBits::Fill(int wanted) {
+    if (failed_) return false;
+    while (held_ <= 56 && next_ < size_ && next_ >= 0) {
+        if (next_ < blockStart_ || next_ >= blockEnd_) {
+            if (!LoadBlock()) return false;
         }
-        const int take = std::min(count, bitsLeft_);
-        const std::uint32_t bits =
-            (static_cast<std::uint32_t>(current_) >> (bitsLeft_ - take)) & ((1u << take) - 1);
-        value = (value << take) | bits;
-        bitsLeft_ -= take;
-        count -= take;
+        std::uint8_t byte = block_[static_cast<std::size_t>(next_ - blockStart_)];
+        ++next_;
+        if (enciphered_) {
+            const std::uint8_t stored = byte;
+            byte = static_cast<std::uint8_t>(stored ^ key_);
+            key_ = kNextKey[stored];
+        }
+        buffer_ = (buffer_ << 8) | byte;
+        held_ += 8;
     }
-    return value;
+    return held_ >= wanted;
 }
 
 std::uint32_t LsdBits::ReadLittle(int bytes) {

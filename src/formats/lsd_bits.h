@@ -23,19 +23,44 @@ class LsdBits {
     // Starts reading at byte `offset`, enciphered from there on when `enciphered`.
     void Seek(std::int64_t offset, bool enciphered = false);
     // `count` bits, 0 to 32.
-    std::uint32_t Read(int count);
+    std::uint32_t Read(int count) {
+        if (held_ < count && !Fill(count)) {
+            Cut();
+            return 0;
+        }
+        held_ -= count;
+        return static_cast<std::uint32_t>((buffer_ >> held_) & ((std::uint64_t{1} << count) - 1));
+    }
+    // The next `count` bits (at most 32) without taking them; past the file's end as zeros.
+    std::uint32_t Peek(int count) {
+        if (held_ < count) Fill(count);
+        if (held_ >= count)
+            return static_cast<std::uint32_t>((buffer_ >> (held_ - count)) &
+                                              ((std::uint64_t{1} << count) - 1));
+        return static_cast<std::uint32_t>((buffer_ << (count - held_)) &
+                                          ((std::uint64_t{1} << count) - 1));
+    }
+    // Takes `count` bits Peek gave; false (and failed) when the file has fewer.
+    bool Skip(int count) {
+        if (held_ < count) {
+            Cut();
+            return false;
+        }
+        held_ -= count;
+        return true;
+    }
     // A little-endian number of `bytes` bytes, from a byte's start.
     std::uint32_t ReadLittle(int bytes);
     // Fails as at the file's end: what is to be read next runs past it.
     void Cut() { Fail({}); }
     // The rest of the current byte is skipped.
-    void Align() { bitsLeft_ = 0; }
+    void Align() { held_ -= held_ % 8; }
 
     // The byte the next bit is in.
-    std::int64_t Position() const { return next_ - (bitsLeft_ > 0 ? 1 : 0); }
+    std::int64_t Position() const { return next_ - (held_ + 7) / 8; }
     std::int64_t FileSize() const { return size_; }
     // Bits left before the file's end.
-    std::int64_t BitsLeft() const { return (size_ - next_) * 8 + bitsLeft_; }
+    std::int64_t BitsLeft() const { return (size_ - next_) * 8 + held_; }
 
     bool Failed() const { return failed_; }
     // Where the failure was met, and the system's reason (empty when the file ended).
@@ -44,16 +69,20 @@ class LsdBits {
 
   private:
     static constexpr std::size_t kBlock = 1 << 16;
-    bool NextByte(std::uint8_t& byte);
+    // Tops the held bits up to 57 or more, as far as the file goes; false when fewer than
+    // `wanted` are held then.
+    bool Fill(int wanted);
+    bool LoadBlock();
     void Fail(std::string reason);
 
     ReadOnlyFile& file_;
     std::int64_t size_;
     std::vector<std::uint8_t> block_;
-    std::int64_t blockStart_ = -1;
-    std::int64_t next_ = 0;  // the next byte to take from the file
-    std::uint8_t current_ = 0;
-    int bitsLeft_ = 0;  // of current_
+    std::int64_t blockStart_ = 0;
+    std::int64_t blockEnd_ = 0;
+    std::int64_t next_ = 0;     // the next byte to take from the file
+    std::uint64_t buffer_ = 0;  // the held bits are its lowest `held_`
+    int held_ = 0;
     bool enciphered_ = false;
     std::uint8_t key_ = 0;
     bool failed_ = false;

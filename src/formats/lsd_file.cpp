@@ -56,22 +56,33 @@ const LsdVersion* FindLsdVersion(std::uint32_t number) {
     return nullptr;
 }
 
-std::string LsdUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendLsdUtf8(std::u16string_view text, std::string& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
+        if (unit < 0x80) {
+            out.push_back(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+            out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else if (unit < 0xD800 || unit >= 0xE000) {
+            out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else if (unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                   text[i + 1] < 0xE000) {
             AppendCodePoint(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00),
                             out);
             ++i;
-        } else if (unit >= 0xD800 && unit < 0xE000) {
-            AppendCodePoint(0xFFFD, out);
         } else {
-            AppendCodePoint(unit, out);
+            AppendCodePoint(0xFFFD, out);
         }
     }
+}
+
+std::string LsdUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendLsdUtf8(text, out);
     return out;
 }
 

@@ -33,6 +33,7 @@ enum class LsdPart { Header, Tables, Pages, Article, Annotation, MediaList, Medi
 
 // UTF-16 as UTF-8; a lone surrogate as U+FFFD.
 std::string LsdUtf8(std::u16string_view text);
+void AppendLsdUtf8(std::u16string_view text, std::string& out);
 
 // One heading of a page: its text as a DSL headword line writes it ("{…}" the parts shown but
 // not found by, "\" before a character that is plain text) and where its article is.

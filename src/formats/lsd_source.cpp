@@ -20,6 +20,8 @@ class LsdSource::Cards : public DslLineSource {
         return true;
     }
     void SetValueLimit(std::size_t bytes) { limit_ = bytes; }
+    // Without them (the words pass) each card's body is a stand-in: the entries are the same.
+    void SetArticlesWanted(bool wanted) { articlesWanted_ = wanted; }
     bool Failed() const { return failed_; }
     const SourceFailure& Failure() const { return failure_; }
 
@@ -68,24 +70,53 @@ class LsdSource::Cards : public DslLineSource {
             lines_.push_back(LsdUtf8(heldHeading_.dsl));
         }
         if (failed_) return false;
+        if (!articlesWanted_) {
+            lines_.emplace_back("\t-");
+            return true;
+        }
         if (!file_.ReadArticle(article, limit_, text_, failure_)) {
             if (failure_.problem == SourceFailure::Problem::ArticleTooLong)
                 failure_.detail = lines_.front();
             failed_ = true;
             return false;
         }
+        bool shown = false;
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = text_.find(u'\n', start);
             std::u16string_view piece(text_.data() + start,
                                       (end == std::u16string::npos ? text_.size() : end) - start);
             if (!piece.empty() && piece.back() == u'\r') piece.remove_suffix(1);
-            std::string line(1, '\t');
-            line.append(LsdUtf8(piece));
-            lines_.push_back(std::move(line));
+            shown = AddBodyLine(piece) || shown;
             if (end == std::u16string::npos) break;
             start = end + 1;
         }
+        // Every heading is an entry, as in the words pass, which reads no article.
+        if (!shown) lines_.emplace_back("\t\\ ");
+        return true;
+    }
+
+    // An article's line indented; true when it shows anything. Lingvo took the cards'
+    // comments and subentries out when it compiled them: what looks like one ("{{", "@") is
+    // text, shown as written.
+    bool AddBodyLine(std::u16string_view piece) {
+        std::string line(1, '\t');
+        line.reserve(piece.size() + 8);
+        AppendLsdUtf8(piece, line);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            lines_.push_back(std::move(line));
+            return false;
+        }
+        if (line[first] == '@' || line.find('{') != std::string::npos) {
+            std::string plain = line.substr(0, first);
+            for (std::size_t i = first; i < line.size(); ++i) {
+                if ((i == first && line[i] == '@') || line[i] == '{') plain.push_back('\\');
+                plain.push_back(line[i]);
+            }
+            line = std::move(plain);
+        }
+        lines_.push_back(std::move(line));
         return true;
     }
 
@@ -93,6 +124,7 @@ class LsdSource::Cards : public DslLineSource {
     const std::string& path_;
     ReadProgress& progress_;
     std::size_t limit_ = 1'000'000'000;
+    bool articlesWanted_ = true;
     std::uint32_t page_ = 0;
     std::vector<LsdHeading> headings_;
     std::size_t nextHeading_ = 0;
@@ -173,6 +205,7 @@ bool LsdSource::NoEntryLeft() {
     if (pending_) return false;
     if (ended_ || reader_ == nullptr) return true;
     reader_->SetBodiesWanted(pass_ != Pass::Words);
+    cards_->SetArticlesWanted(pass_ != Pass::Words);
     DslProblem problem;
     for (;;) {
         const DslCardReader::Step step = reader_->Next(entry_, problem);

@@ -77,10 +77,36 @@ bool LsdCodeTable::Read(LsdBits& bits, bool& bad) {
         }
         placed[symbol] = true;
     }
+    lookup_.assign(std::size_t{1} << kLookupBits, Found{});
+    BuildLookup(0, 0, 0);
     return true;
 }
 
+void LsdCodeTable::BuildLookup(std::size_t node, std::uint32_t code, int length) {
+    for (std::uint32_t side = 0; side < 2; ++side) {
+        const std::int32_t child = nodes_[node].child[side];
+        const std::uint32_t childCode = (code << 1) | side;
+        if (length + 1 > kLookupBits || child == 0) continue;
+        if (child > 0) {
+            BuildLookup(static_cast<std::size_t>(child - 1), childCode, length + 1);
+            continue;
+        }
+        const int free = kLookupBits - (length + 1);
+        const std::size_t first = std::size_t{childCode} << free;
+        for (std::size_t i = first; i < first + (std::size_t{1} << free); ++i)
+            lookup_[i] = {static_cast<std::uint32_t>(-1 - child),
+                          static_cast<std::uint8_t>(length + 1)};
+    }
+}
+
 bool LsdCodeTable::Decode(LsdBits& bits, std::uint32_t& index) const {
+    const Found found = lookup_[bits.Peek(kLookupBits)];
+    if (found.length == 0) return Walk(bits, index);
+    index = found.index;
+    return bits.Skip(found.length);
+}
+
+bool LsdCodeTable::Walk(LsdBits& bits, std::uint32_t& index) const {
     std::size_t node = 0;
     for (;;) {
         const std::int32_t child = nodes_[node].child[bits.Read(1)];

@@ -31,6 +31,16 @@ class LsdCodeTable {
     };
     bool Place(std::size_t node, std::uint32_t symbol, int length);
     void Update(std::size_t node);
+    // The codes of up to kLookupBits bits, found by the next kLookupBits bits at once.
+    void BuildLookup(std::size_t node, std::uint32_t code, int length);
+    bool Walk(LsdBits& bits, std::uint32_t& index) const;
+
+    static constexpr int kLookupBits = 11;
+    struct Found {
+        std::uint32_t index = 0;
+        std::uint8_t length = 0;  // 0: a longer code, walked bit by bit
+    };
+    std::vector<Found> lookup_;
 
     std::vector<Node> nodes_;  // the root first
     std::size_t symbols_ = 0;
