@@ -43,11 +43,11 @@ std::string DslOf(const test::LsdFiles& files) {
     std::string dsl = "#NAME \"" + files.name + "\"\n\n";
     for (const test::LsdCard& card : files.cards) {
         for (const std::string& heading : card.headings)
-            dsl += heading + "\n";
+            dsl.append(heading).append("\n");
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = card.article.find('\n', start);
-            dsl += "\t" + card.article.substr(start, end - start) + "\n";
+            dsl.append("\t").append(card.article, start, end - start).append("\n");
             if (end == std::string::npos) break;
             start = end + 1;
         }
@@ -121,6 +121,18 @@ TEST(LsdFormat, PagesOfEveryShapeGiveEveryHeading) {
         // The languages alone make the about text of a dictionary without an annotation.
         EXPECT_EQ(compiled.about, "Языки: English → Russian");
     }
+}
+
+TEST(LsdFormat, WhatLooksLikeACommentOrASubentryIsTextAndEveryHeadingAnEntry) {
+    test::LsdFiles files = Dictionary(0x142001);
+    files.cards = {{{"x"}, "@ sub\n {{not a comment}} [b]b[/b]"}, {{"y"}, ""}, {{"z"}, "last"}};
+    TempDir dir;
+    WriteFile(dir / "d.lsd", test::LsdBytes(files));
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "d.lsd");
+    ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+    EXPECT_EQ(compiled.words, (Texts{"X", "Y", "Z"}));
+    EXPECT_EQ(compiled.definitions,
+              (Texts{"@ sub<br>{{not a comment}} <b>b</b>", "&nbsp;", "last"}));
 }
 
 TEST(LsdFormat, ItsPicturesAndSoundsAreItsMedia) {
