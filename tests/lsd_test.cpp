@@ -93,6 +93,27 @@ TEST(LsdFormat, EveryVersionGivesTheEntriesOfItsDslSource) {
     }
 }
 
+TEST(LsdFormat, TheAbbreviationDictionaryBesideItGivesTheLabelsTheirFullForms) {
+    test::LsdFiles abbreviations;
+    abbreviations.version = 0x155001;
+    abbreviations.cards = {{{"n"}, "noun"}, {{"v"}, "verb"}};
+    TempDir dslDir;
+    WriteFile(dslDir / "d.dsl", DslOf(Dictionary(0x152001)));
+    WriteFile(dslDir / "d_abrv.dsl", DslOf(abbreviations));
+    const Compiled dsl = test::CompileRows(dslDir.path(), dslDir / "d.dsl");
+    ASSERT_TRUE(dsl.outcome.completed) << dsl.log;
+    ASSERT_NE(dsl.definitions.front().find("title='noun'"), std::string::npos);
+    for (const std::uint32_t version : {0x142001u, 0x151005u}) {
+        SCOPED_TRACE(version);
+        TempDir dir;
+        WriteFile(dir / "d.lsd", test::LsdBytes(Dictionary(version)));
+        WriteFile(dir / "d_abrv.lsd", test::LsdBytes(abbreviations));
+        const Compiled compiled = test::CompileRows(dir.path(), dir / "d.lsd");
+        ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
+        EXPECT_EQ(compiled.definitions, dsl.definitions);
+    }
+}
+
 TEST(LsdFormat, PagesOfEveryShapeGiveEveryHeading) {
     test::LsdFiles files = Dictionary(0x152001);
     files.cards.clear();

@@ -4,18 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "formats/dsl_abbreviations.h"
 #include "formats/dsl_card_reader.h"
 #include "formats/format_source.h"
 #include "formats/lsd_file.h"
 
 namespace tolvek {
 
+class LsdCards;
+
 // A Lingvo compiled dictionary (.lsd) of Lingvo 11, 12, x3, x5 or x6: a user's, a system one or
 // an abbreviation dictionary. It holds DSL's headwords and markup, so its headings and articles
 // are read as the DSL cards they were compiled from and become entries as a DSL's cards do:
 // the headings of one article in a row a card, each of its ways to be found an entry, the
 // article as HTML. The name is the full name, the annotation (and the languages) the about
-// text; the pictures and sounds it holds are its media.
+// text; the pictures and sounds it holds are its media; the abbreviation dictionary
+// NAME_abrv.lsd beside it gives "[p]" labels their full forms, as NAME_abrv.dsl does a DSL's.
 class LsdSource : public FormatSource {
   public:
     explicit LsdSource(std::string utf8Path);
@@ -23,10 +27,9 @@ class LsdSource : public FormatSource {
     SourceDescription Description() const override;
     FoundProperties Properties() const override { return properties_; }
     void SetValueLimit(std::size_t bytes) override;
+    std::vector<std::string> CompanionFiles() const override;
 
   private:
-    class Cards;
-
     bool OpenFiles() override;
     bool CloseFiles() override;
     bool NoEntryLeft() override;
@@ -35,9 +38,11 @@ class LsdSource : public FormatSource {
 
     std::string path_;
     LsdFile file_;
-    std::unique_ptr<Cards> cards_;
+    std::unique_ptr<LsdCards> cards_;
     std::unique_ptr<DslCardReader> reader_;
     bool propertiesRead_ = false;
+    DslAbbreviations abbreviations_;
+    std::string abbreviationsPath_;
     FoundProperties properties_;
     bool pending_ = false;  // entry_ holds the next entry
     bool ended_ = false;
