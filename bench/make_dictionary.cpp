@@ -30,11 +30,15 @@ int main(int argc, char** argv) {
     slob.tags = {{"label", "Bench"}};
     tolvek::test::LsdFiles lsd;
     lsd.name = "Bench";
-    // DSL's markup characters, made plain.
-    const auto plain = [](const std::string& text) {
+    // DSL's markup characters made plain: in a headword its optional parts' brackets too; "<"
+    // and ">" only where two make a reference.
+    const auto plain = [](const std::string& text, bool headword) {
         std::string out;
-        for (const char c : text) {
-            if (std::string_view("[]{}()\\~@^<>#").find(c) != std::string_view::npos)
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const bool twice = (c == '<' || c == '>') && i + 1 < text.size() && text[i + 1] == c;
+            if (std::string_view("[]{}\\~@^").find(c) != std::string_view::npos || twice ||
+                (headword && (c == '(' || c == ')' || (i == 0 && c == '#'))))
                 out.push_back('\\');
             out.push_back(c);
         }
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
         if (format == "slob") slob.items.push_back({{word}, "text/html", definition});
         // A heading's places are counted in a byte.
         if (format == "lsd" && word.size() < 120)
-            lsd.cards.push_back({{plain(word)}, plain(definition)});
+            lsd.cards.push_back({{plain(word, true)}, plain(definition, false)});
     }
     const std::size_t count = format == "mdx" ? mdx.entries.size() : slob.items.size();
     const std::size_t average = count == 0 ? 1 : bytes / count + 1;

@@ -34,6 +34,9 @@ constexpr std::uint32_t kAbbreviationSymbolMask = 0x1325;
 constexpr std::int64_t kAnnotationField = 0x18, kCodingField = 0x1C, kArticlesField = 0x20,
                        kPagesField = 0x24;
 
+// A copy's length is at most this (what its symbol holds).
+constexpr std::size_t kLongestCopy = 0xFFFF;
+
 // Longer articles are none Lingvo wrote; the limit keeps a damaged length from taking memory.
 constexpr std::size_t kLongestArticle = std::size_t{1} << 24;
 
@@ -188,6 +191,26 @@ bool LsdFile::ReadCoding(SourceFailure& failure) {
     coding_.articleReferences = bits.Read(32);
     if (bad) return FileFaulted(failure, P::LsdTableBad, path_, bits.Position());
     if (bits.Failed()) return Faulted(bits, failure, LsdPart::Tables);
+    // A symbol is a character or a copy: of the prefix the dictionary shares, or of what the
+    // text has so far; the copy's length is in the symbol, its start follows it.
+    for (const std::uint32_t symbol : coding_.articleSymbols) {
+        Action action;
+        if (version_->systemArticles) {
+            if (symbol < 0x40)
+                action = {Action::PrefixCopy, symbol + 3};
+            else if (symbol < 0x80)
+                action = {Action::OwnCopy, symbol - 0x3D};
+            else if (symbol - 0x80 <= 0xFFFF)
+                action = {Action::Char, symbol - 0x80};
+        } else if (symbol < 0x10000) {
+            action = {Action::Char, symbol};
+        } else if (symbol < 0x10040) {
+            action = {Action::PrefixCopy, symbol - 0xFFFD};
+        } else {
+            action = {Action::OwnCopy, std::min<std::uint32_t>(symbol - 0x1003D, 0xFFFF)};
+        }
+        coding_.actions.push_back(action);
+    }
     if (coding_.articles.Size() > coding_.articleSymbols.size() ||
         coding_.headings.Size() > coding_.headingSymbols.size())
         return FileFaulted(failure, P::LsdTableBad, path_, codingOffset_);
@@ -275,54 +298,30 @@ bool LsdFile::DecodeText(std::int64_t at, std::size_t limit, LsdPart part, std::
         failure.limit = static_cast<long long>(most);
         return false;
     }
-    text.reserve(length);
+    text.reserve(length + kLongestCopy);
     const std::u16string& prefix = coding_.prefix;
     const int prefixBits = LsdBitLength(static_cast<std::uint32_t>(prefix.size()));
     const int ownBits = LsdBitLength(length);
     while (text.size() < length) {
         std::uint32_t index = 0;
-        if (!coding_.articles.Decode(bits, index) || index >= coding_.articleSymbols.size()) {
+        if (!coding_.articles.Decode(bits, index) || index >= coding_.actions.size()) {
             if (bits.Failed()) return Faulted(bits, failure, part);
             return FileFaulted(failure, P::LsdArticleBad, path_, at);
         }
-        const std::uint32_t symbol = coding_.articleSymbols[index];
-        // A symbol is a character or a copy: of the prefix the dictionary shares, or of what
-        // the text has so far; the copy's length is in the symbol, its start follows.
-        bool fromPrefix = false;
-        std::uint32_t copy = 0;
-        if (version_->systemArticles) {
-            if (symbol < 0x40) {
-                fromPrefix = true;
-                copy = symbol + 3;
-            } else if (symbol < 0x80) {
-                copy = symbol - 0x3D;
-            } else if (symbol - 0x80 <= 0xFFFF) {
-                text.push_back(static_cast<char16_t>(symbol - 0x80));
-                continue;
-            } else {
-                return FileFaulted(failure, P::LsdArticleBad, path_, at);
-            }
-        } else if (symbol < 0x10000) {
-            text.push_back(static_cast<char16_t>(symbol));
+        const Action action = coding_.actions[index];
+        if (action.kind == Action::Char) {
+            text.push_back(static_cast<char16_t>(action.value));
             continue;
-        } else if (symbol < 0x10040) {
-            fromPrefix = true;
-            copy = symbol - 0xFFFD;
-        } else {
-            copy = std::min<std::uint32_t>(symbol - 0x1003D, length);
         }
-        const std::u16string_view from = fromPrefix ? std::u16string_view(prefix) : text;
+        if (action.kind == Action::Bad) return FileFaulted(failure, P::LsdArticleBad, path_, at);
+        const bool fromPrefix = action.kind == Action::PrefixCopy;
+        const std::size_t size = fromPrefix ? prefix.size() : text.size();
         const std::uint32_t start = bits.Read(fromPrefix ? prefixBits : ownBits);
         if (bits.Failed()) return Faulted(bits, failure, part);
-        if (start > from.size()) return FileFaulted(failure, P::LsdArticleBad, path_, at);
-        const std::size_t take = std::min<std::size_t>(copy, from.size() - start);
-        if (fromPrefix) {
-            text.append(prefix, start, take);
-        } else {
-            // The copy is of the text itself, which append may move.
-            const std::u16string piece = text.substr(start, take);
-            text += piece;
-        }
+        if (start > size) return FileFaulted(failure, P::LsdArticleBad, path_, at);
+        const std::size_t take = std::min<std::size_t>(action.value, size - start);
+        // A copy of the text itself is of what it has already: append takes it before it grows.
+        text.append(fromPrefix ? prefix : text, start, take);
     }
     return true;
 }

@@ -83,9 +83,15 @@ class LsdFile {
     bool ReadMedium(const LsdMedium& medium, std::byte* into, SourceFailure& failure);
 
   private:
+    // What an article's symbol stands for.
+    struct Action {
+        enum Kind : std::uint8_t { Bad, Char, PrefixCopy, OwnCopy } kind = Bad;
+        std::uint32_t value = 0;  // the character, or the copy's length
+    };
     struct Coding {
         std::u16string prefix;
         std::vector<std::uint32_t> articleSymbols, headingSymbols;
+        std::vector<Action> actions;  // of each article symbol
         LsdCodeTable articles, headings, prefixLengths, postfixLengths;
         std::uint32_t pageReferences = 0, articleReferences = 0;
     };
