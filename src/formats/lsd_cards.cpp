@@ -15,6 +15,17 @@ bool LsdCards::NextLine(std::string& line) {
     return true;
 }
 
+bool LsdCards::NextCard(LsdCardText& card) {
+    card.Clear();
+    if (failed_ || !FillCard()) return false;
+    for (const std::string& line : lines_) {
+        card.text.append(line);
+        card.ends.push_back(card.text.size());
+    }
+    next_ = lines_.size();
+    return true;
+}
+
 bool LsdCards::NextHeading(LsdHeading& heading) {
     while (nextHeading_ >= headings_.size()) {
         if (page_ >= file_.PageCount()) return false;

@@ -14,6 +14,17 @@ namespace tolvek {
 
 class DslAbbreviations;
 
+// A card's lines in one text, each ending where `ends` says: a card changes threads in two
+// blocks, whatever its lines.
+struct LsdCardText {
+    std::string text;
+    std::vector<std::size_t> ends;
+    void Clear() {
+        text.clear();
+        ends.clear();
+    }
+};
+
 // A Lingvo dictionary's headings and articles as the lines of the DSL file it was compiled
 // from: the headings of one article in a row, each on its line, then the article's lines
 // indented. Lingvo took the cards' comments and subentries out when it compiled them: what
@@ -24,6 +35,9 @@ class LsdCards : public DslLineSource {
         : file_(file), path_(path), progress_(progress) {}
 
     bool NextLine(std::string& line) override;
+    // The next card's lines at once, in place of what `card` held; false at the end or after a
+    // failure.
+    bool NextCard(LsdCardText& card);
     // The longest article read, in bytes.
     void SetValueLimit(std::size_t bytes) { limit_ = bytes; }
     // Without them (the words pass) each card's body is a stand-in: the entries are the same.

@@ -2,6 +2,7 @@
 
 #include "formats/format_texts.h"
 #include "formats/lsd_cards.h"
+#include "formats/lsd_cards_ahead.h"
 #include "formats/lsd_languages.h"
 
 namespace tolvek {
@@ -18,7 +19,6 @@ std::vector<std::string> LsdSource::CompanionFiles() const {
 void LsdSource::SetValueLimit(std::size_t bytes) {
     FormatSource::SetValueLimit(bytes);
     valueLimit_ = bytes;
-    if (cards_) cards_->SetValueLimit(bytes);
 }
 
 SourceDescription LsdSource::Description() const {
@@ -61,16 +61,16 @@ bool LsdSource::OpenFiles() {
         abbreviationsPath_ = ReadLsdAbbreviations(path_, abbreviations_);
         propertiesRead_ = true;
     }
-    cards_ = std::make_unique<LsdCards>(file_, path_, progress_.get());
-    cards_->SetValueLimit(valueLimit_);
-    reader_ = std::make_unique<DslCardReader>(*cards_);
-    if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
+    reader_.reset();
+    ahead_.reset();
+    cards_.reset();
     pending_ = ended_ = false;
     return true;
 }
 
 bool LsdSource::CloseFiles() {
     reader_.reset();
+    ahead_.reset();
     cards_.reset();
     std::string reason;
     if (!file_.Close(reason)) return Fail(SourceFailure::Step::Close, path_, reason);
@@ -79,13 +79,23 @@ bool LsdSource::CloseFiles() {
 
 bool LsdSource::NoEntryLeft() {
     if (pending_) return false;
-    if (ended_ || reader_ == nullptr) return true;
-    reader_->SetBodiesWanted(pass_ != Pass::Words);
-    cards_->SetArticlesWanted(pass_ != Pass::Words);
+    if (ended_) return true;
+    // The cards are made once the pass, and so what it needs of them, is known.
+    if (reader_ == nullptr) {
+        cards_ = std::make_unique<LsdCards>(file_, path_, progress_.get());
+        cards_->SetValueLimit(valueLimit_);
+        cards_->SetArticlesWanted(pass_ != Pass::Words);
+        // Only the articles take long enough to be worth a thread.
+        if (pass_ != Pass::Words) ahead_ = std::make_unique<LsdCardsAhead>(*cards_);
+        reader_ = ahead_ ? std::make_unique<DslCardReader>(*ahead_)
+                         : std::make_unique<DslCardReader>(*cards_);
+        if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
+        reader_->SetBodiesWanted(pass_ != Pass::Words);
+    }
     DslProblem problem;
     for (;;) {
         const DslCardReader::Step step = reader_->Next(entry_, problem);
-        if (cards_->Failed()) {
+        if (ahead_ ? ahead_->Failed() : cards_->Failed()) {
             ended_ = true;
             Fail(cards_->Failure());
             return true;

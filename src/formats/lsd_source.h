@@ -12,6 +12,7 @@
 namespace tolvek {
 
 class LsdCards;
+class LsdCardsAhead;
 
 // A Lingvo compiled dictionary (.lsd) of Lingvo 11, 12, x3, x5 or x6: a user's, a system one or
 // an abbreviation dictionary. It holds DSL's headwords and markup, so its headings and articles
@@ -39,6 +40,7 @@ class LsdSource : public FormatSource {
     std::string path_;
     LsdFile file_;
     std::unique_ptr<LsdCards> cards_;
+    std::unique_ptr<LsdCardsAhead> ahead_;
     std::unique_ptr<DslCardReader> reader_;
     bool propertiesRead_ = false;
     DslAbbreviations abbreviations_;
