@@ -59,6 +59,12 @@ struct SourceFailure {
         LsdArticleBad,      // an article its tables do not decode (`offset`: its start)
         LsdCountWrong,      // `value`: the headings found, `detail`: the header's count
         LsdMediumBad,       // a medium that does not inflate (`offset`, `detail`: its name)
+        // A StarDict resource storage's faults.
+        StorageNotRifo,       // a res.rifo without its first line
+        StorageEntryCut,      // a res.ridx entry cut off at the file's end (`offset`)
+        StorageEntryPastEnd,  // a file beyond the data's end (`offset`: its entry, `value`: its
+                              // end, `limit`: the data's size, `detail`: the data's file)
+        StorageOutside,       // one of its files a link to outside the dictionary's folder
     };
 
     Step step = Step::Read;
