@@ -170,6 +170,20 @@ TEST(LsdFormat, ItsPicturesAndSoundsAreItsMedia) {
     }
 }
 
+TEST(LsdFormat, AMediumThatDoesNotInflateIsToldByItsName) {
+    std::string bytes = test::LsdBytes(Dictionary(0x152001));
+    // The medium's zlib stream is the file's end: its checksum no longer matches.
+    bytes[bytes.size() - 2] ^= 0x55;
+    TempDir dir;
+    WriteFile(dir / "d.lsd", bytes);
+    const Compiled compiled = test::CompileRows(dir.path(), dir / "d.lsd", test::WithMedia());
+    EXPECT_FALSE(compiled.outcome.completed);
+    EXPECT_NE(compiled.log.find("d.lsd\": файл словаря с мультимедиа не прочитать: его файл "
+                                "bark.wav не распаковать: данные повреждены"),
+              std::string::npos)
+        << compiled.log;
+}
+
 TEST(LsdFormat, FoundByItsSignature) {
     TempDir dir;
     WriteFile(dir / "dictionary", test::LsdBytes(Dictionary(0x152001)));

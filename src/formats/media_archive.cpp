@@ -148,7 +148,10 @@ class LsdMedia : public MediaArchive {
         const auto it = media_.find(name);
         SourceFailure failure;
         if (it != media_.end() && file_.ReadMedium(it->second, into, failure)) return true;
-        reason = Reason(failure);
+        reason =
+            failure.problem == SourceFailure::Problem::LsdMediumBad
+                ? formattext::MediaArchiveUnreadable(formattext::LsdMediumBroken(failure.detail))
+                : Reason(failure);
         return false;
     }
 
