@@ -58,7 +58,6 @@ class LsdBits {
 
     // The byte the next bit is in.
     std::int64_t Position() const { return next_ - (held_ + 7) / 8; }
-    std::int64_t FileSize() const { return size_; }
     // Bits left before the file's end.
     std::int64_t BitsLeft() const { return (size_ - next_) * 8 + held_; }
 
