@@ -658,6 +658,19 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
             return "неизвестных заголовков";
+        case NoticeKind::DslTagNotClosed:
+        case NoticeKind::DslCloseWithoutOpen:
+        case NoticeKind::DslUnknownTag:
+        case NoticeKind::DslUnknownColour:
+        case NoticeKind::DslTagOutOfPlace:
+        case NoticeKind::DslTagRepeated:
+        case NoticeKind::DslMalformedTag:
+        case NoticeKind::DslBadTagAttribute:
+        case NoticeKind::DslUnknownTagLanguage:
+        case NoticeKind::DslTildeWithoutHeadword:
+            return "ошибок в тегах карточек";
+        case NoticeKind::DslBackslashAtLineEnd:
+            return "символов «\\» в конце строк";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
         case NoticeKind::XdxfArticleWithoutKey:
@@ -725,6 +738,17 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslUnknownCodePage:
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
+        case NoticeKind::DslTagNotClosed:
+        case NoticeKind::DslCloseWithoutOpen:
+        case NoticeKind::DslUnknownTag:
+        case NoticeKind::DslUnknownColour:
+        case NoticeKind::DslTagOutOfPlace:
+        case NoticeKind::DslTagRepeated:
+        case NoticeKind::DslMalformedTag:
+        case NoticeKind::DslBadTagAttribute:
+        case NoticeKind::DslUnknownTagLanguage:
+        case NoticeKind::DslBackslashAtLineEnd:
+        case NoticeKind::DslTildeWithoutHeadword:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
