@@ -1,8 +1,12 @@
 #include "formats/dsl_card_reader.h"
 
+#include <algorithm>
+
+#include "formats/dsl_card_check.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
 #include "formats/dsl_languages.h"
+#include "formats/key_hash.h"
 #include "formats/dsl_markup.h"
 #include "formats/dsl_texts.h"
 #include "formats/text_decoder.h"
@@ -60,6 +64,10 @@ DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
             ++input.number;
             line.number = input.number;
             line.input = reading_.back();
+            if (ordinal_ < DslHeadwordSet::kMostWhere) ++ordinal_;
+            line.ordinal = ordinal_;
+            if (stretches_.empty() || stretches_.back().input != line.input)
+                stretches_.push_back({line.ordinal, line.input, line.number});
             return Fetched::Line;
         }
         if (input.inComment)
@@ -84,6 +92,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         if (fetched != Fetched::Line) return fetched;
         Input& input = inputs_[line.input];
         if (line.number == 1) raw_.erase(0, raw_.size() - WithoutUtf8Mark(raw_).size());
+        line.cuts.clear();
         // Most lines hold neither a note nor an escape: they are taken as they are, not copied.
         if (!input.inComment && raw_.find('\\') == std::string::npos &&
             raw_.find('{') == std::string::npos) {
@@ -96,11 +105,14 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         std::string& text = line.text;
         text.clear();
         bool hadComment = input.inComment;
+        std::size_t commentFrom = 0;  // where the note being skipped starts in this line
         for (std::size_t i = 0; i < raw.size();) {
             if (input.inComment) {
                 const std::size_t close = raw.find("}}", i);
                 if (close == std::string::npos) break;
                 input.inComment = false;
+                line.cuts.emplace_back(
+                    text.size(), Utf8Characters(raw.substr(commentFrom, close + 2 - commentFrom)));
                 i = close + 2;
                 continue;
             }
@@ -119,6 +131,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 input.inComment = true;
                 hadComment = true;
                 input.commentLine = line.number;
+                commentFrom = i;
                 i += 2;
             } else {
                 text.push_back(raw[i++]);
@@ -130,27 +143,95 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
     }
 }
 
+// The form every directive takes: the keyword, blanks, the value in double quotes, nothing
+// after them. False (and told) when the line has another.
+bool DslCardReader::DirectiveForm(const Line& line, std::string_view keyword) {
+    std::string_view rest = std::string_view(line.text).substr(keyword.size());
+    while (!rest.empty() && IsBlank(rest.front()))
+        rest.remove_prefix(1);
+    rest = TrimmedEnd(rest);
+    const bool include = keyword == "#INCLUDE";  // which tells of an empty name itself
+    DslProblem::Kind kind;
+    std::string text;
+    if (rest.empty() || rest == "\"\"") {
+        if (include) return true;
+        kind = DslProblem::Kind::DirectiveValueEmpty;
+        text = dsltext::DirectiveValueEmpty(keyword);
+    } else if (rest.front() != '"') {
+        kind = DslProblem::Kind::DirectiveValueUnquoted;
+        text = dsltext::DirectiveValueUnquoted(keyword);
+    } else if (rest.size() < 2 || rest.back() != '"') {
+        kind = DslProblem::Kind::DirectiveMalformed;
+        text = dsltext::DirectiveMalformed(keyword);
+    } else {
+        return true;
+    }
+    AddProblem(kind, line, std::move(text),
+               ColumnOf(line, static_cast<std::size_t>(rest.data() - line.text.data())));
+    return false;
+}
+
+void DslCardReader::SetHeader(Header header, const Line& line, std::string_view keyword,
+                              const std::string& value) {
+    std::string& kept = header == kName            ? headers_.name
+                        : header == kIndexLanguage ? headers_.indexLanguage
+                        : header == kContentsLanguage
+                            ? headers_.contentsLanguage
+                            : headers_.sourceCodePage;
+    headerSeen_[header] = true;
+    if (value.empty()) return;
+    // The first value stands, as the format's compiler has it.
+    if (headerGiven_[header]) {
+        if (value != kept)
+            AddProblem(DslProblem::Kind::DirectiveRepeated, line,
+                       dsltext::DirectiveRepeated(keyword, kept));
+        return;
+    }
+    headerGiven_[header] = true;
+    kept = value;
+}
+
 void DslCardReader::Directive(const Line& line) {
     const std::string& text = line.text;
     const std::size_t keywordEnd = text.find_first_of(" \t\"");
     const std::string keyword(TrimmedEnd(std::string_view(text).substr(0, keywordEnd)));
+    if (inputs_[line.input].cardSeen)
+        AddProblem(DslProblem::Kind::DirectiveNotAtStart, line,
+                   dsltext::DirectiveNotAtStart(keyword));
+    if (keyword == "#" && IsBlankLine(std::string_view(text).substr(1))) {
+        AddProblem(DslProblem::Kind::DirectiveEmpty, line, dsltext::DirectiveEmpty());
+        return;
+    }
     const bool path = keyword == "#INCLUDE" || keyword == "#ICON_FILE";
     const std::string value = DirectiveValue(text, path);
+    static constexpr std::string_view kOthers[] = {"#ICON_FILE", "#LANGUAGE", "#FULL_NAME"};
+    const bool known = keyword == "#NAME" || keyword == "#INDEX_LANGUAGE" ||
+                       keyword == "#CONTENTS_LANGUAGE" || keyword == "#SOURCE_CODE_PAGE" ||
+                       keyword == "#INCLUDE" ||
+                       std::find(std::begin(kOthers), std::end(kOthers), keyword) !=
+                           std::end(kOthers);
+    if (!known) {
+        AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
+        return;
+    }
+    const bool wellFormed = DirectiveForm(line, keyword);
     if (keyword == "#NAME") {
-        headers_.name = value;
+        SetHeader(kName, line, keyword, value);
+        const std::size_t characters = Utf8Characters(value);
+        if (characters > kLongestDslName)
+            AddProblem(DslProblem::Kind::NameTooLong, line, dsltext::NameTooLong(characters));
     } else if (keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE") {
-        (keyword == "#INDEX_LANGUAGE" ? headers_.indexLanguage : headers_.contentsLanguage) = value;
-        if (!IsDslLanguage(value))
+        SetHeader(keyword == "#INDEX_LANGUAGE" ? kIndexLanguage : kContentsLanguage, line, keyword,
+                  value);
+        if (wellFormed && !IsDslLanguage(value))
             AddProblem(DslProblem::Kind::UnknownLanguage, line,
                        dsltext::UnknownLanguage(keyword, value));
     } else if (keyword == "#SOURCE_CODE_PAGE") {
-        headers_.sourceCodePage = value;
-        if (DslCodePageNamed(value) == 0)
+        SetHeader(kCodePage, line, keyword, value);
+        if (wellFormed && DslCodePageNamed(value) == 0)
             AddProblem(DslProblem::Kind::UnknownCodePage, line, dsltext::UnknownCodePage(value));
     } else if (keyword == "#INCLUDE") {
         Include(line, value);
-    } else if (keyword != "#ICON_FILE" && keyword != "#LANGUAGE" && keyword != "#FULL_NAME") {
-        AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
     }
 }
 
@@ -206,19 +287,106 @@ const DslHeaders& DslCardReader::ReadHeaders() {
         haveLookahead_ = true;
         break;
     }
+    if (headersRequired_) {
+        static constexpr std::pair<Header, std::string_view> kRequired[] = {
+            {kName, "#NAME"},
+            {kIndexLanguage, "#INDEX_LANGUAGE"},
+            {kContentsLanguage, "#CONTENTS_LANGUAGE"},
+        };
+        for (const auto& [header, keyword] : kRequired)
+            if (!headerSeen_[header])
+                AddProblem(DslProblem::Kind::DirectiveMissing, 0, 0,
+                           dsltext::DirectiveMissing(keyword), 0);
+    }
     return headers_;
 }
 
 void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_t input,
-                               std::string text) {
+                               std::string text, long long column) {
     Item item;
     item.problem = true;
-    item.issue = {kind, line, inputs_[input].path, std::move(text)};
+    item.issue = {kind, line, column, inputs_[input].path, std::move(text)};
     items_.push_back(std::move(item));
 }
 
-void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text) {
-    AddProblem(kind, at.number, at.input, std::move(text));
+void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text,
+                               long long column) {
+    AddProblem(kind, at.number, at.input, std::move(text), column);
+}
+
+long long DslCardReader::ColumnOf(const Line& line, std::size_t at) const {
+    auto column = static_cast<long long>(
+        1 + Utf8Characters(std::string_view(line.text).substr(0, at)));
+    for (const auto& [where, characters] : line.cuts)
+        if (where <= at) column += static_cast<long long>(characters);
+    return column;
+}
+
+// The mistakes FindDsl…Mistakes left in mistakes_, told at their places in `line`, whose
+// headword (of a card or a sub-card) starts at `from`.
+void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
+    using K = DslProblem::Kind;
+    const std::string_view text(line.text);
+    const std::string_view headword = text.substr(from);
+    for (const DslLineMistake& m : mistakes_) {
+        std::string words;
+        switch (m.kind) {
+            case K::OptionalNotClosed:
+                words = dsltext::OptionalNotClosed(headword);
+                break;
+            case K::UnsortedNotClosed:
+                words = dsltext::UnsortedNotClosed(headword);
+                break;
+            case K::OptionalNotOpened:
+                words = dsltext::OptionalNotOpened(headword);
+                break;
+            case K::UnsortedNotOpened:
+                words = dsltext::UnsortedNotOpened(headword);
+                break;
+            case K::OptionalReopened:
+                words = dsltext::OptionalReopened(headword);
+                break;
+            case K::UnsortedReopened:
+                words = dsltext::UnsortedReopened(headword);
+                break;
+            case K::OnlyOptional:
+                words = dsltext::OnlyOptional(headword);
+                break;
+            case K::EmptyUnsorted:
+                words = dsltext::EmptyUnsorted(headword);
+                break;
+            case K::HeadwordTooLong:
+                words = dsltext::HeadwordTooLong(headword, m.characters);
+                break;
+            case K::WordTooLong:
+                words = dsltext::WordTooLong(text.substr(m.begin, m.end - m.begin), m.characters);
+                break;
+            case K::BackslashAtLineEnd:
+                words = dsltext::BackslashAtLineEnd();
+                break;
+            case K::CommentNotOpened:
+                words = dsltext::CommentNotOpened();
+                break;
+            case K::HashInLine:
+                words = dsltext::HashInLine();
+                break;
+            case K::AtMisplaced:
+                words = dsltext::AtMisplaced();
+                break;
+            default:  // K::TildeWithoutHeadword: the only other a line shows
+                words = dsltext::TildeWithoutHeadword(headwords_.front().text);
+                break;
+        }
+        AddProblem(m.kind, line, std::move(words), ColumnOf(line, m.at));
+    }
+    mistakes_.clear();
+}
+
+void DslCardReader::CheckHeadwords() {
+    for (const Line& headword : headwords_) {
+        FindDslHeadwordMistakes(headword.text, 0, mistakes_);
+        AddMistakes(headword, 0);
+    }
 }
 
 void DslCardReader::ReadCard() {
@@ -281,6 +449,12 @@ void DslCardReader::ReadCard() {
             haveLookahead_ = true;
             break;
         }
+        // Read on as a headword, as it always was; the format's compiler reads a directive.
+        if (first == '#')
+            AddProblem(DslProblem::Kind::DirectiveNotAtStart, line,
+                       dsltext::DirectiveNotAtStart(std::string_view(line.text).substr(
+                           0, line.text.find_first_of(" \t\""))));
+        inputs_[line.input].cardSeen = true;
         for (const Line& blank : blanks)
             AddProblem(DslProblem::Kind::BlankLineInCard, blank, dsltext::BlankLineInCard(false));
         blanks.clear();
@@ -288,18 +462,79 @@ void DslCardReader::ReadCard() {
         headwords_.push_back(std::move(line));
         strayBody = false;
     }
-    if (headwords_.empty()) return;
-    if (body_.empty()) {
-        AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
-                   dsltext::HeadwordWithoutBody(headwords_.front().text));
-        return;
+    if (!headwords_.empty()) {
+        CheckHeadwords();
+        if (body_.empty())
+            AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
+                       dsltext::HeadwordWithoutBody(headwords_.front().text));
+        else
+            BuildCard();
     }
-    BuildCard();
+    if (ended_) FinishHeadwordSet();
 }
 
-void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
+// The words of a card's headwords go to the set once each; a headword line that repeats an
+// earlier one of the card is told at once, one that repeats another card's when all are read.
+void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
+    struct Word {
+        std::uint64_t hash;
+        std::size_t line;  // index into headwords_
+        bool exact;
+    };
+    std::vector<Word> words;
+    for (std::size_t i = 0; i < headwords.size(); ++i)
+        for (const auto& word : headwords[i].words)
+            words.push_back({KeyHash(word), i, !headwords[i].showsMore});
+    std::stable_sort(words.begin(), words.end(),
+                     [](const Word& a, const Word& b) { return a.hash < b.hash; });
+    std::vector<std::size_t> repeated;
+    for (std::size_t i = 0; i < words.size();) {
+        std::size_t end = i + 1;
+        while (end < words.size() && words[end].hash == words[i].hash)
+            ++end;
+        std::size_t firstExact = end;
+        for (std::size_t k = i; k < end; ++k) {
+            if (!words[k].exact) continue;
+            if (firstExact == end)
+                firstExact = k;
+            else
+                repeated.push_back(words[k].line);
+        }
+        const Word& first = firstExact == end ? words[i] : words[firstExact];
+        if (headwordSetWanted_)
+            headwordSet_.AddHashed(first.hash, headwords_[first.line].ordinal, first.exact);
+        i = end;
+    }
+    std::sort(repeated.begin(), repeated.end());
+    repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
+    for (const std::size_t line : repeated)
+        AddProblem(DslProblem::Kind::HeadwordRepeatedInCard, headwords_[line],
+                   dsltext::HeadwordRepeatedInCard(headwords_[line].text));
+}
+
+void DslCardReader::FinishHeadwordSet() {
+    if (!headwordSetWanted_ || headwordSetFinished_) return;
+    headwordSetFinished_ = true;
+    headwordSet_.Finish();
+    // An ordinal's file and line: the stretch it falls in counts on from its first.
+    const auto place = [this](std::uint32_t ordinal) {
+        const auto after = std::upper_bound(
+            stretches_.begin(), stretches_.end(), ordinal,
+            [](std::uint32_t value, const Stretch& s) { return value < s.ordinal; });
+        const Stretch& s = *(after - 1);
+        return std::make_pair(s.input, s.number + (ordinal - s.ordinal));
+    };
+    for (const auto& repeat : headwordSet_.Repeats()) {
+        const auto [firstInput, firstLine] = place(repeat.first);
+        const auto [input, line] = place(repeat.again);
+        AddProblem(DslProblem::Kind::HeadwordRepeated, line, input,
+                   dsltext::HeadwordRepeated(
+                       dsltext::Place(inputs_[firstInput].path, firstLine)));
+    }
+}
+
+void DslCardReader::AddEntries(const Line& headwordLine, const DslHeadword& headword,
                                const std::shared_ptr<std::string>& bodyHtml) {
-    const DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde);
     if (headword.words.empty()) {
         AddProblem(DslProblem::Kind::NothingToFind, headwordLine,
                    dsltext::NothingToFind(headwordLine.text));
@@ -330,23 +565,41 @@ void DslCardReader::BuildCard() {
     };
     std::vector<Subentry> subentries;
     bool inSubentry = false;
+    const auto endSubentry = [&] {
+        if (inSubentry && subentries.back().lines.empty())
+            AddProblem(DslProblem::Kind::SubcardEmpty, subentries.back().headword,
+                       dsltext::SubcardEmpty(subentries.back().headword.text));
+    };
     DslMarkupWriter card(tilde);
     card.SetAbbreviations(abbreviations_);
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
-            std::string_view rest = text;
-            rest.remove_prefix(1);
-            while (!rest.empty() && IsBlank(rest.front()))
-                rest.remove_prefix(1);
-            rest = TrimmedEnd(rest);
+            std::size_t from = line.indent + 1;
+            while (from < line.text.size() && IsBlank(line.text[from]))
+                ++from;
+            const std::string_view rest = TrimmedEnd(std::string_view(line.text).substr(from));
+            endSubentry();
+            if (rest.empty() && !inSubentry)
+                AddProblem(DslProblem::Kind::SubheadingEmpty, line, dsltext::SubheadingEmpty(),
+                           ColumnOf(line, line.indent));
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
+                FindDslHeadwordMistakes(
+                    std::string_view(line.text).substr(0, from + rest.size()), from, mistakes_);
+                AddMistakes(line, from);
+                Subentry subentry;
+                subentry.headword.text = rest;
+                subentry.headword.number = line.number;
+                subentry.headword.input = line.input;
+                subentry.headword.ordinal = line.ordinal;
+                subentries.push_back(std::move(subentry));
                 card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
+        FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
+        if (!mistakes_.empty()) AddMistakes(line, 0);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -358,13 +611,29 @@ void DslCardReader::BuildCard() {
         else
             card.AddLine(text);
     }
+    endSubentry();
+    if (inSubentry)
+        AddProblem(DslProblem::Kind::SubcardNotClosed, subentries.back().headword,
+                   dsltext::SubcardNotClosed(subentries.back().headword.text));
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());
+    std::vector<DslHeadword> headwords;
+    headwords.reserve(headwords_.size());
     for (std::size_t i = 0; i < headwords_.size(); ++i)
-        AddEntries(headwords_[i], i == 0 ? std::string_view{} : tilde, bodyHtml);
+        headwords.push_back(
+            ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
+    NoteHeadwords(headwords);
+    for (std::size_t i = 0; i < headwords_.size(); ++i)
+        AddEntries(headwords_[i], headwords[i], bodyHtml);
     for (const auto& subentry : subentries) {
         if (subentry.lines.empty()) continue;
-        AddEntries(subentry.headword, tilde,
+        const DslHeadword headword = ReadDslHeadword(subentry.headword.text, tilde);
+        // A link may lead to a subentry; its headword repeating another is not the compiler's
+        // concern that the reference tells of.
+        if (headwordSetWanted_)
+            for (const auto& word : headword.words)
+                headwordSet_.AddHashed(KeyHash(word), subentry.headword.ordinal, false);
+        AddEntries(subentry.headword, headword,
                    std::make_shared<std::string>(
                        bodiesWanted_ ? DslBodyToHtml(subentry.lines, tilde, abbreviations_)
                                      : std::string()));

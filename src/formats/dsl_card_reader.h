@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formats/dsl_headword_set.h"
 #include "formats/dsl_lines.h"
 
 // A DSL file's cards, one at a time, as entries: each headword of a card (each way its optional
@@ -13,6 +16,8 @@
 namespace tolvek {
 
 class DslAbbreviations;
+struct DslHeadword;
+struct DslLineMistake;
 
 struct DslHeaders {
     std::string name;              // #NAME
@@ -41,9 +46,39 @@ struct DslProblem {
         UnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
+        // Mistakes of headwords, cards and the header that the format's compiler tells
+        OptionalNotClosed,       // "(" without ")" in a headword
+        UnsortedNotClosed,       // "{" without "}" in a headword
+        OptionalNotOpened,       // ")" without "(" in a headword
+        UnsortedNotOpened,       // "}" without "{" in a headword
+        OptionalReopened,        // "(" inside an optional part
+        UnsortedReopened,        // "{" inside an unsorted part
+        OnlyOptional,            // a headword that is all optional part
+        EmptyUnsorted,           // "{}" in a headword
+        HeadwordTooLong,         // a headword of more than 246 characters
+        HeadwordRepeatedInCard,  // a headword twice in one card
+        HeadwordRepeated,        // a headword of an earlier card again
+        BackslashAtLineEnd,      // "\\" that ends a line: it escapes nothing
+        CommentNotOpened,        // "}}" without "{{"
+        WordTooLong,             // a word of a body of more than 255 characters
+        HashInLine,              // "#" after a line's start, not escaped
+        DirectiveNotAtStart,     // a directive after a card of its file
+        AtMisplaced,             // "@" that opens no sub-card, not escaped
+        SubcardEmpty,            // a sub-card ("@") without lines
+        SubcardNotClosed,        // sub-cards that no lone "@" closes
+        SubheadingEmpty,         // a lone "@" that closes no sub-card
+        TildeWithoutHeadword,    // "~" where the headword has no text
+        DirectiveMissing,        // no #NAME, #INDEX_LANGUAGE or #CONTENTS_LANGUAGE
+        NameTooLong,             // a #NAME of more than 255 characters
+        DirectiveValueEmpty,     // a directive with an empty value
+        DirectiveValueUnquoted,  // a directive's value not in quotes
+        DirectiveEmpty,          // a lone "#"
+        DirectiveMalformed,      // a directive line of no known form
+        DirectiveRepeated,       // a directive given again with another value
     };
     Kind kind = Kind::BodyWithoutHeadword;
-    long long line = 0;  // where it begins
+    long long line = 0;    // where it begins; 0 for the whole dictionary
+    long long column = 1;  // 1-based, in characters of the line as written; 0 when unknown
     std::string file;    // the included file it is in (UTF-8), empty for the dictionary itself
     std::string text;    // what happened, in the log's language, quoting the line
 };
@@ -79,6 +114,13 @@ class DslCardReader {
     // the bodies are read but not written as HTML.
     void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
 
+    // Whether the header must name the dictionary and its languages, as a dictionary's does
+    // (an abbreviations file's is not checked).
+    void SetHeadersRequired(bool required) { headersRequired_ = required; }
+    // Whether the headwords are gathered to be checked as a whole at the end (a headword of two
+    // cards): once a reading has told them, a later one need not.
+    void SetHeadwordSetWanted(bool wanted) { headwordSetWanted_ = wanted; }
+
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
     // headwords' order, the entries of its subentries ("@") after them.
@@ -93,6 +135,10 @@ class DslCardReader {
         long long number = 0;
         std::size_t input = 0;   // index into inputs_
         std::size_t indent = 0;  // of a body line: the blanks before its text
+        std::uint32_t ordinal = 0;  // of the line in the reading, over every file
+        // Where notes were taken out of the text: the byte of the text and the characters of
+        // the note, so that a column counts as the line is written.
+        std::vector<std::pair<std::size_t, std::size_t>> cuts;
     };
     struct Input {
         std::unique_ptr<DslLineSource> owned;
@@ -102,7 +148,16 @@ class DslCardReader {
         long long number = 0;
         bool inComment = false;
         long long commentLine = 0;
+        bool cardSeen = false;  // a directive after it is not at the file's start
     };
+    // A run of lines of one file, so that an ordinal tells its file and line.
+    struct Stretch {
+        std::uint32_t ordinal = 0;
+        std::size_t input = 0;
+        long long number = 0;
+    };
+    // The directives a dictionary gives once: whether met, and whether given a value.
+    enum Header { kName, kIndexLanguage, kContentsLanguage, kCodePage, kHeaders };
     struct Item {
         bool problem = false;
         std::string word;
@@ -118,9 +173,19 @@ class DslCardReader {
     void Directive(const Line& line);
     void Include(const Line& line, const std::string& name);
     void BuildCard();
-    void AddProblem(DslProblem::Kind kind, const Line& at, std::string text);
-    void AddProblem(DslProblem::Kind kind, long long line, std::size_t input, std::string text);
-    void AddEntries(const Line& headwordLine, std::string_view tilde,
+    // A value of a header: kept once given, another value told of and left.
+    void SetHeader(Header header, const Line& line, std::string_view keyword,
+                   const std::string& value);
+    bool DirectiveForm(const Line& line, std::string_view keyword);
+    void AddProblem(DslProblem::Kind kind, const Line& at, std::string text, long long column = 1);
+    void AddProblem(DslProblem::Kind kind, long long line, std::size_t input, std::string text,
+                    long long column = 1);
+    long long ColumnOf(const Line& line, std::size_t at) const;
+    void AddMistakes(const Line& line, std::size_t from);
+    void CheckHeadwords();
+    void NoteHeadwords(const std::vector<DslHeadword>& headwords);
+    void FinishHeadwordSet();
+    void AddEntries(const Line& headwordLine, const DslHeadword& headword,
                     const std::shared_ptr<std::string>& bodyHtml);
 
     std::vector<Input> inputs_;         // every file met, the dictionary first
@@ -137,6 +202,15 @@ class DslCardReader {
     std::string raw_;
     std::vector<Line> headwords_;
     std::vector<Line> body_;
+    bool headersRequired_ = false;
+    bool headerSeen_[kHeaders] = {};
+    bool headerGiven_[kHeaders] = {};
+    bool headwordSetWanted_ = true;
+    bool headwordSetFinished_ = false;
+    DslHeadwordSet headwordSet_;
+    std::uint32_t ordinal_ = 0;
+    std::vector<Stretch> stretches_;
+    std::vector<DslLineMistake> mistakes_;  // of the line being checked
 };
 
 }  // namespace tolvek
