@@ -14,8 +14,8 @@ namespace tolvek {
 
 struct DslLineMistake {
     DslProblem::Kind kind = DslProblem::Kind::HashInLine;
-    std::size_t at = 0;          // the byte of the line it is at
-    std::size_t begin = 0;       // what it is about: a word, a headword
+    std::size_t at = 0;     // the byte of the line it is at
+    std::size_t begin = 0;  // what it is about: a word, a headword
     std::size_t end = 0;
     std::size_t characters = 0;  // the length, of those about one
 };

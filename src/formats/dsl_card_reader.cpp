@@ -6,9 +6,9 @@
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
 #include "formats/dsl_languages.h"
-#include "formats/key_hash.h"
 #include "formats/dsl_markup.h"
 #include "formats/dsl_texts.h"
+#include "formats/key_hash.h"
 #include "formats/text_decoder.h"
 
 namespace tolvek {
@@ -173,11 +173,10 @@ bool DslCardReader::DirectiveForm(const Line& line, std::string_view keyword) {
 
 void DslCardReader::SetHeader(Header header, const Line& line, std::string_view keyword,
                               const std::string& value) {
-    std::string& kept = header == kName            ? headers_.name
-                        : header == kIndexLanguage ? headers_.indexLanguage
-                        : header == kContentsLanguage
-                            ? headers_.contentsLanguage
-                            : headers_.sourceCodePage;
+    std::string& kept = header == kName               ? headers_.name
+                        : header == kIndexLanguage    ? headers_.indexLanguage
+                        : header == kContentsLanguage ? headers_.contentsLanguage
+                                                      : headers_.sourceCodePage;
     headerSeen_[header] = true;
     if (value.empty()) return;
     // The first value stands, as the format's compiler has it.
@@ -205,11 +204,10 @@ void DslCardReader::Directive(const Line& line) {
     const bool path = keyword == "#INCLUDE" || keyword == "#ICON_FILE";
     const std::string value = DirectiveValue(text, path);
     static constexpr std::string_view kOthers[] = {"#ICON_FILE", "#LANGUAGE", "#FULL_NAME"};
-    const bool known = keyword == "#NAME" || keyword == "#INDEX_LANGUAGE" ||
-                       keyword == "#CONTENTS_LANGUAGE" || keyword == "#SOURCE_CODE_PAGE" ||
-                       keyword == "#INCLUDE" ||
-                       std::find(std::begin(kOthers), std::end(kOthers), keyword) !=
-                           std::end(kOthers);
+    const bool known =
+        keyword == "#NAME" || keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE" ||
+        keyword == "#SOURCE_CODE_PAGE" || keyword == "#INCLUDE" ||
+        std::find(std::begin(kOthers), std::end(kOthers), keyword) != std::end(kOthers);
     if (!known) {
         AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
         return;
@@ -287,17 +285,6 @@ const DslHeaders& DslCardReader::ReadHeaders() {
         haveLookahead_ = true;
         break;
     }
-    if (headersRequired_) {
-        static constexpr std::pair<Header, std::string_view> kRequired[] = {
-            {kName, "#NAME"},
-            {kIndexLanguage, "#INDEX_LANGUAGE"},
-            {kContentsLanguage, "#CONTENTS_LANGUAGE"},
-        };
-        for (const auto& [header, keyword] : kRequired)
-            if (!headerSeen_[header])
-                AddProblem(DslProblem::Kind::DirectiveMissing, 0, 0,
-                           dsltext::DirectiveMissing(keyword), 0);
-    }
     return headers_;
 }
 
@@ -315,8 +302,8 @@ void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::strin
 }
 
 long long DslCardReader::ColumnOf(const Line& line, std::size_t at) const {
-    auto column = static_cast<long long>(
-        1 + Utf8Characters(std::string_view(line.text).substr(0, at)));
+    auto column =
+        static_cast<long long>(1 + Utf8Characters(std::string_view(line.text).substr(0, at)));
     for (const auto& [where, characters] : line.cuts)
         if (where <= at) column += static_cast<long long>(characters);
     return column;
@@ -470,7 +457,7 @@ void DslCardReader::ReadCard() {
         else
             BuildCard();
     }
-    if (ended_) FinishHeadwordSet();
+    if (ended_) FinishReading();
 }
 
 // The words of a card's headwords go to the set once each; a headword line that repeats an
@@ -512,9 +499,20 @@ void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
                    dsltext::HeadwordRepeatedInCard(headwords_[line].text));
 }
 
-void DslCardReader::FinishHeadwordSet() {
-    if (!headwordSetWanted_ || headwordSetFinished_) return;
-    headwordSetFinished_ = true;
+void DslCardReader::FinishReading() {
+    // An included file's cards may come before the rest of the dictionary's header.
+    if (headersRequired_) {
+        static constexpr std::pair<Header, std::string_view> kRequired[] = {
+            {kName, "#NAME"},
+            {kIndexLanguage, "#INDEX_LANGUAGE"},
+            {kContentsLanguage, "#CONTENTS_LANGUAGE"},
+        };
+        for (const auto& [header, keyword] : kRequired)
+            if (!headerSeen_[header])
+                AddProblem(DslProblem::Kind::DirectiveMissing, 0, 0,
+                           dsltext::DirectiveMissing(keyword), 0);
+    }
+    if (!headwordSetWanted_) return;
     headwordSet_.Finish();
     // An ordinal's file and line: the stretch it falls in counts on from its first.
     const auto place = [this](std::uint32_t ordinal) {
@@ -528,8 +526,7 @@ void DslCardReader::FinishHeadwordSet() {
         const auto [firstInput, firstLine] = place(repeat.first);
         const auto [input, line] = place(repeat.again);
         AddProblem(DslProblem::Kind::HeadwordRepeated, line, input,
-                   dsltext::HeadwordRepeated(
-                       dsltext::Place(inputs_[firstInput].path, firstLine)));
+                   dsltext::HeadwordRepeated(dsltext::Place(inputs_[firstInput].path, firstLine)));
     }
 }
 
@@ -585,8 +582,8 @@ void DslCardReader::BuildCard() {
                            ColumnOf(line, line.indent));
             inSubentry = !rest.empty();
             if (inSubentry) {
-                FindDslHeadwordMistakes(
-                    std::string_view(line.text).substr(0, from + rest.size()), from, mistakes_);
+                FindDslHeadwordMistakes(std::string_view(line.text).substr(0, from + rest.size()),
+                                        from, mistakes_);
                 AddMistakes(line, from);
                 Subentry subentry;
                 subentry.headword.text = rest;

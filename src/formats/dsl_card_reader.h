@@ -79,8 +79,8 @@ struct DslProblem {
     Kind kind = Kind::BodyWithoutHeadword;
     long long line = 0;    // where it begins; 0 for the whole dictionary
     long long column = 1;  // 1-based, in characters of the line as written; 0 when unknown
-    std::string file;    // the included file it is in (UTF-8), empty for the dictionary itself
-    std::string text;    // what happened, in the log's language, quoting the line
+    std::string file;      // the included file it is in (UTF-8), empty for the dictionary itself
+    std::string text;      // what happened, in the log's language, quoting the line
 };
 
 // Opens the files that "#INCLUDE" names.
@@ -133,8 +133,8 @@ class DslCardReader {
     struct Line {
         std::string text;
         long long number = 0;
-        std::size_t input = 0;   // index into inputs_
-        std::size_t indent = 0;  // of a body line: the blanks before its text
+        std::size_t input = 0;      // index into inputs_
+        std::size_t indent = 0;     // of a body line: the blanks before its text
         std::uint32_t ordinal = 0;  // of the line in the reading, over every file
         // Where notes were taken out of the text: the byte of the text and the characters of
         // the note, so that a column counts as the line is written.
@@ -184,7 +184,7 @@ class DslCardReader {
     void AddMistakes(const Line& line, std::size_t from);
     void CheckHeadwords();
     void NoteHeadwords(const std::vector<DslHeadword>& headwords);
-    void FinishHeadwordSet();
+    void FinishReading();  // what is told of the file as a whole
     void AddEntries(const Line& headwordLine, const DslHeadword& headword,
                     const std::shared_ptr<std::string>& bodyHtml);
 
@@ -206,7 +206,6 @@ class DslCardReader {
     bool headerSeen_[kHeaders] = {};
     bool headerGiven_[kHeaders] = {};
     bool headwordSetWanted_ = true;
-    bool headwordSetFinished_ = false;
     DslHeadwordSet headwordSet_;
     std::uint32_t ordinal_ = 0;
     std::vector<Stretch> stretches_;

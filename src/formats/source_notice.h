@@ -51,16 +51,16 @@ enum class NoticeKind {
     DslDirectiveEmpty,          // a lone "#"
     DslDirectiveMalformed,      // a directive line of no known form
     DslDirectiveRepeated,       // a directive given again with another value
-    BadBytes,                // bytes that are no text in the file's encoding, shown as U+FFFD
-    XdxfArticleWithoutKey,   // an <ar> without a <k>: skipped
-    TabLineWithoutTab,       // a line of a tab file without a TAB: a word without definition
-    MdxLinkToNoKey,          // an article (`quote`: its word) links (@@@LINK) to no key
-                             // (`detail`)
-    MdxLinksInACircle,       // an article's (`quote`: its word) links lead round in a circle
-    BglEntryCutShort,        // an entry record that ends before its parts: skipped
-    DictzipChunkOverlong,    // a dictzip chunk that inflates past its `value` bytes: cut there
-    NoEntries,               // a source with bytes and no entry (`of`: the kind that took them)
-    MoreOfKind,              // `value` more of `of` than were reported one by one
+    BadBytes,                   // bytes that are no text in the file's encoding, shown as U+FFFD
+    XdxfArticleWithoutKey,      // an <ar> without a <k>: skipped
+    TabLineWithoutTab,          // a line of a tab file without a TAB: a word without definition
+    MdxLinkToNoKey,             // an article (`quote`: its word) links (@@@LINK) to no key
+                                // (`detail`)
+    MdxLinksInACircle,          // an article's (`quote`: its word) links lead round in a circle
+    BglEntryCutShort,           // an entry record that ends before its parts: skipped
+    DictzipChunkOverlong,       // a dictzip chunk that inflates past its `value` bytes: cut there
+    NoEntries,                  // a source with bytes and no entry (`of`: the kind that took them)
+    MoreOfKind,                 // `value` more of `of` than were reported one by one
 };
 inline constexpr int kNoticeKinds = static_cast<int>(NoticeKind::MoreOfKind) + 1;
 
