@@ -117,9 +117,10 @@ class DslCardReader {
     // Whether the header must name the dictionary and its languages, as a dictionary's does
     // (an abbreviations file's is not checked).
     void SetHeadersRequired(bool required) { headersRequired_ = required; }
-    // Whether the headwords are gathered to be checked as a whole at the end (a headword of two
-    // cards): once a reading has told them, a later one need not.
-    void SetHeadwordSetWanted(bool wanted) { headwordSetWanted_ = wanted; }
+    // Whether every headword and body line is checked for the mistakes the format's compiler
+    // tells, and the headwords gathered to be checked as a whole at the end (a headword of two
+    // cards): once a reading has told them, a later one need not spend the time.
+    void SetChecksWanted(bool wanted) { checksWanted_ = wanted; }
 
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
@@ -205,11 +206,20 @@ class DslCardReader {
     bool headersRequired_ = false;
     bool headerSeen_[kHeaders] = {};
     bool headerGiven_[kHeaders] = {};
-    bool headwordSetWanted_ = true;
+    bool checksWanted_ = true;
     DslHeadwordSet headwordSet_;
     std::uint32_t ordinal_ = 0;
     std::vector<Stretch> stretches_;
     std::vector<DslLineMistake> mistakes_;  // of the line being checked
+    // The card's words, kept from card to card so that their room is made once.
+    struct CardWord {
+        std::uint64_t hash;
+        std::size_t line;  // index into headwords_
+        bool exact;
+    };
+    std::vector<DslHeadword> cardHeadwords_;
+    std::vector<CardWord> cardWords_;
+    std::vector<std::size_t> cardRepeats_;
 };
 
 }  // namespace tolvek

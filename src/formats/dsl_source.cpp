@@ -53,7 +53,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     reader_->SetIncludes(includes_.get());
     reader_->SetHeadersRequired(true);
     // The first reading's findings are the ones kept.
-    reader_->SetHeadwordSetWanted(readings_++ == 0);
+    reader_->SetChecksWanted(readings_++ == 0);
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     badReported_ = held_ = false;
     properties_.fullName = reader_->ReadHeaders().name;
