@@ -122,6 +122,34 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
         << r.out;
 }
 
+// The mistakes the format's compiler tells of headwords, cards and the header: each at its line
+// and column, an error where the compiler refuses (a bracket left open, a directive without its
+// value), a warning where it takes (a headword of an earlier card); the check fails.
+TEST(TolvekcDiagnostics, CheckTellsDslMistakesAtTheirColumns) {
+    TempDir dir;
+    WriteFile(dir / "m.dsl",
+              "#NAME \"\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "кот(ик\n\tcat\nпёс\n\tdog #1\nкот(ик)\n\tpuss\n");
+    ChildResult r = Tolvekc(dir, {"--check", "m.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "m.dsl:1:7: ошибка: не указан параметр для директивы #NAME.\n"
+              "m.dsl:4:4: ошибка: в заголовке «кот(ик» отсутствует символ закрытия альтернативной "
+              "части «)».\n"
+              "m.dsl:7:6: ошибка: знак «#» не в начале строки: директива препроцессора должна "
+              "начинаться с новой строки, а знак как текст пишется «\\#».\n"
+              "Формат: DSL.\nЗаписей: 5.\nОшибок: 3.\n")
+        << r.out;
+    WriteFile(dir / "r.dsl", kHead + "кот\n\tcat\nпёс\n\tdog\nкот\n\tpuss\n");
+    r = Tolvekc(dir, {"--check", "r.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "r.dsl:8:1: предупреждение: такой заголовок уже обработан (строка 4); компилятор "
+              "DSL пропустил бы эту карточку.\n"
+              "Формат: DSL.\nЗаписей: 3.\nПредупреждений: 1.\n")
+        << r.out;
+}
+
 // A compile tells the same findings: framed, or as lines with --diagnostics gnu; --strict
 // fails on them; a source without entries gives no dictionary.
 TEST(TolvekcDiagnostics, CompileTellsTheSameFindings) {
