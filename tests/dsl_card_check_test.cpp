@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dsl_memory_lines.h"
 #include "formats/dsl_card_reader.h"
 #include "formats/dsl_headword_set.h"
 
@@ -14,19 +15,7 @@ namespace {
 
 using K = DslProblem::Kind;
 
-class Lines : public DslLineSource {
-  public:
-    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool NextLine(std::string& line) override {
-        if (next_ >= lines_.size()) return false;
-        line = lines_[next_++];
-        return true;
-    }
-
-  private:
-    std::vector<std::string> lines_;
-    std::size_t next_ = 0;
-};
+using Lines = test::DslMemoryLines;
 
 struct Found {
     K kind;
