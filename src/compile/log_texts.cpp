@@ -614,6 +614,7 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslOptionalReopened:
         case NoticeKind::DslUnsortedReopened:
         case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslTagInHeadword:
         case NoticeKind::DslEmptyUnsorted:
             return "ошибок в скобках заголовков";
         case NoticeKind::DslHeadwordTooLong:
@@ -720,6 +721,7 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslOptionalReopened:
         case NoticeKind::DslUnsortedReopened:
         case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslTagInHeadword:
         case NoticeKind::DslEmptyUnsorted:
         case NoticeKind::DslHeadwordTooLong:
         case NoticeKind::DslHeadwordRepeatedInCard:

@@ -341,6 +341,9 @@ void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
             case K::EmptyUnsorted:
                 words = dsltext::EmptyUnsorted(headword);
                 break;
+            case K::TagInHeadword:
+                words = dsltext::TagInHeadword(text.substr(m.begin, m.end - m.begin));
+                break;
             case K::HeadwordTooLong:
                 words = dsltext::HeadwordTooLong(headword, m.characters);
                 break;

@@ -54,6 +54,7 @@ struct DslProblem {
         OptionalReopened,        // "(" inside an optional part
         UnsortedReopened,        // "{" inside an unsorted part
         OnlyOptional,            // a headword that is all optional part
+        TagInHeadword,           // a tag that works in bodies only ([b], [i], [u], [m])
         EmptyUnsorted,           // "{}" in a headword
         HeadwordTooLong,         // a headword of more than 246 characters
         HeadwordRepeatedInCard,  // a headword twice in one card

@@ -108,6 +108,8 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslUnsortedReopened;
         case K::OnlyOptional:
             return NoticeKind::DslOnlyOptional;
+        case K::TagInHeadword:
+            return NoticeKind::DslTagInHeadword;
         case K::EmptyUnsorted:
             return NoticeKind::DslEmptyUnsorted;
         case K::HeadwordTooLong:
@@ -155,10 +157,13 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
 }
 
 // As the format's compiler has it: a warning for what it takes, an error for what it refuses
-// (it drops the card, or stops).
+// (it drops the card, or stops). An include that is not read stays a warning: it is also the
+// file outside the dictionary's folder that this import declines and the compiler reads.
 NoticeSeverity NoticeSeverityOf(DslProblem::Kind kind) {
     using K = DslProblem::Kind;
     switch (kind) {
+        case K::IncludeMissing:
+        case K::TagInHeadword:
         case K::EmptyUnsorted:
         case K::HeadwordRepeated:
         case K::BackslashAtLineEnd:

@@ -116,6 +116,11 @@ std::string EmptyUnsorted(std::string_view headword) {
     return "пустая несортируемая часть «{}» в заголовке " + Quoted(headword);
 }
 
+std::string TagInHeadword(std::string_view tag) {
+    return "тег «[" + std::string(tag) +
+           "]» в заголовке не работает: компилятор DSL применяет его только в теле карточки";
+}
+
 std::string HeadwordTooLong(std::string_view headword, std::size_t characters) {
     return "слишком длинный заголовок " + Quoted(headword) + ": " + std::to_string(characters) +
            " символов, а компилятор DSL принимает не больше 246";

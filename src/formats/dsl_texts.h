@@ -37,6 +37,7 @@ std::string OptionalReopened(std::string_view headword);
 std::string UnsortedReopened(std::string_view headword);
 std::string OnlyOptional(std::string_view headword);
 std::string EmptyUnsorted(std::string_view headword);
+std::string TagInHeadword(std::string_view tag);
 std::string HeadwordTooLong(std::string_view headword, std::size_t characters);
 std::string HeadwordRepeatedInCard(std::string_view word);
 std::string HeadwordRepeated(std::string_view place);

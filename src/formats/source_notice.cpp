@@ -70,6 +70,8 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-unsorted-reopened";
         case NoticeKind::DslOnlyOptional:
             return "dsl-only-optional";
+        case NoticeKind::DslTagInHeadword:
+            return "dsl-tag-in-headword";
         case NoticeKind::DslEmptyUnsorted:
             return "dsl-empty-unsorted";
         case NoticeKind::DslHeadwordTooLong:

@@ -30,6 +30,7 @@ enum class NoticeKind {
     DslOptionalReopened,        // "(" inside an optional part
     DslUnsortedReopened,        // "{" inside an unsorted part
     DslOnlyOptional,            // a headword that is all optional part
+    DslTagInHeadword,           // a tag that works in bodies only ([b], [i], [u], [m])
     DslEmptyUnsorted,           // "{}" in a headword
     DslHeadwordTooLong,         // a headword of more than 246 characters
     DslHeadwordRepeatedInCard,  // a headword twice in one card
