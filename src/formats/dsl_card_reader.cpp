@@ -29,6 +29,17 @@ std::string_view TrimmedEnd(std::string_view text) {
     return text;
 }
 
+// `text` without its trailing blanks but the one a "\\" makes text: what the format's compiler
+// reads of a line's end, where the import's headword drops them all.
+std::string_view TrimmedEndButEscaped(std::string_view text) {
+    const std::string_view trimmed = TrimmedEnd(text);
+    std::size_t backslashes = 0;
+    while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1 && trimmed.size() < text.size() ? text.substr(0, trimmed.size() + 1)
+                                                                : trimmed;
+}
+
 // A directive's value: what stands between its first and last double quote. "#INCLUDE" and
 // "#ICON_FILE" double their backslashes, as the format's documentation writes paths.
 std::string DirectiveValue(std::string_view text, bool path) {
@@ -374,7 +385,8 @@ void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
 void DslCardReader::CheckHeadwords() {
     if (!checksWanted_) return;
     for (const Line& headword : headwords_) {
-        FindDslHeadwordMistakes(headword.text, 0, mistakes_);
+        FindDslHeadwordMistakes(headword.escapedBlank ? headword.text + ' ' : headword.text, 0,
+                                mistakes_);
         AddMistakes(headword, 0);
     }
 }
@@ -448,6 +460,7 @@ void DslCardReader::ReadCard() {
         for (const Line& blank : blanks)
             AddProblem(DslProblem::Kind::BlankLineInCard, blank, dsltext::BlankLineInCard(false));
         blanks.clear();
+        line.escapedBlank = TrimmedEndButEscaped(line.text).size() > TrimmedEnd(line.text).size();
         line.text.resize(TrimmedEnd(line.text).size());
         headwords_.push_back(std::move(line));
         strayBody = false;
@@ -585,8 +598,7 @@ void DslCardReader::BuildCard() {
             inSubentry = !rest.empty();
             if (inSubentry) {
                 if (checksWanted_) {
-                    FindDslHeadwordMistakes(
-                        std::string_view(line.text).substr(0, from + rest.size()), from, mistakes_);
+                    FindDslHeadwordMistakes(TrimmedEndButEscaped(line.text), from, mistakes_);
                     AddMistakes(line, from);
                 }
                 Subentry subentry;

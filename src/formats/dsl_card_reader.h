@@ -138,6 +138,7 @@ class DslCardReader {
         std::size_t input = 0;      // index into inputs_
         std::size_t indent = 0;     // of a body line: the blanks before its text
         std::uint32_t ordinal = 0;  // of the line in the reading, over every file
+        bool escapedBlank = false;  // of a headword: its last blank, trimmed, was escaped
         // Where notes were taken out of the text: the byte of the text and the characters of
         // the note, so that a column counts as the line is written.
         std::vector<std::pair<std::size_t, std::size_t>> cuts;
