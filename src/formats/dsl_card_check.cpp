@@ -234,7 +234,7 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpt
             Add(found, Kind::AtMisplaced, i);
         } else if (c == '~' && tildeEmpty && !tilde) {
             tilde = true;
-            Add(found, Kind::TildeWithoutHeadword, i);
+            Add(found, Kind::TildeWithoutText, i);
         } else if (c == '}' && i + 1 < line.size() && line[i + 1] == '}' && !comment) {
             comment = true;
             Add(found, Kind::CommentNotOpened, i);

@@ -168,8 +168,8 @@ bool DslCardReader::DirectiveForm(const Line& line, std::string_view keyword) {
         kind = DslProblem::Kind::DirectiveValueEmpty;
         text = dsltext::DirectiveValueEmpty(keyword);
     } else if (rest.front() != '"') {
-        kind = DslProblem::Kind::DirectiveValueUnquoted;
-        text = dsltext::DirectiveValueUnquoted(keyword);
+        kind = DslProblem::Kind::ValueNotQuoted;
+        text = dsltext::ValueNotQuoted(keyword);
     } else if (rest.size() < 2 || rest.back() != '"') {
         kind = DslProblem::Kind::DirectiveMalformed;
         text = dsltext::DirectiveMalformed(keyword);
@@ -373,8 +373,8 @@ void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
             case K::AtMisplaced:
                 words = dsltext::AtMisplaced();
                 break;
-            default:  // K::TildeWithoutHeadword: the only other a line shows
-                words = dsltext::TildeWithoutHeadword(headwords_.front().text);
+            default:  // K::TildeWithoutText: the only other a line shows
+                words = dsltext::TildeWithoutText(headwords_.front().text);
                 break;
         }
         AddProblem(m.kind, line, std::move(words), ColumnOf(line, m.at));
@@ -510,8 +510,8 @@ void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
     std::sort(repeated.begin(), repeated.end());
     repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
     for (const std::size_t line : repeated)
-        AddProblem(DslProblem::Kind::HeadwordRepeatedInCard, headwords_[line],
-                   dsltext::HeadwordRepeatedInCard(headwords_[line].text));
+        AddProblem(DslProblem::Kind::HeadwordTwiceInCard, headwords_[line],
+                   dsltext::HeadwordTwiceInCard(headwords_[line].text));
 }
 
 void DslCardReader::FinishReading() {

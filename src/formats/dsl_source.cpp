@@ -114,8 +114,8 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslEmptyUnsorted;
         case K::HeadwordTooLong:
             return NoticeKind::DslHeadwordTooLong;
-        case K::HeadwordRepeatedInCard:
-            return NoticeKind::DslHeadwordRepeatedInCard;
+        case K::HeadwordTwiceInCard:
+            return NoticeKind::DslHeadwordTwiceInCard;
         case K::HeadwordRepeated:
             return NoticeKind::DslHeadwordRepeated;
         case K::BackslashAtLineEnd:
@@ -136,16 +136,16 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslSubcardNotClosed;
         case K::SubheadingEmpty:
             return NoticeKind::DslSubheadingEmpty;
-        case K::TildeWithoutHeadword:
-            return NoticeKind::DslTildeWithoutHeadword;
+        case K::TildeWithoutText:
+            return NoticeKind::DslTildeWithoutText;
         case K::DirectiveMissing:
             return NoticeKind::DslDirectiveMissing;
         case K::NameTooLong:
             return NoticeKind::DslNameTooLong;
         case K::DirectiveValueEmpty:
             return NoticeKind::DslDirectiveValueEmpty;
-        case K::DirectiveValueUnquoted:
-            return NoticeKind::DslDirectiveValueUnquoted;
+        case K::ValueNotQuoted:
+            return NoticeKind::DslValueNotQuoted;
         case K::DirectiveEmpty:
             return NoticeKind::DslDirectiveEmpty;
         case K::DirectiveMalformed:

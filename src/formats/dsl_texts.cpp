@@ -126,7 +126,7 @@ std::string HeadwordTooLong(std::string_view headword, std::size_t characters) {
            " символов, а компилятор DSL принимает не больше 246";
 }
 
-std::string HeadwordRepeatedInCard(std::string_view word) {
+std::string HeadwordTwiceInCard(std::string_view word) {
     return "заголовок " + Quoted(word) + " уже есть в этой карточке";
 }
 
@@ -176,7 +176,7 @@ std::string SubheadingEmpty() {
     return "пустой подзаголовок: «@» без заголовка, а блок подкарточек не открыт";
 }
 
-std::string TildeWithoutHeadword(std::string_view headword) {
+std::string TildeWithoutText(std::string_view headword) {
     return "невозможно подставить пустой заголовок: «~» стоит в карточке, чей заголовок " +
            Quoted(headword) + " весь в фигурных скобках";
 }
@@ -196,7 +196,7 @@ std::string DirectiveValueEmpty(std::string_view keyword) {
     return "не указан параметр для директивы " + std::string(keyword);
 }
 
-std::string DirectiveValueUnquoted(std::string_view keyword) {
+std::string ValueNotQuoted(std::string_view keyword) {
     return "параметр для директивы " + std::string(keyword) + " должен быть заключён в кавычки";
 }
 
