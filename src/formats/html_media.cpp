@@ -102,32 +102,37 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_vi
         AppendMediaReference(named, out);
     };
     std::string_view sound;  // the name of the sound whose link is open
+    std::size_t copied = 0;  // the HTML before it is in `out`
     std::size_t at = 0;
     while (at < html.size()) {
         const std::size_t open = html.find('<', at);
         if (open == std::string_view::npos) break;
         const std::size_t close = html.find('>', open);
         if (close == std::string_view::npos) break;
+        at = close + 1;
+        // Most tags are none of <img>, <a> and </a>: they stay as they are.
+        const char first = open + 1 < close ? Lower(html[open + 1]) : 0;
+        if (first != 'i' && first != 'a' && !(first == '/' && !sound.empty())) continue;
         const std::string_view tag = html.substr(open, close + 1 - open);
         const std::string name = TagName(tag);
         std::string_view value;
         if (name == "img" && Attribute(tag, "src", value) && Referable(value)) {
-            out.append(html, at, open - at);
+            out.append(html, copied, open - copied);
             reference(value);
+            copied = at;
         } else if (name == "a" && sound.empty() && Attribute(tag, "href", value) &&
                    StartsWithNoCase(value, "sound://") && Referable(value.substr(8))) {
-            out.append(html, at, open - at);
+            out.append(html, copied, open - copied);
             sound = value.substr(8);
+            copied = at;
         } else if (name == "/a" && !sound.empty()) {
-            out.append(html, at, open - at);
+            out.append(html, copied, open - copied);
             reference(sound);
             sound = {};
-        } else {
-            out.append(html, at, close + 1 - at);
+            copied = at;
         }
-        at = close + 1;
     }
-    out.append(html, at, std::string_view::npos);
+    out.append(html, copied, std::string_view::npos);
     if (!sound.empty()) reference(sound);
 }
 
