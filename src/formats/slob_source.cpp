@@ -74,6 +74,10 @@ bool SlobSource::ListEntries() {
         return a.ref < b.ref;
     });
     places_.shrink_to_fit();
+    std::vector<std::uint32_t> bins;
+    for (const Place& place : places_)
+        if (bins.empty() || bins.back() != place.bin) bins.push_back(place.bin);
+    file_.PlanBins(std::move(bins));
     return true;
 }
 
