@@ -7,6 +7,7 @@
 #include "formats/html_media.h"
 #include "formats/markup_entities.h"
 #include "formats/markup_plain.h"
+#include "formats/tag_start.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
@@ -257,10 +258,8 @@ void BglText::AppendCharsets(std::string_view bytes, int codePage, std::string& 
             AppendDecoded(part, page, out);
         }
     };
-    for (std::size_t at = bytes.find('<'); at != std::string_view::npos;
-         at = bytes.find('<', at + 1)) {
-        // Only a tag that starts "<c" or "</" can be one of them.
-        if (at + 1 < bytes.size() && Lower(bytes[at + 1]) != 'c' && bytes[at + 1] != '/') continue;
+    for (std::size_t at = FindTagStart(bytes, 0, 'c', 'c'); at != std::string_view::npos;
+         at = FindTagStart(bytes, at + 1, 'c', 'c')) {
         std::size_t length = 0;
         char kind = 0;
         if (CharsetTag(bytes, at, length, kind)) {

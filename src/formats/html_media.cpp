@@ -2,6 +2,7 @@
 
 #include "formats/html_writer.h"
 #include "formats/markup_plain.h"
+#include "formats/tag_start.h"
 
 namespace tolvek {
 namespace {
@@ -101,6 +102,11 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_vi
         named.assign(folder).append(name);
         AppendMediaReference(named, out);
     };
+    // Most articles hold none of <img>, <a> and </a>: they stay as they are.
+    if (FindTagStart(html, 0, 'i', 'a') == std::string_view::npos) {
+        out.append(html);
+        return;
+    }
     std::string_view sound;  // the name of the sound whose link is open
     std::size_t copied = 0;  // the HTML before it is in `out`
     std::size_t at = 0;
