@@ -326,9 +326,7 @@ void BglText::AppendDefinition(std::string_view bytes, std::string& out) {
                    html.end());
     while (html.ends_with("<br>") || html.ends_with("<BR>"))
         html.resize(html.size() - 4);
-    withMedia_.clear();
-    AppendHtmlWithMedia(html, withMedia_);
-    AppendHtmlOnOneLine(WithoutTrailingLineEnds(withMedia_), out);
+    AppendHtmlOnOneLine(WithoutTrailingLineEnds(HtmlWithMedia(html, withMedia_)), out);
     // A long definition's room is not kept for the next.
     if (html_.capacity() > kKeptBytes) std::string().swap(html_);
     if (withMedia_.capacity() > kKeptBytes) std::string().swap(withMedia_);

@@ -84,7 +84,19 @@ bool Referable(std::string_view name) {
     return !OnTheWeb(name) && AppendMediaReference(name, unused);
 }
 
+// Whether the article holds a tag that may be <img>, <a> or </a>; most hold none.
+bool MayHoldMedia(std::string_view html) {
+    return FindTagStart(html, 0, 'i', 'a') != std::string_view::npos;
+}
+
 }  // namespace
+
+std::string_view HtmlWithMedia(std::string_view html, std::string& room, std::string_view folder) {
+    if (!MayHoldMedia(html)) return html;
+    room.clear();
+    AppendHtmlWithMedia(html, room, folder);
+    return room;
+}
 
 std::string MdictResourceKey(std::string_view name) {
     std::string key = "\\";
@@ -102,8 +114,7 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_vi
         named.assign(folder).append(name);
         AppendMediaReference(named, out);
     };
-    // Most articles hold none of <img>, <a> and </a>: they stay as they are.
-    if (FindTagStart(html, 0, 'i', 'a') == std::string_view::npos) {
+    if (!MayHoldMedia(html)) {
         out.append(html);
         return;
     }

@@ -14,6 +14,11 @@ namespace tolvek {
 // res folder ("res/").
 void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_view folder = {});
 
+// The same article as a view: `html` itself when it holds no <img> or <a> tag (most articles),
+// else what AppendHtmlWithMedia writes into `room`.
+std::string_view HtmlWithMedia(std::string_view html, std::string& room,
+                               std::string_view folder = {});
+
 // The name a resource has in an .mdd's keys, from the name an article uses or an .mdd key:
 // "\" for every "/", one "\" before it, ASCII letters in lower case (MDict looks resources up
 // without regard to case).

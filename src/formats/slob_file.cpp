@@ -266,6 +266,14 @@ void SlobFile::DecodeAhead(std::uint32_t bin) {
 
 bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string& content,
                         SourceFailure& failure) {
+    std::string_view view;
+    if (!ReadItem(bin, item, view, failure)) return false;
+    content.assign(view);
+    return true;
+}
+
+bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string_view& content,
+                        SourceFailure& failure) {
     if (bin >= binCount_) return Fail(failure, Problem::SlobStoreBad, binPositions_);
     const std::uint32_t items = binTypesStart_[bin + 1] - binTypesStart_[bin];
     if (decodedBin_ != bin) {
@@ -296,7 +304,7 @@ bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string& cont
     const std::size_t start = directory + static_cast<std::size_t>(offset);
     const std::uint64_t length = Be(std::string_view(decoded_).substr(start, 4));
     if (length > decoded_.size() - start - 4) return Fail(failure, Problem::SlobStoreBad, -1);
-    content.assign(decoded_, start + 4, static_cast<std::size_t>(length));
+    content = std::string_view(decoded_).substr(start + 4, static_cast<std::size_t>(length));
     return true;
 }
 

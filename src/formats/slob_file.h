@@ -45,6 +45,9 @@ class SlobFile {
     // The item's bytes; the bin stays decoded for the next item of it.
     bool ReadItem(std::uint32_t bin, std::uint16_t item, std::string& content,
                   SourceFailure& failure);
+    // The same as a view into the decoded bin, valid until the next item is read.
+    bool ReadItem(std::uint32_t bin, std::uint16_t item, std::string_view& content,
+                  SourceFailure& failure);
     // The bins the items will be read from, in order: while one is read, the next kAhead are
     // decoded on threads of their own. A bin out of this order is decoded when it is read.
     void PlanBins(std::vector<std::uint32_t> bins);
