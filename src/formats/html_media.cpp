@@ -120,16 +120,19 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_vi
     }
     std::string_view sound;  // the name of the sound whose link is open
     std::size_t copied = 0;  // the HTML before it is in `out`
+    // A tag runs from its '<' to the next '>'; a '<' before that is part of it. The tags that
+    // may be <img>, <a> or </a> are looked at, the others passed over: `at` is never inside one.
     std::size_t at = 0;
     while (at < html.size()) {
-        const std::size_t open = html.find('<', at);
+        const std::size_t open = FindTagStart(html, at, 'i', 'a');
         if (open == std::string_view::npos) break;
         const std::size_t close = html.find('>', open);
         if (close == std::string_view::npos) break;
+        // Inside another tag when a '<' stands after the last '>' before it.
+        const std::size_t before = html.substr(at, open - at).find_last_of("<>");
+        const bool inside = before != std::string_view::npos && html[at + before] == '<';
         at = close + 1;
-        // Most tags are none of <img>, <a> and </a>: they stay as they are.
-        const char first = open + 1 < close ? Lower(html[open + 1]) : 0;
-        if (first != 'i' && first != 'a' && !(first == '/' && !sound.empty())) continue;
+        if (inside) continue;
         const std::string_view tag = html.substr(open, close + 1 - open);
         const std::string name = TagName(tag);
         std::string_view value;
