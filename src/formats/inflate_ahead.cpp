@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "formats/read_progress.h"
 #include "platform/read_only_file.h"
@@ -199,6 +200,7 @@ void InflateAhead::Start(ReadOnlyFile& file, std::int64_t offset, ReadProgress* 
     Stop();
     work_ = std::make_unique<Work>(file, offset, progress);
     ready_.clear();
+    thrown_ = nullptr;
     made_ = 0;
     stop_ = false;
     try {
@@ -236,11 +238,19 @@ void InflateAhead::Run() {
     while (ending == Ending::None) {
         Chunk chunk;
         if (!TakeFree(chunk.bytes)) return;
-        work_->Produce(chunk);
+        std::exception_ptr thrown;
+        try {
+            work_->Produce(chunk);
+        } catch (...) {
+            // Out of memory for a chunk: the reader meets it where it would have inflated it.
+            thrown = std::current_exception();
+            chunk.ending = Ending::Broken;
+        }
         ending = chunk.ending;
         {
             const std::lock_guard lock(mutex_);
             ready_.push_back(std::move(chunk));
+            thrown_ = thrown;
         }
         changed_.notify_all();
     }
@@ -257,6 +267,7 @@ void InflateAhead::Next(Chunk& chunk) {
     changed_.wait(lock, [&] { return !ready_.empty(); });
     chunk = std::move(ready_.front());
     ready_.pop_front();
+    if (ready_.empty() && thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
 }
 
 }  // namespace tolvek

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,7 +48,8 @@ class InflateAhead {
     // reads until Stop(); `progress` (may be null) follows the bytes read.
     void Start(ReadOnlyFile& file, std::int64_t offset, ReadProgress* progress);
     // The next chunk, in the stream's order; its old bytes are kept for a later chunk. After a
-    // chunk whose ending is not None, none follows.
+    // chunk whose ending is not None, none follows. Rethrows what inflating threw (running out
+    // of memory), at the chunk it was inflating.
     void Next(Chunk& chunk);
     // Ends the thread; the file is the caller's again.
     void Stop();
@@ -64,7 +66,8 @@ class InflateAhead {
     std::condition_variable changed_;
     std::deque<Chunk> ready_;
     std::vector<std::string> free_;
-    std::size_t made_ = 0;  // buffers handed out so far, at most kChunks besides the reader's
+    std::size_t made_ = 0;       // buffers handed out so far, at most kChunks besides the reader's
+    std::exception_ptr thrown_;  // by the thread, with its last chunk
     bool stop_ = false;
     std::thread thread_;  // none when it could not be started: then Next() inflates itself
 };
