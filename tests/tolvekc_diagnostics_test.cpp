@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "format_fixtures.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -115,6 +116,35 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
                          "\"kind\":\"source-failure\",\"message\":\"Не удалось открыть"),
               0u)
         << r.out;
+}
+
+// A StarDict dictionary's resources are looked for in its res folder and its resource storage:
+// --check -m tells each file found in neither, with both places, and the storage's own fault.
+TEST(TolvekcDiagnostics, CheckLooksInTheStarDictStorage) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"w", std::string("rimg:a.png\nsnd:b.wav\nimg:c.png\0", 31)}};
+    test::WriteStarDict(dir.path(), "d", files);
+    fs::create_directories(dir / "res");
+    WriteFile(dir / "res" / "a.png", "a");
+    test::StarDictStorageFiles storage;
+    storage.files = {{"b.wav", "bbbb"}};
+    test::WriteStarDictStorage(dir.path(), storage);
+    ChildResult r = Tolvekc(dir, {"--check", "-m", "d.ifo"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "d.ifo: предупреждение: файл не существует: res/c.png (искали \"" +
+                         (dir / "res" / "c.png").string() + "\", \"" +
+                         (dir / "res.rifo" / "c.png").string() +
+                         "\").\nФормат: StarDict.\nЗаписей: 1.\nПредупреждений: 1.\n");
+    // A storage cut short: said with the first name looked for in it.
+    fs::resize_file(dir / "res.ridx", 8);
+    r = Tolvekc(dir, {"--check", "-m", "d.ifo"});
+    EXPECT_NE(r.out.find("res/b.wav (искали \"" + (dir / "res" / "b.wav").string() + "\", \"" +
+                         (dir / "res.rifo" / "b.wav").string() + "\"); \"" +
+                         (dir / "res.ridx").string() + "\", байт 0: индекс хранилища обрывается"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Предупреждений: 2."), std::string::npos) << r.out;
 }
 
 // A compile tells the same findings: framed, or as lines with --diagnostics gnu; --strict

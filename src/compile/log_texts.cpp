@@ -545,6 +545,17 @@ std::string SourceProblemText(const SourceFailure& f) {
                    " байт, а он другой: файл обрезан или дописан";
         case P::SlobStoreBad:
             return "блок или запись не там, где их указывает оглавление";
+        // A StarDict resource storage's faults.
+        case P::StorageNotRifo:
+            return "это не файл res.rifo хранилища ресурсов StarDict: первая строка не "
+                   "\"StarDict's storage ifo file\"";
+        case P::StorageEntryCut:
+            return "индекс хранилища обрывается: у последней записи нет смещения и длины файла";
+        case P::StorageEntryPastEnd:
+            return "файл выходит за конец \"" + detail + "\" (его конец на байте " +
+                   std::to_string(f.value) + ", а в данных " + std::to_string(f.limit) + " байт)";
+        case P::StorageOutside:
+            return "ссылка на файл вне папки словаря: хранилище не читается";
         case P::BglRecordTooLarge:
             return "запись длиной " + detail +
                    " байт больше наибольшего значения, которое можно "
@@ -596,6 +607,19 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
             return "неизвестных заголовков";
+        case NoticeKind::DslTagNotClosed:
+        case NoticeKind::DslCloseWithoutOpen:
+        case NoticeKind::DslUnknownTag:
+        case NoticeKind::DslUnknownColour:
+        case NoticeKind::DslTagOutOfPlace:
+        case NoticeKind::DslTagRepeated:
+        case NoticeKind::DslMalformedTag:
+        case NoticeKind::DslBadTagAttribute:
+        case NoticeKind::DslUnknownTagLanguage:
+        case NoticeKind::DslTildeWithoutHeadword:
+            return "ошибок в тегах карточек";
+        case NoticeKind::DslBackslashAtLineEnd:
+            return "символов «\\» в конце строк";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
         case NoticeKind::XdxfArticleWithoutKey:
@@ -663,6 +687,17 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslUnknownCodePage:
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
+        case NoticeKind::DslTagNotClosed:
+        case NoticeKind::DslCloseWithoutOpen:
+        case NoticeKind::DslUnknownTag:
+        case NoticeKind::DslUnknownColour:
+        case NoticeKind::DslTagOutOfPlace:
+        case NoticeKind::DslTagRepeated:
+        case NoticeKind::DslMalformedTag:
+        case NoticeKind::DslBadTagAttribute:
+        case NoticeKind::DslUnknownTagLanguage:
+        case NoticeKind::DslBackslashAtLineEnd:
+        case NoticeKind::DslTildeWithoutHeadword:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
@@ -712,6 +747,16 @@ std::string SourceNoticeEntry(const SourceNotice& notice) {
     if (notice.severity == NoticeSeverity::Error)
         return Framed("Ошибка в исходном словаре " + SourceNoticeText(notice));
     return Framed("Внимание: " + SourceNoticeText(notice));
+}
+
+std::string MediaPlaceFault(const SourceFailure& failure) {
+    if (failure.problem != SourceFailure::Problem::None)
+        return Where(failure) + ": " + SourceProblemText(failure);
+    std::string text = "не удалось прочитать \"";
+    AppendOutside(failure.path, text);
+    text.append("\": ");
+    AppendOutside(failure.reason, text);
+    return text;
 }
 
 std::string SourceFailureEntry(const SourceFailure& failure) {

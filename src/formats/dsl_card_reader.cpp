@@ -1,9 +1,12 @@
 #include "formats/dsl_card_reader.h"
 
+#include <algorithm>
+
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
 #include "formats/dsl_languages.h"
 #include "formats/dsl_markup.h"
+#include "formats/dsl_markup_check.h"
 #include "formats/dsl_texts.h"
 #include "formats/text_decoder.h"
 
@@ -12,6 +15,13 @@ namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+long long Utf8Characters(std::string_view text) {
+    long long characters = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    return characters;
 }
 
 bool IsBlankLine(std::string_view text) {
@@ -44,7 +54,9 @@ std::string DirectiveValue(std::string_view text, bool path) {
 
 }  // namespace
 
-DslCardReader::DslCardReader(DslLineSource& lines) {
+DslCardReader::DslCardReader(DslLineSource& lines)
+    : cardCheck_(std::make_unique<DslMarkupCheck>()),
+      subentryCheck_(std::make_unique<DslMarkupCheck>()) {
     Input main;
     main.lines = &lines;
     inputs_.push_back(std::move(main));
@@ -84,6 +96,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         if (fetched != Fetched::Line) return fetched;
         Input& input = inputs_[line.input];
         if (line.number == 1) raw_.erase(0, raw_.size() - WithoutUtf8Mark(raw_).size());
+        line.cuts.clear();
         // Most lines hold neither a note nor an escape: they are taken as they are, not copied.
         if (!input.inComment && raw_.find('\\') == std::string::npos &&
             raw_.find('{') == std::string::npos) {
@@ -96,12 +109,15 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         std::string& text = line.text;
         text.clear();
         bool hadComment = input.inComment;
+        std::size_t commentStart = 0;
         for (std::size_t i = 0; i < raw.size();) {
             if (input.inComment) {
                 const std::size_t close = raw.find("}}", i);
                 if (close == std::string::npos) break;
                 input.inComment = false;
                 i = close + 2;
+                line.cuts.push_back(
+                    {text.size(), Utf8Characters(raw.substr(commentStart, i - commentStart))});
                 continue;
             }
             // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
@@ -119,6 +135,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 input.inComment = true;
                 hadComment = true;
                 input.commentLine = line.number;
+                commentStart = i;
                 i += 2;
             } else {
                 text.push_back(raw[i++]);
@@ -213,7 +230,7 @@ void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_
                                std::string text) {
     Item item;
     item.problem = true;
-    item.issue = {kind, line, inputs_[input].path, std::move(text)};
+    item.issue = {kind, line, 0, inputs_[input].path, std::move(text)};
     items_.push_back(std::move(item));
 }
 
@@ -332,6 +349,14 @@ void DslCardReader::BuildCard() {
     bool inSubentry = false;
     DslMarkupWriter card(tilde);
     card.SetAbbreviations(abbreviations_);
+    // The markup is checked in the first reading, the words pass, whose findings are the ones
+    // kept, though it writes no HTML. A subentry is a card of its own, and so are its tags.
+    DslMarkupCheck& cardCheck = *cardCheck_;
+    DslMarkupCheck& subentryCheck = *subentryCheck_;
+    std::vector<DslProblem>& markup = markup_;
+    markup.clear();
+    cardCheck.SetTildeHasText(!tilde.empty());
+    subentryCheck.SetTildeHasText(!tilde.empty());
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
@@ -340,13 +365,17 @@ void DslCardReader::BuildCard() {
             while (!rest.empty() && IsBlank(rest.front()))
                 rest.remove_prefix(1);
             rest = TrimmedEnd(rest);
+            if (inSubentry && markupChecked_) subentryCheck.Finish(markup);
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
+                subentries.push_back({{std::string(rest), line.number, line.input, 0, {}}, {}});
                 card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
+        if (markupChecked_)
+            (inSubentry ? subentryCheck : cardCheck)
+                .Line(text, line.number, line.indent, line.cuts, markup);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -357,6 +386,18 @@ void DslCardReader::BuildCard() {
             subentries.back().lines.emplace_back(text);
         else
             card.AddLine(text);
+    }
+    if (markupChecked_) {
+        if (inSubentry) subentryCheck.Finish(markup);
+        cardCheck.Finish(markup);
+    }
+    std::stable_sort(markup.begin(), markup.end(), [](const DslProblem& a, const DslProblem& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    // A card never spans files: its findings are in the file of its first line.
+    for (DslProblem& found : markup) {
+        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text));
+        items_.back().issue.column = found.column;
     }
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());

@@ -13,6 +13,7 @@
 namespace tolvek {
 
 class DslAbbreviations;
+class DslMarkupCheck;
 
 struct DslHeaders {
     std::string name;              // #NAME
@@ -41,11 +42,31 @@ struct DslProblem {
         UnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
+        // The body's markup, as the format's compiler checks it
+        TagNotClosed,          // an open tag without its closing one to the card's end
+        CloseWithoutOpen,      // a closing tag (or ">>") that closes nothing open
+        UnknownTag,            // a tag of a name the format does not know
+        UnknownColour,         // "[c name]" of a colour the format does not know
+        TagOutOfPlace,         // a tag where the format allows none, or not that one
+        TagRepeated,           // a tag opened again inside itself
+        MalformedTag,          // no name, a bad character in it, a "[" or "]" without its pair
+        BadTagAttribute,       // a tag's attributes missing, unknown, empty or badly quoted
+        UnknownTagLanguage,    // "[lang]" of a language the format does not know
+        BackslashAtLineEnd,    // a "\" that ends a line and so escapes nothing
+        TildeWithoutHeadword,  // "~" in a card whose headword leaves nothing to put there
     };
     Kind kind = Kind::BodyWithoutHeadword;
-    long long line = 0;  // where it begins
-    std::string file;    // the included file it is in (UTF-8), empty for the dictionary itself
-    std::string text;    // what happened, in the log's language, quoting the line
+    long long line = 0;    // where it begins
+    long long column = 0;  // in characters, 1-based; 0: the line's start
+    std::string file;      // the included file it is in (UTF-8), empty for the dictionary itself
+    std::string text;      // what happened, in the log's language, quoting the line
+};
+
+// A note "{{…}}" taken out of a line: where it stood in what is left, and how many characters it
+// took, so that a finding's column is the one the author sees.
+struct DslCut {
+    std::size_t at = 0;
+    long long characters = 0;
 };
 
 // Opens the files that "#INCLUDE" names.
@@ -78,6 +99,8 @@ class DslCardReader {
     // Whether the entries' definitions are wanted (the words pass wants none): without them
     // the bodies are read but not written as HTML.
     void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
+    // Whether the bodies' markup is checked: only a reading whose problems are kept needs it.
+    void SetMarkupChecked(bool checked) { markupChecked_ = checked; }
 
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
@@ -91,8 +114,9 @@ class DslCardReader {
     struct Line {
         std::string text;
         long long number = 0;
-        std::size_t input = 0;   // index into inputs_
-        std::size_t indent = 0;  // of a body line: the blanks before its text
+        std::size_t input = 0;     // index into inputs_
+        std::size_t indent = 0;    // of a body line: the blanks before its text
+        std::vector<DslCut> cuts;  // the notes taken out of it, in its order
     };
     struct Input {
         std::unique_ptr<DslLineSource> owned;
@@ -128,6 +152,7 @@ class DslCardReader {
     DslIncludes* includes_ = nullptr;
     const DslAbbreviations* abbreviations_ = nullptr;
     bool bodiesWanted_ = true;
+    bool markupChecked_ = true;
     DslHeaders headers_;
     std::deque<Item> items_;
     Line lookahead_;
@@ -137,6 +162,10 @@ class DslCardReader {
     std::string raw_;
     std::vector<Line> headwords_;
     std::vector<Line> body_;
+    // Kept from card to card, with the room they took.
+    std::unique_ptr<DslMarkupCheck> cardCheck_;
+    std::unique_ptr<DslMarkupCheck> subentryCheck_;
+    std::vector<DslProblem> markup_;
 };
 
 }  // namespace tolvek

@@ -51,6 +51,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     includes_ = std::make_unique<DslIncludedFiles>(Path(), unstatedCodePage);
     reader_ = std::make_unique<DslCardReader>(*lines_);
     reader_->SetIncludes(includes_.get());
+    reader_->SetMarkupChecked(!Reopening());
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     badReported_ = held_ = false;
     properties_.fullName = reader_->ReadHeaders().name;
@@ -90,9 +91,52 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
         case K::UnknownLanguage:
             return NoticeKind::DslUnknownLanguage;
         case K::UnknownDirective:
+            return NoticeKind::DslUnknownDirective;
+        case K::TagNotClosed:
+            return NoticeKind::DslTagNotClosed;
+        case K::CloseWithoutOpen:
+            return NoticeKind::DslCloseWithoutOpen;
+        case K::UnknownTag:
+            return NoticeKind::DslUnknownTag;
+        case K::UnknownColour:
+            return NoticeKind::DslUnknownColour;
+        case K::TagOutOfPlace:
+            return NoticeKind::DslTagOutOfPlace;
+        case K::TagRepeated:
+            return NoticeKind::DslTagRepeated;
+        case K::MalformedTag:
+            return NoticeKind::DslMalformedTag;
+        case K::BadTagAttribute:
+            return NoticeKind::DslBadTagAttribute;
+        case K::UnknownTagLanguage:
+            return NoticeKind::DslUnknownTagLanguage;
+        case K::BackslashAtLineEnd:
+            return NoticeKind::DslBackslashAtLineEnd;
+        case K::TildeWithoutHeadword:
             break;
     }
-    return NoticeKind::DslUnknownDirective;
+    return NoticeKind::DslTildeWithoutHeadword;
+}
+
+// The markup mistakes that make the format's compiler drop the card are errors; a "\" at a
+// line's end it only warns of, as it does of every finding the reader had before.
+NoticeSeverity SeverityOf(DslProblem::Kind kind) {
+    using K = DslProblem::Kind;
+    switch (kind) {
+        case K::TagNotClosed:
+        case K::CloseWithoutOpen:
+        case K::UnknownTag:
+        case K::UnknownColour:
+        case K::TagOutOfPlace:
+        case K::TagRepeated:
+        case K::MalformedTag:
+        case K::BadTagAttribute:
+        case K::UnknownTagLanguage:
+        case K::TildeWithoutHeadword:
+            return NoticeSeverity::Error;
+        default:
+            return NoticeSeverity::Warning;
+    }
 }
 
 }  // namespace
@@ -108,8 +152,9 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
         case DslCardReader::Step::Problem:
             notice.kind = NoticeKindOf(problem.kind);
             notice.path = problem.file.empty() ? Path() : problem.file;
+            notice.severity = SeverityOf(problem.kind);
             notice.line = problem.line;
-            notice.column = 1;
+            notice.column = problem.column > 0 ? problem.column : 1;
             notice.text = problem.text;
             return Got::Notice;
         case DslCardReader::Step::End:

@@ -18,7 +18,8 @@ namespace tolvek {
 // encoding the user chose. The files "#INCLUDE" names are read where it stands, the
 // abbreviations of NAME_abrv.dsl give "[p]" labels their full forms, and NAME.ann is the about
 // text. Cards that give no entry, blank lines inside cards and bytes that are not text are
-// warnings.
+// warnings; mistakes in a card's markup that the format's own compiler refuses are errors, told
+// at their line and column, and the card is read all the same.
 class DslSource : public StreamedSource {
   public:
     DslSource(const std::string& utf8Path, TextDecoding decoding)

@@ -78,18 +78,17 @@ bool OnTheWeb(std::string_view name) {
            StartsWithNoCase(name, "javascript:") || StartsWithNoCase(name, "file:");
 }
 
-// A name that a reference can carry: one a file can have, not on the web.
-bool Referable(std::string_view name) {
-    std::string unused;
-    return !OnTheWeb(name) && AppendMediaReference(name, unused);
-}
-
 // Whether the article holds a tag that may be <img>, <a> or </a>; most hold none.
 bool MayHoldMedia(std::string_view html) {
     return FindTagStart(html, 0, 'i', 'a') != std::string_view::npos;
 }
 
 }  // namespace
+
+bool NamesMediaFile(std::string_view source) {
+    std::string unused;
+    return !OnTheWeb(source) && AppendMediaReference(source, unused);
+}
 
 std::string_view HtmlWithMedia(std::string_view html, std::string& room, std::string_view folder) {
     if (!MayHoldMedia(html)) return html;
@@ -136,12 +135,12 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_vi
         const std::string_view tag = html.substr(open, close + 1 - open);
         const std::string name = TagName(tag);
         std::string_view value;
-        if (name == "img" && Attribute(tag, "src", value) && Referable(value)) {
+        if (name == "img" && Attribute(tag, "src", value) && NamesMediaFile(value)) {
             out.append(html, copied, open - copied);
             reference(value);
             copied = at;
         } else if (name == "a" && sound.empty() && Attribute(tag, "href", value) &&
-                   StartsWithNoCase(value, "sound://") && Referable(value.substr(8))) {
+                   StartsWithNoCase(value, "sound://") && NamesMediaFile(value.substr(8))) {
             out.append(html, copied, open - copied);
             sound = value.substr(8);
             copied = at;
