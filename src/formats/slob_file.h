@@ -17,7 +17,8 @@ namespace tolvek {
 
 // An Aard 2 dictionary (.slob): its header (tags, content types, compression), its references
 // (each a key naming an item of a bin) and its store of compressed bins. Small reads go through
-// a few cached blocks of the file; of the bins, only the one being read is decoded.
+// a few cached blocks of the file; of the bins, the one being read is kept decoded, and the
+// next few of a planned order are decoded ahead.
 class SlobFile {
   public:
     struct Ref {
