@@ -29,7 +29,7 @@ echo "| dictionary | entries | convert s | import s | import MiB | three-line s 
 echo "|---|---|---|---|---|---|---|---|"
 scripts/fetch-dictionaries.sh | while read -r source; do
   name=$(basename "$source")
-  converted=$(timed "$tolvekc" --convert "$source" -o "$work/converted.txt" -q)
+  converted=$(timed "$tolvekc" --convert "$source" -o "$work/converted.txt" -q --force)
   : >"$work/ratios"
   for _ in $(seq "$runs"); do
     rm -f "$work/import.tolvek" "$work/three.tolvek"

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/dsl_lines.h"
 
 namespace tolvek::test {
 
-// A DSL file's lines from memory.
+// A DSL file's lines from memory, for the card reader.
 class DslMemoryLines : public DslLineSource {
   public:
     explicit DslMemoryLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}

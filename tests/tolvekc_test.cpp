@@ -1150,18 +1150,21 @@ TEST(Tolvekc, ACompiledDictionaryAsTheSourceIsRefused) {
     }
 }
 
-// The check reads DSL and XDXF as the compile does: a card it skips is a warning at its line
-// that fails the check, malformed XML an error with its line.
+// The check reads DSL and XDXF as the compile does: a card the format's compiler would skip is
+// an error at its line that fails the check, malformed XML an error with its line.
 TEST(Tolvekc, CheckReadsDslAndXdxf) {
     TempDir dir;
-    WriteFile(dir / "d.dsl", "#NAME \"T\"\n\n\tstray\n\ncat\n\tкот\n");
+    WriteFile(
+        dir / "d.dsl",
+        "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n\n\tstray\n\n"
+        "cat\n\tкот\n");
     ChildResult r = RunIn(dir, {"--check", "d.dsl"});
     // A notice is a finding like any other: its line, and the status that something was found.
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out,
-              "d.dsl:3:1: предупреждение: строка с отступом «stray» не следует ни за каким "
+              "d.dsl:5:1: ошибка: строка с отступом «stray» не следует ни за каким "
               "заголовком: карточка без заголовка.\nФормат: DSL.\nЗаписей: 1.\n"
-              "Предупреждений: 1.\n");
+              "Ошибок: 1.\n");
 
     WriteFile(dir / "d.xml", "<xdxf>\n<ar><k>a</k>b</ar>\n</xdxf>\n");
     r = RunIn(dir, {"--check", "d.xml"});
@@ -1180,16 +1183,17 @@ TEST(Tolvekc, CheckReadsDslAndXdxf) {
 // format's compiler refuses the card, a warning where it only warns; the card is still read.
 TEST(Tolvekc, CheckTellsDslMarkupMistakes) {
     TempDir dir;
-    WriteFile(dir / "d.dsl", "cat\n\t[b]кот[/i] [c Red]x[/c]\n\tend\\\n");
+    WriteFile(dir / "d.dsl",
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "cat\n\t[b]кот[/i] [c Red]x[/c]\n\tend\\\n");
     const ChildResult r = RunIn(dir, {"--check", "d.dsl"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out,
-              "d.dsl:2:2: ошибка: тег «[b]» не закрыт до конца карточки.\n"
-              "d.dsl:2:8: ошибка: закрывающий тег «[/i]» без открывающего.\n"
-              "d.dsl:2:13: ошибка: неизвестное имя цвета «Red»: цвета DSL называются "
+              "d.dsl:5:2: ошибка: тег «[b]» не закрыт до конца карточки.\n"
+              "d.dsl:5:8: ошибка: закрывающий тег «[/i]» без открывающего.\n"
+              "d.dsl:5:13: ошибка: неизвестное имя цвета «Red»: цвета DSL называются "
               "по-английски строчными буквами, как в HTML.\n"
-              "d.dsl:3:5: предупреждение: символ «\\» в конце строки ничего не экранирует и "
-              "пропущен.\n"
+              "d.dsl:6:5: предупреждение: символ «\\» в конце строки не имеет силы и пропущен.\n"
               "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\nОшибок: 3.\n");
 }
 
@@ -1200,6 +1204,7 @@ TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
     fs::create_directories(dir / "d.dsl.files");
     // Two headwords share the card's body: its media are told once.
     WriteFile(dir / "d.dsl",
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "cat\nkitty\n\t[s]a.wav[/s] [s]b.wav[/s] [s]gone.wav[/s] [s]../x.wav[/s]\n");
     WriteFile(dir / "a.wav", "A");
     WriteFile(dir / "d.dsl.files.zip", test::Zip({{"b.wav", "B"}}));
@@ -1222,7 +1227,9 @@ TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
 // none is told with every archive looked in, an archive that does not open with why.
 TEST(Tolvekc, CheckWithMediaLooksInTheSoundArchives) {
     TempDir dir;
-    WriteFile(dir / "d.dsl", "cat\n\t[s]a.wav[/s] [s]gone.wav[/s]\n");
+    WriteFile(dir / "d.dsl",
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "cat\n\t[s]a.wav[/s] [s]gone.wav[/s]\n");
     WriteFile(dir / "a.lsa", test::Lsa({{"a.wav", 100}}).bytes);
     WriteFile(dir / "b.lsa", "not an archive");
     const ChildResult r = RunIn(dir, {"--check", "-m", "d.dsl"});
@@ -1246,6 +1253,7 @@ TEST(Tolvekc, MediaDirIsLookedInAfterTheDictionarysOwnPlaces) {
     fs::create_directories(dir / "dict");
     fs::create_directories(dir / "sounds");
     WriteFile(dir / "dict" / "d.dsl",
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "cat\n\t[s]a.wav[/s] [s]b.wav[/s] [s]c.wav[/s] [s]gone.wav[/s]\n");
     WriteFile(dir / "dict" / "a.wav", "own");
     WriteFile(dir / "sounds" / "a.wav", "apart");

@@ -667,10 +667,47 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslMalformedTag:
         case NoticeKind::DslBadTagAttribute:
         case NoticeKind::DslUnknownTagLanguage:
-        case NoticeKind::DslTildeWithoutHeadword:
             return "ошибок в тегах карточек";
+        case NoticeKind::DslOptionalNotClosed:
+        case NoticeKind::DslUnsortedNotClosed:
+        case NoticeKind::DslOptionalNotOpened:
+        case NoticeKind::DslUnsortedNotOpened:
+        case NoticeKind::DslOptionalReopened:
+        case NoticeKind::DslUnsortedReopened:
+        case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslTagInHeadword:
+        case NoticeKind::DslEmptyUnsorted:
+            return "ошибок в скобках заголовков";
+        case NoticeKind::DslHeadwordTooLong:
+            return "слишком длинных заголовков";
+        case NoticeKind::DslHeadwordTwiceInCard:
+            return "заголовков, повторённых в своей карточке";
+        case NoticeKind::DslHeadwordRepeated:
+            return "заголовков, повторяющих заголовки других карточек";
         case NoticeKind::DslBackslashAtLineEnd:
-            return "символов «\\» в конце строк";
+            return "знаков «\\» в конце строки";
+        case NoticeKind::DslCommentNotOpened:
+            return "«}}» без «{{»";
+        case NoticeKind::DslWordTooLong:
+            return "слишком длинных слов";
+        case NoticeKind::DslHashInLine:
+            return "знаков «#» не в начале строки";
+        case NoticeKind::DslAtMisplaced:
+        case NoticeKind::DslSubcardEmpty:
+        case NoticeKind::DslSubcardNotClosed:
+        case NoticeKind::DslSubheadingEmpty:
+            return "ошибок подкарточек «@»";
+        case NoticeKind::DslTildeWithoutText:
+            return "знаков «~», которым нечего подставить";
+        case NoticeKind::DslDirectiveNotAtStart:
+        case NoticeKind::DslDirectiveMissing:
+        case NoticeKind::DslNameTooLong:
+        case NoticeKind::DslDirectiveValueEmpty:
+        case NoticeKind::DslValueNotQuoted:
+        case NoticeKind::DslDirectiveEmpty:
+        case NoticeKind::DslDirectiveMalformed:
+        case NoticeKind::DslDirectiveRepeated:
+            return "неверных директив";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
         case NoticeKind::XdxfArticleWithoutKey:
@@ -747,8 +784,35 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslMalformedTag:
         case NoticeKind::DslBadTagAttribute:
         case NoticeKind::DslUnknownTagLanguage:
+        case NoticeKind::DslOptionalNotClosed:
+        case NoticeKind::DslUnsortedNotClosed:
+        case NoticeKind::DslOptionalNotOpened:
+        case NoticeKind::DslUnsortedNotOpened:
+        case NoticeKind::DslOptionalReopened:
+        case NoticeKind::DslUnsortedReopened:
+        case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslTagInHeadword:
+        case NoticeKind::DslEmptyUnsorted:
+        case NoticeKind::DslHeadwordTooLong:
+        case NoticeKind::DslHeadwordTwiceInCard:
+        case NoticeKind::DslHeadwordRepeated:
         case NoticeKind::DslBackslashAtLineEnd:
-        case NoticeKind::DslTildeWithoutHeadword:
+        case NoticeKind::DslCommentNotOpened:
+        case NoticeKind::DslWordTooLong:
+        case NoticeKind::DslHashInLine:
+        case NoticeKind::DslDirectiveNotAtStart:
+        case NoticeKind::DslAtMisplaced:
+        case NoticeKind::DslSubcardEmpty:
+        case NoticeKind::DslSubcardNotClosed:
+        case NoticeKind::DslSubheadingEmpty:
+        case NoticeKind::DslTildeWithoutText:
+        case NoticeKind::DslDirectiveMissing:
+        case NoticeKind::DslNameTooLong:
+        case NoticeKind::DslDirectiveValueEmpty:
+        case NoticeKind::DslValueNotQuoted:
+        case NoticeKind::DslDirectiveEmpty:
+        case NoticeKind::DslDirectiveMalformed:
+        case NoticeKind::DslDirectiveRepeated:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/dsl_card_check.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
 #include "formats/dsl_languages.h"
@@ -20,13 +21,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-long long Utf8Characters(std::string_view text) {
-    long long characters = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-    return characters;
-}
-
 bool IsBlankLine(std::string_view text) {
     for (const char c : text)
         if (!IsBlank(c)) return false;
@@ -37,6 +31,17 @@ std::string_view TrimmedEnd(std::string_view text) {
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+// `text` without its trailing blanks but the one a "\\" makes text: what the format's compiler
+// reads of a line's end, where the import's headword drops them all.
+std::string_view TrimmedEndButEscaped(std::string_view text) {
+    const std::string_view trimmed = TrimmedEnd(text);
+    std::size_t backslashes = 0;
+    while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1 && trimmed.size() < text.size() ? text.substr(0, trimmed.size() + 1)
+                                                                : trimmed;
 }
 
 // A directive's value: what stands between its first and last double quote. "#INCLUDE" and
@@ -75,6 +80,10 @@ DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
             ++input.number;
             line.number = input.number;
             line.input = reading_.back();
+            if (ordinal_ < DslHeadwordSet::kMostWhere) ++ordinal_;
+            line.ordinal = ordinal_;
+            if (stretches_.empty() || stretches_.back().input != line.input)
+                stretches_.push_back({line.ordinal, line.input, line.number});
             return Fetched::Line;
         }
         if (input.inComment)
@@ -90,7 +99,7 @@ DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
 
 DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
     if (haveLookahead_) {
-        std::swap(line, lookahead_);
+        line = std::move(lookahead_);
         haveLookahead_ = false;
         return Fetched::Line;
     }
@@ -112,15 +121,15 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         std::string& text = line.text;
         text.clear();
         bool hadComment = input.inComment;
-        std::size_t commentStart = 0;
+        std::size_t commentFrom = 0;  // where the note being skipped starts in this line
         for (std::size_t i = 0; i < raw.size();) {
             if (input.inComment) {
                 const std::size_t close = raw.find("}}", i);
                 if (close == std::string::npos) break;
                 input.inComment = false;
                 i = close + 2;
-                line.cuts.push_back(
-                    {text.size(), Utf8Characters(raw.substr(commentStart, i - commentStart))});
+                line.cuts.push_back({text.size(), static_cast<long long>(Utf8Characters(
+                                                      raw.substr(commentFrom, i - commentFrom)))});
                 continue;
             }
             // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
@@ -138,7 +147,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 input.inComment = true;
                 hadComment = true;
                 input.commentLine = line.number;
-                commentStart = i;
+                commentFrom = i;
                 i += 2;
             } else {
                 text.push_back(raw[i++]);
@@ -150,27 +159,93 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
     }
 }
 
+// The form every directive takes: the keyword, blanks, the value in double quotes, nothing
+// after them. False (and told) when the line has another.
+bool DslCardReader::DirectiveForm(const Line& line, std::string_view keyword) {
+    std::string_view rest = std::string_view(line.text).substr(keyword.size());
+    while (!rest.empty() && IsBlank(rest.front()))
+        rest.remove_prefix(1);
+    rest = TrimmedEnd(rest);
+    const bool include = keyword == "#INCLUDE";  // which tells of an empty name itself
+    DslProblem::Kind kind;
+    std::string text;
+    if (rest.empty() || rest == "\"\"") {
+        if (include) return true;
+        kind = DslProblem::Kind::DirectiveValueEmpty;
+        text = dsltext::DirectiveValueEmpty(keyword);
+    } else if (rest.front() != '"') {
+        kind = DslProblem::Kind::ValueNotQuoted;
+        text = dsltext::ValueNotQuoted(keyword);
+    } else if (rest.size() < 2 || rest.back() != '"') {
+        kind = DslProblem::Kind::DirectiveMalformed;
+        text = dsltext::DirectiveMalformed(keyword);
+    } else {
+        return true;
+    }
+    AddProblem(kind, line, std::move(text),
+               ColumnOf(line, static_cast<std::size_t>(rest.data() - line.text.data())));
+    return false;
+}
+
+void DslCardReader::SetHeader(Header header, const Line& line, std::string_view keyword,
+                              const std::string& value) {
+    std::string& kept = header == kName               ? headers_.name
+                        : header == kIndexLanguage    ? headers_.indexLanguage
+                        : header == kContentsLanguage ? headers_.contentsLanguage
+                                                      : headers_.sourceCodePage;
+    headerSeen_[header] = true;
+    if (value.empty()) return;
+    // The first value stands, as the format's compiler has it.
+    if (headerGiven_[header]) {
+        if (value != kept)
+            AddProblem(DslProblem::Kind::DirectiveRepeated, line,
+                       dsltext::DirectiveRepeated(keyword, kept));
+        return;
+    }
+    headerGiven_[header] = true;
+    kept = value;
+}
+
 void DslCardReader::Directive(const Line& line) {
     const std::string& text = line.text;
     const std::size_t keywordEnd = text.find_first_of(" \t\"");
     const std::string keyword(TrimmedEnd(std::string_view(text).substr(0, keywordEnd)));
+    if (inputs_[line.input].cardSeen)
+        AddProblem(DslProblem::Kind::DirectiveNotAtStart, line,
+                   dsltext::DirectiveNotAtStart(keyword));
+    if (keyword == "#" && IsBlankLine(std::string_view(text).substr(1))) {
+        AddProblem(DslProblem::Kind::DirectiveEmpty, line, dsltext::DirectiveEmpty());
+        return;
+    }
     const bool path = keyword == "#INCLUDE" || keyword == "#ICON_FILE";
     const std::string value = DirectiveValue(text, path);
+    static constexpr std::string_view kOthers[] = {"#ICON_FILE", "#LANGUAGE", "#FULL_NAME"};
+    const bool known =
+        keyword == "#NAME" || keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE" ||
+        keyword == "#SOURCE_CODE_PAGE" || keyword == "#INCLUDE" ||
+        std::find(std::begin(kOthers), std::end(kOthers), keyword) != std::end(kOthers);
+    if (!known) {
+        AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
+        return;
+    }
+    const bool wellFormed = DirectiveForm(line, keyword);
     if (keyword == "#NAME") {
-        headers_.name = value;
+        SetHeader(kName, line, keyword, value);
+        const std::size_t characters = Utf8Characters(value);
+        if (characters > kLongestDslName)
+            AddProblem(DslProblem::Kind::NameTooLong, line, dsltext::NameTooLong(characters));
     } else if (keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE") {
-        (keyword == "#INDEX_LANGUAGE" ? headers_.indexLanguage : headers_.contentsLanguage) = value;
-        if (!IsDslLanguage(value))
+        SetHeader(keyword == "#INDEX_LANGUAGE" ? kIndexLanguage : kContentsLanguage, line, keyword,
+                  value);
+        if (wellFormed && !IsDslLanguage(value))
             AddProblem(DslProblem::Kind::UnknownLanguage, line,
                        dsltext::UnknownLanguage(keyword, value));
     } else if (keyword == "#SOURCE_CODE_PAGE") {
-        headers_.sourceCodePage = value;
-        if (DslCodePageNamed(value) == 0)
+        SetHeader(kCodePage, line, keyword, value);
+        if (wellFormed && DslCodePageNamed(value) == 0)
             AddProblem(DslProblem::Kind::UnknownCodePage, line, dsltext::UnknownCodePage(value));
     } else if (keyword == "#INCLUDE") {
         Include(line, value);
-    } else if (keyword != "#ICON_FILE" && keyword != "#LANGUAGE" && keyword != "#FULL_NAME") {
-        AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
     }
 }
 
@@ -230,35 +305,107 @@ const DslHeaders& DslCardReader::ReadHeaders() {
 }
 
 void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_t input,
-                               std::string text) {
+                               std::string text, long long column) {
     Item item;
     item.problem = true;
-    item.issue = {kind, line, 0, inputs_[input].path, std::move(text)};
+    item.issue = {kind, line, column, inputs_[input].path, std::move(text)};
     items_.push_back(std::move(item));
 }
 
-void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text) {
-    AddProblem(kind, at.number, at.input, std::move(text));
+void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text,
+                               long long column) {
+    AddProblem(kind, at.number, at.input, std::move(text), column);
 }
 
-void DslCardReader::Release(std::string& room) {
-    if (!bodiesWanted_ && room.capacity() > spare_.capacity()) room.swap(spare_);
-    std::string().swap(room);
+long long DslCardReader::ColumnOf(const Line& line, std::size_t at) const {
+    auto column =
+        static_cast<long long>(1 + Utf8Characters(std::string_view(line.text).substr(0, at)));
+    for (const DslCut& cut : line.cuts)
+        if (cut.at <= at) column += cut.characters;
+    return column;
 }
 
-void DslCardReader::Keep(std::vector<Line>& lines, std::size_t& count, Line& line) {
-    if (count == lines.size()) lines.emplace_back();
-    std::swap(lines[count++], line);
-    if (line.text.capacity() > kKeptRoom) Release(line.text);
+// The mistakes FindDsl…Mistakes left in mistakes_, told at their places in `line`, whose
+// headword (of a card or a sub-card) starts at `from`.
+void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
+    using K = DslProblem::Kind;
+    const std::string_view text(line.text);
+    const std::string_view headword = text.substr(from);
+    for (const DslLineMistake& m : mistakes_) {
+        std::string words;
+        switch (m.kind) {
+            case K::OptionalNotClosed:
+                words = dsltext::OptionalNotClosed(headword);
+                break;
+            case K::UnsortedNotClosed:
+                words = dsltext::UnsortedNotClosed(headword);
+                break;
+            case K::OptionalNotOpened:
+                words = dsltext::OptionalNotOpened(headword);
+                break;
+            case K::UnsortedNotOpened:
+                words = dsltext::UnsortedNotOpened(headword);
+                break;
+            case K::OptionalReopened:
+                words = dsltext::OptionalReopened(headword);
+                break;
+            case K::UnsortedReopened:
+                words = dsltext::UnsortedReopened(headword);
+                break;
+            case K::OnlyOptional:
+                words = dsltext::OnlyOptional(headword);
+                break;
+            case K::EmptyUnsorted:
+                words = dsltext::EmptyUnsorted(headword);
+                break;
+            case K::TagInHeadword:
+                words = dsltext::TagInHeadword(text.substr(m.begin, m.end - m.begin));
+                break;
+            case K::HeadwordTooLong:
+                words = dsltext::HeadwordTooLong(headword, m.characters);
+                break;
+            case K::WordTooLong:
+                words = dsltext::WordTooLong(text.substr(m.begin, m.end - m.begin), m.characters);
+                break;
+            case K::BackslashAtLineEnd:
+                words = dsltext::BackslashAtLineEnd();
+                break;
+            case K::CommentNotOpened:
+                words = dsltext::CommentNotOpened();
+                break;
+            case K::HashInLine:
+                words = dsltext::HashInLine();
+                break;
+            case K::AtMisplaced:
+                words = dsltext::AtMisplaced();
+                break;
+            default:  // K::TildeWithoutText: the only other a line shows
+                words = dsltext::TildeWithoutText(headwords_.front().text);
+                break;
+        }
+        AddProblem(m.kind, line, std::move(words), ColumnOf(line, m.at));
+    }
+    mistakes_.clear();
+}
+
+void DslCardReader::CheckHeadwords() {
+    if (!checksWanted_) return;
+    for (const Line& headword : headwords_) {
+        FindDslHeadwordMistakes(headword.escapedBlank ? headword.text + ' ' : headword.text, 0,
+                                mistakes_);
+        AddMistakes(headword, 0);
+    }
 }
 
 void DslCardReader::ReadCard() {
     ReadHeaders();
-    headwordCount_ = bodyCount_ = blankCount_ = 0;
+    headwords_.clear();
+    body_.clear();
     bool strayBody = false;  // indented lines without a headword, already reported
-    // Blank lines after a headword or a body line (blanks_): between cards, or inside one, as
-    // the next line that is not blank tells.
-    Line& line = line_;
+    // Blank lines after a headword or a body line: between cards, or inside one, as the next
+    // line that is not blank tells.
+    std::vector<Line> blanks;
+    Line line;
     for (;;) {
         const Fetched fetched = Fetch(line);
         if (fetched != Fetched::Line) {
@@ -267,70 +414,145 @@ void DslCardReader::ReadCard() {
             break;
         }
         if (IsBlankLine(line.text)) {
-            if (headwordCount_ == 0) {
+            if (headwords_.empty()) {
                 strayBody = false;
                 continue;
             }
-            Keep(blanks_, blankCount_, line);
+            blanks.push_back(std::move(line));
             continue;
         }
         const char first = line.text[0];
         if (IsBlank(first)) {
-            if (headwordCount_ == 0) {
+            if (headwords_.empty()) {
                 if (!strayBody)
                     AddProblem(DslProblem::Kind::BodyWithoutHeadword, line,
                                dsltext::BodyWithoutHeadword(line.text));
                 strayBody = true;
                 continue;
             }
-            const bool inBody = bodyCount_ != 0;
-            for (std::size_t i = 0; i < blankCount_; ++i) {
-                Line& blank = blanks_[i];
+            const bool inBody = !body_.empty();
+            for (Line& blank : blanks) {
                 AddProblem(DslProblem::Kind::BlankLineInCard, blank,
                            dsltext::BlankLineInCard(inBody));
                 if (inBody) {
                     blank.text.clear();
                     blank.indent = 0;
-                    Keep(body_, bodyCount_, blank);
+                    body_.push_back(std::move(blank));
                 }
             }
-            blankCount_ = 0;
+            blanks.clear();
             // The indent is skipped where the line is read, not moved out of a long line.
             line.indent = 0;
             while (IsBlank(line.text[line.indent]))
                 ++line.indent;
-            Keep(body_, bodyCount_, line);
+            body_.push_back(std::move(line));
             continue;
         }
-        if (first == '#' && headwordCount_ == 0) {
+        if (first == '#' && headwords_.empty()) {
             Directive(line);
             continue;
         }
-        if (bodyCount_ != 0) {
-            std::swap(lookahead_, line);
+        if (!body_.empty()) {
+            lookahead_ = std::move(line);
             haveLookahead_ = true;
             break;
         }
-        for (std::size_t i = 0; i < blankCount_; ++i)
-            AddProblem(DslProblem::Kind::BlankLineInCard, blanks_[i],
-                       dsltext::BlankLineInCard(false));
-        blankCount_ = 0;
+        // Read on as a headword, as it always was; the format's compiler reads a directive.
+        if (first == '#')
+            AddProblem(DslProblem::Kind::DirectiveNotAtStart, line,
+                       dsltext::DirectiveNotAtStart(std::string_view(line.text).substr(
+                           0, line.text.find_first_of(" \t\""))));
+        inputs_[line.input].cardSeen = true;
+        for (const Line& blank : blanks)
+            AddProblem(DslProblem::Kind::BlankLineInCard, blank, dsltext::BlankLineInCard(false));
+        blanks.clear();
+        line.escapedBlank = TrimmedEndButEscaped(line.text).size() > TrimmedEnd(line.text).size();
         line.text.resize(TrimmedEnd(line.text).size());
-        Keep(headwords_, headwordCount_, line);
+        headwords_.push_back(std::move(line));
         strayBody = false;
     }
-    if (headwordCount_ == 0) return;
-    if (bodyCount_ == 0) {
-        AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
-                   dsltext::HeadwordWithoutBody(headwords_.front().text));
-        return;
+    if (!headwords_.empty()) {
+        CheckHeadwords();
+        if (body_.empty())
+            AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
+                       dsltext::HeadwordWithoutBody(headwords_.front().text));
+        else
+            BuildCard();
     }
-    BuildCard();
+    if (ended_) FinishReading();
 }
 
-void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
+// The words of a card's headwords go to the set once each; a headword line that repeats an
+// earlier one of the card is told at once, one that repeats another card's when all are read.
+void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
+    if (!checksWanted_) return;
+    std::vector<CardWord>& words = cardWords_;
+    words.clear();
+    for (std::size_t i = 0; i < headwords.size(); ++i)
+        for (const auto& word : headwords[i].words)
+            words.push_back({DslHeadwordSet::Hash(word), i, !headwords[i].showsMore});
+    std::sort(words.begin(), words.end(), [](const CardWord& a, const CardWord& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+    });
+    std::vector<std::size_t>& repeated = cardRepeats_;
+    repeated.clear();
+    for (std::size_t i = 0; i < words.size();) {
+        std::size_t end = i + 1;
+        while (end < words.size() && words[end].hash == words[i].hash)
+            ++end;
+        std::size_t firstExact = end;
+        for (std::size_t k = i; k < end; ++k) {
+            if (!words[k].exact) continue;
+            if (firstExact == end)
+                firstExact = k;
+            else
+                repeated.push_back(words[k].line);
+        }
+        const CardWord& first = firstExact == end ? words[i] : words[firstExact];
+        headwordSet_.AddHashed(first.hash, headwords_[first.line].ordinal, first.exact);
+        i = end;
+    }
+    if (repeated.empty()) return;
+    std::sort(repeated.begin(), repeated.end());
+    repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
+    for (const std::size_t line : repeated)
+        AddProblem(DslProblem::Kind::HeadwordTwiceInCard, headwords_[line],
+                   dsltext::HeadwordTwiceInCard(headwords_[line].text));
+}
+
+void DslCardReader::FinishReading() {
+    // An included file's cards may come before the rest of the dictionary's header.
+    if (headersRequired_) {
+        static constexpr std::pair<Header, std::string_view> kRequired[] = {
+            {kName, "#NAME"},
+            {kIndexLanguage, "#INDEX_LANGUAGE"},
+            {kContentsLanguage, "#CONTENTS_LANGUAGE"},
+        };
+        for (const auto& [header, keyword] : kRequired)
+            if (!headerSeen_[header])
+                AddProblem(DslProblem::Kind::DirectiveMissing, 0, 0,
+                           dsltext::DirectiveMissing(keyword), 0);
+    }
+    if (!checksWanted_) return;
+    headwordSet_.Finish();
+    // An ordinal's file and line: the stretch it falls in counts on from its first.
+    const auto place = [this](std::uint32_t ordinal) {
+        const auto after = std::upper_bound(
+            stretches_.begin(), stretches_.end(), ordinal,
+            [](std::uint32_t value, const Stretch& s) { return value < s.ordinal; });
+        const Stretch& s = *(after - 1);
+        return std::make_pair(s.input, s.number + (ordinal - s.ordinal));
+    };
+    for (const auto& repeat : headwordSet_.Repeats()) {
+        const auto [firstInput, firstLine] = place(repeat.first);
+        const auto [input, line] = place(repeat.again);
+        AddProblem(DslProblem::Kind::HeadwordRepeated, line, input,
+                   dsltext::HeadwordRepeated(dsltext::Place(inputs_[firstInput].path, firstLine)));
+    }
+}
+
+void DslCardReader::AddEntries(const Line& headwordLine, const DslHeadword& headword,
                                const std::shared_ptr<std::string>& bodyHtml) {
-    DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde, bodiesWanted_);
     if (headword.words.empty()) {
         AddProblem(DslProblem::Kind::NothingToFind, headwordLine,
                    dsltext::NothingToFind(headwordLine.text));
@@ -344,16 +566,22 @@ void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
         definition->reserve(headword.shownHtml.size() + bodyHtml->size() + 16);
         definition->append("<b>").append(headword.shownHtml).append("</b><br>").append(*bodyHtml);
     }
-    for (auto& word : headword.words) {
+    for (const auto& word : headword.words) {
         Item& item = items_.emplace_back();
-        item.word = std::move(word);
+        item.word = word;
         item.line = headwordLine.number;
         item.definition = definition;
     }
 }
 
+void DslCardReader::Release(std::string& room) {
+    if (!bodiesWanted_ && room.capacity() > spare_.capacity()) room.swap(spare_);
+    std::string().swap(room);
+}
+
 void DslCardReader::BuildCard() {
     const std::string tilde = DslTildeText(headwords_.front().text);
+    const std::size_t cardItems = items_.size();
     // Subentries: "@ headword" opens one, a lone "@" closes the run of them. The card shows a
     // subentry's headword where it stands; its body is an entry of its own.
     struct Subentry {
@@ -362,6 +590,11 @@ void DslCardReader::BuildCard() {
     };
     std::vector<Subentry> subentries;
     bool inSubentry = false;
+    const auto endSubentry = [&] {
+        if (inSubentry && subentries.back().lines.empty())
+            AddProblem(DslProblem::Kind::SubcardEmpty, subentries.back().headword,
+                       dsltext::SubcardEmpty(subentries.back().headword.text));
+    };
     DslMarkupWriter& card = card_;
     card.Restart(tilde);
     card.SetAbbreviations(abbreviations_);
@@ -371,28 +604,40 @@ void DslCardReader::BuildCard() {
     DslMarkupCheck& subentryCheck = *subentryCheck_;
     std::vector<DslProblem>& markup = markup_;
     markup.clear();
-    cardCheck.SetTildeHasText(!tilde.empty());
-    subentryCheck.SetTildeHasText(!tilde.empty());
-    for (std::size_t i = 0; i < bodyCount_; ++i) {
-        const Line& line = body_[i];
+    for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
-            std::string_view rest = text;
-            rest.remove_prefix(1);
-            while (!rest.empty() && IsBlank(rest.front()))
-                rest.remove_prefix(1);
-            rest = TrimmedEnd(rest);
-            if (inSubentry && markupChecked_) subentryCheck.Finish(markup);
+            std::size_t from = line.indent + 1;
+            while (from < line.text.size() && IsBlank(line.text[from]))
+                ++from;
+            const std::string_view rest = TrimmedEnd(std::string_view(line.text).substr(from));
+            if (inSubentry && checksWanted_) subentryCheck.Finish(markup);
+            endSubentry();
+            if (rest.empty() && !inSubentry)
+                AddProblem(DslProblem::Kind::SubheadingEmpty, line, dsltext::SubheadingEmpty(),
+                           ColumnOf(line, line.indent));
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number, line.input, 0, {}}, {}});
-                if (bodiesWanted_) card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
+                if (checksWanted_) {
+                    FindDslHeadwordMistakes(TrimmedEndButEscaped(line.text), from, mistakes_);
+                    AddMistakes(line, from);
+                }
+                Subentry subentry;
+                subentry.headword.text = rest;
+                subentry.headword.number = line.number;
+                subentry.headword.input = line.input;
+                subentry.headword.ordinal = line.ordinal;
+                subentries.push_back(std::move(subentry));
+                card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
-        if (markupChecked_)
+        if (checksWanted_) {
+            FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
+            if (!mistakes_.empty()) AddMistakes(line, 0);
             (inSubentry ? subentryCheck : cardCheck)
                 .Line(text, line.number, line.indent, line.cuts, markup);
+        }
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -404,29 +649,54 @@ void DslCardReader::BuildCard() {
         else
             card.AddLine(text);
     }
-    if (markupChecked_) {
+    endSubentry();
+    if (inSubentry)
+        AddProblem(DslProblem::Kind::SubcardNotClosed, subentries.back().headword,
+                   dsltext::SubcardNotClosed(subentries.back().headword.text));
+    if (checksWanted_) {
         if (inSubentry) subentryCheck.Finish(markup);
         cardCheck.Finish(markup);
     }
     std::stable_sort(markup.begin(), markup.end(), [](const DslProblem& a, const DslProblem& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    // A card never spans files: its findings are in the file of its first line.
+    // A card never spans files: its findings are in the file of its first line. Each goes among
+    // the card's other findings at its place, whose order is left as it is.
     for (DslProblem& found : markup) {
-        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text));
-        items_.back().issue.column = found.column;
+        const auto after = std::find_if(items_.begin() + static_cast<std::ptrdiff_t>(cardItems),
+                                        items_.end(), [&](const Item& item) {
+                                            return item.issue.line != found.line
+                                                       ? item.issue.line > found.line
+                                                       : item.issue.column > found.column;
+                                        });
+        const auto at = after - items_.begin();
+        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text),
+                   found.column);
+        std::rotate(items_.begin() + at, items_.end() - 1, items_.end());
     }
     // A long line's room is not kept while the card's entries are given.
-    for (std::size_t i = 0; i < bodyCount_; ++i)
-        if (body_[i].text.capacity() > kKeptRoom) Release(body_[i].text);
-    bodyCount_ = 0;
-    const auto bodyHtml =
-        std::make_shared<std::string>(bodiesWanted_ ? card.Finish() : std::string());
-    for (std::size_t i = 0; i < headwordCount_; ++i)
-        AddEntries(headwords_[i], i == 0 ? std::string_view{} : tilde, bodyHtml);
+    for (Line& line : body_)
+        if (line.text.capacity() > kKeptRoom) Release(line.text);
+    body_.clear();
+    const auto bodyHtml = std::make_shared<std::string>(card.Finish());
+    std::vector<DslHeadword>& headwords = cardHeadwords_;
+    headwords.clear();
+    for (std::size_t i = 0; i < headwords_.size(); ++i)
+        headwords.push_back(
+            ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
+    NoteHeadwords(headwords);
+    for (std::size_t i = 0; i < headwords_.size(); ++i)
+        AddEntries(headwords_[i], headwords[i], bodyHtml);
     for (const auto& subentry : subentries) {
         if (subentry.lines.empty()) continue;
-        AddEntries(subentry.headword, tilde,
+        const DslHeadword headword = ReadDslHeadword(subentry.headword.text, tilde);
+        // A link may lead to a subentry; its headword repeating another is not the compiler's
+        // concern that the reference tells of.
+        if (checksWanted_)
+            for (const auto& word : headword.words)
+                headwordSet_.AddHashed(DslHeadwordSet::Hash(word), subentry.headword.ordinal,
+                                       false);
+        AddEntries(subentry.headword, headword,
                    std::make_shared<std::string>(
                        bodiesWanted_ ? DslBodyToHtml(subentry.lines, tilde, abbreviations_)
                                      : std::string()));

@@ -56,7 +56,9 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     includes_ = std::make_unique<DslIncludedFiles>(Path(), unstatedCodePage);
     reader_ = std::make_unique<DslCardReader>(*lines_);
     reader_->SetIncludes(includes_.get());
-    reader_->SetMarkupChecked(!Reopening());
+    reader_->SetHeadersRequired(true);
+    // The first reading's findings are the ones kept.
+    reader_->SetChecksWanted(!Reopening());
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     badReported_ = held_ = false;
     properties_.fullName = reader_->ReadHeaders().name;
@@ -98,7 +100,7 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
         case K::UnknownLanguage:
             return NoticeKind::DslUnknownLanguage;
         case K::UnknownDirective:
-            return NoticeKind::DslUnknownDirective;
+            break;
         case K::TagNotClosed:
             return NoticeKind::DslTagNotClosed;
         case K::CloseWithoutOpen:
@@ -117,32 +119,83 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslBadTagAttribute;
         case K::UnknownTagLanguage:
             return NoticeKind::DslUnknownTagLanguage;
+        case K::OptionalNotClosed:
+            return NoticeKind::DslOptionalNotClosed;
+        case K::UnsortedNotClosed:
+            return NoticeKind::DslUnsortedNotClosed;
+        case K::OptionalNotOpened:
+            return NoticeKind::DslOptionalNotOpened;
+        case K::UnsortedNotOpened:
+            return NoticeKind::DslUnsortedNotOpened;
+        case K::OptionalReopened:
+            return NoticeKind::DslOptionalReopened;
+        case K::UnsortedReopened:
+            return NoticeKind::DslUnsortedReopened;
+        case K::OnlyOptional:
+            return NoticeKind::DslOnlyOptional;
+        case K::TagInHeadword:
+            return NoticeKind::DslTagInHeadword;
+        case K::EmptyUnsorted:
+            return NoticeKind::DslEmptyUnsorted;
+        case K::HeadwordTooLong:
+            return NoticeKind::DslHeadwordTooLong;
+        case K::HeadwordTwiceInCard:
+            return NoticeKind::DslHeadwordTwiceInCard;
+        case K::HeadwordRepeated:
+            return NoticeKind::DslHeadwordRepeated;
         case K::BackslashAtLineEnd:
             return NoticeKind::DslBackslashAtLineEnd;
-        case K::TildeWithoutHeadword:
-            break;
+        case K::CommentNotOpened:
+            return NoticeKind::DslCommentNotOpened;
+        case K::WordTooLong:
+            return NoticeKind::DslWordTooLong;
+        case K::HashInLine:
+            return NoticeKind::DslHashInLine;
+        case K::DirectiveNotAtStart:
+            return NoticeKind::DslDirectiveNotAtStart;
+        case K::AtMisplaced:
+            return NoticeKind::DslAtMisplaced;
+        case K::SubcardEmpty:
+            return NoticeKind::DslSubcardEmpty;
+        case K::SubcardNotClosed:
+            return NoticeKind::DslSubcardNotClosed;
+        case K::SubheadingEmpty:
+            return NoticeKind::DslSubheadingEmpty;
+        case K::TildeWithoutText:
+            return NoticeKind::DslTildeWithoutText;
+        case K::DirectiveMissing:
+            return NoticeKind::DslDirectiveMissing;
+        case K::NameTooLong:
+            return NoticeKind::DslNameTooLong;
+        case K::DirectiveValueEmpty:
+            return NoticeKind::DslDirectiveValueEmpty;
+        case K::ValueNotQuoted:
+            return NoticeKind::DslValueNotQuoted;
+        case K::DirectiveEmpty:
+            return NoticeKind::DslDirectiveEmpty;
+        case K::DirectiveMalformed:
+            return NoticeKind::DslDirectiveMalformed;
+        case K::DirectiveRepeated:
+            return NoticeKind::DslDirectiveRepeated;
     }
-    return NoticeKind::DslTildeWithoutHeadword;
+    return NoticeKind::DslUnknownDirective;
 }
 
-// The markup mistakes that make the format's compiler drop the card are errors; a "\" at a
-// line's end it only warns of, as it does of every finding the reader had before.
-NoticeSeverity SeverityOf(DslProblem::Kind kind) {
+// As the format's compiler has it: a warning for what it takes, an error for what it refuses
+// (it drops the card, or stops). An include that is not read stays a warning: it is also the
+// file outside the dictionary's folder that this import declines and the compiler reads.
+NoticeSeverity NoticeSeverityOf(DslProblem::Kind kind) {
     using K = DslProblem::Kind;
     switch (kind) {
-        case K::TagNotClosed:
-        case K::CloseWithoutOpen:
-        case K::UnknownTag:
-        case K::UnknownColour:
-        case K::TagOutOfPlace:
-        case K::TagRepeated:
-        case K::MalformedTag:
-        case K::BadTagAttribute:
-        case K::UnknownTagLanguage:
-        case K::TildeWithoutHeadword:
-            return NoticeSeverity::Error;
-        default:
+        case K::IncludeMissing:
+        case K::TagInHeadword:
+        case K::EmptyUnsorted:
+        case K::HeadwordRepeated:
+        case K::BackslashAtLineEnd:
+        case K::DirectiveRepeated:
             return NoticeSeverity::Warning;
+        default:
+            return NoticeSeverity::Error;
     }
 }
 
@@ -159,10 +212,10 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             return Got::Entry;
         case DslCardReader::Step::Problem:
             notice.kind = NoticeKindOf(problem.kind);
+            notice.severity = NoticeSeverityOf(problem.kind);
             notice.path = problem.file.empty() ? Path() : problem.file;
-            notice.severity = SeverityOf(problem.kind);
             notice.line = problem.line;
-            notice.column = problem.column > 0 ? problem.column : 1;
+            notice.column = problem.column;
             notice.text = problem.text;
             return Got::Notice;
         case DslCardReader::Step::End:

@@ -17,9 +17,9 @@ namespace tolvek {
 // file's byte-order mark, header or text shows; only a file that shows none is read in the
 // encoding the user chose. The files "#INCLUDE" names are read where it stands, the
 // abbreviations of NAME_abrv.dsl give "[p]" labels their full forms, and NAME.ann is the about
-// text. Cards that give no entry, blank lines inside cards and bytes that are not text are
-// warnings; mistakes in a card's markup that the format's own compiler refuses are errors, told
-// at their line and column, and the card is read all the same.
+// text. What the format's compiler refuses (a card without body, a tag or bracket left open, a
+// missing #NAME ...) is an error, told at its line and column, what it takes with a word (a
+// headword of two cards) a warning; every card is read all the same.
 class DslSource : public StreamedSource {
   public:
     DslSource(const std::string& utf8Path, TextDecoding decoding)
