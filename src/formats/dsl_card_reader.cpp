@@ -628,7 +628,7 @@ void DslCardReader::BuildCard() {
                 subentry.headword.input = line.input;
                 subentry.headword.ordinal = line.ordinal;
                 subentries.push_back(std::move(subentry));
-                card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
+                if (bodiesWanted_) card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
@@ -682,8 +682,8 @@ void DslCardReader::BuildCard() {
     std::vector<DslHeadword>& headwords = cardHeadwords_;
     headwords.clear();
     for (std::size_t i = 0; i < headwords_.size(); ++i)
-        headwords.push_back(
-            ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
+        headwords.push_back(ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde,
+                                            bodiesWanted_));
     NoteHeadwords(headwords);
     for (std::size_t i = 0; i < headwords_.size(); ++i)
         AddEntries(headwords_[i], headwords[i], bodyHtml);
