@@ -1,5 +1,6 @@
 #include "formats/dsl_card_check.h"
 
+#include <array>
 #include <cstring>
 
 namespace tolvek {
@@ -85,6 +86,18 @@ std::string_view BodyOnlyTagAt(std::string_view line, std::size_t i) {
 }
 constexpr ByteSet kBodyMarks("\\#@}");
 constexpr ByteSet kBodyMarksAndTilde("\\#@}~");
+
+// The bytes a body line's scan stops at: blanks (and the first bytes of the wide ones), escapes,
+// tags, references and the marks told of. Between them a word only grows, a byte at a time: a
+// long line is passed over in runs, not weighed byte by byte against each rule.
+constexpr std::array<bool, 256> kBodyStops = [] {
+    std::array<bool, 256> stops{};
+    for (const unsigned char c : {' ', '\t', '\\', '[', '<', '>', '#', '@', '~', '}'})
+        stops[c] = true;
+    for (const unsigned char c : {0xC2, 0xE2, 0xE3})
+        stops[c] = true;
+    return stops;
+}();
 
 }  // namespace
 
@@ -195,6 +208,12 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpt
         word = 0;
     };
     for (std::size_t i = from; i < line.size();) {
+        while (i < line.size() && !kBodyStops[static_cast<unsigned char>(line[i])]) {
+            if (word == 0) wordStart = i;
+            if (IsLead(line[i])) ++word;
+            ++i;
+        }
+        if (i == line.size()) break;
         const char c = line[i];
         if (IsBlank(c)) {
             endWord(i);
