@@ -112,7 +112,7 @@ TEST(EntryReading, FindingsOfEveryFormat) {
         {"a DSL without a byte-order mark in windows-1251 read as UTF-8",
          SourceFormat::Dsl,
          file("d.dsl", "cat\n\t" + kCat1251 + "\n"),
-         {"bad-bytes@0:0", "not-utf8@2", "not-utf8-summary@2"},
+         {"bad-bytes@2:2", "bad-bytes@2:3", "bad-bytes@2:4", "not-utf8@2", "not-utf8-summary@2"},
          1,
          "d.dsl"},
         {"an XDXF article without a key",

@@ -598,6 +598,8 @@ std::string_view NoticeKindName(NoticeKind kind) {
             return "неизвестных заголовков";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
+        case NoticeKind::DslSuspendedReference:
+            return "ссылок на заголовки, которых в словаре нет";
         case NoticeKind::XdxfArticleWithoutKey:
             return "статей без ключа <k>";
         case NoticeKind::TabLineWithoutTab:
@@ -663,6 +665,7 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslUnknownCodePage:
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
+        case NoticeKind::DslSuspendedReference:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";

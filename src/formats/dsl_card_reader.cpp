@@ -2,8 +2,11 @@
 
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
+#include "formats/dsl_headword_set.h"
 #include "formats/dsl_languages.h"
+#include "formats/dsl_link_check.h"
 #include "formats/dsl_markup.h"
+#include "formats/dsl_references.h"
 #include "formats/dsl_texts.h"
 #include "formats/text_decoder.h"
 
@@ -42,6 +45,30 @@ std::string DirectiveValue(std::string_view text, bool path) {
     return value;
 }
 
+bool IsLead(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// Counts a line's characters up to a byte, going on from the last byte asked of it: the
+// places of one line come in order, and a line may be 100 MB long.
+class ColumnCounter {
+  public:
+    explicit ColumnCounter(std::string_view text) : text_(text) {}
+    long long At(std::size_t byte) {
+        for (; at_ < byte && at_ < text_.size(); ++at_)
+            if (IsLead(text_[at_])) ++column_;
+        return column_;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    long long column_ = 1;
+};
+
+// The most suspended references told one by one; the rest come as one count.
+constexpr long long kMissingTold = 1000;
+
 }  // namespace
 
 DslCardReader::DslCardReader(DslLineSource& lines) {
@@ -53,6 +80,11 @@ DslCardReader::DslCardReader(DslLineSource& lines) {
 
 DslCardReader::~DslCardReader() = default;
 
+void DslCardReader::SetLinksChecked(bool checked) {
+    links_ = checked ? std::make_unique<DslLinkCheck>() : nullptr;
+    headwordSet_ = checked ? std::make_unique<DslHeadwordSet>() : nullptr;
+}
+
 DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
     while (!reading_.empty()) {
         Input& input = inputs_[reading_.back()];
@@ -60,8 +92,16 @@ DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
             ++input.number;
             line.number = input.number;
             line.input = reading_.back();
+            line.cuts.clear();
+            input.lines->TakeBadPlaces(badPlaces_);
+            if (!badPlaces_.empty())
+                AddBadPlaces(raw_, line.number, line.input,
+                             line.number == 1 ? raw_.size() - WithoutUtf8Mark(raw_).size() : 0);
             return Fetched::Line;
         }
+        if (input.lines->BadNotPlaced() > 0)
+            AddMany(DslProblem::Kind::BadBytes, static_cast<long long>(input.lines->BadNotPlaced()),
+                    reading_.back(), dsltext::BadBytes());
         if (input.inComment)
             AddProblem(DslProblem::Kind::CommentNotClosed, input.commentLine, reading_.back(),
                        dsltext::CommentNotClosed());
@@ -96,12 +136,23 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         std::string& text = line.text;
         text.clear();
         bool hadComment = input.inComment;
+        std::size_t noteStart = 0;  // of the note being taken out, in raw
+        const auto cut = [&](std::size_t end) {
+            std::size_t characters = 0;
+            for (std::size_t k = noteStart; k < end; ++k)
+                if (IsLead(raw[k])) ++characters;
+            line.cuts.emplace_back(text.size(), characters);
+        };
         for (std::size_t i = 0; i < raw.size();) {
             if (input.inComment) {
                 const std::size_t close = raw.find("}}", i);
-                if (close == std::string::npos) break;
+                if (close == std::string::npos) {
+                    cut(raw.size());
+                    break;
+                }
                 input.inComment = false;
                 i = close + 2;
+                cut(i);
                 continue;
             }
             // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
@@ -119,6 +170,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 input.inComment = true;
                 hadComment = true;
                 input.commentLine = line.number;
+                noteStart = i;
                 i += 2;
             } else {
                 text.push_back(raw[i++]);
@@ -213,12 +265,73 @@ void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_
                                std::string text) {
     Item item;
     item.problem = true;
-    item.issue = {kind, line, inputs_[input].path, std::move(text)};
+    item.issue.kind = kind;
+    item.issue.line = line;
+    item.issue.file = inputs_[input].path;
+    item.issue.text = std::move(text);
     items_.push_back(std::move(item));
 }
 
 void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text) {
     AddProblem(kind, at.number, at.input, std::move(text));
+}
+
+void DslCardReader::AddMany(DslProblem::Kind kind, long long count, std::size_t input,
+                            std::string text) {
+    AddProblem(kind, 0, input, std::move(text));
+    items_.back().issue.count = count;
+}
+
+void DslCardReader::AddBadPlaces(std::string_view raw, long long number, std::size_t input,
+                                 std::size_t bomBytes) {
+    ColumnCounter column(raw.substr(bomBytes));
+    for (const std::size_t at : badPlaces_) {
+        if (at < bomBytes) continue;
+        AddProblem(DslProblem::Kind::BadBytes, number, input, dsltext::BadBytes());
+        items_.back().issue.column = column.At(at - bomBytes);
+    }
+}
+
+void DslCardReader::AddHeadwords(const DslHeadword& headword) {
+    for (const auto& word : headword.words)
+        headwordSet_->Add(word, 0, false);
+    if (!headword.parts.empty()) links_->AddParts(headword.parts);
+}
+
+void DslCardReader::AddReferences(const Line& line, std::string_view tilde) {
+    const std::string_view text(line.text);
+    ColumnCounter column(text);
+    std::size_t cut = 0;
+    long long cutCharacters = 0;
+    ForEachDslReference(text.substr(line.indent), tilde, [&](const DslReference& reference) {
+        const std::size_t at = line.indent + reference.at;
+        for (; cut < line.cuts.size() && line.cuts[cut].first <= at; ++cut)
+            cutCharacters += static_cast<long long>(line.cuts[cut].second);
+        DslLinkCheck::Place place;
+        place.input = static_cast<std::uint32_t>(line.input);
+        place.line = line.number;
+        place.column = static_cast<std::uint32_t>(column.At(at) + cutCharacters);
+        links_->AddReference(reference.word, place);
+    });
+}
+
+bool DslCardReader::TellMissing() {
+    if (missingTold_ == 0) headwordSet_->Finish();
+    DslLinkCheck::Missing missing;
+    if (!links_->NextMissing(*headwordSet_, missing)) return false;
+    if (missingTold_ == kMissingTold) {
+        long long more = 1;
+        while (links_->NextMissing(*headwordSet_, missing))
+            ++more;
+        AddMany(DslProblem::Kind::SuspendedReference, more, 0, dsltext::SuspendedReference({}));
+        links_.reset();
+        return true;
+    }
+    ++missingTold_;
+    AddProblem(DslProblem::Kind::SuspendedReference, missing.place.line, missing.place.input,
+               dsltext::SuspendedReference(missing.word));
+    items_.back().issue.column = missing.place.column;
+    return true;
 }
 
 void DslCardReader::ReadCard() {
@@ -292,6 +405,14 @@ void DslCardReader::ReadCard() {
     if (body_.empty()) {
         AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
                    dsltext::HeadwordWithoutBody(headwords_.front().text));
+        // The card gives no entry, but a reference to it is the author's to find, not one to
+        // tell as leading nowhere.
+        if (links_) {
+            const std::string tilde = DslTildeText(headwords_.front().text);
+            for (std::size_t i = 0; i < headwords_.size(); ++i)
+                AddHeadwords(
+                    ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
+        }
         return;
     }
     BuildCard();
@@ -300,6 +421,7 @@ void DslCardReader::ReadCard() {
 void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
                                const std::shared_ptr<std::string>& bodyHtml) {
     const DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde);
+    if (links_) AddHeadwords(headword);
     if (headword.words.empty()) {
         AddProblem(DslProblem::Kind::NothingToFind, headwordLine,
                    dsltext::NothingToFind(headwordLine.text));
@@ -342,11 +464,12 @@ void DslCardReader::BuildCard() {
             rest = TrimmedEnd(rest);
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number, line.input, 0}, {}});
+                subentries.push_back({{std::string(rest), line.number, line.input, 0, {}}, {}});
                 card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
+        if (links_) AddReferences(line, tilde);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -363,7 +486,10 @@ void DslCardReader::BuildCard() {
     for (std::size_t i = 0; i < headwords_.size(); ++i)
         AddEntries(headwords_[i], i == 0 ? std::string_view{} : tilde, bodyHtml);
     for (const auto& subentry : subentries) {
-        if (subentry.lines.empty()) continue;
+        if (subentry.lines.empty()) {
+            if (links_) AddHeadwords(ReadDslHeadword(subentry.headword.text, tilde));
+            continue;
+        }
         AddEntries(subentry.headword, tilde,
                    std::make_shared<std::string>(
                        bodiesWanted_ ? DslBodyToHtml(subentry.lines, tilde, abbreviations_)
@@ -373,7 +499,12 @@ void DslCardReader::BuildCard() {
 
 DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
     while (items_.empty()) {
-        if (ended_) return Step::End;
+        if (ended_) {
+            if (links_ && TellMissing()) break;
+            links_.reset();
+            headwordSet_.reset();
+            return Step::End;
+        }
         ReadCard();
     }
     Item& item = items_.front();

@@ -13,6 +13,9 @@
 namespace tolvek {
 
 class DslAbbreviations;
+class DslLinkCheck;
+class DslHeadwordSet;
+struct DslHeadword;
 
 struct DslHeaders {
     std::string name;              // #NAME
@@ -41,11 +44,18 @@ struct DslProblem {
         UnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
+        // The text's own faults, each told where it stands:
+        BadBytes,            // bytes that are no text in the file's encoding
+        SuspendedReference,  // a reference to a word that is no headword of the dictionary
     };
     Kind kind = Kind::BodyWithoutHeadword;
-    long long line = 0;  // where it begins
-    std::string file;    // the included file it is in (UTF-8), empty for the dictionary itself
-    std::string text;    // what happened, in the log's language, quoting the line
+    long long line = 0;    // where it begins
+    long long column = 0;  // in characters of the line, when it says
+    std::string file;      // the included file it is in (UTF-8), empty for the dictionary itself
+    std::string text;      // what happened, in the log's language, quoting the line
+    // How many of its kind it stands for: past a file's first thousand bad places, or the
+    // first thousand suspended references, the rest come as one.
+    long long count = 1;
 };
 
 // Opens the files that "#INCLUDE" names.
@@ -79,6 +89,10 @@ class DslCardReader {
     // the bodies are read but not written as HTML.
     void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
 
+    // Whether the references of the cards are checked (a reading that tells its notices):
+    // they are told after the last card.
+    void SetLinksChecked(bool checked);
+
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
     // headwords' order, the entries of its subentries ("@") after them.
@@ -93,6 +107,9 @@ class DslCardReader {
         long long number = 0;
         std::size_t input = 0;   // index into inputs_
         std::size_t indent = 0;  // of a body line: the blanks before its text
+        // Where notes "{{…}}" were taken out of the text: the byte they stood before, and
+        // how many characters they were, so that columns count the line as written.
+        std::vector<std::pair<std::size_t, std::size_t>> cuts;
     };
     struct Input {
         std::unique_ptr<DslLineSource> owned;
@@ -122,6 +139,12 @@ class DslCardReader {
     void AddProblem(DslProblem::Kind kind, long long line, std::size_t input, std::string text);
     void AddEntries(const Line& headwordLine, std::string_view tilde,
                     const std::shared_ptr<std::string>& bodyHtml);
+    void AddHeadwords(const DslHeadword& headword);
+    void AddReferences(const Line& line, std::string_view tilde);
+    void AddBadPlaces(std::string_view raw, long long number, std::size_t input,
+                      std::size_t bomBytes);
+    void AddMany(DslProblem::Kind kind, long long count, std::size_t input, std::string text);
+    bool TellMissing();  // the next suspended reference into items_, false when none is left
 
     std::vector<Input> inputs_;         // every file met, the dictionary first
     std::vector<std::size_t> reading_;  // the stack of files being read, innermost last
@@ -137,6 +160,10 @@ class DslCardReader {
     std::string raw_;
     std::vector<Line> headwords_;
     std::vector<Line> body_;
+    std::unique_ptr<DslLinkCheck> links_;
+    std::unique_ptr<DslHeadwordSet> headwordSet_;
+    long long missingTold_ = 0;
+    std::vector<std::size_t> badPlaces_;
 };
 
 }  // namespace tolvek

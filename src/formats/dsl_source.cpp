@@ -17,6 +17,8 @@ SourceDescription DslSource::Description() const {
             d.encodingName = "UTF-16 BE";
             break;
         case DslEncoding::Utf8:
+            // The reader tells each bad place; the lines' check adds how they read in a
+            // code page.
             d.utf8TextPath = Path();
             break;
         case DslEncoding::CodePage:
@@ -52,7 +54,8 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     reader_ = std::make_unique<DslCardReader>(*lines_);
     reader_->SetIncludes(includes_.get());
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
-    badReported_ = held_ = false;
+    // Only the first reading's notices are told: a later one need not check again.
+    reader_->SetLinksChecked(!Reopening());
     properties_.fullName = reader_->ReadHeaders().name;
     return true;
 }
@@ -89,6 +92,10 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslUnknownCodePage;
         case K::UnknownLanguage:
             return NoticeKind::DslUnknownLanguage;
+        case K::BadBytes:
+            return NoticeKind::BadBytes;
+        case K::SuspendedReference:
+            return NoticeKind::DslSuspendedReference;
         case K::UnknownDirective:
             break;
     }
@@ -109,8 +116,9 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             notice.kind = NoticeKindOf(problem.kind);
             notice.path = problem.file.empty() ? Path() : problem.file;
             notice.line = problem.line;
-            notice.column = 1;
+            notice.column = problem.line == 0 ? 0 : problem.column > 0 ? problem.column : 1;
             notice.text = problem.text;
+            notice.count = problem.count;
             return Got::Notice;
         case DslCardReader::Step::End:
             break;
@@ -120,30 +128,12 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
 
 StreamedSource::Got DslSource::Advance(std::string& word, std::string& definition,
                                        SourceNotice& notice) {
-    if (held_) {
-        held_ = false;
-        return Took(heldStep_, heldEntry_, heldProblem_, word, definition, notice);
-    }
     DslEntry entry;
     DslProblem problem;
     // The words pass stores no definition: writing the bodies' markup as HTML was half its
     // time. Whatever the reader tells of a card, it tells without them.
     reader_->SetBodiesWanted(pass_ != Pass::Words);
     const DslCardReader::Step step = reader_->Next(entry, problem);
-    // The first bad byte is reported where it was met; the others are replaced alike.
-    const std::uint64_t bad = lines_->decoder().firstBadOffset();
-    if (bad != DslTextDecoder::kNone && !badReported_) {
-        badReported_ = true;
-        notice.kind = NoticeKind::BadBytes;
-        notice.path = Path();
-        notice.offset = static_cast<std::int64_t>(bad);
-        notice.text = dsltext::BadBytes();
-        held_ = true;
-        heldStep_ = step;
-        heldEntry_ = std::move(entry);
-        heldProblem_ = std::move(problem);
-        return Got::Notice;
-    }
     return Took(step, entry, problem, word, definition, notice);
 }
 

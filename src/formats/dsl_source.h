@@ -17,8 +17,8 @@ namespace tolvek {
 // file's byte-order mark, header or text shows; only a file that shows none is read in the
 // encoding the user chose. The files "#INCLUDE" names are read where it stands, the
 // abbreviations of NAME_abrv.dsl give "[p]" labels their full forms, and NAME.ann is the about
-// text. Cards that give no entry, blank lines inside cards and bytes that are not text are
-// warnings.
+// text. Cards that give no entry, blank lines inside cards, bytes that are not text (each where
+// it stands) and references to words that are no headword are warnings.
 class DslSource : public StreamedSource {
   public:
     DslSource(const std::string& utf8Path, TextDecoding decoding)
@@ -41,12 +41,6 @@ class DslSource : public StreamedSource {
     DslAbbreviations abbreviations_;
     bool companionsRead_ = false;
     FoundProperties properties_;
-    bool badReported_ = false;
-    // A step read together with the first bad byte, given after the warning about it.
-    bool held_ = false;
-    DslCardReader::Step heldStep_ = DslCardReader::Step::End;
-    DslEntry heldEntry_;
-    DslProblem heldProblem_;
 };
 
 }  // namespace tolvek

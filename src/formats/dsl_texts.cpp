@@ -72,4 +72,9 @@ std::string BadBytes() {
     return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
 }
 
+std::string SuspendedReference(std::string_view word) {
+    if (word.empty()) return "ссылка на заголовок, которого в словаре нет";
+    return "ссылка на " + Quoted(word) + ": такого заголовка в словаре нет";
+}
+
 }  // namespace tolvek::dsltext

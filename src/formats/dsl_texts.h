@@ -25,6 +25,8 @@ std::string UnknownCodePage(std::string_view value);
 std::string UnknownLanguage(std::string_view directive, std::string_view value);
 std::string UnknownDirective(std::string_view keyword);
 std::string BadBytes();
+// A reference whose word is no headword of the dictionary (empty: one of many, not quoted).
+std::string SuspendedReference(std::string_view word);
 
 // Why a ZIP archive of media gives nothing.
 inline constexpr std::string_view kNotZip = "это не архив ZIP";

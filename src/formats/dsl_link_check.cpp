@@ -1,0 +1,135 @@
+#include "formats/dsl_link_check.h"
+
+#include <algorithm>
+
+#include "formats/dsl_headword_set.h"
+#include "formats/dsl_markup.h"
+#include "formats/folded_blanks.h"
+#include "platform/upper_case.h"
+#include "platform/utf8.h"
+
+namespace tolvek {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The text as the parts' matching compares it: upper case, blanks left out, so that no choice
+// of parts a lookup would find is missed.
+std::string Compared(std::string_view text) {
+    std::string bare;
+    for (const char c : text)
+        if (!IsBlank(c)) bare.push_back(c);
+    return UpperCase(bare);
+}
+
+std::u32string CodePoints(std::string_view utf8) {
+    std::u32string points;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        points.push_back(c);
+        i += length;
+    }
+    return points;
+}
+
+char32_t Small(char32_t c) {
+    return UpperCaseOf(c) == c && TurnedCase(c) != c ? TurnedCase(c) : c;
+}
+
+// The word with its first letter and its others each as written, small or capital.
+std::string InCase(const std::u32string& points, int first, int rest) {
+    std::string out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int want = i == 0 ? first : rest;
+        AppendCodePoint(want == 0   ? points[i]
+                        : want == 1 ? Small(points[i])
+                                    : UpperCaseOf(points[i]),
+                        out);
+    }
+    return out;
+}
+
+}  // namespace
+
+void DslLinkCheck::AddParts(const std::vector<DslHeadwordPart>& parts) {
+    if (parts_.size() == kMostParts) {
+        unsure_ = true;
+        return;
+    }
+    std::vector<DslHeadwordPart> compared;
+    for (const DslHeadwordPart& part : parts)
+        compared.push_back({Compared(part.text), part.optional});
+    parts_.push_back(std::move(compared));
+}
+
+void DslLinkCheck::AddReference(std::string_view word, const Place& place) {
+    const std::string folded = FoldedBlanks(word, IsBlank);
+    // An empty reference leads nowhere the compiler would look: it is no missing headword.
+    // A word longer than any headword may be is not kept.
+    if (folded.empty() || folded.size() > UINT16_MAX || full_) return;
+    if (pending_.size() == kMostPending || words_.size() + folded.size() > UINT32_MAX ||
+        place.line > UINT32_MAX || place.input > UINT16_MAX) {
+        full_ = true;
+        return;
+    }
+    pending_.push_back({static_cast<std::uint32_t>(place.line), place.column,
+                        static_cast<std::uint32_t>(words_.size()),
+                        static_cast<std::uint16_t>(place.input),
+                        static_cast<std::uint16_t>(folded.size())});
+    words_.append(folded);
+}
+
+bool DslLinkCheck::FoundInParts(std::string_view word) const {
+    if (parts_.empty()) return false;
+    const std::string target = Compared(word);
+    std::vector<char> reached(target.size() + 1), next(target.size() + 1);
+    for (const auto& parts : parts_) {
+        std::fill(reached.begin(), reached.end(), 0);
+        reached[0] = 1;
+        for (const DslHeadwordPart& part : parts) {
+            if (part.optional)
+                next = reached;
+            else
+                std::fill(next.begin(), next.end(), 0);
+            for (std::size_t at = 0; at + part.text.size() <= target.size(); ++at)
+                if (reached[at] && target.compare(at, part.text.size(), part.text) == 0)
+                    next[at + part.text.size()] = 1;
+            reached.swap(next);
+        }
+        if (reached[target.size()]) return true;
+    }
+    return false;
+}
+
+bool DslLinkCheck::Found(const DslHeadwordSet& headwords, const Pending& p) const {
+    const std::string_view word = std::string_view(words_).substr(p.wordAt, p.wordLength);
+    if (headwords.Contains(word)) return true;
+    const std::u32string points = CodePoints(word);
+    // 0 as written, 1 small, 2 capital: for the first letter, then for the others.
+    static constexpr int kCases[][2] = {{1, 1}, {2, 2}, {2, 1}, {2, 0}, {1, 0}};
+    for (const auto& c : kCases)
+        if (headwords.Contains(InCase(points, c[0], c[1]))) return true;
+    return FoundInParts(word);
+}
+
+bool DslLinkCheck::NextMissing(const DslHeadwordSet& headwords, Missing& missing) {
+    while (next_ < pending_.size() && !unsure_) {
+        const Pending& p = pending_[next_++];
+        if (Found(headwords, p)) continue;
+        missing.place = {p.input, p.column, p.line};
+        missing.word.assign(words_, p.wordAt, p.wordLength);
+        return true;
+    }
+    pending_ = {};
+    words_ = {};
+    next_ = 0;
+    return false;
+}
+
+}  // namespace tolvek
