@@ -201,8 +201,9 @@ TEST(DslLinkCheck, BadPlacesPastTheFirstThousandAreCounted) {
     EXPECT_EQ(found.back(), "×4 ?");
 }
 
-// tolvekc --check tells them as every finding, ten of a kind and then how many more.
-TEST(DslLinkCheck, CheckTellsThemAndFails) {
+// tolvekc --check tells them as every finding, ten of a kind and then how many more, and fails;
+// a compile and --convert tell the same in their logs, with the column.
+TEST(DslLinkCheck, CheckCompileAndConvertTellThem) {
     test::TempDir dir;
     std::string dsl = "#NAME \"x\"\n\ncat\n\tсм. <<dog>> <<cat>>\n\t\xFF\n";
     for (int i = 0; i < 11; ++i)
@@ -210,17 +211,34 @@ TEST(DslLinkCheck, CheckTellsThemAndFails) {
     test::WriteFile(dir / "d.dsl", dsl);
     test::ChildOptions options;
     options.workingFolder = dir.path();
-    const test::ChildResult r = test::RunTolvekc({"--check", "d.dsl"}, dir.path(), options);
-    EXPECT_EQ(r.exitCode, 1) << r.out;
+    const auto run = [&](const std::vector<std::string>& args) {
+        return test::RunTolvekc(args, dir.path(), options);
+    };
+    const test::ChildResult check = run({"--check", "d.dsl"});
+    EXPECT_EQ(check.exitCode, 1) << check.out;
     for (const std::string line :
          {"d.dsl:5:2: предупреждение: байты, которые не текст в кодировке файла, показаны "
           "знаком «\xEF\xBF\xBD».",
           "d.dsl:4:6: предупреждение: ссылка на «dog»: такого заголовка в словаре нет.",
           "d.dsl:14:2: предупреждение: ссылка на «gone8»: такого заголовка в словаре нет.",
           "ещё ссылок на заголовки, которых в словаре нет: 2, начиная с этого места."})
-        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-    EXPECT_EQ(r.out.find("«cat»"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("«gone9»"), std::string::npos) << r.out;
+        EXPECT_NE(check.out.find(line), std::string::npos) << line << "\n" << check.out;
+    EXPECT_EQ(check.out.find("«cat»"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("«gone9»"), std::string::npos) << check.out;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"d.dsl", "-o", "d.tolvek"},
+          std::vector<std::string>{"--convert", "d.dsl", "-o", "d.txt"}}) {
+        SCOPED_TRACE(args[0]);
+        const test::ChildResult r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string log = r.out + r.err;
+        for (const std::string line :
+             {"d.dsl\", строка 5, столбец 2: байты, которые не текст",
+              "d.dsl\", строка 4, столбец 6: ссылка на «dog»: такого заголовка в словаре нет.",
+              "ещё ссылок на заголовки, которых в словаре нет: 2"})
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
 }
 
 }  // namespace

@@ -1013,7 +1013,7 @@ TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
         {"an unpaired surrogate in UTF-16",
          "\xFF\xFE" + Utf16Le("cat\n\t") + std::string("\x00\xD8", 2) + Utf16Le("x\n"),
          {"CAT"},
-         "d.dsl\", строка 2: байты, которые не текст"},
+         "d.dsl\", строка 2, столбец 2: байты, которые не текст"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

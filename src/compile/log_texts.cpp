@@ -708,7 +708,11 @@ std::string SourceNoticeText(const SourceNotice& notice) {
     where.path = notice.path;
     where.line = notice.line;
     where.offset = notice.offset;
-    return Where(where) + ": " + NoticeMessage(notice) + ".";
+    // A column past the first is said: a reference or a bad byte may stand anywhere in a
+    // long line.
+    const std::string column =
+        notice.line > 0 && notice.column > 1 ? ", столбец " + std::to_string(notice.column) : "";
+    return Where(where) + column + ": " + NoticeMessage(notice) + ".";
 }
 
 std::string SourceNoticeEntry(const SourceNotice& notice) {
