@@ -205,7 +205,9 @@ TEST(DslLinkCheck, BadPlacesPastTheFirstThousandAreCounted) {
 // a compile and --convert tell the same in their logs, with the column.
 TEST(DslLinkCheck, CheckCompileAndConvertTellThem) {
     test::TempDir dir;
-    std::string dsl = "#NAME \"x\"\n\ncat\n\tсм. <<dog>> <<cat>>\n\t\xFF\n";
+    std::string dsl =
+        "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n\ncat\n"
+        "\tсм. <<dog>> <<cat>>\n\t\xFF\n";
     for (int i = 0; i < 11; ++i)
         dsl += "\t<<gone" + std::to_string(i) + ">>\n";
     test::WriteFile(dir / "d.dsl", dsl);
@@ -217,10 +219,10 @@ TEST(DslLinkCheck, CheckCompileAndConvertTellThem) {
     const test::ChildResult check = run({"--check", "d.dsl"});
     EXPECT_EQ(check.exitCode, 1) << check.out;
     for (const std::string line :
-         {"d.dsl:5:2: предупреждение: байты, которые не текст в кодировке файла, показаны "
+         {"d.dsl:7:2: предупреждение: байты, которые не текст в кодировке файла, показаны "
           "знаком «\xEF\xBF\xBD».",
-          "d.dsl:4:6: предупреждение: ссылка на «dog»: такого заголовка в словаре нет.",
-          "d.dsl:14:2: предупреждение: ссылка на «gone8»: такого заголовка в словаре нет.",
+          "d.dsl:6:6: предупреждение: ссылка на «dog»: такого заголовка в словаре нет.",
+          "d.dsl:16:2: предупреждение: ссылка на «gone8»: такого заголовка в словаре нет.",
           "ещё ссылок на заголовки, которых в словаре нет: 2, начиная с этого места."})
         EXPECT_NE(check.out.find(line), std::string::npos) << line << "\n" << check.out;
     EXPECT_EQ(check.out.find("«cat»"), std::string::npos) << check.out;
@@ -234,8 +236,8 @@ TEST(DslLinkCheck, CheckCompileAndConvertTellThem) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         const std::string log = r.out + r.err;
         for (const std::string line :
-             {"d.dsl\", строка 5, столбец 2: байты, которые не текст",
-              "d.dsl\", строка 4, столбец 6: ссылка на «dog»: такого заголовка в словаре нет.",
+             {"d.dsl\", строка 7, столбец 2: байты, которые не текст",
+              "d.dsl\", строка 6, столбец 6: ссылка на «dog»: такого заголовка в словаре нет.",
               "ещё ссылок на заголовки, которых в словаре нет: 2"})
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }

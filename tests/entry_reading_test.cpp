@@ -64,6 +64,9 @@ Told ReadEvery(const fs::path& path, SourceFormat format) {
 }
 
 const std::string kCat1251 = "\xEA\xEE\xF2";  // "кот" in windows-1251
+// The header a DSL dictionary needs: three lines.
+const std::string kDslHead =
+    "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n";
 
 // Every format's findings, at their lines and columns, with the kinds editors match: the
 // format's own notices, and the generic ones of every text file (lines that are not UTF-8,
@@ -77,6 +80,7 @@ TEST(EntryReading, FindingsOfEveryFormat) {
         std::vector<std::string> told;
         long long entries;
         const char* textFile;  // the file the text check read, beside the dictionary
+        long long errors = 0;  // of the told
     };
     const auto file = [](const char* name, std::string bytes) {
         return [name, bytes](const fs::path& dir) {
@@ -99,20 +103,22 @@ TEST(EntryReading, FindingsOfEveryFormat) {
          "t.tab"},
         {"a DSL card without a headword",
          SourceFormat::Dsl,
-         file("d.dsl", "#NAME \"x\"\n\n\tstray\n\ncat\n\tкот\n"),
-         {"dsl-body-without-headword@3:1"},
+         file("d.dsl", kDslHead + "\n\tstray\n\ncat\n\tкот\n"),
+         {"dsl-body-without-headword@5:1"},
          1,
-         "d.dsl"},
+         "d.dsl",
+         1},
         {"a DSL blank line inside a card, and a headword with nothing to find",
          SourceFormat::Dsl,
-         file("d.dsl", "lonely\n\n{hidden}\n\tbody\ncat\n\tкот\n"),
-         {"dsl-blank-line-in-card@2:1", "dsl-nothing-to-find@3:1"},
+         file("d.dsl", kDslHead + "lonely\n\n{hidden}\n\tbody\ncat\n\tкот\n"),
+         {"dsl-blank-line-in-card@5:1", "dsl-nothing-to-find@6:1"},
          2,
-         "d.dsl"},
+         "d.dsl",
+         2},
         {"a DSL without a byte-order mark in windows-1251 read as UTF-8",
          SourceFormat::Dsl,
-         file("d.dsl", "cat\n\t" + kCat1251 + "\n"),
-         {"bad-bytes@2:2", "bad-bytes@2:3", "bad-bytes@2:4", "not-utf8@2", "not-utf8-summary@2"},
+         file("d.dsl", kDslHead + "cat\n\t" + kCat1251 + "\n"),
+         {"bad-bytes@5:2", "bad-bytes@5:3", "bad-bytes@5:4", "not-utf8@5", "not-utf8-summary@5"},
          1,
          "d.dsl"},
         {"an XDXF article without a key",
@@ -154,7 +160,7 @@ TEST(EntryReading, FindingsOfEveryFormat) {
          "g.gls"},
         {"a clean DSL",
          SourceFormat::Dsl,
-         file("d.dsl", "#NAME \"x\"\n\ncat\n\tкот\n"),
+         file("d.dsl", kDslHead + "\ncat\n\tкот\n"),
          {},
          1,
          "d.dsl"},
@@ -165,7 +171,7 @@ TEST(EntryReading, FindingsOfEveryFormat) {
         const Told told = ReadEvery(c.write(dir.path()), c.format);
         EXPECT_EQ(told.items, c.told);
         EXPECT_EQ(told.entries, c.entries);
-        EXPECT_EQ(told.errors, 0);
+        EXPECT_EQ(told.errors, c.errors);
         EXPECT_EQ(told.textPath, (dir / c.textFile).string());
     }
 }
@@ -173,16 +179,16 @@ TEST(EntryReading, FindingsOfEveryFormat) {
 // Ten of a kind are told one by one, then how many more from where; every one is counted.
 TEST(EntryReading, TenOfAKindThenTheCount) {
     TempDir dir;
-    std::string dsl = "#NAME \"x\"\n\n";
+    std::string dsl = kDslHead + "\n";
     for (int i = 0; i < 25; ++i)
         dsl += "\tstray " + std::to_string(i) + "\n\n";
     dsl += "cat\n\tкот\n";
     WriteFile(dir / "d.dsl", dsl);
     const Told told = ReadEvery(dir / "d.dsl", SourceFormat::Dsl);
     ASSERT_EQ(told.items.size(), 11u);
-    EXPECT_EQ(told.items[9], "dsl-body-without-headword@21:1");
-    EXPECT_EQ(told.items[10], "more-of-kind@23:1+15 dsl-body-without-headword");
-    EXPECT_EQ(told.warnings, 25);
+    EXPECT_EQ(told.items[9], "dsl-body-without-headword@23:1");
+    EXPECT_EQ(told.items[10], "more-of-kind@25:1+15 dsl-body-without-headword");
+    EXPECT_EQ(told.errors, 25);
     EXPECT_EQ(told.entries, 1);
 }
 
@@ -197,12 +203,14 @@ TEST(EntryReading, NoEntryFromASourceWithBytesIsAnError) {
         std::string last;  // the last thing told
         long long errors;
     };
-    std::string flat;
+    std::string flat = kDslHead;
     for (int i = 0; i < 3; ++i)
         flat += "word" + std::to_string(i) + "\nbody\n\n";
     const Case cases[] = {
+        // No entry, and what the format's compiler refuses: two blank lines among headwords, a
+        // card without body.
         {"a DSL whose bodies are not indented", SourceFormat::Dsl, "d.dsl", flat, "no-entries@0:0",
-         1},
+         4},
         {"a tab file of empty lines", SourceFormat::Tab, "t.tab", "\n\r\n\n", "no-entries@0:0", 1},
         {"an XDXF without articles", SourceFormat::Xdxf, "d.xdxf", "<xdxf></xdxf>\n",
          "no-entries@0:0", 1},

@@ -989,31 +989,41 @@ TEST(DslFormat, AnUnmarkedFileTakesTheChosenCodePage) {
     EXPECT_EQ(compiled.joinedLog.find("её задаёт формат"), std::string::npos) << compiled.joinedLog;
 }
 
-// What gives no entry is a warning with its file and line (or byte), and the rest is read.
+// What gives no entry is told with its file and line (or byte), an error as the format's
+// compiler has it (bytes that are no text a warning), and the rest is read.
 TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
     struct Case {
         const char* name;
         std::string bytes;
         Texts words;
         std::string warning;
+        const char* framed;
     };
+    // The header every dictionary needs: three lines.
+    const std::string head =
+        "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n";
+    const char* const error = "Ошибка в исходном словаре ";
     const Case cases[] = {
         {"body lines without a headword",
-         "#NAME \"x\"\n\n\tstray\n\ncat\n\tкошка\n",
+         head + "\n\tstray\n\ncat\n\tкошка\n",
          {"CAT"},
-         "d.dsl\", строка 3: строка с отступом"},
+         "d.dsl\", строка 5: строка с отступом",
+         error},
         {"a headword without a body",
-         "dog\n\tсобака\ncat\n",
+         head + "dog\n\tсобака\ncat\n",
          {"DOG"},
-         "d.dsl\", строка 3: у заголовка"},
+         "d.dsl\", строка 6: у заголовка",
+         error},
         {"a blank line between headwords: one card, reported",
-         "cat\n\ndog\n\tсобака\n",
+         head + "cat\n\ndog\n\tсобака\n",
          {"CAT", "DOG"},
-         "d.dsl\", строка 2: пустая строка внутри карточки"},
+         "d.dsl\", строка 5: пустая строка внутри карточки",
+         error},
         {"an unpaired surrogate in UTF-16",
-         "\xFF\xFE" + Utf16Le("cat\n\t") + std::string("\x00\xD8", 2) + Utf16Le("x\n"),
+         "\xFF\xFE" + Utf16Le(head + "cat\n\t") + std::string("\x00\xD8", 2) + Utf16Le("x\n"),
          {"CAT"},
-         "d.dsl\", строка 2, столбец 2: байты, которые не текст"},
+         "d.dsl\", строка 5, столбец 2: байты, которые не текст",
+         "Внимание: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1022,8 +1032,8 @@ TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
         const Compiled compiled = CompileSource(dir, dir / "d.dsl");
         ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
         EXPECT_EQ(compiled.words, c.words);
-        EXPECT_EQ(compiled.outcome.warnings, 1);
-        EXPECT_NE(compiled.joinedLog.find("Внимание: "), std::string::npos) << compiled.joinedLog;
+        EXPECT_EQ(compiled.outcome.warnings, 1) << compiled.joinedLog;
+        EXPECT_NE(compiled.joinedLog.find(c.framed), std::string::npos) << compiled.joinedLog;
         EXPECT_NE(compiled.joinedLog.find(c.warning), std::string::npos) << compiled.joinedLog;
     }
 }
@@ -1035,6 +1045,7 @@ TEST(DslFormat, IncludedFilesAreReadWhereTheyStand) {
     fs::create_directories(dir / "dict" / "extra");
     WriteFile(dir / "dict" / "d.dsl",
               "#NAME \"x\"\n#INCLUDE \"extra\\\\more.dsl\"\n#INCLUDE \"gone.dsl\"\n"
+              "#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "cat\n\tкошка\n");
     WriteFile(dir / "dict" / "extra" / "more.dsl",
               "\xFF\xFE" + Utf16Le("#INCLUDE \"../d.dsl\"\ndog\n\n\tсобака\n"));
@@ -1227,6 +1238,7 @@ TEST(XdxfFormat, MalformedXmlSaysWhereAndLeavesNoFile) {
 TEST(DslFormat, EscapesInHeadwordsAndMediaNamesAreText) {
     TempDir dir;
     WriteFile(dir / "d.dsl",
+              "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "a\\(b\\)\n\tone\n\n\\{x\\}y\n\ttwo\n\nsound\n\t[s]a\\[1\\]\\ b.wav[/s]\n");
     const Compiled compiled = CompileSource(dir, dir / "d.dsl");
     ASSERT_TRUE(compiled.outcome.completed) << compiled.joinedLog;
@@ -1240,13 +1252,18 @@ TEST(DslFormat, EscapesInHeadwordsAndMediaNamesAreText) {
 // Cards of an odd length put a character's every byte at every piece boundary somewhere.
 TEST(DslFormat, CharactersCutByTheReadingsPiecesComeWhole) {
     const std::string body = "\xD0\xB6\xE2\x82\xAC\xF0\x9F\x98\x80";  // ж € 😀
-    const std::string card = "abc\n\t" + body + "\n";
-    ASSERT_EQ(card.size() % 2, 1u);
+    // Headwords of one length, each its own: a headword of two cards is a finding.
+    const auto card = [&](std::size_t k) {
+        std::string number = std::to_string(k);
+        return "ab" + std::string(5 - number.size(), '0') + number + "\n\t" + body + "\n";
+    };
+    ASSERT_EQ(card(0).size() % 2, 1u);
     constexpr std::size_t kCards = 65536;
-    std::string text = "\xEF\xBB\xBF";
-    text.reserve(kCards * card.size() + 3);
+    std::string text =
+        "\xEF\xBB\xBF#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n";
+    text.reserve(kCards * card(0).size() + text.size());
     for (std::size_t k = 0; k < kCards; ++k)
-        text += card;
+        text += card(k);
     TempDir dir;
     WriteFile(dir / "d.dsl", text);
     const Compiled compiled = CompileSource(dir, dir / "d.dsl");

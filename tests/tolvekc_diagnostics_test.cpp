@@ -1,6 +1,7 @@
 // tolvekc tells every format's findings the one way: framed entries in a compile and in
-// --convert, "FILE:LINE:COLUMN: предупреждение: " lines under --check and --diagnostics gnu, one
-// JSON object per line under --diagnostics json; --check fails when anything is found,
+// --convert, "FILE:LINE:COLUMN: ошибка: " (or "предупреждение: ") lines under --check and
+// --diagnostics gnu, one JSON object per line under --diagnostics json; --check fails when anything
+// is found,
 // --strict fails the compile on a warning, and a source that gives no entry writes nothing.
 #include <gtest/gtest.h>
 
@@ -34,17 +35,21 @@ long long LinesWith(const std::string& text, const std::string& part) {
     return n;
 }
 
-const char* const kStray = "#NAME \"x\"\n\n\tstray\n\ncat\n\t[s]gone.wav[/s] кот\n";
+// The header a DSL dictionary needs: three lines.
+const std::string kHead =
+    "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n";
+const std::string kStray = kHead + "\n\tstray\n\ncat\n\t[s]gone.wav[/s] кот\n";
+// A card without headword is an error, as the format's compiler has it.
 const char* const kStrayLine =
-    "d.dsl:3:1: предупреждение: строка с отступом «stray» не следует ни за каким заголовком: "
+    "d.dsl:5:1: ошибка: строка с отступом «stray» не следует ни за каким заголовком: "
     "карточка без заголовка.";
 
 // What --check says and the status it ends with, for each form and each kind of source.
 TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
     TempDir dir;
     WriteFile(dir / "d.dsl", kStray);
-    WriteFile(dir / "clean.dsl", "#NAME \"x\"\n\ncat\n\tкот\n");
-    std::string flat;
+    WriteFile(dir / "clean.dsl", kHead + "\ncat\n\tкот\n");
+    std::string flat = kHead;
     for (int i = 0; i < 30; ++i)
         flat += "word" + std::to_string(i) + "\nbody\n\n";
     WriteFile(dir / "flat.dsl", flat);
@@ -64,14 +69,15 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
                          (dir / "gone.wav").string() + "\", "),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Предупреждений: 2."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Предупреждений: 1.\nОшибок: 1."), std::string::npos) << r.out;
 
     // Ten of a kind, then how many more; no entry at all is an error that says why (the
-    // blank lines go on one card of headwords, which no indented line follows).
+    // blank lines go on one card of headwords, which no indented line follows: errors, as the
+    // format's compiler has them).
     r = Tolvekc(dir, {"--check", "flat.dsl"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(LinesWith(r.out, ": предупреждение: пустая строка внутри карточки"), 10) << r.out;
-    EXPECT_NE(r.out.find("flat.dsl:33:1: предупреждение: ещё пустых строк внутри карточек: 19, "
+    EXPECT_EQ(LinesWith(r.out, ": ошибка: пустая строка внутри карточки"), 10) << r.out;
+    EXPECT_NE(r.out.find("flat.dsl:36:1: ошибка: ещё пустых строк внутри карточек: 19, "
                          "начиная с этого места.\n"),
               std::string::npos)
         << r.out;
@@ -79,8 +85,7 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
                          "не пуст: ни у одного заголовка нет строк карточки"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Записей: 0.\nПредупреждений: 30.\nОшибок: 1.\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("Записей: 0.\nОшибок: 31.\n"), std::string::npos) << r.out;
 
     // JSON: every line one object, and nothing else on stdout.
     r = Tolvekc(dir, {"--check", "--diagnostics", "json", "flat.dsl"});
@@ -93,7 +98,7 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
                                 "\"error\",\"kind\":\"no-entries\",\"message\":\"из источника"),
         0u)
         << r.out;
-    EXPECT_NE(r.out.find("{\"file\":\"flat.dsl\",\"line\":1,\"column\":1,\"severity\":\"warning\","
+    EXPECT_NE(r.out.find("{\"file\":\"flat.dsl\",\"line\":4,\"column\":1,\"severity\":\"error\","
                          "\"kind\":\"dsl-headword-without-body\",\"message\":\"у заголовка "
                          "«word0» нет строк карточки с отступом: за ним конец файла.\"}\n"),
               std::string::npos)
@@ -124,8 +129,8 @@ TEST(TolvekcDiagnostics, CompileTellsTheSameFindings) {
     WriteFile(dir / "d.dsl", kStray);
     ChildResult r = Tolvekc(dir, {"d.dsl", "-o", "d.tolvek"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("-----\nВнимание: \"" + (dir / "d.dsl").string() +
-                         "\", строка 3: строка с отступом «stray»"),
+    EXPECT_NE(r.err.find("-----\nОшибка в исходном словаре \"" + (dir / "d.dsl").string() +
+                         "\", строка 5: строка с отступом «stray»"),
               std::string::npos)
         << r.err;
 
@@ -136,7 +141,7 @@ TEST(TolvekcDiagnostics, CompileTellsTheSameFindings) {
 
     r = Tolvekc(dir, {"d.dsl", "-o", "j.tolvek", "--diagnostics", "json", "-q"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("{\"file\":\"d.dsl\",\"line\":3,\"column\":1,\"severity\":\"warning\","
+    EXPECT_EQ(r.err.find("{\"file\":\"d.dsl\",\"line\":5,\"column\":1,\"severity\":\"error\","
                          "\"kind\":\"dsl-body-without-headword\""),
               0u)
         << r.err;

@@ -1146,18 +1146,21 @@ TEST(Tolvekc, ACompiledDictionaryAsTheSourceIsRefused) {
     }
 }
 
-// The check reads DSL and XDXF as the compile does: a card it skips is a warning at its line
-// that fails the check, malformed XML an error with its line.
+// The check reads DSL and XDXF as the compile does: a card the format's compiler would skip is
+// an error at its line that fails the check, malformed XML an error with its line.
 TEST(Tolvekc, CheckReadsDslAndXdxf) {
     TempDir dir;
-    WriteFile(dir / "d.dsl", "#NAME \"T\"\n\n\tstray\n\ncat\n\tкот\n");
+    WriteFile(
+        dir / "d.dsl",
+        "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n\n\tstray\n\n"
+        "cat\n\tкот\n");
     ChildResult r = RunIn(dir, {"--check", "d.dsl"});
     // A notice is a finding like any other: its line, and the status that something was found.
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out,
-              "d.dsl:3:1: предупреждение: строка с отступом «stray» не следует ни за каким "
+              "d.dsl:5:1: ошибка: строка с отступом «stray» не следует ни за каким "
               "заголовком: карточка без заголовка.\nФормат: DSL.\nЗаписей: 1.\n"
-              "Предупреждений: 1.\n");
+              "Ошибок: 1.\n");
 
     WriteFile(dir / "d.xml", "<xdxf>\n<ar><k>a</k>b</ar>\n</xdxf>\n");
     r = RunIn(dir, {"--check", "d.xml"});
@@ -1179,6 +1182,7 @@ TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
     fs::create_directories(dir / "d.dsl.files");
     // Two headwords share the card's body: its media are told once.
     WriteFile(dir / "d.dsl",
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "cat\nkitty\n\t[s]a.wav[/s] [s]b.wav[/s] [s]gone.wav[/s] [s]../x.wav[/s]\n");
     WriteFile(dir / "a.wav", "A");
     WriteFile(dir / "d.dsl.files.zip", test::Zip({{"b.wav", "B"}}));

@@ -596,6 +596,45 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
             return "неизвестных заголовков";
+        case NoticeKind::DslOptionalNotClosed:
+        case NoticeKind::DslUnsortedNotClosed:
+        case NoticeKind::DslOptionalNotOpened:
+        case NoticeKind::DslUnsortedNotOpened:
+        case NoticeKind::DslOptionalReopened:
+        case NoticeKind::DslUnsortedReopened:
+        case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslEmptyUnsorted:
+            return "ошибок в скобках заголовков";
+        case NoticeKind::DslHeadwordTooLong:
+            return "слишком длинных заголовков";
+        case NoticeKind::DslHeadwordRepeatedInCard:
+            return "заголовков, повторённых в своей карточке";
+        case NoticeKind::DslHeadwordRepeated:
+            return "заголовков, повторяющих заголовки других карточек";
+        case NoticeKind::DslBackslashAtLineEnd:
+            return "знаков «\\» в конце строки";
+        case NoticeKind::DslCommentNotOpened:
+            return "«}}» без «{{»";
+        case NoticeKind::DslWordTooLong:
+            return "слишком длинных слов";
+        case NoticeKind::DslHashInLine:
+            return "знаков «#» не в начале строки";
+        case NoticeKind::DslAtMisplaced:
+        case NoticeKind::DslSubcardEmpty:
+        case NoticeKind::DslSubcardNotClosed:
+        case NoticeKind::DslSubheadingEmpty:
+            return "ошибок подкарточек «@»";
+        case NoticeKind::DslTildeWithoutHeadword:
+            return "знаков «~», которым нечего подставить";
+        case NoticeKind::DslDirectiveNotAtStart:
+        case NoticeKind::DslDirectiveMissing:
+        case NoticeKind::DslNameTooLong:
+        case NoticeKind::DslDirectiveValueEmpty:
+        case NoticeKind::DslDirectiveValueUnquoted:
+        case NoticeKind::DslDirectiveEmpty:
+        case NoticeKind::DslDirectiveMalformed:
+        case NoticeKind::DslDirectiveRepeated:
+            return "неверных директив";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
         case NoticeKind::DslSuspendedReference:
@@ -666,6 +705,34 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
         case NoticeKind::DslSuspendedReference:
+        case NoticeKind::DslOptionalNotClosed:
+        case NoticeKind::DslUnsortedNotClosed:
+        case NoticeKind::DslOptionalNotOpened:
+        case NoticeKind::DslUnsortedNotOpened:
+        case NoticeKind::DslOptionalReopened:
+        case NoticeKind::DslUnsortedReopened:
+        case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslEmptyUnsorted:
+        case NoticeKind::DslHeadwordTooLong:
+        case NoticeKind::DslHeadwordRepeatedInCard:
+        case NoticeKind::DslHeadwordRepeated:
+        case NoticeKind::DslBackslashAtLineEnd:
+        case NoticeKind::DslCommentNotOpened:
+        case NoticeKind::DslWordTooLong:
+        case NoticeKind::DslHashInLine:
+        case NoticeKind::DslDirectiveNotAtStart:
+        case NoticeKind::DslAtMisplaced:
+        case NoticeKind::DslSubcardEmpty:
+        case NoticeKind::DslSubcardNotClosed:
+        case NoticeKind::DslSubheadingEmpty:
+        case NoticeKind::DslTildeWithoutHeadword:
+        case NoticeKind::DslDirectiveMissing:
+        case NoticeKind::DslNameTooLong:
+        case NoticeKind::DslDirectiveValueEmpty:
+        case NoticeKind::DslDirectiveValueUnquoted:
+        case NoticeKind::DslDirectiveEmpty:
+        case NoticeKind::DslDirectiveMalformed:
+        case NoticeKind::DslDirectiveRepeated:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";

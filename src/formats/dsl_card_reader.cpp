@@ -1,13 +1,16 @@
 #include "formats/dsl_card_reader.h"
 
+#include <algorithm>
+
+#include "formats/dsl_card_check.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
-#include "formats/dsl_headword_set.h"
 #include "formats/dsl_languages.h"
 #include "formats/dsl_link_check.h"
 #include "formats/dsl_markup.h"
 #include "formats/dsl_references.h"
 #include "formats/dsl_texts.h"
+#include "formats/key_hash.h"
 #include "formats/text_decoder.h"
 
 namespace tolvek {
@@ -45,10 +48,6 @@ std::string DirectiveValue(std::string_view text, bool path) {
     return value;
 }
 
-bool IsLead(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-}
-
 // Counts a line's characters up to a byte, going on from the last byte asked of it: the
 // places of one line come in order, and a line may be 100 MB long.
 class ColumnCounter {
@@ -56,7 +55,7 @@ class ColumnCounter {
     explicit ColumnCounter(std::string_view text) : text_(text) {}
     long long At(std::size_t byte) {
         for (; at_ < byte && at_ < text_.size(); ++at_)
-            if (IsLead(text_[at_])) ++column_;
+            if ((static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) ++column_;
         return column_;
     }
 
@@ -82,7 +81,6 @@ DslCardReader::~DslCardReader() = default;
 
 void DslCardReader::SetLinksChecked(bool checked) {
     links_ = checked ? std::make_unique<DslLinkCheck>() : nullptr;
-    headwordSet_ = checked ? std::make_unique<DslHeadwordSet>() : nullptr;
 }
 
 DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
@@ -92,7 +90,10 @@ DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
             ++input.number;
             line.number = input.number;
             line.input = reading_.back();
-            line.cuts.clear();
+            if (ordinal_ < DslHeadwordSet::kMostWhere) ++ordinal_;
+            line.ordinal = ordinal_;
+            if (stretches_.empty() || stretches_.back().input != line.input)
+                stretches_.push_back({line.ordinal, line.input, line.number});
             input.lines->TakeBadPlaces(badPlaces_);
             if (!badPlaces_.empty())
                 AddBadPlaces(raw_, line.number, line.input,
@@ -124,6 +125,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         if (fetched != Fetched::Line) return fetched;
         Input& input = inputs_[line.input];
         if (line.number == 1) raw_.erase(0, raw_.size() - WithoutUtf8Mark(raw_).size());
+        line.cuts.clear();
         // Most lines hold neither a note nor an escape: they are taken as they are, not copied.
         if (!input.inComment && raw_.find('\\') == std::string::npos &&
             raw_.find('{') == std::string::npos) {
@@ -136,23 +138,15 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
         std::string& text = line.text;
         text.clear();
         bool hadComment = input.inComment;
-        std::size_t noteStart = 0;  // of the note being taken out, in raw
-        const auto cut = [&](std::size_t end) {
-            std::size_t characters = 0;
-            for (std::size_t k = noteStart; k < end; ++k)
-                if (IsLead(raw[k])) ++characters;
-            line.cuts.emplace_back(text.size(), characters);
-        };
+        std::size_t commentFrom = 0;  // where the note being skipped starts in this line
         for (std::size_t i = 0; i < raw.size();) {
             if (input.inComment) {
                 const std::size_t close = raw.find("}}", i);
-                if (close == std::string::npos) {
-                    cut(raw.size());
-                    break;
-                }
+                if (close == std::string::npos) break;
                 input.inComment = false;
+                line.cuts.emplace_back(
+                    text.size(), Utf8Characters(raw.substr(commentFrom, close + 2 - commentFrom)));
                 i = close + 2;
-                cut(i);
                 continue;
             }
             // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
@@ -170,7 +164,7 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 input.inComment = true;
                 hadComment = true;
                 input.commentLine = line.number;
-                noteStart = i;
+                commentFrom = i;
                 i += 2;
             } else {
                 text.push_back(raw[i++]);
@@ -182,27 +176,93 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
     }
 }
 
+// The form every directive takes: the keyword, blanks, the value in double quotes, nothing
+// after them. False (and told) when the line has another.
+bool DslCardReader::DirectiveForm(const Line& line, std::string_view keyword) {
+    std::string_view rest = std::string_view(line.text).substr(keyword.size());
+    while (!rest.empty() && IsBlank(rest.front()))
+        rest.remove_prefix(1);
+    rest = TrimmedEnd(rest);
+    const bool include = keyword == "#INCLUDE";  // which tells of an empty name itself
+    DslProblem::Kind kind;
+    std::string text;
+    if (rest.empty() || rest == "\"\"") {
+        if (include) return true;
+        kind = DslProblem::Kind::DirectiveValueEmpty;
+        text = dsltext::DirectiveValueEmpty(keyword);
+    } else if (rest.front() != '"') {
+        kind = DslProblem::Kind::DirectiveValueUnquoted;
+        text = dsltext::DirectiveValueUnquoted(keyword);
+    } else if (rest.size() < 2 || rest.back() != '"') {
+        kind = DslProblem::Kind::DirectiveMalformed;
+        text = dsltext::DirectiveMalformed(keyword);
+    } else {
+        return true;
+    }
+    AddProblem(kind, line, std::move(text),
+               ColumnOf(line, static_cast<std::size_t>(rest.data() - line.text.data())));
+    return false;
+}
+
+void DslCardReader::SetHeader(Header header, const Line& line, std::string_view keyword,
+                              const std::string& value) {
+    std::string& kept = header == kName               ? headers_.name
+                        : header == kIndexLanguage    ? headers_.indexLanguage
+                        : header == kContentsLanguage ? headers_.contentsLanguage
+                                                      : headers_.sourceCodePage;
+    headerSeen_[header] = true;
+    if (value.empty()) return;
+    // The first value stands, as the format's compiler has it.
+    if (headerGiven_[header]) {
+        if (value != kept)
+            AddProblem(DslProblem::Kind::DirectiveRepeated, line,
+                       dsltext::DirectiveRepeated(keyword, kept));
+        return;
+    }
+    headerGiven_[header] = true;
+    kept = value;
+}
+
 void DslCardReader::Directive(const Line& line) {
     const std::string& text = line.text;
     const std::size_t keywordEnd = text.find_first_of(" \t\"");
     const std::string keyword(TrimmedEnd(std::string_view(text).substr(0, keywordEnd)));
+    if (inputs_[line.input].cardSeen)
+        AddProblem(DslProblem::Kind::DirectiveNotAtStart, line,
+                   dsltext::DirectiveNotAtStart(keyword));
+    if (keyword == "#" && IsBlankLine(std::string_view(text).substr(1))) {
+        AddProblem(DslProblem::Kind::DirectiveEmpty, line, dsltext::DirectiveEmpty());
+        return;
+    }
     const bool path = keyword == "#INCLUDE" || keyword == "#ICON_FILE";
     const std::string value = DirectiveValue(text, path);
+    static constexpr std::string_view kOthers[] = {"#ICON_FILE", "#LANGUAGE", "#FULL_NAME"};
+    const bool known =
+        keyword == "#NAME" || keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE" ||
+        keyword == "#SOURCE_CODE_PAGE" || keyword == "#INCLUDE" ||
+        std::find(std::begin(kOthers), std::end(kOthers), keyword) != std::end(kOthers);
+    if (!known) {
+        AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
+        return;
+    }
+    const bool wellFormed = DirectiveForm(line, keyword);
     if (keyword == "#NAME") {
-        headers_.name = value;
+        SetHeader(kName, line, keyword, value);
+        const std::size_t characters = Utf8Characters(value);
+        if (characters > kLongestDslName)
+            AddProblem(DslProblem::Kind::NameTooLong, line, dsltext::NameTooLong(characters));
     } else if (keyword == "#INDEX_LANGUAGE" || keyword == "#CONTENTS_LANGUAGE") {
-        (keyword == "#INDEX_LANGUAGE" ? headers_.indexLanguage : headers_.contentsLanguage) = value;
-        if (!IsDslLanguage(value))
+        SetHeader(keyword == "#INDEX_LANGUAGE" ? kIndexLanguage : kContentsLanguage, line, keyword,
+                  value);
+        if (wellFormed && !IsDslLanguage(value))
             AddProblem(DslProblem::Kind::UnknownLanguage, line,
                        dsltext::UnknownLanguage(keyword, value));
     } else if (keyword == "#SOURCE_CODE_PAGE") {
-        headers_.sourceCodePage = value;
-        if (DslCodePageNamed(value) == 0)
+        SetHeader(kCodePage, line, keyword, value);
+        if (wellFormed && DslCodePageNamed(value) == 0)
             AddProblem(DslProblem::Kind::UnknownCodePage, line, dsltext::UnknownCodePage(value));
     } else if (keyword == "#INCLUDE") {
         Include(line, value);
-    } else if (keyword != "#ICON_FILE" && keyword != "#LANGUAGE" && keyword != "#FULL_NAME") {
-        AddProblem(DslProblem::Kind::UnknownDirective, line, dsltext::UnknownDirective(keyword));
     }
 }
 
@@ -262,39 +322,38 @@ const DslHeaders& DslCardReader::ReadHeaders() {
 }
 
 void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_t input,
-                               std::string text) {
+                               std::string text, long long column) {
     Item item;
     item.problem = true;
-    item.issue.kind = kind;
-    item.issue.line = line;
-    item.issue.file = inputs_[input].path;
-    item.issue.text = std::move(text);
+    item.issue = {kind, line, column, inputs_[input].path, std::move(text)};
     items_.push_back(std::move(item));
 }
 
-void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text) {
-    AddProblem(kind, at.number, at.input, std::move(text));
+void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text,
+                               long long column) {
+    AddProblem(kind, at.number, at.input, std::move(text), column);
 }
 
 void DslCardReader::AddMany(DslProblem::Kind kind, long long count, std::size_t input,
                             std::string text) {
-    AddProblem(kind, 0, input, std::move(text));
+    AddProblem(kind, 0, input, std::move(text), 0);
     items_.back().issue.count = count;
 }
 
 void DslCardReader::AddBadPlaces(std::string_view raw, long long number, std::size_t input,
                                  std::size_t bomBytes) {
     ColumnCounter column(raw.substr(bomBytes));
-    for (const std::size_t at : badPlaces_) {
-        if (at < bomBytes) continue;
-        AddProblem(DslProblem::Kind::BadBytes, number, input, dsltext::BadBytes());
-        items_.back().issue.column = column.At(at - bomBytes);
-    }
+    for (const std::size_t at : badPlaces_)
+        if (at >= bomBytes)
+            AddProblem(DslProblem::Kind::BadBytes, number, input, dsltext::BadBytes(),
+                       column.At(at - bomBytes));
 }
 
-void DslCardReader::AddHeadwords(const DslHeadword& headword) {
+void DslCardReader::NoteUnreadHeadword(const Line& line, std::string_view tilde) {
+    if (!links_ || !headwordSetWanted_) return;
+    const DslHeadword headword = ReadDslHeadword(line.text, tilde);
     for (const auto& word : headword.words)
-        headwordSet_->Add(word, 0, false);
+        headwordSet_.AddHashed(KeyHash(word), line.ordinal, false);
     if (!headword.parts.empty()) links_->AddParts(headword.parts);
 }
 
@@ -316,12 +375,13 @@ void DslCardReader::AddReferences(const Line& line, std::string_view tilde) {
 }
 
 bool DslCardReader::TellMissing() {
-    if (missingTold_ == 0) headwordSet_->Finish();
+    // The set is finished with the reading (FinishReading).
+    if (!headwordSetWanted_) return false;
     DslLinkCheck::Missing missing;
-    if (!links_->NextMissing(*headwordSet_, missing)) return false;
+    if (!links_->NextMissing(headwordSet_, missing)) return false;
     if (missingTold_ == kMissingTold) {
         long long more = 1;
-        while (links_->NextMissing(*headwordSet_, missing))
+        while (links_->NextMissing(headwordSet_, missing))
             ++more;
         AddMany(DslProblem::Kind::SuspendedReference, more, 0, dsltext::SuspendedReference({}));
         links_.reset();
@@ -329,9 +389,83 @@ bool DslCardReader::TellMissing() {
     }
     ++missingTold_;
     AddProblem(DslProblem::Kind::SuspendedReference, missing.place.line, missing.place.input,
-               dsltext::SuspendedReference(missing.word));
-    items_.back().issue.column = missing.place.column;
+               dsltext::SuspendedReference(missing.word), missing.place.column);
     return true;
+}
+
+long long DslCardReader::ColumnOf(const Line& line, std::size_t at) const {
+    auto column =
+        static_cast<long long>(1 + Utf8Characters(std::string_view(line.text).substr(0, at)));
+    for (const auto& [where, characters] : line.cuts)
+        if (where <= at) column += static_cast<long long>(characters);
+    return column;
+}
+
+// The mistakes FindDsl…Mistakes left in mistakes_, told at their places in `line`, whose
+// headword (of a card or a sub-card) starts at `from`.
+void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
+    using K = DslProblem::Kind;
+    const std::string_view text(line.text);
+    const std::string_view headword = text.substr(from);
+    for (const DslLineMistake& m : mistakes_) {
+        std::string words;
+        switch (m.kind) {
+            case K::OptionalNotClosed:
+                words = dsltext::OptionalNotClosed(headword);
+                break;
+            case K::UnsortedNotClosed:
+                words = dsltext::UnsortedNotClosed(headword);
+                break;
+            case K::OptionalNotOpened:
+                words = dsltext::OptionalNotOpened(headword);
+                break;
+            case K::UnsortedNotOpened:
+                words = dsltext::UnsortedNotOpened(headword);
+                break;
+            case K::OptionalReopened:
+                words = dsltext::OptionalReopened(headword);
+                break;
+            case K::UnsortedReopened:
+                words = dsltext::UnsortedReopened(headword);
+                break;
+            case K::OnlyOptional:
+                words = dsltext::OnlyOptional(headword);
+                break;
+            case K::EmptyUnsorted:
+                words = dsltext::EmptyUnsorted(headword);
+                break;
+            case K::HeadwordTooLong:
+                words = dsltext::HeadwordTooLong(headword, m.characters);
+                break;
+            case K::WordTooLong:
+                words = dsltext::WordTooLong(text.substr(m.begin, m.end - m.begin), m.characters);
+                break;
+            case K::BackslashAtLineEnd:
+                words = dsltext::BackslashAtLineEnd();
+                break;
+            case K::CommentNotOpened:
+                words = dsltext::CommentNotOpened();
+                break;
+            case K::HashInLine:
+                words = dsltext::HashInLine();
+                break;
+            case K::AtMisplaced:
+                words = dsltext::AtMisplaced();
+                break;
+            default:  // K::TildeWithoutHeadword: the only other a line shows
+                words = dsltext::TildeWithoutHeadword(headwords_.front().text);
+                break;
+        }
+        AddProblem(m.kind, line, std::move(words), ColumnOf(line, m.at));
+    }
+    mistakes_.clear();
+}
+
+void DslCardReader::CheckHeadwords() {
+    for (const Line& headword : headwords_) {
+        FindDslHeadwordMistakes(headword.text, 0, mistakes_);
+        AddMistakes(headword, 0);
+    }
 }
 
 void DslCardReader::ReadCard() {
@@ -394,6 +528,12 @@ void DslCardReader::ReadCard() {
             haveLookahead_ = true;
             break;
         }
+        // Read on as a headword, as it always was; the format's compiler reads a directive.
+        if (first == '#')
+            AddProblem(DslProblem::Kind::DirectiveNotAtStart, line,
+                       dsltext::DirectiveNotAtStart(std::string_view(line.text).substr(
+                           0, line.text.find_first_of(" \t\""))));
+        inputs_[line.input].cardSeen = true;
         for (const Line& blank : blanks)
             AddProblem(DslProblem::Kind::BlankLineInCard, blank, dsltext::BlankLineInCard(false));
         blanks.clear();
@@ -401,27 +541,93 @@ void DslCardReader::ReadCard() {
         headwords_.push_back(std::move(line));
         strayBody = false;
     }
-    if (headwords_.empty()) return;
-    if (body_.empty()) {
-        AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
-                   dsltext::HeadwordWithoutBody(headwords_.front().text));
-        // The card gives no entry, but a reference to it is the author's to find, not one to
-        // tell as leading nowhere.
-        if (links_) {
+    if (!headwords_.empty()) {
+        CheckHeadwords();
+        if (body_.empty()) {
+            AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
+                       dsltext::HeadwordWithoutBody(headwords_.front().text));
             const std::string tilde = DslTildeText(headwords_.front().text);
             for (std::size_t i = 0; i < headwords_.size(); ++i)
-                AddHeadwords(
-                    ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
+                NoteUnreadHeadword(headwords_[i], i == 0 ? std::string_view{} : tilde);
+        } else {
+            BuildCard();
         }
-        return;
     }
-    BuildCard();
+    if (ended_) FinishReading();
 }
 
-void DslCardReader::AddEntries(const Line& headwordLine, std::string_view tilde,
+// The words of a card's headwords go to the set once each; a headword line that repeats an
+// earlier one of the card is told at once, one that repeats another card's when all are read.
+void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
+    struct Word {
+        std::uint64_t hash;
+        std::size_t line;  // index into headwords_
+        bool exact;
+    };
+    std::vector<Word> words;
+    for (std::size_t i = 0; i < headwords.size(); ++i)
+        for (const auto& word : headwords[i].words)
+            words.push_back({KeyHash(word), i, !headwords[i].showsMore});
+    std::stable_sort(words.begin(), words.end(),
+                     [](const Word& a, const Word& b) { return a.hash < b.hash; });
+    std::vector<std::size_t> repeated;
+    for (std::size_t i = 0; i < words.size();) {
+        std::size_t end = i + 1;
+        while (end < words.size() && words[end].hash == words[i].hash)
+            ++end;
+        std::size_t firstExact = end;
+        for (std::size_t k = i; k < end; ++k) {
+            if (!words[k].exact) continue;
+            if (firstExact == end)
+                firstExact = k;
+            else
+                repeated.push_back(words[k].line);
+        }
+        const Word& first = firstExact == end ? words[i] : words[firstExact];
+        if (headwordSetWanted_)
+            headwordSet_.AddHashed(first.hash, headwords_[first.line].ordinal, first.exact);
+        i = end;
+    }
+    std::sort(repeated.begin(), repeated.end());
+    repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
+    for (const std::size_t line : repeated)
+        AddProblem(DslProblem::Kind::HeadwordRepeatedInCard, headwords_[line],
+                   dsltext::HeadwordRepeatedInCard(headwords_[line].text));
+}
+
+void DslCardReader::FinishReading() {
+    // An included file's cards may come before the rest of the dictionary's header.
+    if (headersRequired_) {
+        static constexpr std::pair<Header, std::string_view> kRequired[] = {
+            {kName, "#NAME"},
+            {kIndexLanguage, "#INDEX_LANGUAGE"},
+            {kContentsLanguage, "#CONTENTS_LANGUAGE"},
+        };
+        for (const auto& [header, keyword] : kRequired)
+            if (!headerSeen_[header])
+                AddProblem(DslProblem::Kind::DirectiveMissing, 0, 0,
+                           dsltext::DirectiveMissing(keyword), 0);
+    }
+    if (!headwordSetWanted_) return;
+    headwordSet_.Finish();
+    // An ordinal's file and line: the stretch it falls in counts on from its first.
+    const auto place = [this](std::uint32_t ordinal) {
+        const auto after = std::upper_bound(
+            stretches_.begin(), stretches_.end(), ordinal,
+            [](std::uint32_t value, const Stretch& s) { return value < s.ordinal; });
+        const Stretch& s = *(after - 1);
+        return std::make_pair(s.input, s.number + (ordinal - s.ordinal));
+    };
+    for (const auto& repeat : headwordSet_.Repeats()) {
+        const auto [firstInput, firstLine] = place(repeat.first);
+        const auto [input, line] = place(repeat.again);
+        AddProblem(DslProblem::Kind::HeadwordRepeated, line, input,
+                   dsltext::HeadwordRepeated(dsltext::Place(inputs_[firstInput].path, firstLine)));
+    }
+}
+
+void DslCardReader::AddEntries(const Line& headwordLine, const DslHeadword& headword,
                                const std::shared_ptr<std::string>& bodyHtml) {
-    const DslHeadword headword = ReadDslHeadword(headwordLine.text, tilde);
-    if (links_) AddHeadwords(headword);
     if (headword.words.empty()) {
         AddProblem(DslProblem::Kind::NothingToFind, headwordLine,
                    dsltext::NothingToFind(headwordLine.text));
@@ -452,24 +658,42 @@ void DslCardReader::BuildCard() {
     };
     std::vector<Subentry> subentries;
     bool inSubentry = false;
+    const auto endSubentry = [&] {
+        if (inSubentry && subentries.back().lines.empty())
+            AddProblem(DslProblem::Kind::SubcardEmpty, subentries.back().headword,
+                       dsltext::SubcardEmpty(subentries.back().headword.text));
+    };
     DslMarkupWriter card(tilde);
     card.SetAbbreviations(abbreviations_);
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
-            std::string_view rest = text;
-            rest.remove_prefix(1);
-            while (!rest.empty() && IsBlank(rest.front()))
-                rest.remove_prefix(1);
-            rest = TrimmedEnd(rest);
+            std::size_t from = line.indent + 1;
+            while (from < line.text.size() && IsBlank(line.text[from]))
+                ++from;
+            const std::string_view rest = TrimmedEnd(std::string_view(line.text).substr(from));
+            endSubentry();
+            if (rest.empty() && !inSubentry)
+                AddProblem(DslProblem::Kind::SubheadingEmpty, line, dsltext::SubheadingEmpty(),
+                           ColumnOf(line, line.indent));
             inSubentry = !rest.empty();
             if (inSubentry) {
-                subentries.push_back({{std::string(rest), line.number, line.input, 0, {}}, {}});
+                FindDslHeadwordMistakes(std::string_view(line.text).substr(0, from + rest.size()),
+                                        from, mistakes_);
+                AddMistakes(line, from);
+                Subentry subentry;
+                subentry.headword.text = rest;
+                subentry.headword.number = line.number;
+                subentry.headword.input = line.input;
+                subentry.headword.ordinal = line.ordinal;
+                subentries.push_back(std::move(subentry));
                 card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
         if (links_) AddReferences(line, tilde);
+        FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
+        if (!mistakes_.empty()) AddMistakes(line, 0);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -481,16 +705,36 @@ void DslCardReader::BuildCard() {
         else
             card.AddLine(text);
     }
+    endSubentry();
+    if (inSubentry)
+        AddProblem(DslProblem::Kind::SubcardNotClosed, subentries.back().headword,
+                   dsltext::SubcardNotClosed(subentries.back().headword.text));
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());
+    std::vector<DslHeadword> headwords;
+    headwords.reserve(headwords_.size());
     for (std::size_t i = 0; i < headwords_.size(); ++i)
-        AddEntries(headwords_[i], i == 0 ? std::string_view{} : tilde, bodyHtml);
+        headwords.push_back(
+            ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
+    NoteHeadwords(headwords);
+    if (links_)
+        for (const DslHeadword& headword : headwords)
+            if (!headword.parts.empty()) links_->AddParts(headword.parts);
+    for (std::size_t i = 0; i < headwords_.size(); ++i)
+        AddEntries(headwords_[i], headwords[i], bodyHtml);
     for (const auto& subentry : subentries) {
         if (subentry.lines.empty()) {
-            if (links_) AddHeadwords(ReadDslHeadword(subentry.headword.text, tilde));
+            NoteUnreadHeadword(subentry.headword, tilde);
             continue;
         }
-        AddEntries(subentry.headword, tilde,
+        const DslHeadword headword = ReadDslHeadword(subentry.headword.text, tilde);
+        if (links_ && !headword.parts.empty()) links_->AddParts(headword.parts);
+        // A link may lead to a subentry; its headword repeating another is not the compiler's
+        // concern that the reference tells of.
+        if (headwordSetWanted_)
+            for (const auto& word : headword.words)
+                headwordSet_.AddHashed(KeyHash(word), subentry.headword.ordinal, false);
+        AddEntries(subentry.headword, headword,
                    std::make_shared<std::string>(
                        bodiesWanted_ ? DslBodyToHtml(subentry.lines, tilde, abbreviations_)
                                      : std::string()));
@@ -502,7 +746,6 @@ DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
         if (ended_) {
             if (links_ && TellMissing()) break;
             links_.reset();
-            headwordSet_.reset();
             return Step::End;
         }
         ReadCard();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formats/dsl_headword_set.h"
 #include "formats/dsl_lines.h"
 
 // A DSL file's cards, one at a time, as entries: each headword of a card (each way its optional
@@ -13,9 +16,9 @@
 namespace tolvek {
 
 class DslAbbreviations;
-class DslLinkCheck;
-class DslHeadwordSet;
 struct DslHeadword;
+class DslLinkCheck;
+struct DslLineMistake;
 
 struct DslHeaders {
     std::string name;              // #NAME
@@ -44,13 +47,42 @@ struct DslProblem {
         UnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
+        // Mistakes of headwords, cards and the header that the format's compiler tells
+        OptionalNotClosed,       // "(" without ")" in a headword
+        UnsortedNotClosed,       // "{" without "}" in a headword
+        OptionalNotOpened,       // ")" without "(" in a headword
+        UnsortedNotOpened,       // "}" without "{" in a headword
+        OptionalReopened,        // "(" inside an optional part
+        UnsortedReopened,        // "{" inside an unsorted part
+        OnlyOptional,            // a headword that is all optional part
+        EmptyUnsorted,           // "{}" in a headword
+        HeadwordTooLong,         // a headword of more than 246 characters
+        HeadwordRepeatedInCard,  // a headword twice in one card
+        HeadwordRepeated,        // a headword of an earlier card again
+        BackslashAtLineEnd,      // "\\" that ends a line: it escapes nothing
+        CommentNotOpened,        // "}}" without "{{"
+        WordTooLong,             // a word of a body of more than 255 characters
+        HashInLine,              // "#" after a line's start, not escaped
+        DirectiveNotAtStart,     // a directive after a card of its file
+        AtMisplaced,             // "@" that opens no sub-card, not escaped
+        SubcardEmpty,            // a sub-card ("@") without lines
+        SubcardNotClosed,        // sub-cards that no lone "@" closes
+        SubheadingEmpty,         // a lone "@" that closes no sub-card
+        TildeWithoutHeadword,    // "~" where the headword has no text
+        DirectiveMissing,        // no #NAME, #INDEX_LANGUAGE or #CONTENTS_LANGUAGE
+        NameTooLong,             // a #NAME of more than 255 characters
+        DirectiveValueEmpty,     // a directive with an empty value
+        DirectiveValueUnquoted,  // a directive's value not in quotes
+        DirectiveEmpty,          // a lone "#"
+        DirectiveMalformed,      // a directive line of no known form
+        DirectiveRepeated,       // a directive given again with another value
         // The text's own faults, each told where it stands:
         BadBytes,            // bytes that are no text in the file's encoding
         SuspendedReference,  // a reference to a word that is no headword of the dictionary
     };
     Kind kind = Kind::BodyWithoutHeadword;
-    long long line = 0;    // where it begins
-    long long column = 0;  // in characters of the line, when it says
+    long long line = 0;    // where it begins; 0 for the whole dictionary
+    long long column = 1;  // 1-based, in characters of the line as written; 0 when unknown
     std::string file;      // the included file it is in (UTF-8), empty for the dictionary itself
     std::string text;      // what happened, in the log's language, quoting the line
     // How many of its kind it stands for: past a file's first thousand bad places, or the
@@ -89,8 +121,14 @@ class DslCardReader {
     // the bodies are read but not written as HTML.
     void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
 
-    // Whether the references of the cards are checked (a reading that tells its notices):
-    // they are told after the last card.
+    // Whether the header must name the dictionary and its languages, as a dictionary's does
+    // (an abbreviations file's is not checked).
+    void SetHeadersRequired(bool required) { headersRequired_ = required; }
+    // Whether the headwords are gathered to be checked as a whole at the end (a headword of two
+    // cards): once a reading has told them, a later one need not.
+    void SetHeadwordSetWanted(bool wanted) { headwordSetWanted_ = wanted; }
+    // Whether the references of the cards are checked, against that set: they are told after
+    // the last card.
     void SetLinksChecked(bool checked);
 
     enum class Step { Entry, Problem, End };
@@ -105,10 +143,11 @@ class DslCardReader {
     struct Line {
         std::string text;
         long long number = 0;
-        std::size_t input = 0;   // index into inputs_
-        std::size_t indent = 0;  // of a body line: the blanks before its text
-        // Where notes "{{…}}" were taken out of the text: the byte they stood before, and
-        // how many characters they were, so that columns count the line as written.
+        std::size_t input = 0;      // index into inputs_
+        std::size_t indent = 0;     // of a body line: the blanks before its text
+        std::uint32_t ordinal = 0;  // of the line in the reading, over every file
+        // Where notes were taken out of the text: the byte of the text and the characters of
+        // the note, so that a column counts as the line is written.
         std::vector<std::pair<std::size_t, std::size_t>> cuts;
     };
     struct Input {
@@ -119,7 +158,16 @@ class DslCardReader {
         long long number = 0;
         bool inComment = false;
         long long commentLine = 0;
+        bool cardSeen = false;  // a directive after it is not at the file's start
     };
+    // A run of lines of one file, so that an ordinal tells its file and line.
+    struct Stretch {
+        std::uint32_t ordinal = 0;
+        std::size_t input = 0;
+        long long number = 0;
+    };
+    // The directives a dictionary gives once: whether met, and whether given a value.
+    enum Header { kName, kIndexLanguage, kContentsLanguage, kCodePage, kHeaders };
     struct Item {
         bool problem = false;
         std::string word;
@@ -135,11 +183,23 @@ class DslCardReader {
     void Directive(const Line& line);
     void Include(const Line& line, const std::string& name);
     void BuildCard();
-    void AddProblem(DslProblem::Kind kind, const Line& at, std::string text);
-    void AddProblem(DslProblem::Kind kind, long long line, std::size_t input, std::string text);
-    void AddEntries(const Line& headwordLine, std::string_view tilde,
+    // A value of a header: kept once given, another value told of and left.
+    void SetHeader(Header header, const Line& line, std::string_view keyword,
+                   const std::string& value);
+    bool DirectiveForm(const Line& line, std::string_view keyword);
+    void AddProblem(DslProblem::Kind kind, const Line& at, std::string text, long long column = 1);
+    void AddProblem(DslProblem::Kind kind, long long line, std::size_t input, std::string text,
+                    long long column = 1);
+    long long ColumnOf(const Line& line, std::size_t at) const;
+    void AddMistakes(const Line& line, std::size_t from);
+    void CheckHeadwords();
+    void NoteHeadwords(const std::vector<DslHeadword>& headwords);
+    void FinishReading();  // what is told of the file as a whole
+    void AddEntries(const Line& headwordLine, const DslHeadword& headword,
                     const std::shared_ptr<std::string>& bodyHtml);
-    void AddHeadwords(const DslHeadword& headword);
+    // Headwords that give no entry (a card or sub-card without body) are still what a
+    // reference may name: a finding must not follow from another.
+    void NoteUnreadHeadword(const Line& line, std::string_view tilde);
     void AddReferences(const Line& line, std::string_view tilde);
     void AddBadPlaces(std::string_view raw, long long number, std::size_t input,
                       std::size_t bomBytes);
@@ -160,8 +220,15 @@ class DslCardReader {
     std::string raw_;
     std::vector<Line> headwords_;
     std::vector<Line> body_;
+    bool headersRequired_ = false;
+    bool headerSeen_[kHeaders] = {};
+    bool headerGiven_[kHeaders] = {};
+    bool headwordSetWanted_ = true;
+    DslHeadwordSet headwordSet_;
+    std::uint32_t ordinal_ = 0;
+    std::vector<Stretch> stretches_;
+    std::vector<DslLineMistake> mistakes_;  // of the line being checked
     std::unique_ptr<DslLinkCheck> links_;
-    std::unique_ptr<DslHeadwordSet> headwordSet_;
     long long missingTold_ = 0;
     std::vector<std::size_t> badPlaces_;
 };

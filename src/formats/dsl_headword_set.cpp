@@ -12,11 +12,14 @@ constexpr std::uint32_t kExact = 0x80000000u;
 }  // namespace
 
 void DslHeadwordSet::Add(std::string_view word, std::uint32_t where, bool exact) {
+    AddHashed(KeyHash(word), where, exact);
+}
+
+void DslHeadwordSet::AddHashed(std::uint64_t hash, std::uint32_t where, bool exact) {
     if (chunks_.empty() || chunks_.back().size() == kChunk) {
         chunks_.emplace_back();
         chunks_.back().reserve(kChunk);
     }
-    const std::uint64_t hash = KeyHash(word);
     chunks_.back().push_back({static_cast<std::uint32_t>(hash >> 32),
                               static_cast<std::uint32_t>(hash),
                               (where & kMostWhere) | (exact ? kExact : 0)});

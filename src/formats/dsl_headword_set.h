@@ -16,6 +16,8 @@ class DslHeadwordSet {
     // ordinal in its reading); `exact` says the word is its headword line as written, without
     // optional or unsorted parts: only such repeats does the format's compiler refuse.
     void Add(std::string_view word, std::uint32_t where, bool exact);
+    // The same of a word whose KeyHash the caller has.
+    void AddHashed(std::uint64_t hash, std::uint32_t where, bool exact);
     // Sorts what was added; Contains and Repeats answer after it, Add no longer.
     void Finish();
     bool Contains(std::string_view word) const;

@@ -53,9 +53,12 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     includes_ = std::make_unique<DslIncludedFiles>(Path(), unstatedCodePage);
     reader_ = std::make_unique<DslCardReader>(*lines_);
     reader_->SetIncludes(includes_.get());
+    reader_->SetHeadersRequired(true);
+    // The first reading's findings are the ones kept.
+    const bool first = readings_++ == 0;
+    reader_->SetHeadwordSetWanted(first);
+    reader_->SetLinksChecked(first);
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
-    // Only the first reading's notices are told: a later one need not check again.
-    reader_->SetLinksChecked(!Reopening());
     properties_.fullName = reader_->ReadHeaders().name;
     return true;
 }
@@ -98,8 +101,81 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslSuspendedReference;
         case K::UnknownDirective:
             break;
+        case K::OptionalNotClosed:
+            return NoticeKind::DslOptionalNotClosed;
+        case K::UnsortedNotClosed:
+            return NoticeKind::DslUnsortedNotClosed;
+        case K::OptionalNotOpened:
+            return NoticeKind::DslOptionalNotOpened;
+        case K::UnsortedNotOpened:
+            return NoticeKind::DslUnsortedNotOpened;
+        case K::OptionalReopened:
+            return NoticeKind::DslOptionalReopened;
+        case K::UnsortedReopened:
+            return NoticeKind::DslUnsortedReopened;
+        case K::OnlyOptional:
+            return NoticeKind::DslOnlyOptional;
+        case K::EmptyUnsorted:
+            return NoticeKind::DslEmptyUnsorted;
+        case K::HeadwordTooLong:
+            return NoticeKind::DslHeadwordTooLong;
+        case K::HeadwordRepeatedInCard:
+            return NoticeKind::DslHeadwordRepeatedInCard;
+        case K::HeadwordRepeated:
+            return NoticeKind::DslHeadwordRepeated;
+        case K::BackslashAtLineEnd:
+            return NoticeKind::DslBackslashAtLineEnd;
+        case K::CommentNotOpened:
+            return NoticeKind::DslCommentNotOpened;
+        case K::WordTooLong:
+            return NoticeKind::DslWordTooLong;
+        case K::HashInLine:
+            return NoticeKind::DslHashInLine;
+        case K::DirectiveNotAtStart:
+            return NoticeKind::DslDirectiveNotAtStart;
+        case K::AtMisplaced:
+            return NoticeKind::DslAtMisplaced;
+        case K::SubcardEmpty:
+            return NoticeKind::DslSubcardEmpty;
+        case K::SubcardNotClosed:
+            return NoticeKind::DslSubcardNotClosed;
+        case K::SubheadingEmpty:
+            return NoticeKind::DslSubheadingEmpty;
+        case K::TildeWithoutHeadword:
+            return NoticeKind::DslTildeWithoutHeadword;
+        case K::DirectiveMissing:
+            return NoticeKind::DslDirectiveMissing;
+        case K::NameTooLong:
+            return NoticeKind::DslNameTooLong;
+        case K::DirectiveValueEmpty:
+            return NoticeKind::DslDirectiveValueEmpty;
+        case K::DirectiveValueUnquoted:
+            return NoticeKind::DslDirectiveValueUnquoted;
+        case K::DirectiveEmpty:
+            return NoticeKind::DslDirectiveEmpty;
+        case K::DirectiveMalformed:
+            return NoticeKind::DslDirectiveMalformed;
+        case K::DirectiveRepeated:
+            return NoticeKind::DslDirectiveRepeated;
     }
     return NoticeKind::DslUnknownDirective;
+}
+
+// As the format's compiler has it: a warning for what it takes, an error for what it refuses
+// (it drops the card, or stops).
+NoticeSeverity NoticeSeverityOf(DslProblem::Kind kind) {
+    using K = DslProblem::Kind;
+    switch (kind) {
+        case K::EmptyUnsorted:
+        case K::HeadwordRepeated:
+        case K::BackslashAtLineEnd:
+        case K::DirectiveRepeated:
+        case K::BadBytes:
+        case K::SuspendedReference:
+            return NoticeSeverity::Warning;
+        default:
+            return NoticeSeverity::Error;
+    }
 }
 
 }  // namespace
@@ -114,9 +190,10 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             return Got::Entry;
         case DslCardReader::Step::Problem:
             notice.kind = NoticeKindOf(problem.kind);
+            notice.severity = NoticeSeverityOf(problem.kind);
             notice.path = problem.file.empty() ? Path() : problem.file;
             notice.line = problem.line;
-            notice.column = problem.line == 0 ? 0 : problem.column > 0 ? problem.column : 1;
+            notice.column = problem.column;
             notice.text = problem.text;
             notice.count = problem.count;
             return Got::Notice;

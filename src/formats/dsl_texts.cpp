@@ -77,4 +77,141 @@ std::string SuspendedReference(std::string_view word) {
     return "ссылка на " + Quoted(word) + ": такого заголовка в словаре нет";
 }
 
+std::string Place(std::string_view file, long long line) {
+    std::string place;
+    if (!file.empty()) place = "файл \"" + std::string(file) + "\", ";
+    return place + "строка " + std::to_string(line);
+}
+
+std::string OptionalNotClosed(std::string_view headword) {
+    return "в заголовке " + Quoted(headword) +
+           " отсутствует символ закрытия альтернативной части «)»";
+}
+
+std::string UnsortedNotClosed(std::string_view headword) {
+    return "в заголовке " + Quoted(headword) +
+           " отсутствует символ закрытия несортируемой части «}»";
+}
+
+std::string OptionalNotOpened(std::string_view headword) {
+    return "в заголовке " + Quoted(headword) +
+           " отсутствует символ открытия альтернативной части «(»; «)» как текст пишется «\\)»";
+}
+
+std::string UnsortedNotOpened(std::string_view headword) {
+    return "в заголовке " + Quoted(headword) +
+           " отсутствует символ открытия несортируемой части «{»; «}» как текст пишется «\\}»";
+}
+
+std::string OptionalReopened(std::string_view headword) {
+    return "в заголовке " + Quoted(headword) +
+           " повторное открытие альтернативной части «(» до её закрытия";
+}
+
+std::string UnsortedReopened(std::string_view headword) {
+    return "в заголовке " + Quoted(headword) +
+           " повторное открытие несортируемой части «{» до её закрытия";
+}
+
+std::string OnlyOptional(std::string_view headword) {
+    return "заголовок " + Quoted(headword) + " целиком состоит из альтернативной части";
+}
+
+std::string EmptyUnsorted(std::string_view headword) {
+    return "пустая несортируемая часть «{}» в заголовке " + Quoted(headword);
+}
+
+std::string HeadwordTooLong(std::string_view headword, std::size_t characters) {
+    return "слишком длинный заголовок " + Quoted(headword) + ": " + std::to_string(characters) +
+           " символов, а компилятор DSL принимает не больше 246";
+}
+
+std::string HeadwordRepeatedInCard(std::string_view word) {
+    return "заголовок " + Quoted(word) + " уже есть в этой карточке";
+}
+
+std::string HeadwordRepeated(std::string_view place) {
+    return "такой заголовок уже обработан (" + std::string(place) +
+           "); компилятор DSL пропустил бы эту карточку";
+}
+
+std::string BackslashAtLineEnd() {
+    return "символ «\\» в конце строки не имеет силы и пропущен";
+}
+
+std::string CommentNotOpened() {
+    return "отсутствуют открывающие комментарий скобки «{{» для «}}»";
+}
+
+std::string WordTooLong(std::string_view word, std::size_t characters) {
+    return "слишком длинное слово " + Quoted(word) + ": " + std::to_string(characters) +
+           " символов, а компилятор DSL принимает не больше 255";
+}
+
+std::string HashInLine() {
+    return "знак «#» не в начале строки: директива препроцессора должна начинаться с новой "
+           "строки, а знак как текст пишется «\\#»";
+}
+
+std::string DirectiveNotAtStart(std::string_view keyword) {
+    return "директива " + Quoted(keyword) +
+           " стоит после карточек файла: директивы пишутся в начале файла";
+}
+
+std::string AtMisplaced() {
+    return "неправильное использование символа начала подкарточки «@»: подкарточку открывает "
+           "«@» в начале строки тела, а как текст он пишется «\\@»";
+}
+
+std::string SubcardEmpty(std::string_view heading) {
+    return "пустая подкарточка " + Quoted(heading) + ": за её заголовком нет строк";
+}
+
+std::string SubcardNotClosed(std::string_view heading) {
+    return "подкарточка " + Quoted(heading) +
+           " не окончена: блок подкарточек закрывает строка из одного «@»";
+}
+
+std::string SubheadingEmpty() {
+    return "пустой подзаголовок: «@» без заголовка, а блок подкарточек не открыт";
+}
+
+std::string TildeWithoutHeadword(std::string_view headword) {
+    return "невозможно подставить пустой заголовок: «~» стоит в карточке, чей заголовок " +
+           Quoted(headword) + " весь в фигурных скобках";
+}
+
+std::string DirectiveMissing(std::string_view keyword) {
+    if (keyword == "#NAME") return "не указано имя словаря (#NAME)";
+    if (keyword == "#INDEX_LANGUAGE") return "не указан исходный язык (#INDEX_LANGUAGE)";
+    return "не указан язык перевода (" + std::string(keyword) + ")";
+}
+
+std::string NameTooLong(std::size_t characters) {
+    return "слишком длинное имя словаря в #NAME: " + std::to_string(characters) +
+           " символов, а компилятор DSL принимает не больше 255";
+}
+
+std::string DirectiveValueEmpty(std::string_view keyword) {
+    return "не указан параметр для директивы " + std::string(keyword);
+}
+
+std::string DirectiveValueUnquoted(std::string_view keyword) {
+    return "параметр для директивы " + std::string(keyword) + " должен быть заключён в кавычки";
+}
+
+std::string DirectiveEmpty() {
+    return "пустая строка препроцессора: «#» без директивы";
+}
+
+std::string DirectiveMalformed(std::string_view keyword) {
+    return "неверный формат строки директивы " + std::string(keyword) +
+           ": за ней пишется значение в кавычках, и ничего после него";
+}
+
+std::string DirectiveRepeated(std::string_view keyword, std::string_view kept) {
+    return "повторное определение " + std::string(keyword) +
+           ": новое значение пропущено, остаётся прежнее \"" + std::string(kept) + "\"";
+}
+
 }  // namespace tolvek::dsltext

@@ -58,8 +58,6 @@ class FormatSource : public EntrySource {
     // entry's word is word_, named in `namedIn` at byte `namedAt` or on line `line`.
     bool TooLongToStore(std::uint64_t size, const std::string& namedIn, std::int64_t namedAt,
                         long long line = 0);
-    // Whether this reading is one after the first, whose notices are not kept.
-    bool Reopening() const { return reopening_; }
     SourceFailure::Step OpenStep() const {
         return reopening_ ? SourceFailure::Step::Reopen : SourceFailure::Step::Open;
     }

@@ -56,6 +56,62 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-unknown-language";
         case NoticeKind::DslUnknownDirective:
             return "dsl-unknown-directive";
+        case NoticeKind::DslOptionalNotClosed:
+            return "dsl-optional-not-closed";
+        case NoticeKind::DslUnsortedNotClosed:
+            return "dsl-unsorted-not-closed";
+        case NoticeKind::DslOptionalNotOpened:
+            return "dsl-optional-not-opened";
+        case NoticeKind::DslUnsortedNotOpened:
+            return "dsl-unsorted-not-opened";
+        case NoticeKind::DslOptionalReopened:
+            return "dsl-optional-reopened";
+        case NoticeKind::DslUnsortedReopened:
+            return "dsl-unsorted-reopened";
+        case NoticeKind::DslOnlyOptional:
+            return "dsl-only-optional";
+        case NoticeKind::DslEmptyUnsorted:
+            return "dsl-empty-unsorted";
+        case NoticeKind::DslHeadwordTooLong:
+            return "dsl-headword-too-long";
+        case NoticeKind::DslHeadwordRepeatedInCard:
+            return "dsl-headword-repeated-in-card";
+        case NoticeKind::DslHeadwordRepeated:
+            return "dsl-headword-repeated";
+        case NoticeKind::DslBackslashAtLineEnd:
+            return "dsl-backslash-at-line-end";
+        case NoticeKind::DslCommentNotOpened:
+            return "dsl-comment-not-opened";
+        case NoticeKind::DslWordTooLong:
+            return "dsl-word-too-long";
+        case NoticeKind::DslHashInLine:
+            return "dsl-hash-in-line";
+        case NoticeKind::DslDirectiveNotAtStart:
+            return "dsl-directive-not-at-start";
+        case NoticeKind::DslAtMisplaced:
+            return "dsl-at-misplaced";
+        case NoticeKind::DslSubcardEmpty:
+            return "dsl-subcard-empty";
+        case NoticeKind::DslSubcardNotClosed:
+            return "dsl-subcard-not-closed";
+        case NoticeKind::DslSubheadingEmpty:
+            return "dsl-subheading-empty";
+        case NoticeKind::DslTildeWithoutHeadword:
+            return "dsl-tilde-without-headword";
+        case NoticeKind::DslDirectiveMissing:
+            return "dsl-directive-missing";
+        case NoticeKind::DslNameTooLong:
+            return "dsl-name-too-long";
+        case NoticeKind::DslDirectiveValueEmpty:
+            return "dsl-directive-value-empty";
+        case NoticeKind::DslDirectiveValueUnquoted:
+            return "dsl-directive-value-unquoted";
+        case NoticeKind::DslDirectiveEmpty:
+            return "dsl-directive-empty";
+        case NoticeKind::DslDirectiveMalformed:
+            return "dsl-directive-malformed";
+        case NoticeKind::DslDirectiveRepeated:
+            return "dsl-directive-repeated";
         case NoticeKind::BadBytes:
             return "bad-bytes";
         case NoticeKind::DslSuspendedReference:

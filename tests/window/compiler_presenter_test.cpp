@@ -319,10 +319,12 @@ TEST_F(CompilerPresenterTest, FailedRunShowsItsErrorAndGivesTheButtonBack) {
 }
 
 // A dictionary of another format: what its reading finds reaches the window as the log's framed
-// warnings, at most ten of a kind and then how many more; a source that gives no entry at all
-// ends with the error that says why, and no file.
+// findings (here errors, as the format's compiler has them), at most ten of a kind and then how
+// many more; a source that gives no entry at all ends with the error that says why, and no file.
 TEST_F(CompilerPresenterTest, AFormatsFindingsAreFramedEntries) {
-    std::string dsl = "#NAME \"x\"\n\n";
+    std::string dsl =
+        "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+        "\n";
     for (int i = 0; i < 12; ++i)
         dsl += "\tstray " + std::to_string(i) + "\n\n";
     dsl += "cat\n\tкот\n";
@@ -332,19 +334,19 @@ TEST_F(CompilerPresenterTest, AFormatsFindingsAreFramedEntries) {
     presenter.CompileClicked();
     ASSERT_TRUE(view_.RunDrains(presenter, kRunTimeoutMs));
     const std::string rule(47, '-');
-    const std::string framed =
-        "\r\n" + rule + "\r\nВнимание: \"" + PathToUtf8(dir_ / "d.dsl") + "\", строка ";
+    const std::string framed = "\r\n" + rule + "\r\nОшибка в исходном словаре \"" +
+                               PathToUtf8(dir_ / "d.dsl") + "\", строка ";
     std::size_t entries = 0;
     for (std::size_t at = 0; (at = view_.log.find(framed, at)) != std::string::npos; ++at)
         ++entries;
     EXPECT_EQ(entries, 11u) << view_.log;
     EXPECT_NE(view_.log.find(framed +
-                             "3: строка с отступом «stray 0» не следует ни за каким "
+                             "5: строка с отступом «stray 0» не следует ни за каким "
                              "заголовком: карточка без заголовка.\r\n" +
                              rule + "\r\n"),
               std::string::npos)
         << view_.log;
-    EXPECT_NE(view_.log.find(framed + "23: ещё строк с отступом, которые не следуют ни за каким "
+    EXPECT_NE(view_.log.find(framed + "25: ещё строк с отступом, которые не следуют ни за каким "
                                       "заголовком: 2, начиная с этого места."),
               std::string::npos)
         << view_.log;

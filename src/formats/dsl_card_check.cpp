@@ -1,0 +1,202 @@
+#include "formats/dsl_card_check.h"
+
+#include <cstring>
+
+namespace tolvek {
+namespace {
+
+using Kind = DslProblem::Kind;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsLead(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The bytes of a blank that ends a word at `i`, besides space and tab: the no-break and the
+// typographic spaces part words as well (counting them in would call words long that are not).
+std::size_t WideBlankAt(std::string_view line, std::size_t i) {
+    const auto byte = [&](std::size_t k) {
+        return k < line.size() ? static_cast<unsigned char>(line[k]) : 0u;
+    };
+    if (byte(i) == 0xC2 && byte(i + 1) == 0xA0) return 2;
+    if (byte(i) == 0xE2 && byte(i + 1) == 0x80 && byte(i + 2) >= 0x80 && byte(i + 2) <= 0x8B)
+        return 3;
+    if (byte(i) == 0xE3 && byte(i + 1) == 0x80 && byte(i + 2) == 0x80) return 3;
+    return 0;
+}
+
+void Add(std::vector<DslLineMistake>& found, Kind kind, std::size_t at, std::size_t begin = 0,
+         std::size_t end = 0, std::size_t characters = 0) {
+    found.push_back({kind, at, begin, end, characters});
+}
+
+// Where the tag opened by "[" at `i` ends (after its "]"), and whether its text is a media
+// file's or an address's name rather than words: such a zone is skipped to its closing tag.
+std::size_t PastTag(std::string_view line, std::size_t i) {
+    const std::size_t close = line.find(']', i);
+    if (close == std::string_view::npos) return line.size();
+    const std::string_view name = line.substr(i + 1, close - i - 1);
+    for (const std::string_view zone : {"s", "url", "video"}) {
+        if (name != zone) continue;
+        const std::string closing = "[/" + std::string(zone) + "]";
+        const std::size_t end = line.find(closing, close);
+        return end == std::string_view::npos ? line.size() : end + closing.size();
+    }
+    return close + 1;
+}
+
+}  // namespace
+
+std::size_t Utf8Characters(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text)
+        n += IsLead(c) ? 1 : 0;
+    return n;
+}
+
+void FindDslHeadwordMistakes(std::string_view line, std::size_t from,
+                             std::vector<DslLineMistake>& found) {
+    bool unsorted = false, optional = false;
+    std::size_t unsortedAt = 0, optionalAt = 0;
+    bool plainText = false, optionalText = false;
+    std::size_t characters = 0;
+    bool lastBlank = false;
+    for (std::size_t i = from; i < line.size(); ++i) {
+        const char c = line[i];
+        const bool blank = IsBlank(c);
+        if (IsLead(c) && !(blank && lastBlank)) ++characters;
+        lastBlank = blank;
+        if (c == '\\') {
+            if (i + 1 == line.size()) {
+                Add(found, Kind::BackslashAtLineEnd, i);
+                break;
+            }
+            if (!unsorted) (optional ? optionalText : plainText) = true;
+            ++i;
+            if (IsLead(line[i])) ++characters;
+            continue;
+        }
+        // A "#" that starts the line is a directive, which the reader tells of.
+        if (c == '#' && i > 0) Add(found, Kind::HashInLine, i);
+        if (c == '@') Add(found, Kind::AtMisplaced, i);
+        if (unsorted) {
+            if (c == '{') {
+                Add(found, Kind::UnsortedReopened, i);
+            } else if (c == '}') {
+                unsorted = false;
+                if (i == unsortedAt + 1) Add(found, Kind::EmptyUnsorted, unsortedAt);
+            }
+            continue;
+        }
+        switch (c) {
+            case '{':
+                unsorted = true;
+                unsortedAt = i;
+                break;
+            case '}':
+                if (i + 1 < line.size() && line[i + 1] == '}') {
+                    Add(found, Kind::CommentNotOpened, i);
+                    ++i;
+                } else {
+                    Add(found, Kind::UnsortedNotOpened, i);
+                }
+                break;
+            case '(':
+                if (optional) {
+                    Add(found, Kind::OptionalReopened, i);
+                } else {
+                    optional = true;
+                    optionalAt = i;
+                }
+                break;
+            case ')':
+                if (optional)
+                    optional = false;
+                else
+                    Add(found, Kind::OptionalNotOpened, i);
+                break;
+            default:
+                if (!blank) (optional ? optionalText : plainText) = true;
+                break;
+        }
+    }
+    if (unsorted) Add(found, Kind::UnsortedNotClosed, unsortedAt);
+    if (optional) Add(found, Kind::OptionalNotClosed, optionalAt);
+    if (optionalText && !plainText) Add(found, Kind::OnlyOptional, from);
+    if (characters > kLongestDslHeadword)
+        Add(found, Kind::HeadwordTooLong, from, from, line.size(), characters);
+}
+
+void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpty,
+                         std::vector<DslLineMistake>& found) {
+    const std::string_view text = line.substr(from);
+    // Most lines hold none of what is looked for: each is searched for at once.
+    if (text.size() <= kLongestDslWord && text.find('#') == std::string_view::npos &&
+        text.find('@') == std::string_view::npos && text.find('\\') == std::string_view::npos &&
+        text.find('}') == std::string_view::npos &&
+        (!tildeEmpty || text.find('~') == std::string_view::npos))
+        return;
+    bool hash = false, at = false, tilde = false, comment = false, longWord = false;
+    std::size_t wordStart = from, word = 0;
+    const auto endWord = [&](std::size_t i) {
+        if (word > kLongestDslWord && !longWord) {
+            longWord = true;
+            Add(found, Kind::WordTooLong, wordStart, wordStart, i, word);
+        }
+        word = 0;
+    };
+    for (std::size_t i = from; i < line.size();) {
+        const char c = line[i];
+        if (IsBlank(c)) {
+            endWord(i);
+            ++i;
+            continue;
+        }
+        if (const std::size_t wide = WideBlankAt(line, i)) {
+            endWord(i);
+            i += wide;
+            continue;
+        }
+        if (word == 0) wordStart = i;
+        if (c == '\\') {
+            if (i + 1 == line.size()) {
+                Add(found, Kind::BackslashAtLineEnd, i);
+                break;
+            }
+            ++word;
+            i += 2;
+            while (i < line.size() && !IsLead(line[i]))
+                ++i;
+            continue;
+        }
+        if (c == '[') {
+            i = PastTag(line, i);
+            continue;
+        }
+        if ((c == '<' || c == '>') && i + 1 < line.size() && line[i + 1] == c) {
+            i += 2;
+            continue;
+        }
+        if (c == '#' && !hash) {
+            hash = true;
+            Add(found, Kind::HashInLine, i);
+        } else if (c == '@' && !at) {
+            at = true;
+            Add(found, Kind::AtMisplaced, i);
+        } else if (c == '~' && tildeEmpty && !tilde) {
+            tilde = true;
+            Add(found, Kind::TildeWithoutHeadword, i);
+        } else if (c == '}' && i + 1 < line.size() && line[i + 1] == '}' && !comment) {
+            comment = true;
+            Add(found, Kind::CommentNotOpened, i);
+        }
+        if (IsLead(c)) ++word;
+        ++i;
+    }
+    endWord(line.size());
+}
+
+}  // namespace tolvek
