@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_pieces.h"
+#include "dsl_memory_lines.h"
 #include "formats/dsl_card_reader.h"
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
@@ -167,20 +168,7 @@ TEST(DslHeadword, OptionalAndUnsortedParts) {
     EXPECT_EQ(ReadDslHeadword("(a)(b)(c)(d)(e)(f)(g)x", {}).words.size(), 64u);
 }
 
-// Lines from memory.
-class Lines : public DslLineSource {
-  public:
-    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool NextLine(std::string& line) override {
-        if (next_ >= lines_.size()) return false;
-        line = lines_[next_++];
-        return true;
-    }
-
-  private:
-    std::vector<std::string> lines_;
-    std::size_t next_ = 0;
-};
+using Lines = test::DslMemoryLines;
 
 // Each entry as "word@line: definition", each problem as "!line: text".
 std::vector<std::string> Read(std::vector<std::string> lines, DslHeaders* headers = nullptr,

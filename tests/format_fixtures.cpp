@@ -114,6 +114,30 @@ std::filesystem::path WriteStarDict(const std::filesystem::path& folder, std::st
     return base.string() + ".ifo";
 }
 
+void WriteStarDictStorage(const std::filesystem::path& folder, const StarDictStorageFiles& files) {
+    std::string ridx, rdic;
+    for (const auto& [name, bytes] : files.files) {
+        ridx.append(name).push_back('\0');
+        PutBe(ridx, rdic.size(), files.offsets64 ? 8 : 4);
+        PutBe(ridx, bytes.size(), 4);
+        rdic.append(bytes);
+    }
+    std::string rifo = files.rifo;
+    if (rifo.empty()) {
+        rifo = "StarDict's storage ifo file\nversion=3.0.0\nfilecount=" +
+               std::to_string(files.files.size()) +
+               "\nridxfilesize=" + std::to_string(ridx.size()) + "\n";
+        if (files.offsets64) rifo += "idxoffsetbits=64\n";
+    }
+    WriteFile(folder / "res.rifo", rifo);
+    WriteFile(folder / (files.ridxGz ? "res.ridx.gz" : "res.ridx"),
+              files.ridxGz ? Gzip(ridx) : ridx);
+    if (files.rdicDz)
+        WriteFile(folder / "res.rdic.dz", Dictzip(rdic, 16));
+    else
+        WriteFile(folder / "res.rdic", rdic);
+}
+
 std::string DictdBase64(std::uint64_t value) {
     static const char kDigits[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

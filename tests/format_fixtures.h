@@ -39,6 +39,18 @@ struct StarDictFiles {
 std::filesystem::path WriteStarDict(const std::filesystem::path& folder, std::string_view name,
                                     const StarDictFiles& files);
 
+// A StarDict resource storage: the files by name, in the index's order as given.
+struct StarDictStorageFiles {
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+    std::string rifo;  // the .rifo's text; empty for the one the files make
+    bool offsets64 = false;
+    bool ridxGz = false;
+    bool rdicDz = false;
+};
+
+// Writes res.rifo, res.ridx (res.ridx.gz) and res.rdic (res.rdic.dz) into `folder`.
+void WriteStarDictStorage(const std::filesystem::path& folder, const StarDictStorageFiles& files);
+
 // dictd's base 64 of a number.
 std::string DictdBase64(std::uint64_t value);
 

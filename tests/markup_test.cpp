@@ -132,6 +132,10 @@ TEST(PangoToHtml, TagsSpansAndEntities) {
         {"a blank after a reference", "&#10; x&amp; y", "<br>&nbsp;x&amp; y"},
         {"a '<' or '&' of the text between blanks", "a  <  & b", "a &nbsp;&lt; &nbsp;&amp; b"},
         {"Cyrillic", "<b>кот</b> — кошка", "<b>кот</b> — кошка"},
+        // Not Pango's, but StarDict's 'g' articles write it.
+        {"a picture is a media reference", "a<img src=\"p/a.png\"/> b", "a<5>p/a.png</5> b"},
+        {"a picture on the web is text", "<img src='http://x/a.png'>",
+         "&lt;img src='http://x/a.png'&gt;"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PangoToHtml(c.input), c.html) << c.name;

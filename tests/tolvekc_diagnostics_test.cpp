@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "format_fixtures.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -120,6 +121,63 @@ TEST(TolvekcDiagnostics, CheckFormsAndStatuses) {
                          "\"kind\":\"source-failure\",\"message\":\"Не удалось открыть"),
               0u)
         << r.out;
+}
+
+// The mistakes the format's compiler tells of headwords, cards and the header: each at its line
+// and column, an error where the compiler refuses (a bracket left open, a directive without its
+// value), a warning where it takes (a headword of an earlier card); the check fails.
+TEST(TolvekcDiagnostics, CheckTellsDslMistakesAtTheirColumns) {
+    TempDir dir;
+    WriteFile(dir / "m.dsl",
+              "#NAME \"\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "кот(ик\n\tcat\nпёс\n\tdog #1\nкот(ик)\n\tpuss\n");
+    ChildResult r = Tolvekc(dir, {"--check", "m.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "m.dsl:1:7: ошибка: не указан параметр для директивы #NAME.\n"
+              "m.dsl:4:4: ошибка: в заголовке «кот(ик» отсутствует символ закрытия альтернативной "
+              "части «)».\n"
+              "m.dsl:7:6: ошибка: знак «#» не в начале строки: директива препроцессора должна "
+              "начинаться с новой строки, а знак как текст пишется «\\#».\n"
+              "Формат: DSL.\nЗаписей: 5.\nОшибок: 3.\n")
+        << r.out;
+    WriteFile(dir / "r.dsl", kHead + "кот\n\tcat\nпёс\n\tdog\nкот\n\tpuss\n");
+    r = Tolvekc(dir, {"--check", "r.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "r.dsl:8:1: предупреждение: такой заголовок уже обработан (строка 4); компилятор "
+              "DSL пропустил бы эту карточку.\n"
+              "Формат: DSL.\nЗаписей: 3.\nПредупреждений: 1.\n")
+        << r.out;
+}
+
+// A StarDict dictionary's resources are looked for in its res folder and its resource storage:
+// --check -m tells each file found in neither, with both places, and the storage's own fault.
+TEST(TolvekcDiagnostics, CheckLooksInTheStarDictStorage) {
+    TempDir dir;
+    test::StarDictFiles files;
+    files.entries = {{"w", std::string("rimg:a.png\nsnd:b.wav\nimg:c.png\0", 31)}};
+    test::WriteStarDict(dir.path(), "d", files);
+    fs::create_directories(dir / "res");
+    WriteFile(dir / "res" / "a.png", "a");
+    test::StarDictStorageFiles storage;
+    storage.files = {{"b.wav", "bbbb"}};
+    test::WriteStarDictStorage(dir.path(), storage);
+    ChildResult r = Tolvekc(dir, {"--check", "-m", "d.ifo"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "d.ifo: предупреждение: файл не существует: res/c.png (искали \"" +
+                         (dir / "res" / "c.png").string() + "\", \"" +
+                         (dir / "res.rifo" / "c.png").string() +
+                         "\").\nФормат: StarDict.\nЗаписей: 1.\nПредупреждений: 1.\n");
+    // A storage cut short: said with the first name looked for in it.
+    fs::resize_file(dir / "res.ridx", 8);
+    r = Tolvekc(dir, {"--check", "-m", "d.ifo"});
+    EXPECT_NE(r.out.find("res/b.wav (искали \"" + (dir / "res" / "b.wav").string() + "\", \"" +
+                         (dir / "res.rifo" / "b.wav").string() + "\"); \"" +
+                         (dir / "res.ridx").string() + "\", байт 0: индекс хранилища обрывается"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Предупреждений: 2."), std::string::npos) << r.out;
 }
 
 // A compile tells the same findings: framed, or as lines with --diagnostics gnu; --strict

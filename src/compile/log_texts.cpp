@@ -545,6 +545,17 @@ std::string SourceProblemText(const SourceFailure& f) {
                    " байт, а он другой: файл обрезан или дописан";
         case P::SlobStoreBad:
             return "блок или запись не там, где их указывает оглавление";
+        // A StarDict resource storage's faults.
+        case P::StorageNotRifo:
+            return "это не файл res.rifo хранилища ресурсов StarDict: первая строка не "
+                   "\"StarDict's storage ifo file\"";
+        case P::StorageEntryCut:
+            return "индекс хранилища обрывается: у последней записи нет смещения и длины файла";
+        case P::StorageEntryPastEnd:
+            return "файл выходит за конец \"" + detail + "\" (его конец на байте " +
+                   std::to_string(f.value) + ", а в данных " + std::to_string(f.limit) + " байт)";
+        case P::StorageOutside:
+            return "ссылка на файл вне папки словаря: хранилище не читается";
         case P::BglRecordTooLarge:
             return "запись длиной " + detail +
                    " байт больше наибольшего значения, которое можно "
@@ -786,6 +797,16 @@ std::string SourceNoticeEntry(const SourceNotice& notice) {
     if (notice.severity == NoticeSeverity::Error)
         return Framed("Ошибка в исходном словаре " + SourceNoticeText(notice));
     return Framed("Внимание: " + SourceNoticeText(notice));
+}
+
+std::string MediaPlaceFault(const SourceFailure& failure) {
+    if (failure.problem != SourceFailure::Problem::None)
+        return Where(failure) + ": " + SourceProblemText(failure);
+    std::string text = "не удалось прочитать \"";
+    AppendOutside(failure.path, text);
+    text.append("\": ");
+    AppendOutside(failure.reason, text);
+    return text;
 }
 
 std::string SourceFailureEntry(const SourceFailure& failure) {

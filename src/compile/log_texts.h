@@ -186,6 +186,9 @@ std::string MediaStoredFrom(std::string_view mediaName, std::string_view place, 
 std::string MediaMissingFrom(std::string_view mediaName,
                              const std::vector<std::filesystem::path>& looked);
 std::string MediaOutside(std::string_view mediaName);
+// What is wrong with a place of media (a resource storage that does not open, its entry past
+// its data), told after the places a missing file was looked for in.
+std::string MediaPlaceFault(const SourceFailure& failure);
 
 // How many warnings a compile had, the media files not found counted among them:
 // "предупреждений: 3", or "предупреждений: 3 (из них ненайденных файлов мультимедиа: 1)".

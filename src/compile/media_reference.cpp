@@ -42,8 +42,12 @@ std::string FormatMediaWarning(const MediaLocator::Found& found, std::string_vie
     switch (found.where) {
         case MediaLocator::Found::Where::Outside:
             return logtext::MediaOutside(mediaName);
-        case MediaLocator::Found::Where::Nowhere:
-            return logtext::MediaMissingFrom(mediaName, found.looked);
+        case MediaLocator::Found::Where::Nowhere: {
+            std::string text = logtext::MediaMissingFrom(mediaName, found.looked);
+            for (const SourceFailure& fault : found.faults)
+                text.append("; ").append(logtext::MediaPlaceFault(fault));
+            return text;
+        }
         case MediaLocator::Found::Where::Folder:
         case MediaLocator::Found::Where::Archive:
             break;

@@ -109,4 +109,21 @@ ArticleFile::Result ArticleFile::Read(std::uint64_t offset, std::uint32_t size,
     return result;
 }
 
+bool OpenForArticles(ArticleFile& file, const std::string& utf8Path, SourceFailure::Step step,
+                     SourceFailure& failure) {
+    std::string reason;
+    if (!file.Open(utf8Path, reason)) return SystemFailed(failure, step, utf8Path, reason);
+    if (!file.NotDictzip()) return true;
+    failure = {};
+    failure.step = step;
+    failure.problem = SourceFailure::Problem::NotDictzip;
+    failure.path = utf8Path;
+    if (file.CutShort()) {
+        failure.problem = SourceFailure::Problem::DictzipCutShort;
+        failure.offset = static_cast<std::int64_t>(file.CutAt());
+        failure.value = static_cast<long long>(file.ListedEnd());
+    }
+    return false;
+}
+
 }  // namespace tolvek

@@ -6,6 +6,7 @@
 
 #include "formats/chunk_cache.h"
 #include "formats/dictzip_chunks.h"
+#include "formats/source_failure.h"
 #include "platform/read_only_file.h"
 
 namespace tolvek {
@@ -77,5 +78,10 @@ class ArticleFile {
     std::vector<bool> overlongSeen_;     // per chunk
     std::vector<std::size_t> overlong_;  // not taken yet
 };
+
+// Opens `file` at `utf8Path` for its articles: false with `failure` (at `step`) when it does not
+// open, or when it is a gzip file whose chunks cannot be read by their offsets.
+bool OpenForArticles(ArticleFile& file, const std::string& utf8Path, SourceFailure::Step step,
+                     SourceFailure& failure);
 
 }  // namespace tolvek

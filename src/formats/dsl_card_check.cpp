@@ -48,6 +48,29 @@ std::size_t PastTag(std::string_view line, std::size_t i) {
     return close + 1;
 }
 
+// Whether `text` holds a byte of `set`: most lines hold none of what is looked for, and one
+// look at each byte tells.
+class ByteSet {
+  public:
+    explicit constexpr ByteSet(std::string_view bytes) {
+        for (const char c : bytes)
+            in_[static_cast<unsigned char>(c)] = true;
+    }
+    bool AnyIn(std::string_view text) const {
+        bool any = false;
+        for (const char c : text)
+            any |= in_[static_cast<unsigned char>(c)];
+        return any;
+    }
+
+  private:
+    bool in_[256] = {};
+};
+
+constexpr ByteSet kHeadwordMarks("\\{}()#@");
+constexpr ByteSet kBodyMarks("\\#@}");
+constexpr ByteSet kBodyMarksAndTilde("\\#@}~");
+
 }  // namespace
 
 std::size_t Utf8Characters(std::string_view text) {
@@ -59,6 +82,8 @@ std::size_t Utf8Characters(std::string_view text) {
 
 void FindDslHeadwordMistakes(std::string_view line, std::size_t from,
                              std::vector<DslLineMistake>& found) {
+    if (line.size() - from <= kLongestDslHeadword && !kHeadwordMarks.AnyIn(line.substr(from)))
+        return;
     bool unsorted = false, optional = false;
     std::size_t unsortedAt = 0, optionalAt = 0;
     bool plainText = false, optionalText = false;
@@ -133,11 +158,8 @@ void FindDslHeadwordMistakes(std::string_view line, std::size_t from,
 void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpty,
                          std::vector<DslLineMistake>& found) {
     const std::string_view text = line.substr(from);
-    // Most lines hold none of what is looked for: each is searched for at once.
-    if (text.size() <= kLongestDslWord && text.find('#') == std::string_view::npos &&
-        text.find('@') == std::string_view::npos && text.find('\\') == std::string_view::npos &&
-        text.find('}') == std::string_view::npos &&
-        (!tildeEmpty || text.find('~') == std::string_view::npos))
+    if (text.size() <= kLongestDslWord &&
+        !(tildeEmpty ? kBodyMarksAndTilde : kBodyMarks).AnyIn(text))
         return;
     bool hash = false, at = false, tilde = false, comment = false, longWord = false;
     std::size_t wordStart = from, word = 0;

@@ -10,7 +10,6 @@
 #include "formats/dsl_markup.h"
 #include "formats/dsl_references.h"
 #include "formats/dsl_texts.h"
-#include "formats/key_hash.h"
 #include "formats/text_decoder.h"
 
 namespace tolvek {
@@ -350,10 +349,10 @@ void DslCardReader::AddBadPlaces(std::string_view raw, long long number, std::si
 }
 
 void DslCardReader::NoteUnreadHeadword(const Line& line, std::string_view tilde) {
-    if (!links_ || !headwordSetWanted_) return;
+    if (!links_ || !checksWanted_) return;
     const DslHeadword headword = ReadDslHeadword(line.text, tilde);
     for (const auto& word : headword.words)
-        headwordSet_.AddHashed(KeyHash(word), line.ordinal, false);
+        headwordSet_.AddHashed(DslHeadwordSet::Hash(word), line.ordinal, false);
     if (!headword.parts.empty()) links_->AddParts(headword.parts);
 }
 
@@ -376,7 +375,7 @@ void DslCardReader::AddReferences(const Line& line, std::string_view tilde) {
 
 bool DslCardReader::TellMissing() {
     // The set is finished with the reading (FinishReading).
-    if (!headwordSetWanted_) return false;
+    if (!checksWanted_) return false;
     DslLinkCheck::Missing missing;
     if (!links_->NextMissing(headwordSet_, missing)) return false;
     if (missingTold_ == kMissingTold) {
@@ -462,6 +461,7 @@ void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
 }
 
 void DslCardReader::CheckHeadwords() {
+    if (!checksWanted_) return;
     for (const Line& headword : headwords_) {
         FindDslHeadwordMistakes(headword.text, 0, mistakes_);
         AddMistakes(headword, 0);
@@ -559,18 +559,17 @@ void DslCardReader::ReadCard() {
 // The words of a card's headwords go to the set once each; a headword line that repeats an
 // earlier one of the card is told at once, one that repeats another card's when all are read.
 void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
-    struct Word {
-        std::uint64_t hash;
-        std::size_t line;  // index into headwords_
-        bool exact;
-    };
-    std::vector<Word> words;
+    if (!checksWanted_) return;
+    std::vector<CardWord>& words = cardWords_;
+    words.clear();
     for (std::size_t i = 0; i < headwords.size(); ++i)
         for (const auto& word : headwords[i].words)
-            words.push_back({KeyHash(word), i, !headwords[i].showsMore});
-    std::stable_sort(words.begin(), words.end(),
-                     [](const Word& a, const Word& b) { return a.hash < b.hash; });
-    std::vector<std::size_t> repeated;
+            words.push_back({DslHeadwordSet::Hash(word), i, !headwords[i].showsMore});
+    std::sort(words.begin(), words.end(), [](const CardWord& a, const CardWord& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+    });
+    std::vector<std::size_t>& repeated = cardRepeats_;
+    repeated.clear();
     for (std::size_t i = 0; i < words.size();) {
         std::size_t end = i + 1;
         while (end < words.size() && words[end].hash == words[i].hash)
@@ -583,11 +582,11 @@ void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
             else
                 repeated.push_back(words[k].line);
         }
-        const Word& first = firstExact == end ? words[i] : words[firstExact];
-        if (headwordSetWanted_)
-            headwordSet_.AddHashed(first.hash, headwords_[first.line].ordinal, first.exact);
+        const CardWord& first = firstExact == end ? words[i] : words[firstExact];
+        headwordSet_.AddHashed(first.hash, headwords_[first.line].ordinal, first.exact);
         i = end;
     }
+    if (repeated.empty()) return;
     std::sort(repeated.begin(), repeated.end());
     repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
     for (const std::size_t line : repeated)
@@ -608,7 +607,7 @@ void DslCardReader::FinishReading() {
                 AddProblem(DslProblem::Kind::DirectiveMissing, 0, 0,
                            dsltext::DirectiveMissing(keyword), 0);
     }
-    if (!headwordSetWanted_) return;
+    if (!checksWanted_) return;
     headwordSet_.Finish();
     // An ordinal's file and line: the stretch it falls in counts on from its first.
     const auto place = [this](std::uint32_t ordinal) {
@@ -678,9 +677,11 @@ void DslCardReader::BuildCard() {
                            ColumnOf(line, line.indent));
             inSubentry = !rest.empty();
             if (inSubentry) {
-                FindDslHeadwordMistakes(std::string_view(line.text).substr(0, from + rest.size()),
-                                        from, mistakes_);
-                AddMistakes(line, from);
+                if (checksWanted_) {
+                    FindDslHeadwordMistakes(
+                        std::string_view(line.text).substr(0, from + rest.size()), from, mistakes_);
+                    AddMistakes(line, from);
+                }
                 Subentry subentry;
                 subentry.headword.text = rest;
                 subentry.headword.number = line.number;
@@ -692,8 +693,10 @@ void DslCardReader::BuildCard() {
             continue;
         }
         if (links_) AddReferences(line, tilde);
-        FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
-        if (!mistakes_.empty()) AddMistakes(line, 0);
+        if (checksWanted_) {
+            FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
+            if (!mistakes_.empty()) AddMistakes(line, 0);
+        }
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -711,8 +714,8 @@ void DslCardReader::BuildCard() {
                    dsltext::SubcardNotClosed(subentries.back().headword.text));
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());
-    std::vector<DslHeadword> headwords;
-    headwords.reserve(headwords_.size());
+    std::vector<DslHeadword>& headwords = cardHeadwords_;
+    headwords.clear();
     for (std::size_t i = 0; i < headwords_.size(); ++i)
         headwords.push_back(
             ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
@@ -731,9 +734,10 @@ void DslCardReader::BuildCard() {
         if (links_ && !headword.parts.empty()) links_->AddParts(headword.parts);
         // A link may lead to a subentry; its headword repeating another is not the compiler's
         // concern that the reference tells of.
-        if (headwordSetWanted_)
+        if (checksWanted_)
             for (const auto& word : headword.words)
-                headwordSet_.AddHashed(KeyHash(word), subentry.headword.ordinal, false);
+                headwordSet_.AddHashed(DslHeadwordSet::Hash(word), subentry.headword.ordinal,
+                                       false);
         AddEntries(subentry.headword, headword,
                    std::make_shared<std::string>(
                        bodiesWanted_ ? DslBodyToHtml(subentry.lines, tilde, abbreviations_)

@@ -124,11 +124,12 @@ class DslCardReader {
     // Whether the header must name the dictionary and its languages, as a dictionary's does
     // (an abbreviations file's is not checked).
     void SetHeadersRequired(bool required) { headersRequired_ = required; }
-    // Whether the headwords are gathered to be checked as a whole at the end (a headword of two
-    // cards): once a reading has told them, a later one need not.
-    void SetHeadwordSetWanted(bool wanted) { headwordSetWanted_ = wanted; }
-    // Whether the references of the cards are checked, against that set: they are told after
-    // the last card.
+    // Whether every headword and body line is checked for the mistakes the format's compiler
+    // tells, and the headwords gathered to be checked as a whole at the end (a headword of two
+    // cards): once a reading has told them, a later one need not spend the time.
+    void SetChecksWanted(bool wanted) { checksWanted_ = wanted; }
+    // Whether the references of the cards are checked, against the headwords' set: they are
+    // told after the last card.
     void SetLinksChecked(bool checked);
 
     enum class Step { Entry, Problem, End };
@@ -223,11 +224,20 @@ class DslCardReader {
     bool headersRequired_ = false;
     bool headerSeen_[kHeaders] = {};
     bool headerGiven_[kHeaders] = {};
-    bool headwordSetWanted_ = true;
+    bool checksWanted_ = true;
     DslHeadwordSet headwordSet_;
     std::uint32_t ordinal_ = 0;
     std::vector<Stretch> stretches_;
     std::vector<DslLineMistake> mistakes_;  // of the line being checked
+    // The card's words, kept from card to card so that their room is made once.
+    struct CardWord {
+        std::uint64_t hash;
+        std::size_t line;  // index into headwords_
+        bool exact;
+    };
+    std::vector<DslHeadword> cardHeadwords_;
+    std::vector<CardWord> cardWords_;
+    std::vector<std::size_t> cardRepeats_;
     std::unique_ptr<DslLinkCheck> links_;
     long long missingTold_ = 0;
     std::vector<std::size_t> badPlaces_;

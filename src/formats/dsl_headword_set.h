@@ -16,12 +16,14 @@ class DslHeadwordSet {
     // ordinal in its reading); `exact` says the word is its headword line as written, without
     // optional or unsorted parts: only such repeats does the format's compiler refuse.
     void Add(std::string_view word, std::uint32_t where, bool exact);
-    // The same of a word whose KeyHash the caller has.
+    // The same of a word whose Hash the caller has.
     void AddHashed(std::uint64_t hash, std::uint32_t where, bool exact);
+    // The hash a word is held by.
+    static std::uint64_t Hash(std::string_view word);
     // Sorts what was added; Contains and Repeats answer after it, Add no longer.
     void Finish();
     bool Contains(std::string_view word) const;
-    std::size_t Size() const { return sorted_.size(); }
+    std::size_t Size() const;
 
     struct Repeat {
         std::uint32_t first;  // where the word was met first
@@ -40,10 +42,11 @@ class DslHeadwordSet {
         std::uint32_t low = 0;
         std::uint32_t where = 0;
     };
-    static constexpr std::size_t kChunk = 1 << 16;
-    // Pieces while filling, so that growing never holds the whole twice.
-    std::vector<std::vector<Record>> chunks_;
-    std::vector<Record> sorted_;
+    static std::uint64_t KeyOf(const Record& record);
+    // Pieces, each twice its forerunner's room and made once: the records are never copied,
+    // so that no moment holds them twice; each piece is sorted on its own.
+    static constexpr std::size_t kFirstPiece = 1 << 16;
+    std::vector<std::vector<Record>> pieces_;
 };
 
 }  // namespace tolvek

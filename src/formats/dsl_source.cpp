@@ -56,7 +56,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     reader_->SetHeadersRequired(true);
     // The first reading's findings are the ones kept.
     const bool first = readings_++ == 0;
-    reader_->SetHeadwordSetWanted(first);
+    reader_->SetChecksWanted(first);
     reader_->SetLinksChecked(first);
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     properties_.fullName = reader_->ReadHeaders().name;

@@ -83,22 +83,14 @@ bool FormatSource::Fail(SourceFailure::Step step, const std::string& path, std::
 }
 
 bool FormatSource::OpenArticleFile(ArticleFile& file, const std::string& utf8Path) {
-    std::string reason;
-    if (!file.Open(utf8Path, reason)) return Fail(OpenStep(), utf8Path, std::move(reason));
+    SourceFailure failure;
+    const bool opened = OpenForArticles(file, utf8Path, OpenStep(), failure);
+    // A file that opened is followed even when its articles cannot be read by their offsets.
+    if (!opened && failure.problem == SourceFailure::Problem::None) return Fail(std::move(failure));
     Track(utf8Path, file.Identity());
     articles_ = &file;
     articlesPath_ = utf8Path;
-    if (!file.NotDictzip()) return true;
-    SourceFailure failure;
-    failure.step = OpenStep();
-    failure.problem = SourceFailure::Problem::NotDictzip;
-    failure.path = utf8Path;
-    if (file.CutShort()) {
-        failure.problem = SourceFailure::Problem::DictzipCutShort;
-        failure.offset = static_cast<std::int64_t>(file.CutAt());
-        failure.value = static_cast<long long>(file.ListedEnd());
-    }
-    return Fail(std::move(failure));
+    return opened || Fail(std::move(failure));
 }
 
 bool FormatSource::TooLongToStore(std::uint64_t size, const std::string& namedIn,

@@ -77,13 +77,12 @@ bool OnTheWeb(std::string_view name) {
            StartsWithNoCase(name, "javascript:") || StartsWithNoCase(name, "file:");
 }
 
-// A name that a reference can carry: one a file can have, not on the web.
-bool Referable(std::string_view name) {
-    std::string unused;
-    return !OnTheWeb(name) && AppendMediaReference(name, unused);
-}
-
 }  // namespace
+
+bool NamesMediaFile(std::string_view source) {
+    std::string unused;
+    return !OnTheWeb(source) && AppendMediaReference(source, unused);
+}
 
 std::string MdictResourceKey(std::string_view name) {
     std::string key = "\\";
@@ -111,11 +110,11 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_vi
         const std::string_view tag = html.substr(open, close + 1 - open);
         const std::string name = TagName(tag);
         std::string_view value;
-        if (name == "img" && Attribute(tag, "src", value) && Referable(value)) {
+        if (name == "img" && Attribute(tag, "src", value) && NamesMediaFile(value)) {
             out.append(html, at, open - at);
             reference(value);
         } else if (name == "a" && sound.empty() && Attribute(tag, "href", value) &&
-                   StartsWithNoCase(value, "sound://") && Referable(value.substr(8))) {
+                   StartsWithNoCase(value, "sound://") && NamesMediaFile(value.substr(8))) {
             out.append(html, at, open - at);
             sound = value.substr(8);
         } else if (name == "/a" && !sound.empty()) {

@@ -14,6 +14,10 @@ namespace tolvek {
 // res folder ("res/").
 void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_view folder = {});
 
+// Whether a picture's source names a file of the dictionary that a media reference can carry:
+// not one on the web (http:, https:, data:, …), and one the reference reads back.
+bool NamesMediaFile(std::string_view source);
+
 // The name a resource has in an .mdd's keys, from the name an article uses or an .mdd key:
 // "\" for every "/", one "\" before it, ASCII letters in lower case (MDict looks resources up
 // without regard to case).

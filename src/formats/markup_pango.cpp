@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "formats/html_media.h"
 #include "formats/html_writer.h"
 #include "formats/markup_entities.h"
 #include "formats/markup_plain.h"
@@ -173,7 +174,7 @@ void SpanLook(const MarkupTag& tag, std::string& font, HtmlLook& look) {
 
 }  // namespace
 
-void AppendPangoAsHtml(std::string_view markup, std::string& out) {
+void AppendPangoAsHtml(std::string_view markup, std::string& out, std::string_view mediaFolder) {
     const std::size_t start = out.size();
     out.reserve(start + markup.size() + markup.size() / 8);
     HtmlWriter writer(out);
@@ -213,6 +214,14 @@ void AppendPangoAsHtml(std::string_view markup, std::string& out) {
             continue;
         }
         length = ReadMarkupTag(markup, i, tag);
+        const std::string* source =
+            length == 0 || tag.closing || tag.name != "img" ? nullptr : tag.Attribute("src");
+        if (source != nullptr && NamesMediaFile(*source)) {
+            AppendMediaReference(std::string(mediaFolder) + *source, out);
+            i += length;
+            textBegins();
+            continue;
+        }
         const PangoTagRow* const row = length == 0 ? nullptr : TagRowNamed(kPangoTags, tag.name);
         const bool known =
             row != nullptr || (length != 0 && (tag.name == "span" || tag.name == "markup"));

@@ -11,9 +11,11 @@ namespace tolvek {
 // resolved; line ends as "<br>". Text is never dropped: a '<' or '&' that starts no markup is
 // shown as written, and the tags are balanced as html_writer.h balances every format's (a close
 // tag that closes nothing open is dropped, crossed tags are closed and opened again, tags left
-// open at the end are closed), whatever the input. Appended to `out`, as the start
-// of a line of its own.
-void AppendPangoAsHtml(std::string_view markup, std::string& out);
+// open at the end are closed), whatever the input. Pango has no pictures, but StarDict's 'g'
+// articles may write HTML's <img src="NAME">: it becomes the media reference of `mediaFolder`
+// + NAME. Appended to `out`, as the start of a line of its own.
+void AppendPangoAsHtml(std::string_view markup, std::string& out,
+                       std::string_view mediaFolder = {});
 
 inline std::string PangoToHtml(std::string_view markup) {
     std::string out;

@@ -6,6 +6,7 @@
 #include "formats/format_texts.h"
 #include "formats/mdict_resources.h"
 #include "formats/slob_file.h"
+#include "formats/stardict_storage.h"
 #include "formats/zip_archive.h"
 #include "platform/path_text.h"
 
@@ -14,7 +15,11 @@ namespace {
 
 class ZipMedia : public MediaArchive {
   public:
-    bool Open(const std::string& path, std::string& reason) { return zip_.Open(path, reason); }
+    bool Open(const std::string& path, SourceFailure& failure) {
+        std::string reason;
+        return zip_.Open(path, reason) ||
+               SystemFailed(failure, SourceFailure::Step::Open, path, reason);
+    }
     bool Find(std::string_view name, std::uint64_t& size) override {
         const ZipArchive::Member* member = zip_.Find(name);
         if (member == nullptr) return false;
@@ -37,14 +42,11 @@ std::string Reason(const SourceFailure& failure) {
 
 class MddMedia : public MediaArchive {
   public:
-    bool Open(const std::filesystem::path& mdd, std::string& reason) {
+    bool Open(const std::filesystem::path& mdd, SourceFailure& failure) {
         // The first .mdd brings the numbered ones beside it.
         std::string mdx = PathToUtf8(mdd);
         mdx.replace(mdx.size() - 4, 4, ".mdx");
-        SourceFailure failure;
-        if (resources_.Open(MdictResources::FilesBeside(mdx), failure)) return true;
-        reason = Reason(failure);
-        return false;
+        return resources_.Open(MdictResources::FilesBeside(mdx), failure);
     }
     bool Find(std::string_view name, std::uint64_t& size) override {
         MdictResources::Resource resource;
@@ -70,11 +72,8 @@ class MddMedia : public MediaArchive {
 
 class SlobMedia : public MediaArchive {
   public:
-    bool Open(const std::string& path, std::string& reason) {
-        SourceFailure failure;
-        if (file_.Open(path, failure) && file_.ListResources(failure)) return true;
-        reason = Reason(failure);
-        return false;
+    bool Open(const std::string& path, SourceFailure& failure) {
+        return file_.Open(path, failure) && file_.ListResources(failure);
     }
     bool Find(std::string_view name, std::uint64_t& size) override {
         SlobFile::Ref ref;
@@ -102,11 +101,8 @@ class SlobMedia : public MediaArchive {
 
 class BglMedia : public MediaArchive {
   public:
-    bool Open(const std::string& path, std::string& reason) {
-        SourceFailure failure;
-        if (resources_.Open(path, failure)) return true;
-        reason = Reason(failure);
-        return false;
+    bool Open(const std::string& path, SourceFailure& failure) {
+        return resources_.Open(path, failure);
     }
     bool Find(std::string_view name, std::uint64_t& size) override {
         const std::string* bytes = resources_.Find(name);
@@ -128,29 +124,66 @@ class BglMedia : public MediaArchive {
     BglResources resources_;
 };
 
+// The storage's bytes of an entry whose bytes lie in its data are read; one past the data's end
+// is not found, and Faulted says why.
+class StarDictResMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, SourceFailure& failure) {
+        return storage_.Open(path, failure);
+    }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        StarDictStorage::Entry entry;
+        SourceFailure unused;
+        if (!storage_.Find(name, entry) || !storage_.InData(entry, unused)) return false;
+        size = entry.size;
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        StarDictStorage::Entry entry;
+        SourceFailure failure;
+        if (storage_.Find(name, entry) && storage_.Read(entry, into, failure)) return true;
+        // zlib's words on a chunk that does not inflate, when the system has none.
+        reason = formattext::MediaArchiveUnreadable(failure.reason.empty() ? failure.detail
+                                                                           : failure.reason);
+        return false;
+    }
+    bool Faulted(std::string_view name, SourceFailure& fault) override {
+        StarDictStorage::Entry entry;
+        return storage_.Find(name, entry) && !storage_.InData(entry, fault);
+    }
+
+  private:
+    StarDictStorage storage_;
+};
+
 }  // namespace
 
-std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, std::string& reason) {
+std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, SourceFailure& failure) {
     const std::string path = PathToUtf8(place.path);
     switch (place.kind) {
         case ArchiveKind::Zip: {
             auto zip = std::make_unique<ZipMedia>();
-            if (zip->Open(path, reason)) return zip;
+            if (zip->Open(path, failure)) return zip;
             break;
         }
         case ArchiveKind::Mdd: {
             auto mdd = std::make_unique<MddMedia>();
-            if (mdd->Open(place.path, reason)) return mdd;
+            if (mdd->Open(place.path, failure)) return mdd;
             break;
         }
         case ArchiveKind::Slob: {
             auto slob = std::make_unique<SlobMedia>();
-            if (slob->Open(path, reason)) return slob;
+            if (slob->Open(path, failure)) return slob;
             break;
         }
         case ArchiveKind::Bgl: {
             auto bgl = std::make_unique<BglMedia>();
-            if (bgl->Open(path, reason)) return bgl;
+            if (bgl->Open(path, failure)) return bgl;
+            break;
+        }
+        case ArchiveKind::StarDictRes: {
+            auto storage = std::make_unique<StarDictResMedia>();
+            if (storage->Open(path, failure)) return storage;
             break;
         }
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "formats/companion_files.h"
 #include "formats/dsl_texts.h"
 #include "formats/mdict_resources.h"
+#include "formats/stardict_storage.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -47,16 +49,23 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
     places.folders.push_back(folder);
     if (format == SourceFormat::Dsl) {
         places.folders.push_back(DslCompanion(utf8Path, ".dsl.files"));
-        places.archives.push_back({DslCompanion(utf8Path, ".dsl.files.zip"), ArchiveKind::Zip});
+        places.archives.push_back({DslCompanion(utf8Path, ".dsl.files.zip"), ArchiveKind::Zip, {}});
     }
     if (format == SourceFormat::Mdx) {
         const std::vector<std::string> mdd = MdictResources::FilesBeside(utf8Path);
-        if (!mdd.empty()) places.archives.push_back({PathFromUtf8(mdd.front()), ArchiveKind::Mdd});
+        if (!mdd.empty())
+            places.archives.push_back({PathFromUtf8(mdd.front()), ArchiveKind::Mdd, {}});
     }
     if (format == SourceFormat::Slob)
-        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Slob});
+        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Slob, {}});
     if (format == SourceFormat::Bgl)
-        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Bgl});
+        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Bgl, {}});
+    if (format == SourceFormat::StarDict) {
+        // Its articles name their resources from its res folder: "res/pic.png".
+        const std::string rifo = FileBeside(PathToUtf8(folder / "res"), StarDictStorage::kFiles[0]);
+        if (!rifo.empty())
+            places.archives.push_back({PathFromUtf8(rifo), ArchiveKind::StarDictRes, "res/"});
+    }
     return places;
 }
 
@@ -79,7 +88,8 @@ bool MediaNameLeadsOut(std::string_view name) {
 MediaLocator::MediaLocator(MediaPlaces places)
     : places_(std::move(places)),
       archives_(places_.archives.size()),
-      tried_(places_.archives.size(), false) {}
+      tried_(places_.archives.size(), false),
+      openFaults_(places_.archives.size()) {}
 
 MediaLocator::~MediaLocator() = default;
 
@@ -87,25 +97,32 @@ MediaArchive* MediaLocator::Archive(std::size_t index) {
     if (!tried_[index]) {
         tried_[index] = true;
         std::error_code ec;
-        if (fs::is_regular_file(places_.archives[index].path, ec)) {
-            std::string reason;
-            archives_[index] = OpenMediaArchive(places_.archives[index], reason);
-        }
+        if (fs::is_regular_file(places_.archives[index].path, ec))
+            archives_[index] = OpenMediaArchive(places_.archives[index], openFaults_[index]);
     }
     return archives_[index].get();
 }
 
-bool MediaLocator::FindInArchives(const std::string& slashed, Found& found) {
+bool MediaLocator::FindInArchives(const std::string& slashed, Found& found, bool tellFaults) {
     for (std::size_t i = 0; i < places_.archives.size(); ++i) {
+        const ArchivePlace& place = places_.archives[i];
+        if (!slashed.starts_with(place.within)) continue;
+        const std::string member = slashed.substr(place.within.size());
         MediaArchive* archive = Archive(i);
         std::uint64_t size = 0;
-        if (archive != nullptr && archive->Find(slashed, size)) {
+        if (archive != nullptr && archive->Find(member, size)) {
             found.where = Found::Where::Archive;
-            found.path = found.place = places_.archives[i].path;
-            found.member = slashed;
+            found.path = found.place = place.path;
+            found.member = member;
             return true;
         }
-        found.looked.push_back(places_.archives[i].path / PathFromUtf8(slashed));
+        found.looked.push_back(place.path / PathFromUtf8(member));
+        SourceFailure fault;
+        if (archive != nullptr && archive->Faulted(member, fault)) found.faults.push_back(fault);
+        if (tellFaults && archive == nullptr && !openFaults_[i].path.empty()) {
+            found.faults.push_back(std::move(openFaults_[i]));
+            openFaults_[i] = {};
+        }
     }
     return false;
 }
@@ -117,9 +134,11 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
         // no file of the system's root.
         const std::size_t start = name.find_first_not_of("/\\");
         const std::string_view rooted = start == std::string_view::npos ? name : name.substr(start);
-        if (start != 0 && !MediaNameLeadsOut(rooted) && FindInArchives(Slashed(rooted), found))
+        if (start != 0 && !MediaNameLeadsOut(rooted) &&
+            FindInArchives(Slashed(rooted), found, false))
             return found;
         found.looked.clear();
+        found.faults.clear();
         found.where = Found::Where::Outside;
         return found;
     }
@@ -144,7 +163,7 @@ MediaLocator::Found MediaLocator::Find(std::string_view name) {
         }
         found.looked.push_back(path);
     }
-    if (FindInArchives(slashed, found)) return found;
+    if (FindInArchives(slashed, found, true)) return found;
     found.where = outside ? Found::Where::Outside : Found::Where::Nowhere;
     return found;
 }

@@ -26,7 +26,8 @@ struct MediaPlaces {
 
 // The places of a dictionary of `format` at `utf8Path`: its folder; for DSL the viewers'
 // NAME.dsl.files folder and NAME.dsl.files.zip archive beside it; for MDX its .mdd files; for
-// slob and BGL the dictionary itself, whose resources are its media.
+// slob and BGL the dictionary itself, whose resources are its media; for StarDict the resource
+// storage res.rifo beside it, when there is one, which holds the files of its res folder.
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
 
 // A companion file of a DSL dictionary: `suffix` after its name without ".dsl" or ".dsl.dz"
@@ -50,6 +51,9 @@ class MediaLocator {
         std::filesystem::path place;
         // With Nowhere: every place looked in, as the path the name would have there.
         std::vector<std::filesystem::path> looked;
+        // With Nowhere: why an archive could not be looked in (told with the first name looked
+        // for there only), or why its entry of the name gives nothing.
+        std::vector<SourceFailure> faults;
     };
     Found Find(std::string_view name);
 
@@ -60,12 +64,14 @@ class MediaLocator {
 
   private:
     MediaArchive* Archive(std::size_t index);
-    // Looks for the name in each archive in turn; adds each place looked in to `found`.
-    bool FindInArchives(const std::string& slashed, Found& found);
+    // Looks for the name in each archive in turn; adds each place looked in to `found`, and
+    // with `tellFaults` what is wrong with them.
+    bool FindInArchives(const std::string& slashed, Found& found, bool tellFaults);
 
     MediaPlaces places_;
     std::vector<std::unique_ptr<MediaArchive>> archives_;
-    std::vector<bool> tried_;  // each archive opened once, whether it opens or not
+    std::vector<bool> tried_;                // each archive opened once, whether it opens or not
+    std::vector<SourceFailure> openFaults_;  // of those that did not open, until told
 };
 
 }  // namespace tolvek

@@ -50,6 +50,12 @@ struct SourceFailure {
         SlobCompressionUnknown,   // `detail`: the compression its header names
         SlobSizeWrong,            // the header's size is not the file's (`detail`: the header's)
         SlobStoreBad,             // a bin or item that is not where its index says (`offset`)
+        // A StarDict resource storage's faults.
+        StorageNotRifo,       // a res.rifo without its first line
+        StorageEntryCut,      // a res.ridx entry cut off at the file's end (`offset`)
+        StorageEntryPastEnd,  // a file beyond the data's end (`offset`: its entry, `value`: its
+                              // end, `limit`: the data's size, `detail`: the data's file)
+        StorageOutside,       // one of its files a link to outside the dictionary's folder
     };
 
     Step step = Step::Read;

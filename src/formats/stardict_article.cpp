@@ -11,6 +11,10 @@
 namespace tolvek {
 namespace {
 
+// Where a dictionary's resources are, as the names of its media begin: its res folder, or the
+// storage beside it that holds that folder's files.
+constexpr std::string_view kResFolder = "res/";
+
 bool IsTextType(char type) {
     return type >= 'a' && type <= 'z';
 }
@@ -27,7 +31,7 @@ void AppendResources(std::string_view list, std::string& out) {
         const std::size_t colon = line.find(':');
         if (colon != std::string_view::npos) line.remove_prefix(colon + 1);
         if (line.empty()) continue;
-        std::string name = "res/";
+        std::string name(kResFolder);
         name.append(line);
         AppendMediaReference(name, out);
     }
@@ -43,16 +47,16 @@ void AppendPart(char type, std::string_view data, std::string& out, std::size_t 
     if (before != articleStart) out.append(kHtmlLineBreak);
     const std::size_t partStart = out.size();
     switch (type) {
+        // The media every kind names are files of the dictionary's res folder.
         case 'g':
-            AppendPangoAsHtml(data, out);
+            AppendPangoAsHtml(data, out, kResFolder);
             break;
         case 'x':
-            out.append(XdxfArticleToHtml(data, headword));
+            out.append(XdxfArticleToHtml(data, headword, kResFolder));
             break;
         case 'h': {
-            // Its pictures are files of the dictionary's res folder.
             std::string withMedia;
-            AppendHtmlWithMedia(WithoutTrailingLineEnds(data), withMedia, "res/");
+            AppendHtmlWithMedia(WithoutTrailingLineEnds(data), withMedia, kResFolder);
             AppendHtmlOnOneLine(withMedia, out);
             break;
         }

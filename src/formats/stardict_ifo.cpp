@@ -3,15 +3,18 @@
 #include "formats/text_decoder.h"
 
 namespace tolvek {
+namespace {
+constexpr std::size_t kMaxIfoBytes = 1 << 20;
+}  // namespace
 
 std::string_view StarDictIfo::Value(std::string_view key) const {
     const auto found = values.find(key);
     return found == values.end() ? std::string_view{} : std::string_view(found->second);
 }
 
-bool ParseStarDictIfo(std::string_view text, StarDictIfo& ifo) {
+bool ParseStarDictIfo(std::string_view text, StarDictIfo& ifo, std::string_view magic) {
     text = WithoutUtf8Mark(text);
-    if (!text.starts_with(kIfoMagic)) return false;
+    if (!text.starts_with(magic)) return false;
     std::size_t start = text.find('\n');
     while (start != std::string_view::npos && start < text.size()) {
         const std::size_t end = text.find('\n', start + 1);
@@ -29,6 +32,14 @@ bool ParseStarDictIfo(std::string_view text, StarDictIfo& ifo) {
         }
         start = end;
     }
+    return true;
+}
+
+bool ReadIfoText(ReadOnlyFile& file, std::string& text, std::string& reason) {
+    text.assign(kMaxIfoBytes, '\0');
+    const std::int64_t n = file.Read(text.data(), text.size(), reason);
+    if (n < 0) return false;
+    text.resize(static_cast<std::size_t>(n));
     return true;
 }
 

@@ -11,15 +11,6 @@
 namespace tolvek {
 namespace {
 
-constexpr std::size_t kMaxIfoBytes = 1 << 20;
-
-std::uint64_t BigEndian(const unsigned char* p, int bytes) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
 // The .ifo's texts break lines with <br> (it has one line a key).
 std::string IfoText(std::string_view value) {
     std::string text;
@@ -62,10 +53,9 @@ bool StarDictSource::ReadIfo() {
     std::string reason;
     if (!file.Open(ifoPath_, reason)) return Fail(OpenStep(), ifoPath_, std::move(reason));
     Track(ifoPath_, file.Identity());
-    std::string text(kMaxIfoBytes, '\0');
-    const std::int64_t n = file.Read(text.data(), text.size(), reason);
-    if (n < 0) return Fail(SourceFailure::Step::Read, ifoPath_, std::move(reason));
-    text.resize(static_cast<std::size_t>(n));
+    std::string text;
+    if (!ReadIfoText(file, text, reason))
+        return Fail(SourceFailure::Step::Read, ifoPath_, std::move(reason));
     ifo_ = {};
     SourceFailure failure;
     failure.path = ifoPath_;
@@ -171,8 +161,8 @@ bool StarDictSource::ReadIndexEntry() {
     unsigned char tail[12];
     if (!idx_.ReadUntil('\0', raw_) || !idx_.ReadExact(tail, offsetBytes_ + 4))
         return IndexTruncated(idxPath_, start);
-    const std::uint64_t offset = BigEndian(tail, offsetBytes_);
-    const auto size = static_cast<std::uint32_t>(BigEndian(tail + offsetBytes_, 4));
+    const std::uint64_t offset = StarDictNumber(tail, offsetBytes_);
+    const auto size = static_cast<std::uint32_t>(StarDictNumber(tail + offsetBytes_, 4));
     ++idxEntries_;
     AppendWordOnOneLine(IsValidUtf8(raw_) ? raw_ : DecodeUtf8(raw_), word_);
     if (TooLongToStore(size, idxPath_, start)) return false;
@@ -191,7 +181,7 @@ bool StarDictSource::ReadSynonym() {
         if (syn_.Failed()) return Fail(SourceFailure::Step::Read, synPath_, syn_.Reason());
         return IndexTruncated(synPath_, start);
     }
-    const std::uint64_t index = BigEndian(tail, 4);
+    const std::uint64_t index = StarDictNumber(tail, 4);
     if (index >= idxEntries_) {
         SourceFailure failure;
         failure.problem = SourceFailure::Problem::SynonymOutOfRange;
@@ -229,7 +219,7 @@ bool StarDictSource::LoadPlaces() {
         // One that is cut short or names no entry fails where the synonyms are read.
         if (!synAhead_.ReadUntil('\0', skipped) || !synAhead_.ReadExact(tail, 4)) break;
         Place place;
-        place.index = static_cast<std::uint32_t>(BigEndian(tail, 4));
+        place.index = static_cast<std::uint32_t>(StarDictNumber(tail, 4));
         wanted.emplace_back(place.index, static_cast<std::uint32_t>(places_.size()));
         places_.push_back(place);
     }
@@ -250,8 +240,8 @@ bool StarDictSource::LoadPlaces() {
         }
         for (; k < wanted.size() && wanted[k].first == entry; ++k) {
             Place& place = places_[wanted[k].second];
-            place.offset = BigEndian(tail, offsetBytes_);
-            place.size = static_cast<std::uint32_t>(BigEndian(tail + offsetBytes_, 4));
+            place.offset = StarDictNumber(tail, offsetBytes_);
+            place.size = static_cast<std::uint32_t>(StarDictNumber(tail + offsetBytes_, 4));
         }
     }
     if (!idxAgain_.Close(reason)) return Fail(SourceFailure::Step::Close, idxPath_, reason);

@@ -145,10 +145,7 @@ void XdxfArticleWriter::Start(const MarkupTag& tag, std::size_t depth, long long
         case XdxfTagKind::Media: {
             const std::string* location = tag.Attribute("lctn");
             if (location && !Trimmed(*location).empty()) {
-                std::string reference;
-                AppendMediaReference(Trimmed(*location), reference);
-                Emit(reference);
-                bodyStarted_ = true;
+                EmitMedia(Trimmed(*location));
             } else {
                 capturingMedia_ = true;
                 media_.clear();
@@ -182,10 +179,7 @@ void XdxfArticleWriter::End(std::string_view name, std::size_t depth) {
     }
     if (name == "rref" && capturingMedia_) {
         capturingMedia_ = false;
-        std::string reference;
-        AppendMediaReference(Trimmed(media_), reference);
-        Emit(reference);
-        bodyStarted_ = true;
+        EmitMedia(Trimmed(media_));
     }
     if (name == "def" || name == "blockquote") heldBlank_.clear();
     if (name == "def" && logical_) --defDepth_;
@@ -195,6 +189,15 @@ void XdxfArticleWriter::End(std::string_view name, std::size_t depth) {
          row->kind == XdxfTagKind::Block || (row->kind == XdxfTagKind::Definition && logical_)))
         writer_.Close(name);
     if (name == "ex_orig") afterExampleOriginal_ = true;
+}
+
+void XdxfArticleWriter::EmitMedia(std::string_view name) {
+    std::string reference;
+    // An empty name stays empty, with no folder to make it one.
+    AppendMediaReference(name.empty() ? std::string() : mediaFolder_ + std::string(name),
+                         reference);
+    Emit(reference);
+    bodyStarted_ = true;
 }
 
 void XdxfArticleWriter::Text(std::string_view raw, bool cdata) {
@@ -311,7 +314,8 @@ std::string XdxfArticleWriter::Finish(const std::string* headword) {
     return definition;
 }
 
-std::string XdxfArticleToHtml(std::string_view article, std::string_view headword) {
+std::string XdxfArticleToHtml(std::string_view article, std::string_view headword,
+                              std::string_view mediaFolder) {
     class Text : public MarkupByteSource {
       public:
         explicit Text(std::string text) : text_(std::move(text)) {}
@@ -330,7 +334,7 @@ std::string XdxfArticleToHtml(std::string_view article, std::string_view headwor
     wrapped.append(article).append("</ar>");
     Text bytes(std::move(wrapped));
     XmlTokenizer tokens(bytes);
-    XdxfArticleWriter writer;
+    XdxfArticleWriter writer(mediaFolder);
     writer.Begin(false);
     // Well-formed, it is one article and nothing else; markup that closed the wrapping and
     // opened more is not.

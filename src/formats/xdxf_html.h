@@ -15,7 +15,7 @@
 //   <abbr> <abr>          a label: green italics
 //   <dtrn>                bold, as the standard suggests for direct translations
 //   <ex>                  grey; its <ex_orig> and <ex_tran> parted by " — "
-//   <rref lctn="f"> or <rref>f</rref>   the media reference <5>f</5>
+//   <rref lctn="f"> or <rref>f</rref>   the media reference <5>f</5> (StarDict: <5>res/f</5>)
 //   <def>                 in logical articles a block, nested ones indented
 //   <kref> <iref> <tr> <co> <gr> <deftext> <etm> <sr> … and any other   their text
 // In visual articles (the default, and f="v") line ends and spaces show as written; in logical
@@ -32,7 +32,9 @@ struct XdxfKey {
 
 class XdxfArticleWriter {
   public:
-    XdxfArticleWriter() = default;
+    // `mediaFolder` goes before each media name: a StarDict article names its files from the
+    // dictionary's res folder ("res/").
+    explicit XdxfArticleWriter(std::string_view mediaFolder = {}) : mediaFolder_(mediaFolder) {}
     XdxfArticleWriter(const XdxfArticleWriter&) = delete;
     XdxfArticleWriter& operator=(const XdxfArticleWriter&) = delete;
 
@@ -54,6 +56,7 @@ class XdxfArticleWriter {
     void BodyText(std::string_view raw, bool cdata);
     void Emit(std::string_view html);  // body HTML, after any blank held back
     void EndKey();
+    void EmitMedia(std::string_view name);
 
     bool logical_ = false;
     std::vector<XdxfKey> keys_;
@@ -64,6 +67,7 @@ class XdxfArticleWriter {
     std::string heldBlank_;  // whitespace not yet written: it may end the article
     bool bodyStarted_ = false;
     int defDepth_ = 0;
+    std::string mediaFolder_;
     bool capturingMedia_ = false;
     std::string media_;
     bool afterExampleOriginal_ = false;  // an <ex_orig> ended and no text followed yet
@@ -71,8 +75,9 @@ class XdxfArticleWriter {
 
 // One article's XDXF markup without the file around it, as StarDict's 'x' articles are, to one
 // line of HTML by the same rules; `headword` is the entry's word, so a key that differs from it
-// is shown. Markup that is not well-formed gives the article as plain text, every character of
-// it shown.
-std::string XdxfArticleToHtml(std::string_view article, std::string_view headword = {});
+// is shown; `mediaFolder` goes before each media name. Markup that is not well-formed gives the
+// article as plain text, every character of it shown.
+std::string XdxfArticleToHtml(std::string_view article, std::string_view headword = {},
+                              std::string_view mediaFolder = {});
 
 }  // namespace tolvek
