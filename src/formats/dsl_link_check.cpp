@@ -4,7 +4,6 @@
 
 #include "formats/dsl_headword_set.h"
 #include "formats/dsl_markup.h"
-#include "formats/folded_blanks.h"
 #include "platform/upper_case.h"
 #include "platform/utf8.h"
 
@@ -69,20 +68,51 @@ void DslLinkCheck::AddParts(const std::vector<DslHeadwordPart>& parts) {
 }
 
 void DslLinkCheck::AddReference(std::string_view word, const Place& place) {
-    const std::string folded = FoldedBlanks(word, IsBlank);
-    // An empty reference leads nowhere the compiler would look: it is no missing headword.
-    // A word longer than any headword may be is not kept.
-    if (folded.empty() || folded.size() > UINT16_MAX || full_) return;
-    if (pending_.size() == kMostPending || words_.size() + folded.size() > UINT32_MAX ||
+    if (full_) return;
+    if (pending_.size() == kMostPending || words_.size() + word.size() > UINT32_MAX ||
         place.line > UINT32_MAX || place.input > UINT16_MAX) {
         full_ = true;
         return;
     }
+    // The word goes in with its blanks run together, as a headword's words are.
+    const std::size_t at = words_.size();
+    bool blank = false;
+    for (const char c : word) {
+        if (IsBlank(c)) {
+            blank = words_.size() > at;
+            continue;
+        }
+        if (blank) words_.push_back(' ');
+        blank = false;
+        words_.push_back(c);
+    }
+    const std::size_t length = words_.size() - at;
+    // An empty reference leads nowhere the compiler would look: it is no missing headword.
+    // A word longer than any headword may be is not kept.
+    if (length == 0 || length > UINT16_MAX) {
+        words_.resize(at);
+        return;
+    }
     pending_.push_back({static_cast<std::uint32_t>(place.line), place.column,
-                        static_cast<std::uint32_t>(words_.size()),
-                        static_cast<std::uint16_t>(place.input),
-                        static_cast<std::uint16_t>(folded.size())});
-    words_.append(folded);
+                        static_cast<std::uint32_t>(at), static_cast<std::uint16_t>(place.input),
+                        static_cast<std::uint16_t>(length)});
+}
+
+void DslLinkCheck::Resolve(const DslHeadwordSet& headwords) {
+    resolved_ = true;
+    std::vector<std::pair<std::uint64_t, std::size_t>> keys(pending_.size());
+    for (std::size_t i = 0; i < pending_.size(); ++i)
+        keys[i] = {DslHeadwordSet::Hash(
+                       std::string_view(words_).substr(pending_[i].wordAt, pending_[i].wordLength)),
+                   i};
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint64_t> hashes(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        hashes[i] = keys[i].first;
+    const std::vector<bool> held = headwords.ContainsEach(hashes);
+    held_.assign(pending_.size(), false);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (held[i]) held_[keys[i].second] = true;
 }
 
 bool DslLinkCheck::FoundInParts(std::string_view word) const {
@@ -109,7 +139,6 @@ bool DslLinkCheck::FoundInParts(std::string_view word) const {
 
 bool DslLinkCheck::Found(const DslHeadwordSet& headwords, const Pending& p) const {
     const std::string_view word = std::string_view(words_).substr(p.wordAt, p.wordLength);
-    if (headwords.Contains(word)) return true;
     const std::u32string points = CodePoints(word);
     // 0 as written, 1 small, 2 capital: for the first letter, then for the others.
     static constexpr int kCases[][2] = {{1, 1}, {2, 2}, {2, 1}, {2, 0}, {1, 0}};
@@ -119,15 +148,18 @@ bool DslLinkCheck::Found(const DslHeadwordSet& headwords, const Pending& p) cons
 }
 
 bool DslLinkCheck::NextMissing(const DslHeadwordSet& headwords, Missing& missing) {
+    if (!resolved_) Resolve(headwords);
     while (next_ < pending_.size() && !unsure_) {
-        const Pending& p = pending_[next_++];
-        if (Found(headwords, p)) continue;
+        const std::size_t index = next_++;
+        const Pending& p = pending_[index];
+        if (held_[index] || Found(headwords, p)) continue;
         missing.place = {p.input, p.column, p.line};
         missing.word.assign(words_, p.wordAt, p.wordLength);
         return true;
     }
     pending_ = {};
     words_ = {};
+    held_ = {};
     next_ = 0;
     return false;
 }

@@ -49,12 +49,16 @@ class DslLinkCheck {
         std::uint16_t input;
         std::uint16_t wordLength;
     };
+    // Marks the references whose word the set holds as written, all at once.
+    void Resolve(const DslHeadwordSet& headwords);
     bool Found(const DslHeadwordSet& headwords, const Pending& pending) const;
     bool FoundInParts(std::string_view word) const;
 
     std::vector<Pending> pending_;
     std::string words_;
     std::size_t next_ = 0;
+    bool resolved_ = false;
+    std::vector<bool> held_;  // by pending_'s index, after Resolve
     // The parts of such headwords, upper case and without blanks; past kMostParts of them the
     // check tells nothing rather than guess.
     std::vector<std::vector<DslHeadwordPart>> parts_;

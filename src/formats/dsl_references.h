@@ -28,18 +28,28 @@ void ForEachDslReference(std::string_view line, std::string_view tilde, Found fo
 bool ReadDslReference(std::string_view line, std::size_t at, std::string_view tilde,
                       DslReference& reference, std::size_t& next);
 
+// Where "<<" or "[ref" stands from `from` on, or npos. One look at each character: a line's
+// tags all start with "[", and searching for each opening apart was a call for every tag.
+inline std::size_t FindDslReferenceOpening(std::string_view line, std::size_t from) {
+    for (std::size_t i = from; i + 1 < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '<') {
+            if (line[i + 1] == '<') return i;
+        } else if (c == '[' && line.size() - i >= 4 && line[i + 1] == 'r' && line[i + 2] == 'e' &&
+                   line[i + 3] == 'f') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 template <typename Found>
 void ForEachDslReference(std::string_view line, std::string_view tilde, Found found) {
-    // Most lines hold no reference: two searches tell.
-    std::size_t angle = line.find("<<");
-    std::size_t ref = line.find("[ref");
     DslReference reference;
-    while (angle != std::string_view::npos || ref != std::string_view::npos) {
-        const std::size_t at = angle < ref ? angle : ref;
+    for (std::size_t at = FindDslReferenceOpening(line, 0); at != std::string_view::npos;) {
         std::size_t next = at + 2;
         if (ReadDslReference(line, at, tilde, reference, next)) found(reference);
-        if (angle != std::string_view::npos && angle < next) angle = line.find("<<", next);
-        if (ref != std::string_view::npos && ref < next) ref = line.find("[ref", next);
+        at = FindDslReferenceOpening(line, next);
     }
 }
 
