@@ -45,7 +45,9 @@ class ByteIncludes : public DslIncludes {
     std::map<std::string, std::string> files;
     Opened Open(const std::string&, const std::string& name) override {
         Opened opened;
-        opened.lines = std::make_unique<ByteFile>(files.at(name));
+        const auto found = files.find(name);
+        if (found == files.end()) return opened;
+        opened.lines = std::make_unique<ByteFile>(found->second);
         opened.path = opened.identity = name;
         return opened;
     }
@@ -139,6 +141,9 @@ TEST(DslLinkCheck, ReferencesToWordsThatAreNoHeadword) {
          {"#INCLUDE \"inc.dsl\"", "cat", "\t<<dog>> <<bird>>"},
          {"inc.dsl:2:2 fish", ":3:10 bird"},
          {{"inc.dsl", "dog\n\t<<fish>> <<cat>>\n"}}},
+        {"none past an included file that is not read: it may hold them",
+         {"#INCLUDE \"gone.dsl\"", "cat", "\t<<dog>>"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -266,18 +266,24 @@ void DslCardReader::Directive(const Line& line) {
 }
 
 void DslCardReader::Include(const Line& line, const std::string& name) {
+    // A file not read may hold the headwords the references name: none is told then, rather
+    // than every one that leads into it.
+    const auto unread = [this] { links_.reset(); };
     if (name.empty()) {
+        unread();
         AddProblem(DslProblem::Kind::IncludeMissing, line,
                    dsltext::IncludeMissing(name, dsltext::IncludeEmptyName()));
         return;
     }
     if (includes_ == nullptr) {
+        unread();
         AddProblem(DslProblem::Kind::IncludeMissing, line, dsltext::IncludeMissing(name, "—"));
         return;
     }
     if (inputs_[0].identity.empty()) inputs_[0].identity = includes_->MainIdentity();
     DslIncludes::Opened opened = includes_->Open(inputs_[line.input].path, name);
     if (!opened.lines) {
+        unread();
         AddProblem(DslProblem::Kind::IncludeMissing, line,
                    dsltext::IncludeMissing(name, opened.reason));
         return;
