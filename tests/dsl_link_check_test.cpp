@@ -134,6 +134,7 @@ TEST(DslLinkCheck, ReferencesToWordsThatAreNoHeadword) {
         {"case as a viewer finds it, blanks, the tilde",
          {"cat", "\tx", "хлеб да соль", "\t<<Cat>> <<CAT>> <<  хлеб да   соль >> <<~>> <<Хлеб>>"},
          {":4:46 Хлеб"}},
+        {"a no-break space is a blank", {"хлеб да соль", "\t<<хлеб\u00A0да соль>>"}, {}},
         {"columns count a note taken out, an escape is no reference",
          {"cat", "\t{{note}} <<dog>> \\<<bird>> [ref]a [i]b[/i][/ref] <<>>"},
          {":2:11 dog"}},

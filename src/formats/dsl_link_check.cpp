@@ -4,6 +4,7 @@
 
 #include "formats/dsl_headword_set.h"
 #include "formats/dsl_markup.h"
+#include "formats/folded_blanks.h"
 #include "platform/upper_case.h"
 #include "platform/utf8.h"
 
@@ -144,6 +145,14 @@ bool DslLinkCheck::Found(const DslHeadwordSet& headwords, const Pending& p) cons
     static constexpr int kCases[][2] = {{1, 1}, {2, 2}, {2, 1}, {2, 0}, {1, 0}};
     for (const auto& c : kCases)
         if (headwords.Contains(InCase(points, c[0], c[1]))) return true;
+    // A no-break space is a blank to a reader, whichever side writes it.
+    constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    if (word.find(kNoBreakSpace) != std::string_view::npos) {
+        std::string spaced(word);
+        for (std::size_t at; (at = spaced.find(kNoBreakSpace)) != std::string::npos;)
+            spaced.replace(at, kNoBreakSpace.size(), " ");
+        if (headwords.Contains(FoldedBlanks(spaced, IsBlank))) return true;
+    }
     return FoundInParts(word);
 }
 
