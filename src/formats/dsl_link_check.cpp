@@ -148,9 +148,15 @@ bool DslLinkCheck::Found(const DslHeadwordSet& headwords, const Pending& p) cons
     // A no-break space is a blank to a reader, whichever side writes it.
     constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
     if (word.find(kNoBreakSpace) != std::string_view::npos) {
-        std::string spaced(word);
-        for (std::size_t at; (at = spaced.find(kNoBreakSpace)) != std::string::npos;)
-            spaced.replace(at, kNoBreakSpace.size(), " ");
+        std::string spaced;
+        for (std::size_t at = 0; at < word.size();) {
+            if (word.compare(at, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
+                spaced.push_back(' ');
+                at += kNoBreakSpace.size();
+            } else {
+                spaced.push_back(word[at++]);
+            }
+        }
         if (headwords.Contains(FoldedBlanks(spaced, IsBlank))) return true;
     }
     return FoundInParts(word);
