@@ -6,6 +6,7 @@
 #   defines what it declares.
 # - bzip2 (slob's bins): its library's seven files.
 # - liblzma (slob's LZMA2 bins): xz's own CMake build of its library, static.
+# - libogg and libvorbis (Lingvo's sound archives): cmake/vorbis_sources.cmake.
 foreach(source TOLVEK_LZO_SOURCE TOLVEK_BZIP2_SOURCE TOLVEK_XZ_SOURCE)
   if(NOT ${source})
     message(FATAL_ERROR "${source}: the unpacked Debian source (scripts/build-windows.sh)")
@@ -33,3 +34,5 @@ add_subdirectory(${TOLVEK_XZ_SOURCE} ${CMAKE_BINARY_DIR}/xz EXCLUDE_FROM_ALL SYS
 set(TOLVEK_LZMA_TARGET liblzma CACHE INTERNAL "")
 # xz's build keeps the library's own headers to itself.
 target_include_directories(liblzma SYSTEM INTERFACE ${TOLVEK_XZ_SOURCE}/src/liblzma/api)
+
+include(${CMAKE_CURRENT_LIST_DIR}/vorbis_sources.cmake)

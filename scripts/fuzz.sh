@@ -7,8 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 dir=build-fuzz
+# libogg and libvorbis from Debian's sources, built with the fuzzers' instrumentation.
+ogg=$(scripts/fetch-source-package.sh libogg-dev)
+vorbis=$(scripts/fetch-source-package.sh libvorbis-dev)
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOLVEK_BUILD_FUZZ=ON -DTOLVEK_BUILD_TESTS=OFF -DTOLVEK_BUILD_GUI=OFF >/dev/null
+  -DTOLVEK_BUILD_FUZZ=ON -DTOLVEK_BUILD_TESTS=OFF -DTOLVEK_BUILD_GUI=OFF \
+  -DTOLVEK_OGG_SOURCE="$ogg" -DTOLVEK_VORBIS_SOURCE="$vorbis" >/dev/null
 # Every fuzzer the build defines (fuzz/*_fuzzer.cpp).
 targets=()
 for source in fuzz/*_fuzzer.cpp; do

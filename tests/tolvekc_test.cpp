@@ -15,6 +15,7 @@
 #include "file_checks.h"
 #include "format_fixtures.h"
 #include "formats/format_table.h"
+#include "lsa_fixtures.h"
 #include "test_support.h"
 
 namespace tolvek {
@@ -1198,6 +1199,27 @@ TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
                   "d.dsl: предупреждение: файл мультимедиа \"../x.wav\" вне папки словаря: не "
                   "сохранён.\n"
                   "Формат: DSL.\nЗаписей: 2.\nПредупреждений: 2.\n")
+        << r.err;
+}
+
+// --check -m looks a DSL card's sounds up in the Lingvo sound archives beside it too: a sound in
+// none is told with every archive looked in, an archive that does not open with why.
+TEST(Tolvekc, CheckWithMediaLooksInTheSoundArchives) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl", "cat\n\t[s]a.wav[/s] [s]gone.wav[/s]\n");
+    WriteFile(dir / "a.lsa", test::Lsa({{"a.wav", 100}}).bytes);
+    WriteFile(dir / "b.lsa", "not an archive");
+    const ChildResult r = RunIn(dir, {"--check", "-m", "d.dsl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "d.dsl: предупреждение: файл не существует: gone.wav (искали \"" +
+                         (dir / "gone.wav").string() + "\", \"" +
+                         (dir / "d.dsl.files" / "gone.wav").string() + "\", \"" +
+                         (dir / "d.dsl.files.zip" / "gone.wav").string() + "\", \"" +
+                         (dir / "a.lsa" / "gone.wav").string() + "\", \"" +
+                         (dir / "b.lsa" / "gone.wav").string() + "\"); не удалось прочитать \"" +
+                         (dir / "b.lsa").string() +
+                         "\": это не звуковой архив LSA: в начале нет «L9SA».\n"
+                         "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\n")
         << r.err;
 }
 

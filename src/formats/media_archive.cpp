@@ -4,6 +4,7 @@
 
 #include "formats/bgl_resources.h"
 #include "formats/format_texts.h"
+#include "formats/lsa_archive.h"
 #include "formats/mdict_resources.h"
 #include "formats/slob_file.h"
 #include "formats/stardict_storage.h"
@@ -156,6 +157,30 @@ class StarDictResMedia : public MediaArchive {
     StarDictStorage storage_;
 };
 
+// A sound is found by its name as the card writes it; what is stored is its WAV file. What is
+// wrong with the archive is worded by its reader, told as the archive's reason.
+class LsaMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, SourceFailure& failure) {
+        std::string reason;
+        return lsa_.Open(path, reason) ||
+               SystemFailed(failure, SourceFailure::Step::Open, path, reason);
+    }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        const LsaArchive::Sound* sound = lsa_.Find(name);
+        if (sound == nullptr) return false;
+        size = lsa_.WavSize(*sound);
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        const LsaArchive::Sound* sound = lsa_.Find(name);
+        return sound != nullptr && lsa_.ReadWav(*sound, into, reason);
+    }
+
+  private:
+    LsaArchive lsa_;
+};
+
 }  // namespace
 
 std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, SourceFailure& failure) {
@@ -184,6 +209,11 @@ std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, Source
         case ArchiveKind::StarDictRes: {
             auto storage = std::make_unique<StarDictResMedia>();
             if (storage->Open(path, failure)) return storage;
+            break;
+        }
+        case ArchiveKind::Lsa: {
+            auto lsa = std::make_unique<LsaMedia>();
+            if (lsa->Open(path, failure)) return lsa;
             break;
         }
     }

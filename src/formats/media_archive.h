@@ -13,7 +13,8 @@ namespace tolvek {
 
 // A file that holds a dictionary's media by name: the ZIP archive beside a DSL dictionary, the
 // .mdd files of an MDX, a slob's own resources, a Babylon glossary's embedded files, a StarDict
-// resource storage. Each reads one medium at a time, never the whole file.
+// resource storage, a Lingvo sound archive (whose sounds it gives as WAV files). Each reads one
+// medium at a time, never the whole file.
 class MediaArchive {
   public:
     virtual ~MediaArchive() = default;
@@ -31,7 +32,7 @@ class MediaArchive {
     }
 };
 
-enum class ArchiveKind { Zip, Mdd, Slob, Bgl, StarDictRes };
+enum class ArchiveKind { Zip, Mdd, Slob, Bgl, StarDictRes, Lsa };
 
 // Where an archive is and what kind of file it is.
 struct ArchivePlace {

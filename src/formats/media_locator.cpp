@@ -6,6 +6,7 @@
 #include "formats/dsl_texts.h"
 #include "formats/mdict_resources.h"
 #include "formats/stardict_storage.h"
+#include "platform/ascii_case.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 
@@ -50,6 +51,7 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
     if (format == SourceFormat::Dsl) {
         places.folders.push_back(DslCompanion(utf8Path, ".dsl.files"));
         places.archives.push_back({DslCompanion(utf8Path, ".dsl.files.zip"), ArchiveKind::Zip, {}});
+        AddSoundArchives(places);
     }
     if (format == SourceFormat::Mdx) {
         const std::vector<std::string> mdd = MdictResources::FilesBeside(utf8Path);
@@ -67,6 +69,25 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
             places.archives.push_back({PathFromUtf8(rifo), ArchiveKind::StarDictRes, "res/"});
     }
     return places;
+}
+
+void AddSoundArchives(MediaPlaces& places) {
+    for (const fs::path& folder : places.folders) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            if (AsciiLower(PathToUtf8(path.extension())) == ".lsa" && FileExists(path))
+                found.push_back(path);
+        }
+        std::sort(found.begin(), found.end());
+        for (fs::path& path : found) {
+            const bool listed =
+                std::any_of(places.archives.begin(), places.archives.end(),
+                            [&](const ArchivePlace& place) { return place.path == path; });
+            if (!listed) places.archives.push_back({std::move(path), ArchiveKind::Lsa, {}});
+        }
+    }
 }
 
 bool MediaNameLeadsOut(std::string_view name) {

@@ -25,10 +25,16 @@ struct MediaPlaces {
 };
 
 // The places of a dictionary of `format` at `utf8Path`: its folder; for DSL the viewers'
-// NAME.dsl.files folder and NAME.dsl.files.zip archive beside it; for MDX its .mdd files; for
+// NAME.dsl.files folder and NAME.dsl.files.zip archive beside it, then Lingvo's sound archives
+// (every .lsa of those folders, by name); for MDX its .mdd files; for
 // slob and BGL the dictionary itself, whose resources are its media; for StarDict the resource
 // storage res.rifo beside it, when there is one, which holds the files of its res folder.
 MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
+
+// Lingvo's sound archives in each of `places`' folders, after its other archives: a Lingvo
+// dictionary names its sounds as the archive does, whatever the archive's own name. One already
+// listed is not listed again, so a folder added later brings its own by another call.
+void AddSoundArchives(MediaPlaces& places);
 
 // A companion file of a DSL dictionary: `suffix` after its name without ".dsl" or ".dsl.dz"
 // ("_abrv.dsl", ".ann", ".dsl.files").

@@ -2,7 +2,9 @@
 # Dictionaries of other formats import to the same rows on Linux and on Windows: tolvekc and
 # tolvekc.exe (under wine, through scripts/wine-run) compile a StarDict dictionary (.idx.gz,
 # .dict.dz by dictzip, .syn, a resource), a dictd database (.dict.dz), a windows-1251 tab
-# file, a UTF-16 DSL in a .dsl.dz with a sound, a windows-1251 DSL and an XDXF file written here, and every row and the log must agree; --convert writes the same source.
+# file, a UTF-16 DSL in a .dsl.dz with a sound, a windows-1251 DSL, a DSL whose sounds are in a
+# Lingvo sound archive (written by the Linux build's write_lsa) and an XDXF file written here,
+# and every row and the log must agree; --convert writes the same source.
 # Usage: same_import_test.sh LINUX_TOLVEKC TOLVEKC_EXE
 source "$(dirname "$0")/same_rows.sh" "$@"
 
@@ -123,6 +125,10 @@ run_case() {
   echo "ok $name: $(sqlite3 "linux-$name.tolvek" 'SELECT count(*) FROM words') words"
 }
 
+mkdir -p lsa
+printf 'cat\n\t[s]мяу.wav[/s] [s]Purr.WAV[/s]\ndog\n\t[s]woof.wav[/s]\n' >lsa/d.dsl
+"$(dirname "$linux")/write_lsa" lsa/Sound.lsa 22050 2 мяу.wav=7000 purr.wav=30000 woof.wav=1500
+
 export LANG=ru_RU.UTF-8
 unset LC_ALL
 run_case stardict star/d.ifo -m
@@ -131,4 +137,5 @@ run_case tab t.tab -e windows-1251
 run_case dsl dsl/d.dsl.dz -m
 run_case dsl-cp1251 w.dsl -e windows-1251
 run_case xdxf d.xdxf
+run_case lsa lsa/d.dsl -m
 exit $failed
