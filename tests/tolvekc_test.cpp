@@ -1206,7 +1206,9 @@ TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
 // none is told with every archive looked in, an archive that does not open with why.
 TEST(Tolvekc, CheckWithMediaLooksInTheSoundArchives) {
     TempDir dir;
-    WriteFile(dir / "d.dsl", "cat\n\t[s]a.wav[/s] [s]gone.wav[/s]\n");
+    WriteFile(dir / "d.dsl",
+              "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "cat\n\t[s]a.wav[/s] [s]gone.wav[/s]\n");
     WriteFile(dir / "a.lsa", test::Lsa({{"a.wav", 100}}).bytes);
     WriteFile(dir / "b.lsa", "not an archive");
     const ChildResult r = RunIn(dir, {"--check", "-m", "d.dsl"});

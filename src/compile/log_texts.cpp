@@ -614,11 +614,12 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslOptionalReopened:
         case NoticeKind::DslUnsortedReopened:
         case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslTagInHeadword:
         case NoticeKind::DslEmptyUnsorted:
             return "ошибок в скобках заголовков";
         case NoticeKind::DslHeadwordTooLong:
             return "слишком длинных заголовков";
-        case NoticeKind::DslHeadwordRepeatedInCard:
+        case NoticeKind::DslHeadwordTwiceInCard:
             return "заголовков, повторённых в своей карточке";
         case NoticeKind::DslHeadwordRepeated:
             return "заголовков, повторяющих заголовки других карточек";
@@ -635,13 +636,13 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslSubcardNotClosed:
         case NoticeKind::DslSubheadingEmpty:
             return "ошибок подкарточек «@»";
-        case NoticeKind::DslTildeWithoutHeadword:
+        case NoticeKind::DslTildeWithoutText:
             return "знаков «~», которым нечего подставить";
         case NoticeKind::DslDirectiveNotAtStart:
         case NoticeKind::DslDirectiveMissing:
         case NoticeKind::DslNameTooLong:
         case NoticeKind::DslDirectiveValueEmpty:
-        case NoticeKind::DslDirectiveValueUnquoted:
+        case NoticeKind::DslValueNotQuoted:
         case NoticeKind::DslDirectiveEmpty:
         case NoticeKind::DslDirectiveMalformed:
         case NoticeKind::DslDirectiveRepeated:
@@ -723,9 +724,10 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslOptionalReopened:
         case NoticeKind::DslUnsortedReopened:
         case NoticeKind::DslOnlyOptional:
+        case NoticeKind::DslTagInHeadword:
         case NoticeKind::DslEmptyUnsorted:
         case NoticeKind::DslHeadwordTooLong:
-        case NoticeKind::DslHeadwordRepeatedInCard:
+        case NoticeKind::DslHeadwordTwiceInCard:
         case NoticeKind::DslHeadwordRepeated:
         case NoticeKind::DslBackslashAtLineEnd:
         case NoticeKind::DslCommentNotOpened:
@@ -736,11 +738,11 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslSubcardEmpty:
         case NoticeKind::DslSubcardNotClosed:
         case NoticeKind::DslSubheadingEmpty:
-        case NoticeKind::DslTildeWithoutHeadword:
+        case NoticeKind::DslTildeWithoutText:
         case NoticeKind::DslDirectiveMissing:
         case NoticeKind::DslNameTooLong:
         case NoticeKind::DslDirectiveValueEmpty:
-        case NoticeKind::DslDirectiveValueUnquoted:
+        case NoticeKind::DslValueNotQuoted:
         case NoticeKind::DslDirectiveEmpty:
         case NoticeKind::DslDirectiveMalformed:
         case NoticeKind::DslDirectiveRepeated:

@@ -67,7 +67,22 @@ class ByteSet {
     bool in_[256] = {};
 };
 
-constexpr ByteSet kHeadwordMarks("\\{}()#@");
+constexpr ByteSet kHeadwordMarks("\\{}()#@[");
+
+// The name of the tag opened by "[" at `i` (without a closing tag's "/"), when it is one of the
+// tags that work in a card's body only: bold, italic, underline and the margins.
+std::string_view BodyOnlyTagAt(std::string_view line, std::size_t i) {
+    std::size_t from = i + 1;
+    if (from < line.size() && line[from] == '/') ++from;
+    std::size_t end = from;
+    while (end < line.size() && line[end] != ']' && !IsBlank(line[end]))
+        ++end;
+    const std::string_view name = line.substr(from, end - from);
+    const bool margin = name.size() <= 2 && !name.empty() && name[0] == 'm' &&
+                        (name.size() == 1 || (name[1] >= '0' && name[1] <= '9'));
+    if (name == "b" || name == "i" || name == "u" || margin) return name;
+    return {};
+}
 constexpr ByteSet kBodyMarks("\\#@}");
 constexpr ByteSet kBodyMarksAndTilde("\\#@}~");
 
@@ -87,6 +102,7 @@ void FindDslHeadwordMistakes(std::string_view line, std::size_t from,
     bool unsorted = false, optional = false;
     std::size_t unsortedAt = 0, optionalAt = 0;
     bool plainText = false, optionalText = false;
+    bool tag = false;  // a body-only tag told already
     std::size_t characters = 0;
     bool lastBlank = false;
     for (std::size_t i = from; i < line.size(); ++i) {
@@ -107,6 +123,14 @@ void FindDslHeadwordMistakes(std::string_view line, std::size_t from,
         // A "#" that starts the line is a directive, which the reader tells of.
         if (c == '#' && i > 0) Add(found, Kind::HashInLine, i);
         if (c == '@') Add(found, Kind::AtMisplaced, i);
+        if (c == '[' && !tag) {
+            const std::string_view name = BodyOnlyTagAt(line, i);
+            if (!name.empty()) {
+                tag = true;
+                const auto begin = static_cast<std::size_t>(name.data() - line.data());
+                Add(found, Kind::TagInHeadword, i, begin, begin + name.size());
+            }
+        }
         if (unsorted) {
             if (c == '{') {
                 Add(found, Kind::UnsortedReopened, i);
@@ -210,7 +234,7 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpt
             Add(found, Kind::AtMisplaced, i);
         } else if (c == '~' && tildeEmpty && !tilde) {
             tilde = true;
-            Add(found, Kind::TildeWithoutHeadword, i);
+            Add(found, Kind::TildeWithoutText, i);
         } else if (c == '}' && i + 1 < line.size() && line[i + 1] == '}' && !comment) {
             comment = true;
             Add(found, Kind::CommentNotOpened, i);

@@ -31,6 +31,17 @@ std::string_view TrimmedEnd(std::string_view text) {
     return text;
 }
 
+// `text` without its trailing blanks but the one a "\\" makes text: what the format's compiler
+// reads of a line's end, where the import's headword drops them all.
+std::string_view TrimmedEndButEscaped(std::string_view text) {
+    const std::string_view trimmed = TrimmedEnd(text);
+    std::size_t backslashes = 0;
+    while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1 && trimmed.size() < text.size() ? text.substr(0, trimmed.size() + 1)
+                                                                : trimmed;
+}
+
 // A directive's value: what stands between its first and last double quote. "#INCLUDE" and
 // "#ICON_FILE" double their backslashes, as the format's documentation writes paths.
 std::string DirectiveValue(std::string_view text, bool path) {
@@ -190,8 +201,8 @@ bool DslCardReader::DirectiveForm(const Line& line, std::string_view keyword) {
         kind = DslProblem::Kind::DirectiveValueEmpty;
         text = dsltext::DirectiveValueEmpty(keyword);
     } else if (rest.front() != '"') {
-        kind = DslProblem::Kind::DirectiveValueUnquoted;
-        text = dsltext::DirectiveValueUnquoted(keyword);
+        kind = DslProblem::Kind::ValueNotQuoted;
+        text = dsltext::ValueNotQuoted(keyword);
     } else if (rest.size() < 2 || rest.back() != '"') {
         kind = DslProblem::Kind::DirectiveMalformed;
         text = dsltext::DirectiveMalformed(keyword);
@@ -439,6 +450,9 @@ void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
             case K::EmptyUnsorted:
                 words = dsltext::EmptyUnsorted(headword);
                 break;
+            case K::TagInHeadword:
+                words = dsltext::TagInHeadword(text.substr(m.begin, m.end - m.begin));
+                break;
             case K::HeadwordTooLong:
                 words = dsltext::HeadwordTooLong(headword, m.characters);
                 break;
@@ -457,8 +471,8 @@ void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
             case K::AtMisplaced:
                 words = dsltext::AtMisplaced();
                 break;
-            default:  // K::TildeWithoutHeadword: the only other a line shows
-                words = dsltext::TildeWithoutHeadword(headwords_.front().text);
+            default:  // K::TildeWithoutText: the only other a line shows
+                words = dsltext::TildeWithoutText(headwords_.front().text);
                 break;
         }
         AddProblem(m.kind, line, std::move(words), ColumnOf(line, m.at));
@@ -469,7 +483,8 @@ void DslCardReader::AddMistakes(const Line& line, std::size_t from) {
 void DslCardReader::CheckHeadwords() {
     if (!checksWanted_) return;
     for (const Line& headword : headwords_) {
-        FindDslHeadwordMistakes(headword.text, 0, mistakes_);
+        FindDslHeadwordMistakes(headword.escapedBlank ? headword.text + ' ' : headword.text, 0,
+                                mistakes_);
         AddMistakes(headword, 0);
     }
 }
@@ -543,6 +558,7 @@ void DslCardReader::ReadCard() {
         for (const Line& blank : blanks)
             AddProblem(DslProblem::Kind::BlankLineInCard, blank, dsltext::BlankLineInCard(false));
         blanks.clear();
+        line.escapedBlank = TrimmedEndButEscaped(line.text).size() > TrimmedEnd(line.text).size();
         line.text.resize(TrimmedEnd(line.text).size());
         headwords_.push_back(std::move(line));
         strayBody = false;
@@ -596,8 +612,8 @@ void DslCardReader::NoteHeadwords(const std::vector<DslHeadword>& headwords) {
     std::sort(repeated.begin(), repeated.end());
     repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
     for (const std::size_t line : repeated)
-        AddProblem(DslProblem::Kind::HeadwordRepeatedInCard, headwords_[line],
-                   dsltext::HeadwordRepeatedInCard(headwords_[line].text));
+        AddProblem(DslProblem::Kind::HeadwordTwiceInCard, headwords_[line],
+                   dsltext::HeadwordTwiceInCard(headwords_[line].text));
 }
 
 void DslCardReader::FinishReading() {
@@ -684,8 +700,7 @@ void DslCardReader::BuildCard() {
             inSubentry = !rest.empty();
             if (inSubentry) {
                 if (checksWanted_) {
-                    FindDslHeadwordMistakes(
-                        std::string_view(line.text).substr(0, from + rest.size()), from, mistakes_);
+                    FindDslHeadwordMistakes(TrimmedEndButEscaped(line.text), from, mistakes_);
                     AddMistakes(line, from);
                 }
                 Subentry subentry;

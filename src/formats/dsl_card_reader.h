@@ -48,34 +48,35 @@ struct DslProblem {
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
         // Mistakes of headwords, cards and the header that the format's compiler tells
-        OptionalNotClosed,       // "(" without ")" in a headword
-        UnsortedNotClosed,       // "{" without "}" in a headword
-        OptionalNotOpened,       // ")" without "(" in a headword
-        UnsortedNotOpened,       // "}" without "{" in a headword
-        OptionalReopened,        // "(" inside an optional part
-        UnsortedReopened,        // "{" inside an unsorted part
-        OnlyOptional,            // a headword that is all optional part
-        EmptyUnsorted,           // "{}" in a headword
-        HeadwordTooLong,         // a headword of more than 246 characters
-        HeadwordRepeatedInCard,  // a headword twice in one card
-        HeadwordRepeated,        // a headword of an earlier card again
-        BackslashAtLineEnd,      // "\\" that ends a line: it escapes nothing
-        CommentNotOpened,        // "}}" without "{{"
-        WordTooLong,             // a word of a body of more than 255 characters
-        HashInLine,              // "#" after a line's start, not escaped
-        DirectiveNotAtStart,     // a directive after a card of its file
-        AtMisplaced,             // "@" that opens no sub-card, not escaped
-        SubcardEmpty,            // a sub-card ("@") without lines
-        SubcardNotClosed,        // sub-cards that no lone "@" closes
-        SubheadingEmpty,         // a lone "@" that closes no sub-card
-        TildeWithoutHeadword,    // "~" where the headword has no text
-        DirectiveMissing,        // no #NAME, #INDEX_LANGUAGE or #CONTENTS_LANGUAGE
-        NameTooLong,             // a #NAME of more than 255 characters
-        DirectiveValueEmpty,     // a directive with an empty value
-        DirectiveValueUnquoted,  // a directive's value not in quotes
-        DirectiveEmpty,          // a lone "#"
-        DirectiveMalformed,      // a directive line of no known form
-        DirectiveRepeated,       // a directive given again with another value
+        OptionalNotClosed,    // "(" without ")" in a headword
+        UnsortedNotClosed,    // "{" without "}" in a headword
+        OptionalNotOpened,    // ")" without "(" in a headword
+        UnsortedNotOpened,    // "}" without "{" in a headword
+        OptionalReopened,     // "(" inside an optional part
+        UnsortedReopened,     // "{" inside an unsorted part
+        OnlyOptional,         // a headword that is all optional part
+        TagInHeadword,        // a tag that works in bodies only ([b], [i], [u], [m])
+        EmptyUnsorted,        // "{}" in a headword
+        HeadwordTooLong,      // a headword of more than 246 characters
+        HeadwordTwiceInCard,  // a headword twice in one card
+        HeadwordRepeated,     // a headword of an earlier card again
+        BackslashAtLineEnd,   // "\\" that ends a line: it escapes nothing
+        CommentNotOpened,     // "}}" without "{{"
+        WordTooLong,          // a word of a body of more than 255 characters
+        HashInLine,           // "#" after a line's start, not escaped
+        DirectiveNotAtStart,  // a directive after a card of its file
+        AtMisplaced,          // "@" that opens no sub-card, not escaped
+        SubcardEmpty,         // a sub-card ("@") without lines
+        SubcardNotClosed,     // sub-cards that no lone "@" closes
+        SubheadingEmpty,      // a lone "@" that closes no sub-card
+        TildeWithoutText,     // "~" where the headword has no text
+        DirectiveMissing,     // no #NAME, #INDEX_LANGUAGE or #CONTENTS_LANGUAGE
+        NameTooLong,          // a #NAME of more than 255 characters
+        DirectiveValueEmpty,  // a directive with an empty value
+        ValueNotQuoted,       // a directive's value not in quotes
+        DirectiveEmpty,       // a lone "#"
+        DirectiveMalformed,   // a directive line of no known form
+        DirectiveRepeated,    // a directive given again with another value
         // The text's own faults, each told where it stands:
         BadBytes,            // bytes that are no text in the file's encoding
         SuspendedReference,  // a reference to a word that is no headword of the dictionary
@@ -147,6 +148,7 @@ class DslCardReader {
         std::size_t input = 0;      // index into inputs_
         std::size_t indent = 0;     // of a body line: the blanks before its text
         std::uint32_t ordinal = 0;  // of the line in the reading, over every file
+        bool escapedBlank = false;  // of a headword: its last blank, trimmed, was escaped
         // Where notes were taken out of the text: the byte of the text and the characters of
         // the note, so that a column counts as the line is written.
         std::vector<std::pair<std::size_t, std::size_t>> cuts;

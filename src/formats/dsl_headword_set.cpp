@@ -52,7 +52,7 @@ void DslHeadwordSet::Add(std::string_view word, std::uint32_t where, bool exact)
 
 void DslHeadwordSet::AddHashed(std::uint64_t hash, std::uint32_t where, bool exact) {
     if (pieces_.empty() || pieces_.back().size() == pieces_.back().capacity()) {
-        const std::size_t room = pieces_.empty() ? kFirstPiece : 2 * pieces_.back().capacity();
+        const std::size_t room = pieces_.empty() ? kFirstPiece : 4 * pieces_.back().capacity();
         pieces_.emplace_back();
         pieces_.back().reserve(room);
     }

@@ -46,9 +46,10 @@ class DslHeadwordSet {
         std::uint32_t where = 0;
     };
     static std::uint64_t KeyOf(const Record& record);
-    // Pieces, each twice its forerunner's room and made once: the records are never copied,
-    // so that no moment holds them twice; each piece is sorted on its own.
-    static constexpr std::size_t kFirstPiece = 1 << 16;
+    // Pieces, each four times its forerunner's room and made once: the records are never
+    // copied, so that no moment holds them twice, and only the pages filled are taken; each
+    // piece is sorted on its own, and a few pieces are merged fast.
+    static constexpr std::size_t kFirstPiece = 1 << 18;
     std::vector<std::vector<Record>> pieces_;
 };
 

@@ -115,12 +115,14 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslUnsortedReopened;
         case K::OnlyOptional:
             return NoticeKind::DslOnlyOptional;
+        case K::TagInHeadword:
+            return NoticeKind::DslTagInHeadword;
         case K::EmptyUnsorted:
             return NoticeKind::DslEmptyUnsorted;
         case K::HeadwordTooLong:
             return NoticeKind::DslHeadwordTooLong;
-        case K::HeadwordRepeatedInCard:
-            return NoticeKind::DslHeadwordRepeatedInCard;
+        case K::HeadwordTwiceInCard:
+            return NoticeKind::DslHeadwordTwiceInCard;
         case K::HeadwordRepeated:
             return NoticeKind::DslHeadwordRepeated;
         case K::BackslashAtLineEnd:
@@ -141,16 +143,16 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslSubcardNotClosed;
         case K::SubheadingEmpty:
             return NoticeKind::DslSubheadingEmpty;
-        case K::TildeWithoutHeadword:
-            return NoticeKind::DslTildeWithoutHeadword;
+        case K::TildeWithoutText:
+            return NoticeKind::DslTildeWithoutText;
         case K::DirectiveMissing:
             return NoticeKind::DslDirectiveMissing;
         case K::NameTooLong:
             return NoticeKind::DslNameTooLong;
         case K::DirectiveValueEmpty:
             return NoticeKind::DslDirectiveValueEmpty;
-        case K::DirectiveValueUnquoted:
-            return NoticeKind::DslDirectiveValueUnquoted;
+        case K::ValueNotQuoted:
+            return NoticeKind::DslValueNotQuoted;
         case K::DirectiveEmpty:
             return NoticeKind::DslDirectiveEmpty;
         case K::DirectiveMalformed:
@@ -162,10 +164,13 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
 }
 
 // As the format's compiler has it: a warning for what it takes, an error for what it refuses
-// (it drops the card, or stops).
+// (it drops the card, or stops). An include that is not read stays a warning: it is also the
+// file outside the dictionary's folder that this import declines and the compiler reads.
 NoticeSeverity NoticeSeverityOf(DslProblem::Kind kind) {
     using K = DslProblem::Kind;
     switch (kind) {
+        case K::IncludeMissing:
+        case K::TagInHeadword:
         case K::EmptyUnsorted:
         case K::HeadwordRepeated:
         case K::BackslashAtLineEnd:

@@ -121,12 +121,17 @@ std::string EmptyUnsorted(std::string_view headword) {
     return "пустая несортируемая часть «{}» в заголовке " + Quoted(headword);
 }
 
+std::string TagInHeadword(std::string_view tag) {
+    return "тег «[" + std::string(tag) +
+           "]» в заголовке не работает: компилятор DSL применяет его только в теле карточки";
+}
+
 std::string HeadwordTooLong(std::string_view headword, std::size_t characters) {
     return "слишком длинный заголовок " + Quoted(headword) + ": " + std::to_string(characters) +
            " символов, а компилятор DSL принимает не больше 246";
 }
 
-std::string HeadwordRepeatedInCard(std::string_view word) {
+std::string HeadwordTwiceInCard(std::string_view word) {
     return "заголовок " + Quoted(word) + " уже есть в этой карточке";
 }
 
@@ -176,7 +181,7 @@ std::string SubheadingEmpty() {
     return "пустой подзаголовок: «@» без заголовка, а блок подкарточек не открыт";
 }
 
-std::string TildeWithoutHeadword(std::string_view headword) {
+std::string TildeWithoutText(std::string_view headword) {
     return "невозможно подставить пустой заголовок: «~» стоит в карточке, чей заголовок " +
            Quoted(headword) + " весь в фигурных скобках";
 }
@@ -196,7 +201,7 @@ std::string DirectiveValueEmpty(std::string_view keyword) {
     return "не указан параметр для директивы " + std::string(keyword);
 }
 
-std::string DirectiveValueUnquoted(std::string_view keyword) {
+std::string ValueNotQuoted(std::string_view keyword) {
     return "параметр для директивы " + std::string(keyword) + " должен быть заключён в кавычки";
 }
 

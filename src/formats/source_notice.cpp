@@ -70,11 +70,13 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-unsorted-reopened";
         case NoticeKind::DslOnlyOptional:
             return "dsl-only-optional";
+        case NoticeKind::DslTagInHeadword:
+            return "dsl-tag-in-headword";
         case NoticeKind::DslEmptyUnsorted:
             return "dsl-empty-unsorted";
         case NoticeKind::DslHeadwordTooLong:
             return "dsl-headword-too-long";
-        case NoticeKind::DslHeadwordRepeatedInCard:
+        case NoticeKind::DslHeadwordTwiceInCard:
             return "dsl-headword-repeated-in-card";
         case NoticeKind::DslHeadwordRepeated:
             return "dsl-headword-repeated";
@@ -96,7 +98,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-subcard-not-closed";
         case NoticeKind::DslSubheadingEmpty:
             return "dsl-subheading-empty";
-        case NoticeKind::DslTildeWithoutHeadword:
+        case NoticeKind::DslTildeWithoutText:
             return "dsl-tilde-without-headword";
         case NoticeKind::DslDirectiveMissing:
             return "dsl-directive-missing";
@@ -104,7 +106,7 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-name-too-long";
         case NoticeKind::DslDirectiveValueEmpty:
             return "dsl-directive-value-empty";
-        case NoticeKind::DslDirectiveValueUnquoted:
+        case NoticeKind::DslValueNotQuoted:
             return "dsl-directive-value-unquoted";
         case NoticeKind::DslDirectiveEmpty:
             return "dsl-directive-empty";

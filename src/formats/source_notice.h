@@ -26,44 +26,45 @@ enum class NoticeKind {
     DslUnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
     DslUnknownDirective,     // a header line whose keyword the format does not know
     // Mistakes of DSL headwords, cards and the header that the format's compiler tells
-    DslOptionalNotClosed,       // "(" without ")" in a headword
-    DslUnsortedNotClosed,       // "{" without "}" in a headword
-    DslOptionalNotOpened,       // ")" without "(" in a headword
-    DslUnsortedNotOpened,       // "}" without "{" in a headword
-    DslOptionalReopened,        // "(" inside an optional part
-    DslUnsortedReopened,        // "{" inside an unsorted part
-    DslOnlyOptional,            // a headword that is all optional part
-    DslEmptyUnsorted,           // "{}" in a headword
-    DslHeadwordTooLong,         // a headword of more than 246 characters
-    DslHeadwordRepeatedInCard,  // a headword twice in one card
-    DslHeadwordRepeated,        // a headword of an earlier card again
-    DslBackslashAtLineEnd,      // "\\" that ends a line: it escapes nothing
-    DslCommentNotOpened,        // "}}" without "{{"
-    DslWordTooLong,             // a word of a body of more than 255 characters
-    DslHashInLine,              // "#" after a line's start, not escaped
-    DslDirectiveNotAtStart,     // a directive after a card of its file
-    DslAtMisplaced,             // "@" that opens no sub-card, not escaped
-    DslSubcardEmpty,            // a sub-card ("@") without lines
-    DslSubcardNotClosed,        // sub-cards that no lone "@" closes
-    DslSubheadingEmpty,         // a lone "@" that closes no sub-card
-    DslTildeWithoutHeadword,    // "~" where the headword has no text
-    DslDirectiveMissing,        // no #NAME, #INDEX_LANGUAGE or #CONTENTS_LANGUAGE
-    DslNameTooLong,             // a #NAME of more than 255 characters
-    DslDirectiveValueEmpty,     // a directive with an empty value
-    DslDirectiveValueUnquoted,  // a directive's value not in quotes
-    DslDirectiveEmpty,          // a lone "#"
-    DslDirectiveMalformed,      // a directive line of no known form
-    DslDirectiveRepeated,       // a directive given again with another value
-    BadBytes,                   // bytes that are no text in the file's encoding, shown as U+FFFD
-    XdxfArticleWithoutKey,      // an <ar> without a <k>: skipped
-    TabLineWithoutTab,          // a line of a tab file without a TAB: a word without definition
-    MdxLinkToNoKey,             // an article (`quote`: its word) links (@@@LINK) to no key
-                                // (`detail`)
-    MdxLinksInACircle,          // an article's (`quote`: its word) links lead round in a circle
-    BglEntryCutShort,           // an entry record that ends before its parts: skipped
-    DictzipChunkOverlong,       // a dictzip chunk that inflates past its `value` bytes: cut there
-    NoEntries,                  // a source with bytes and no entry (`of`: the kind that took them)
-    MoreOfKind,                 // `value` more of `of` than were reported one by one
+    DslOptionalNotClosed,    // "(" without ")" in a headword
+    DslUnsortedNotClosed,    // "{" without "}" in a headword
+    DslOptionalNotOpened,    // ")" without "(" in a headword
+    DslUnsortedNotOpened,    // "}" without "{" in a headword
+    DslOptionalReopened,     // "(" inside an optional part
+    DslUnsortedReopened,     // "{" inside an unsorted part
+    DslOnlyOptional,         // a headword that is all optional part
+    DslTagInHeadword,        // a tag that works in bodies only ([b], [i], [u], [m])
+    DslEmptyUnsorted,        // "{}" in a headword
+    DslHeadwordTooLong,      // a headword of more than 246 characters
+    DslHeadwordTwiceInCard,  // a headword twice in one card
+    DslHeadwordRepeated,     // a headword of an earlier card again
+    DslBackslashAtLineEnd,   // "\\" that ends a line: it escapes nothing
+    DslCommentNotOpened,     // "}}" without "{{"
+    DslWordTooLong,          // a word of a body of more than 255 characters
+    DslHashInLine,           // "#" after a line's start, not escaped
+    DslDirectiveNotAtStart,  // a directive after a card of its file
+    DslAtMisplaced,          // "@" that opens no sub-card, not escaped
+    DslSubcardEmpty,         // a sub-card ("@") without lines
+    DslSubcardNotClosed,     // sub-cards that no lone "@" closes
+    DslSubheadingEmpty,      // a lone "@" that closes no sub-card
+    DslTildeWithoutText,     // "~" where the headword has no text
+    DslDirectiveMissing,     // no #NAME, #INDEX_LANGUAGE or #CONTENTS_LANGUAGE
+    DslNameTooLong,          // a #NAME of more than 255 characters
+    DslDirectiveValueEmpty,  // a directive with an empty value
+    DslValueNotQuoted,       // a directive's value not in quotes
+    DslDirectiveEmpty,       // a lone "#"
+    DslDirectiveMalformed,   // a directive line of no known form
+    DslDirectiveRepeated,    // a directive given again with another value
+    BadBytes,                // bytes that are no text in the file's encoding, shown as U+FFFD
+    XdxfArticleWithoutKey,   // an <ar> without a <k>: skipped
+    TabLineWithoutTab,       // a line of a tab file without a TAB: a word without definition
+    MdxLinkToNoKey,          // an article (`quote`: its word) links (@@@LINK) to no key
+                             // (`detail`)
+    MdxLinksInACircle,       // an article's (`quote`: its word) links lead round in a circle
+    BglEntryCutShort,        // an entry record that ends before its parts: skipped
+    DictzipChunkOverlong,    // a dictzip chunk that inflates past its `value` bytes: cut there
+    NoEntries,               // a source with bytes and no entry (`of`: the kind that took them)
+    MoreOfKind,              // `value` more of `of` than were reported one by one
 };
 inline constexpr int kNoticeKinds = static_cast<int>(NoticeKind::MoreOfKind) + 1;
 
