@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (step == DslCardReader::Step::Problem) {
             fuzz::Check(problem.line > 0, "a problem without its line");
             fuzz::Check(problem.file.size() <= 1, "a problem in a file no include named");
+            // A markup finding points into its line: past the indent, at a character.
+            fuzz::Check(problem.column >= 0, "a problem before its line's start");
+            fuzz::Check(!problem.text.empty(), "a problem without words");
             continue;
         }
         fuzz::Check(!entry.word.empty(), "an empty word");

@@ -776,6 +776,9 @@ TEST(Tolvekc, UsageErrorsInRussianWithStatus2) {
         {{"--export", "x.tolvek", "-o", "y.properties"},
          "файл -o для --export не может иметь расширение .properties"},
         {{"--properties", "p", "--info", "x"}, "--properties не сочетается с --info"},
+        // Media folders mean something only where media are looked for.
+        {{"--media-dir", ".", src}, "--media-dir действует только с -m"},
+        {{"-m", "--media-dir", "no-such-folder", src}, "--media-dir: папки нет: no-such-folder"},
         // A property text that is not UTF-8 would be stored as U+FFFD.
         {{"--author", "a\xC3(b", src}, "текст параметра --author не в кодировке UTF-8"},
         {{src, "--about", "x\xE2\x82"}, "текст параметра --about не в кодировке UTF-8"},
@@ -1176,6 +1179,25 @@ TEST(Tolvekc, CheckReadsDslAndXdxf) {
         << r.out;
 }
 
+// A card's markup mistakes are the check's findings at their line and column, an error where the
+// format's compiler refuses the card, a warning where it only warns; the card is still read.
+TEST(Tolvekc, CheckTellsDslMarkupMistakes) {
+    TempDir dir;
+    WriteFile(dir / "d.dsl",
+              "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "cat\n\t[b]кот[/i] [c Red]x[/c]\n\tend\\\n");
+    const ChildResult r = RunIn(dir, {"--check", "d.dsl"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "d.dsl:5:2: ошибка: тег «[b]» не закрыт до конца карточки.\n"
+              "d.dsl:5:8: ошибка: закрывающий тег «[/i]» без открывающего.\n"
+              "d.dsl:5:13: ошибка: неизвестное имя цвета «Red»: цвета DSL называются "
+              "по-английски строчными буквами, как в HTML.\n"
+              "d.dsl:6:5: предупреждение: символ «\\» в конце строки ничего не экранирует и "
+              "пропущен.\n"
+              "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\nОшибок: 3.\n");
+}
+
 // --check -m of a DSL dictionary looks its media up where the compile would: each one found
 // nowhere is told with every place looked in, one outside the dictionary as never read.
 TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
@@ -1223,6 +1245,41 @@ TEST(Tolvekc, CheckWithMediaLooksInTheSoundArchives) {
                          "\": это не звуковой архив LSA: в начале нет «L9SA».\n"
                          "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\n")
         << r.err;
+}
+
+// --media-dir adds folders after the dictionary's own places: files and sound archives there are
+// the dictionary's media, and --check -m names them among the places looked in.
+TEST(Tolvekc, MediaDirIsLookedInAfterTheDictionarysOwnPlaces) {
+    TempDir dir;
+    fs::create_directories(dir / "dict");
+    fs::create_directories(dir / "sounds");
+    WriteFile(dir / "dict" / "d.dsl",
+              "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "cat\n\t[s]a.wav[/s] [s]b.wav[/s] [s]c.wav[/s] [s]gone.wav[/s]\n");
+    WriteFile(dir / "dict" / "a.wav", "own");
+    WriteFile(dir / "sounds" / "a.wav", "apart");
+    WriteFile(dir / "sounds" / "b.wav", "B");
+    WriteFile(dir / "sounds" / "s.lsa", test::Lsa({{"c.wav", 100}}).bytes);
+    const ChildResult check = RunIn(dir, {"--check", "-m", "--media-dir", "sounds", "dict/d.dsl"});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, "dict/d.dsl: предупреждение: файл не существует: gone.wav (искали \"" +
+                             (dir / "dict" / "gone.wav").string() + "\", \"" +
+                             (dir / "dict" / "d.dsl.files" / "gone.wav").string() + "\", \"" +
+                             (dir / "sounds" / "gone.wav").string() + "\", \"" +
+                             (dir / "dict" / "d.dsl.files.zip" / "gone.wav").string() + "\", \"" +
+                             (dir / "sounds" / "s.lsa" / "gone.wav").string() +
+                             "\").\nФормат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\n")
+        << check.err;
+
+    const ChildResult compile =
+        RunIn(dir, {"-m", "--media-dir", "sounds", "dict/d.dsl", "-o", "d.tolvek"});
+    ASSERT_EQ(compile.exitCode, 0) << compile.out << compile.err;
+    // The dictionary's own file wins over one of the same name apart from it.
+    EXPECT_EQ(Query(dir / "d.tolvek",
+                    "SELECT internal_name || '=' || length(mm_content) FROM multimedia "
+                    "ORDER BY internal_name"),
+              // 100 mono 16-bit frames after the 44 bytes of the WAV header.
+              (Rows{{"a.wav=3"}, {"b.wav=1"}, {"c.wav=244"}}));
 }
 
 }  // namespace

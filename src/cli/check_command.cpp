@@ -120,7 +120,7 @@ int CheckFormat(const CheckRequest& request, SourceFormat format, std::FILE* out
         // ten told one by one and the rest counted, as every finding is.
         std::unique_ptr<MediaLocator> media;
         if (request.multimedia)
-            media = std::make_unique<MediaLocator>(MediaPlacesOf(format, request.sourcePath));
+            media = std::make_unique<MediaLocator>(MediaPlacesOf(format, request.sourcePath, request.mediaFolders));
         KindCap<1> mediaCap;
         long long mediaWarnings = 0;
         std::string working, name, checked;

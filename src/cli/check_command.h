@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "compile/compile_request.h"
 
@@ -15,6 +16,7 @@ struct CheckRequest {
     bool multimedia = false;  // also look at the media references of the definitions
     SourceFormat format = SourceFormat::Auto;
     bool json = false;  // each finding a JSON object on its line, and no summary
+    std::vector<std::string> mediaFolders;  // as CompileRequest's
 };
 
 // A dictionary in another format than three lines is read through once as a compile reads it

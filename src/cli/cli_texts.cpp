@@ -158,6 +158,10 @@ std::string NotWith(std::string_view a, std::string_view b) {
     return std::string(a) + " не сочетается с " + std::string(b);
 }
 
+std::string NoMediaFolder(std::string_view path) {
+    return "--media-dir: папки нет: " + std::string(path);
+}
+
 std::string ExtraArgument(std::string_view argument) {
     return "лишний аргумент: " + std::string(argument);
 }

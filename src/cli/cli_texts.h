@@ -71,6 +71,12 @@ std::string FromOption();
 inline constexpr const char* kMultimediaOption =
     "сохранить и файлы мультимедиа, названные в определениях как <5>путь/к/файлу.wav</5> (путь "
     "от папки источника)";
+inline constexpr const char* kMediaDirOption =
+    "с -m искать мультимедиа словаря другого формата и в этой папке (и в её звуковых архивах "
+    "LSA), после его собственных мест; можно повторять";
+inline constexpr const char* kMediaDirNeedsMultimedia = "--media-dir действует только с -m";
+// A --media-dir that names no folder.
+std::string NoMediaFolder(std::string_view path);
 inline constexpr const char* kOutputDirOption = "записать файл в эту папку (она должна быть)";
 inline constexpr const char* kOutputOption = "записать именно этот файл";
 // --dated-name's, after the system's words for the user's dictionaries folder.

@@ -1,15 +1,18 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
+#include "cli/absolute_path.h"
 #include "cli/cli_texts.h"
 #include "cli/russian_formatter.h"
 #include "formats/format_table.h"
 #include "platform/ascii_case.h"
 #include "platform/code_page_names.h"
 #include "platform/interrupts.h"
+#include "platform/path_text.h"
 #include "platform/system_terms.h"
 #include "platform/utf8.h"
 
@@ -130,6 +133,11 @@ void DefineOptions(CLI::App& app, CommandLine& line) {
         ->group(kCompileGroup);
     app.add_flag("-m,--multimedia", line.request.multimedia, kMultimediaOption)
         ->group(kCompileGroup);
+    // One folder after each --media-dir, so that the source that follows is not taken for one.
+    app.add_option("--media-dir", line.mediaDirs, kMediaDirOption)
+        ->type_name(kFolderValue)
+        ->allow_extra_args(false)
+        ->group(kCompileGroup);
     app.add_option("-d,--output-dir", line.outputDir, kOutputDirOption)
         ->type_name(kFolderValue)
         ->group(kCompileGroup);
@@ -237,6 +245,20 @@ std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line) {
     if (!line.from.empty()) {
         const std::optional<SourceFormat> format = SourceFormatNamed(line.from);
         if (!format) return UsageError(UnknownFormat(line.from));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ResolveMediaFolders(CommandLine& line) {
+    if (line.mediaDirs.empty()) return std::nullopt;
+    if (!line.request.multimedia) return UsageError(kMediaDirNeedsMultimedia);
+    for (const std::string& given : line.mediaDirs) {
+        std::filesystem::path folder;
+        std::string error;
+        std::error_code ec;
+        if (!AbsolutePath(given, folder, error)) return UsageError(error);
+        if (!std::filesystem::is_directory(folder, ec)) return UsageError(NoMediaFolder(given));
+        line.request.mediaFolders.push_back(PathToUtf8(folder));
     }
     return std::nullopt;
 }

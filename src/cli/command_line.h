@@ -18,6 +18,7 @@ struct CommandLine {
     std::string aboutFile;
     CompileRequest request;  // the properties and the multimedia flag
     std::string outputDir;
+    std::vector<std::string> mediaDirs;  // --media-dir, as given
     std::string output;
     bool datedName = false;
     bool force = false;
@@ -56,5 +57,9 @@ int UsageError(const std::string& message);
 // The modes given (--info, --lookup, ...): at most one, and none with a compile option or
 // a source; the property texts in UTF-8.
 std::optional<int> CheckModes(const CLI::App& app, const CommandLine& line);
+
+// --media-dir's folders made absolute into the request: each must be a folder, and they mean
+// something only where media are stored or looked up (-m).
+std::optional<int> ResolveMediaFolders(CommandLine& line);
 
 }  // namespace tolvek

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     if (!line.lookup.empty()) return LookupCommand(line.lookup[0], line.lookup[1]);
     if (!line.exportFile.empty()) return ExportCommand(line, interrupts);
     if (const auto status = ApplyPropertiesFile(app, line)) return *status;
+    if (const auto status = ResolveMediaFolders(line)) return *status;
     if (line.check) {
         std::filesystem::path path;
         std::string error;
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         return RunCheck({PathToUtf8(path), line.source, encoding.encoding, encoding.codePage,
                          line.request.multimedia,
                          line.from.empty() ? SourceFormat::Auto : *SourceFormatNamed(line.from),
-                         line.diagnostics == "json"},
+                         line.diagnostics == "json", line.request.mediaFolders},
                         stdout);
     }
     if (line.convert) return ConvertCommand(line, interrupts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dictfile/dictionary_properties.h"
 #include "formats/source_encoding.h"
@@ -17,6 +18,9 @@ struct CompileRequest : DictionaryProperties {
     // (the window's only choice).
     int codePage = 0;
     bool multimedia = false;
+    // More folders an imported dictionary's media are looked in (absolute, UTF-8), after its
+    // own places: where its sound archives or files were put apart from it.
+    std::vector<std::string> mediaFolders;
     // Auto: found from the file's name and content; anything unrecognised is a three-line
     // source.
     SourceFormat format = SourceFormat::Auto;

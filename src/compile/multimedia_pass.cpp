@@ -103,7 +103,7 @@ bool MultimediaPass::Scan(const CompileRequest& request, const std::filesystem::
     const SourceFormat format = request.format == SourceFormat::Auto
                                     ? DetectSourceFormat(request.sourcePath)
                                     : request.format;
-    MediaPlaces places = MediaPlacesOf(format, request.sourcePath);
+    MediaPlaces places = MediaPlacesOf(format, request.sourcePath, request.mediaFolders);
     locator_.reset();
     if (!places.folders.empty()) locator_ = std::make_unique<MediaLocator>(std::move(places));
 

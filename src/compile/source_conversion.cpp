@@ -63,7 +63,7 @@ ConversionOutcome ConvertToThreeLines(const CompileRequest& request, StagedFile&
     const std::filesystem::path from =
         std::filesystem::absolute(PathFromUtf8(request.sourcePath), ec).parent_path();
     const std::filesystem::path to = out.Target().parent_path();
-    MediaLocator media(MediaPlacesOf(format, request.sourcePath));
+    MediaLocator media(MediaPlacesOf(format, request.sourcePath, request.mediaFolders));
     std::string_view word, definition;
     std::string text, reason;
     // The notices go to the log as a compile logs them.

@@ -8,6 +8,7 @@
 #include "formats/dsl_languages.h"
 #include "formats/dsl_link_check.h"
 #include "formats/dsl_markup.h"
+#include "formats/dsl_markup_check.h"
 #include "formats/dsl_references.h"
 #include "formats/dsl_texts.h"
 #include "formats/text_decoder.h"
@@ -80,7 +81,9 @@ constexpr long long kMissingTold = 1000;
 
 }  // namespace
 
-DslCardReader::DslCardReader(DslLineSource& lines) {
+DslCardReader::DslCardReader(DslLineSource& lines)
+    : cardCheck_(std::make_unique<DslMarkupCheck>()),
+      subentryCheck_(std::make_unique<DslMarkupCheck>()) {
     Input main;
     main.lines = &lines;
     inputs_.push_back(std::move(main));
@@ -154,9 +157,9 @@ DslCardReader::Fetched DslCardReader::Fetch(Line& line) {
                 const std::size_t close = raw.find("}}", i);
                 if (close == std::string::npos) break;
                 input.inComment = false;
-                line.cuts.emplace_back(
-                    text.size(), Utf8Characters(raw.substr(commentFrom, close + 2 - commentFrom)));
                 i = close + 2;
+                line.cuts.push_back({text.size(), static_cast<long long>(Utf8Characters(
+                                                      raw.substr(commentFrom, i - commentFrom)))});
                 continue;
             }
             // Runs of plain text go over at once: a line of 100 MB is no rarity. (find_first_of
@@ -380,8 +383,8 @@ void DslCardReader::AddReferences(const Line& line, std::string_view tilde) {
     long long cutCharacters = 0;
     ForEachDslReference(text.substr(line.indent), tilde, [&](const DslReference& reference) {
         const std::size_t at = line.indent + reference.at;
-        for (; cut < line.cuts.size() && line.cuts[cut].first <= at; ++cut)
-            cutCharacters += static_cast<long long>(line.cuts[cut].second);
+        for (; cut < line.cuts.size() && line.cuts[cut].at <= at; ++cut)
+            cutCharacters += line.cuts[cut].characters;
         DslLinkCheck::Place place;
         place.input = static_cast<std::uint32_t>(line.input);
         place.line = line.number;
@@ -686,6 +689,14 @@ void DslCardReader::BuildCard() {
     };
     DslMarkupWriter card(tilde);
     card.SetAbbreviations(abbreviations_);
+    // The markup is checked in the first reading, the words pass, whose findings are the ones
+    // kept, though it writes no HTML. A subentry is a card of its own, and so are its tags.
+    DslMarkupCheck& cardCheck = *cardCheck_;
+    DslMarkupCheck& subentryCheck = *subentryCheck_;
+    std::vector<DslProblem>& markup = markup_;
+    markup.clear();
+    cardCheck.SetTildeHasText(!tilde.empty());
+    subentryCheck.SetTildeHasText(!tilde.empty());
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
@@ -694,6 +705,7 @@ void DslCardReader::BuildCard() {
                 ++from;
             const std::string_view rest = TrimmedEnd(std::string_view(line.text).substr(from));
             endSubentry();
+            if (inSubentry && markupChecked_) subentryCheck.Finish(markup);
             if (rest.empty() && !inSubentry)
                 AddProblem(DslProblem::Kind::SubheadingEmpty, line, dsltext::SubheadingEmpty(),
                            ColumnOf(line, line.indent));
@@ -715,9 +727,12 @@ void DslCardReader::BuildCard() {
         }
         if (links_) AddReferences(line, tilde);
         if (checksWanted_) {
-            FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
+            FindDslBodyMistakes(line.text, line.indent, mistakes_);
             if (!mistakes_.empty()) AddMistakes(line, 0);
         }
+        if (markupChecked_)
+            (inSubentry ? subentryCheck : cardCheck)
+                .Line(text, line.number, line.indent, line.cuts, markup);
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -733,6 +748,18 @@ void DslCardReader::BuildCard() {
     if (inSubentry)
         AddProblem(DslProblem::Kind::SubcardNotClosed, subentries.back().headword,
                    dsltext::SubcardNotClosed(subentries.back().headword.text));
+    if (markupChecked_) {
+        if (inSubentry) subentryCheck.Finish(markup);
+        cardCheck.Finish(markup);
+    }
+    std::stable_sort(markup.begin(), markup.end(), [](const DslProblem& a, const DslProblem& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    // A card never spans files: its findings are in the file of its first line.
+    for (DslProblem& found : markup) {
+        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text));
+        items_.back().issue.column = found.column;
+    }
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());
     std::vector<DslHeadword>& headwords = cardHeadwords_;

@@ -19,6 +19,7 @@ class DslAbbreviations;
 struct DslHeadword;
 class DslLinkCheck;
 struct DslLineMistake;
+class DslMarkupCheck;
 
 struct DslHeaders {
     std::string name;              // #NAME
@@ -77,6 +78,17 @@ struct DslProblem {
         DirectiveEmpty,       // a lone "#"
         DirectiveMalformed,   // a directive line of no known form
         DirectiveRepeated,    // a directive given again with another value
+        // The body's markup, as the format's compiler checks it
+        TagNotClosed,          // an open tag without its closing one to the card's end
+        CloseWithoutOpen,      // a closing tag (or ">>") that closes nothing open
+        UnknownTag,            // a tag of a name the format does not know
+        UnknownColour,         // "[c name]" of a colour the format does not know
+        TagOutOfPlace,         // a tag where the format allows none, or not that one
+        TagRepeated,           // a tag opened again inside itself
+        MalformedTag,          // no name, a bad character in it, a "[" or "]" without its pair
+        BadTagAttribute,       // a tag's attributes missing, unknown, empty or badly quoted
+        UnknownTagLanguage,    // "[lang]" of a language the format does not know
+        TildeWithoutHeadword,  // "~" in a card whose headword leaves nothing to put there
         // The text's own faults, each told where it stands:
         BadBytes,            // bytes that are no text in the file's encoding
         SuspendedReference,  // a reference to a word that is no headword of the dictionary
@@ -89,6 +101,13 @@ struct DslProblem {
     // How many of its kind it stands for: past a file's first thousand bad places, or the
     // first thousand suspended references, the rest come as one.
     long long count = 1;
+};
+
+// A note "{{…}}" taken out of a line: where it stood in what is left, and how many characters it
+// took, so that a finding's column is the one the author sees.
+struct DslCut {
+    std::size_t at = 0;
+    long long characters = 0;
 };
 
 // Opens the files that "#INCLUDE" names.
@@ -121,6 +140,8 @@ class DslCardReader {
     // Whether the entries' definitions are wanted (the words pass wants none): without them
     // the bodies are read but not written as HTML.
     void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
+    // Whether the bodies' markup is checked: only a reading whose problems are kept needs it.
+    void SetMarkupChecked(bool checked) { markupChecked_ = checked; }
 
     // Whether the header must name the dictionary and its languages, as a dictionary's does
     // (an abbreviations file's is not checked).
@@ -149,9 +170,7 @@ class DslCardReader {
         std::size_t indent = 0;     // of a body line: the blanks before its text
         std::uint32_t ordinal = 0;  // of the line in the reading, over every file
         bool escapedBlank = false;  // of a headword: its last blank, trimmed, was escaped
-        // Where notes were taken out of the text: the byte of the text and the characters of
-        // the note, so that a column counts as the line is written.
-        std::vector<std::pair<std::size_t, std::size_t>> cuts;
+        std::vector<DslCut> cuts;   // the notes taken out of it, in its order
     };
     struct Input {
         std::unique_ptr<DslLineSource> owned;
@@ -214,6 +233,7 @@ class DslCardReader {
     DslIncludes* includes_ = nullptr;
     const DslAbbreviations* abbreviations_ = nullptr;
     bool bodiesWanted_ = true;
+    bool markupChecked_ = true;
     DslHeaders headers_;
     std::deque<Item> items_;
     Line lookahead_;
@@ -243,6 +263,10 @@ class DslCardReader {
     std::unique_ptr<DslLinkCheck> links_;
     long long missingTold_ = 0;
     std::vector<std::size_t> badPlaces_;
+    // Kept from card to card, with the room they took.
+    std::unique_ptr<DslMarkupCheck> cardCheck_;
+    std::unique_ptr<DslMarkupCheck> subentryCheck_;
+    std::vector<DslProblem> markup_;
 };
 
 }  // namespace tolvek

@@ -9,4 +9,7 @@ namespace tolvek {
 // exactly so (the format's compiler tells case apart).
 bool IsDslLanguage(std::string_view name);
 
+// Whether "[lang id=…]" names one of those languages by number.
+bool IsDslLanguageId(long long id);
+
 }  // namespace tolvek

@@ -58,6 +58,7 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     const bool first = readings_++ == 0;
     reader_->SetChecksWanted(first);
     reader_->SetLinksChecked(first);
+    reader_->SetMarkupChecked(first);
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     properties_.fullName = reader_->ReadHeaders().name;
     return true;
@@ -100,7 +101,29 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
         case K::SuspendedReference:
             return NoticeKind::DslSuspendedReference;
         case K::UnknownDirective:
-            break;
+            return NoticeKind::DslUnknownDirective;
+        case K::TagNotClosed:
+            return NoticeKind::DslTagNotClosed;
+        case K::CloseWithoutOpen:
+            return NoticeKind::DslCloseWithoutOpen;
+        case K::UnknownTag:
+            return NoticeKind::DslUnknownTag;
+        case K::UnknownColour:
+            return NoticeKind::DslUnknownColour;
+        case K::TagOutOfPlace:
+            return NoticeKind::DslTagOutOfPlace;
+        case K::TagRepeated:
+            return NoticeKind::DslTagRepeated;
+        case K::MalformedTag:
+            return NoticeKind::DslMalformedTag;
+        case K::BadTagAttribute:
+            return NoticeKind::DslBadTagAttribute;
+        case K::UnknownTagLanguage:
+            return NoticeKind::DslUnknownTagLanguage;
+        case K::BackslashAtLineEnd:
+            return NoticeKind::DslBackslashAtLineEnd;
+        case K::TildeWithoutHeadword:
+            return NoticeKind::DslTildeWithoutHeadword;
         case K::OptionalNotClosed:
             return NoticeKind::DslOptionalNotClosed;
         case K::UnsortedNotClosed:
@@ -125,8 +148,6 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslHeadwordTwiceInCard;
         case K::HeadwordRepeated:
             return NoticeKind::DslHeadwordRepeated;
-        case K::BackslashAtLineEnd:
-            return NoticeKind::DslBackslashAtLineEnd;
         case K::CommentNotOpened:
             return NoticeKind::DslCommentNotOpened;
         case K::WordTooLong:
@@ -198,7 +219,7 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             notice.severity = NoticeSeverityOf(problem.kind);
             notice.path = problem.file.empty() ? Path() : problem.file;
             notice.line = problem.line;
-            notice.column = problem.column;
+            notice.column = problem.line == 0 ? 0 : problem.column > 0 ? problem.column : 1;
             notice.text = problem.text;
             notice.count = problem.count;
             return Got::Notice;

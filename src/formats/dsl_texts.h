@@ -61,6 +61,57 @@ std::string DirectiveEmpty();
 std::string DirectiveMalformed(std::string_view keyword);
 std::string DirectiveRepeated(std::string_view keyword, std::string_view kept);
 
+// The body's markup; `tag` is the tag as written, "[b]" or "[/b]".
+std::string TagNotClosed(std::string_view tag);
+std::string CloseWithoutOpen(std::string_view tag);
+std::string UnknownTag(std::string_view tag);
+std::string UnknownColour(std::string_view colour);
+std::string TagRepeated(std::string_view tag);
+std::string TildeWithoutHeadword();
+// Where a tag may not stand: inside a reference, a URL, media, a preview, a transcription; a
+// reference inside a reference; "[preview]" outside media; "[!trs]" outside the zones indexed.
+enum class TagPlace {
+    Reference,
+    Url,
+    Media,
+    Preview,
+    Transcription,
+    NestedReference,
+    PreviewOutsideMedia,
+    ExclusionOutsideIndex
+};
+std::string TagOutOfPlace(std::string_view tag, TagPlace place);
+// What is wrong with a tag's name or brackets.
+enum class TagShape {
+    NoName,
+    BadNameCharacter,
+    NameExtension,
+    MarginAboveNine,
+    SecondBracket,
+    NoClosingBracket,
+    NoOpeningBracket,
+    ReferenceInName
+};
+std::string MalformedTag(std::string_view tag, TagShape shape);
+// What is wrong with a tag's attributes.
+enum class TagAttributes {
+    Missing,
+    NoneAllowed,
+    OnlyOne,
+    RefCount,
+    Unknown,
+    EmptyName,
+    BadName,
+    EmptyValue,
+    QuoteNotClosed,
+    WrongQuotes,
+    BadFormat
+};
+std::string BadTagAttribute(std::string_view tag, TagAttributes what);
+// "[lang name=…]" of a name not known, "[lang id=…]" of no number or an unknown one.
+enum class TagLanguage { UnknownName, NotANumber, UnknownId };
+std::string UnknownTagLanguage(std::string_view value, TagLanguage what);
+
 // Why a ZIP archive of media gives nothing.
 inline constexpr std::string_view kNotZip = "это не архив ZIP";
 inline constexpr std::string_view kBrokenZip = "архив ZIP повреждён";

@@ -58,6 +58,8 @@ class FormatSource : public EntrySource {
     // entry's word is word_, named in `namedIn` at byte `namedAt` or on line `line`.
     bool TooLongToStore(std::uint64_t size, const std::string& namedIn, std::int64_t namedAt,
                         long long line = 0);
+    // Whether the files are opened again for a later pass, whose notices are not kept.
+    bool Reopening() const { return reopening_; }
     SourceFailure::Step OpenStep() const {
         return reopening_ ? SourceFailure::Step::Reopen : SourceFailure::Step::Open;
     }

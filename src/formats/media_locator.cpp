@@ -42,7 +42,8 @@ fs::path DslCompanion(const std::string& dslUtf8Path, std::string_view suffix) {
            PathFromUtf8(DslStem(PathToUtf8(path.filename())) + std::string(suffix));
 }
 
-MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
+MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path,
+                          const std::vector<std::string>& moreFolders) {
     MediaPlaces places;
     if (format == SourceFormat::ThreeLine || format == SourceFormat::Auto) return places;
     fs::path folder = PathFromUtf8(utf8Path).parent_path();
@@ -67,6 +68,11 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path) {
         const std::string rifo = FileBeside(PathToUtf8(folder / "res"), StarDictStorage::kFiles[0]);
         if (!rifo.empty())
             places.archives.push_back({PathFromUtf8(rifo), ArchiveKind::StarDictRes, "res/"});
+    }
+    if (!moreFolders.empty()) {
+        for (const std::string& more : moreFolders)
+            places.folders.push_back(PathFromUtf8(more));
+        AddSoundArchives(places);
     }
     return places;
 }

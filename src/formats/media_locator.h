@@ -28,8 +28,11 @@ struct MediaPlaces {
 // NAME.dsl.files folder and NAME.dsl.files.zip archive beside it, then Lingvo's sound archives
 // (every .lsa of those folders, by name); for MDX its .mdd files; for
 // slob and BGL the dictionary itself, whose resources are its media; for StarDict the resource
-// storage res.rifo beside it, when there is one, which holds the files of its res folder.
-MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path);
+// storage res.rifo beside it, when there is one, which holds the files of its res folder. Then
+// `moreFolders` (UTF-8), with the sound archives in them: the user named them, so what is in
+// them counts as the dictionary's.
+MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path,
+                          const std::vector<std::string>& moreFolders = {});
 
 // Lingvo's sound archives in each of `places`' folders, after its other archives: a Lingvo
 // dictionary names its sounds as the archive does, whatever the archive's own name. One already
