@@ -1229,7 +1229,7 @@ TEST(Tolvekc, CheckWithMediaOfADslDictionary) {
 TEST(Tolvekc, CheckWithMediaLooksInTheSoundArchives) {
     TempDir dir;
     WriteFile(dir / "d.dsl",
-              "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "cat\n\t[s]a.wav[/s] [s]gone.wav[/s]\n");
     WriteFile(dir / "a.lsa", test::Lsa({{"a.wav", 100}}).bytes);
     WriteFile(dir / "b.lsa", "not an archive");
