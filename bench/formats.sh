@@ -29,7 +29,7 @@ echo "| dictionary | entries | convert s | import s | import MiB | three-line s 
 echo "|---|---|---|---|---|---|---|---|"
 scripts/fetch-dictionaries.sh | while read -r source; do
   name=$(basename "$source")
-  converted=$(timed "$tolvekc" --convert "$source" -o "$work/converted.txt" -q)
+  converted=$(timed "$tolvekc" --convert "$source" -o "$work/converted.txt" -q --force)
   : >"$work/ratios"
   for _ in $(seq "$runs"); do
     rm -f "$work/import.tolvek" "$work/three.tolvek"
@@ -48,15 +48,16 @@ scripts/fetch-dictionaries.sh | while read -r source; do
     "$(awk -v k="$tm" 'BEGIN { print k / 1024 }')" "$(median <"$work/ratios")"
 done
 
-# The compiled formats people share: an MDX, a BGL and a slob written from each dictionary's
-# converted source, each imported against that source.
+# The compiled formats people share: an MDX, a BGL, a slob and an LSD written from each
+# dictionary's converted source, each imported against that source. An LSD's articles are DSL
+# text, the definitions' HTML shown as written: its rows are not the source's.
 echo
 echo "| made from | format | entries | file MiB | import s | import MiB | three-line s | three-line MiB | ratio |"
 echo "|---|---|---|---|---|---|---|---|---|"
 scripts/fetch-dictionaries.sh | while read -r source; do
   name=$(basename "$source")
   "$tolvekc" --convert "$source" -o "$work/converted.txt" -q --force
-  for kind in mdx bgl slob; do
+  for kind in mdx bgl slob lsd; do
   build-bench/bin/tolvek_make_dictionary "$kind" "$work/converted.txt" "$work/made.$kind"
   : >"$work/ratios"
   for _ in $(seq "$runs"); do

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsqlite3-dev libicu-dev libcli11-dev zlib1g-dev libdeflate-dev liblzo2-dev libbz2-dev liblzma-dev
+  libsqlite3-dev libicu-dev libcli11-dev zlib1g-dev libdeflate-dev libisal-dev liblzo2-dev libbz2-dev liblzma-dev
   libvorbis-dev libogg-dev
   qt6-base-dev
   fonts-wine qt6-translations-l10n libc-l10n

@@ -12,19 +12,24 @@ void Be(std::uint64_t value, std::size_t bytes, std::string& out) {
         out.push_back(static_cast<char>(value >> (8 * i)));
 }
 
-// The gzip file of `data` (zlib writes its header and trailer).
-std::string Gzipped(std::string_view data) {
+// `data` deflated: with `windowBits` as zlib takes them (16 more for a gzip file, whose
+// header and trailer zlib writes; negative for a raw stream), up to `flush`.
+std::string Deflated(std::string_view data, int windowBits, int flush) {
     z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 32, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
+    deflate(&z, flush);
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
+}
+
+std::string Gzipped(std::string_view data) {
+    return Deflated(data, 16 + MAX_WBITS, Z_FINISH);
 }
 
 }  // namespace
@@ -65,7 +70,10 @@ std::string BglEntry11(std::string_view word, std::string_view definition,
     return out;
 }
 
-std::string BglBytes(const std::vector<BglRecordBytes>& records, bool zeroCrc) {
+namespace {
+
+// The records one after another, as the gzip stream holds them.
+std::string RecordStream(const std::vector<BglRecordBytes>& records) {
     std::string stream;
     for (const BglRecordBytes& record : records) {
         const std::size_t size = record.data.size();
@@ -81,11 +89,29 @@ std::string BglBytes(const std::vector<BglRecordBytes>& records, bool zeroCrc) {
         }
         stream.append(record.data);
     }
-    std::string gz = Gzipped(stream);
-    if (zeroCrc) gz.replace(gz.size() - 8, 4, 4, '\0');
+    return stream;
+}
+
+std::string WithHeader(const std::string& gz) {
     std::string out("\x12\x34\x00\x01\x00\x40", 6);
     out.resize(0x40, '\0');  // what lies between the header and the stream is not read
     return out + gz;
+}
+
+}  // namespace
+
+std::string BglBytes(const std::vector<BglRecordBytes>& records, bool zeroCrc) {
+    std::string gz = Gzipped(RecordStream(records));
+    if (zeroCrc) gz.replace(gz.size() - 8, 4, 4, '\0');
+    return WithHeader(gz);
+}
+
+std::string BglBytesDamagedAfter(const std::vector<BglRecordBytes>& records) {
+    // Flushed to a byte's end, so that the next block starts at the next byte.
+    std::string raw = Deflated(RecordStream(records), -MAX_WBITS, Z_SYNC_FLUSH);
+    // A last block of the type that none has (3).
+    raw.push_back('\x07');
+    return WithHeader(std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + raw);
 }
 
 }  // namespace tolvek::test

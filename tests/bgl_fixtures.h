@@ -24,5 +24,8 @@ std::string BglEntry11(std::string_view word, std::string_view definition,
 // The whole file: the signature, the gzip stream's place, the records gzipped. `zeroCrc`
 // leaves the gzip trailer's CRC at 0, as many glossaries do.
 std::string BglBytes(const std::vector<BglRecordBytes>& records, bool zeroCrc = false);
+// The same with the records' deflate stream going on, after them, with a block that no deflate
+// stream holds.
+std::string BglBytesDamagedAfter(const std::vector<BglRecordBytes>& records);
 
 }  // namespace tolvek::test

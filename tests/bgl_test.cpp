@@ -54,6 +54,15 @@ Records EnglishRussian() {
     };
 }
 
+// Entries that inflate to a few mebibytes: more than the reader holds ahead of the records.
+Records ManyEntries() {
+    Records records;
+    for (int k = 0; k < 3000; ++k)
+        records.push_back(
+            {1, BglEntry("word" + std::to_string(k), std::string(1000, 'a' + k % 26))});
+    return records;
+}
+
 TEST(BglFormat, CharsetsAlternatesFieldsAndProperties) {
     for (const bool zeroCrc : {false, true}) {
         SCOPED_TRACE(zeroCrc ? "the gzip trailer's CRC left at 0" : "a whole gzip trailer");
@@ -117,6 +126,11 @@ TEST(BglFormat, DamagedGlossariesSayWhatAndWhereAndLeaveNoFile) {
                                                                              4)),
          "байт 0: запись обрывается"},
         {"an entry whose own sizes run past it", test::BglBytes({{1, std::string("\x05", 1)}}), ""},
+        // Damaged where the stream has given a few mebibytes of entries already, and at once.
+        {"a stream damaged after its entries", test::BglBytesDamagedAfter(ManyEntries()),
+         "сжатые данные повреждены (zlib: invalid block type)"},
+        {"a stream damaged at its start", test::BglBytesDamagedAfter({}),
+         "сжатые данные повреждены (zlib: invalid block type)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

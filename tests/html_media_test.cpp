@@ -35,6 +35,12 @@ TEST(HtmlMedia, PicturesAndSoundsBecomeReferencesAndTheRestStays) {
         {"<img alt=\"no source\">", "<img alt=\"no source\">"},
         {"<img src=\"\">", "<img src=\"\">"},
         {"text < without a tag", "text < without a tag"},
+        // A tag runs to the next '>': a picture inside another tag's attribute, or after a '<'
+        // that no '>' closed, is part of that tag; other tags around one leave it as it is.
+        {"<b title=\"<img src=c.png>\">t", "<b title=\"<img src=c.png>\">t"},
+        {"a < b <img src=p.png>", "a < b <img src=p.png>"},
+        {"a > b <img src=p.png>", "a > b <5>p.png</5>"},
+        {"<I>x</I><a href=\"sound://s.wav\">say</A> <ab>", "<I>x</I>say<5>s.wav</5> <ab>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithMedia(c.html), c.expected) << c.html;

@@ -310,12 +310,22 @@ TEST(MdxFormat, ItsMediaAreReadFromTheMddBesideIt) {
 
 TEST(MdxFormat, PicturesAndSoundsAreTheCompilesMediaReferences) {
     test::MdictFiles files;
-    files.entries = {{"cat", "<a href=\"sound://cat.wav\">♫</a> <img src=\"img/cat.png\"/>"}};
+    // The names further in than the first sixteen bytes, and in the last few, are found too;
+    // an article of many "s" and no media stays as it is.
+    files.entries = {
+        {"cat", "<a href=\"sound://cat.wav\">♫</a> <img src=\"img/cat.png\"/>"},
+        {"dog", "seasons, sorts and sums <IMG SRC='dog.png'>"},
+        {"owl", "seasons, sorts and sums, sour <img src=o.png>"},
+        {"yak", "seasons, sorts and sums, sour sounds"},
+    };
     TempDir dir;
     WriteFile(dir / "d.mdx", test::MdictBytes(files));
     const Compiled compiled = test::CompileRows(dir.path(), dir / "d.mdx");
     ASSERT_TRUE(compiled.outcome.completed) << compiled.log;
-    EXPECT_EQ(compiled.definitions, Texts{"♫<5>cat.wav</5> <5>img/cat.png</5>"});
+    EXPECT_EQ(compiled.definitions,
+              (Texts{"♫<5>cat.wav</5> <5>img/cat.png</5>", "seasons, sorts and sums <5>dog.png</5>",
+                     "seasons, sorts and sums, sour <5>o.png</5>",
+                     "seasons, sorts and sums, sour sounds"}));
 }
 
 }  // namespace

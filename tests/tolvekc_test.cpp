@@ -1080,7 +1080,7 @@ TEST(Tolvekc, OtherFormatsFromCheckAndConvert) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err,
               "tolvekc: неизвестный формат pdf: three-line, tab, stardict, dictd, dsl, xdxf, mdx, "
-              "bgl, gls или slob\n"
+              "bgl, gls, slob или lsd\n"
               "Справка: tolvekc --help\n");
 
     r = RunIn(dir, {"--check", ifo.string()});

@@ -5,6 +5,7 @@
 
 #include "compile/diagnostic.h"
 #include "compile/visible_text.h"
+#include "formats/lsd_file.h"
 #include "platform/code_page_names.h"
 #include "platform/path_text.h"
 #include "platform/upper_case.h"
@@ -463,6 +464,37 @@ std::string Where(const SourceFailure& f) {
 
 }  // namespace
 
+namespace {
+
+// The part of a Lingvo dictionary a read was in (LsdPart), as "посреди …" takes it.
+std::string LsdPartText(long long part) {
+    switch (static_cast<LsdPart>(part)) {
+        case LsdPart::Header:
+            return "заголовка";
+        case LsdPart::Tables:
+            return "таблиц кодирования";
+        case LsdPart::Pages:
+            return "страницы заголовков";
+        case LsdPart::Article:
+            return "статьи";
+        case LsdPart::Annotation:
+            return "аннотации";
+        case LsdPart::MediaList:
+            return "списка файлов мультимедиа";
+        case LsdPart::Medium:
+            return "файла мультимедиа";
+    }
+    return {};
+}
+
+std::string LsdVersionText(long long version) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%llX", version);
+    return text;
+}
+
+}  // namespace
+
 std::string SourceProblemText(const SourceFailure& f) {
     using P = SourceFailure::Problem;
     std::string detail;
@@ -545,6 +577,25 @@ std::string SourceProblemText(const SourceFailure& f) {
                    " байт, а он другой: файл обрезан или дописан";
         case P::SlobStoreBad:
             return "блок или запись не там, где их указывает оглавление";
+        case P::LsdHeaderBad:
+            return "это не словарь Lingvo (.lsd): в начале нет его подписи «LingVo»";
+        case P::LsdVersionUnknown:
+            return "словарь Lingvo неизвестной версии " + LsdVersionText(f.value) +
+                   ": читаются словари Lingvo 11, 12, x3, x5 и x6";
+        case P::LsdCut:
+            return "файл обрывается посреди " + LsdPartText(f.value) +
+                   ": он кончается раньше, чем они";
+        case P::LsdTableBad:
+            return "таблица кодирования повреждена: она не задаёт коды своих знаков";
+        case P::LsdHeadingBad:
+            return "заголовок на странице заголовков не раскодировать: данные повреждены";
+        case P::LsdArticleBad:
+            return "статью не раскодировать: данные повреждены";
+        case P::LsdCountWrong:
+            return "заголовков " + std::to_string(f.value) + ", а по заголовку файла их " + detail +
+                   ": страницы заголовков повреждены";
+        case P::LsdMediumBad:
+            return "файл мультимедиа " + detail + " не распаковать: данные повреждены";
         // A StarDict resource storage's faults.
         case P::StorageNotRifo:
             return "это не файл res.rifo хранилища ресурсов StarDict: первая строка не "
@@ -861,6 +912,8 @@ std::string_view FormatTitle(SourceFormat format) {
             return "исходный текст Babylon (GLS)";
         case SourceFormat::Slob:
             return "Aard 2 (slob)";
+        case SourceFormat::Lsd:
+            return "Lingvo (LSD)";
     }
     return {};
 }

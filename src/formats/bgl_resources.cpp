@@ -22,8 +22,8 @@ bool BglResources::Open(const std::string& utf8Path, SourceFailure& failure) {
         const std::size_t size = record.data.size() - 1 - length;
         if (kept + size > kMaxBytes) continue;
         kept += size;
-        files_.emplace(AsciiLower(std::string_view(record.data).substr(1, length)),
-                       record.data.substr(1 + length));
+        files_.emplace(AsciiLower(record.data.substr(1, length)),
+                       std::string(record.data.substr(1 + length)));
     }
     std::string reason;
     stream.Close(reason);

@@ -93,7 +93,7 @@ bool BglSource::ReadInfo() {
         const BglStream::Step step = stream_.Next(record, failure);
         if (step == BglStream::Step::Failed) return Fail(std::move(failure));
         if (step == BglStream::Step::End || IsEntry(record.type)) break;
-        const std::string& d = record.data;
+        const std::string_view d = record.data;
         if (record.type == 0 && d.size() >= 2 && d[0] == 8) {
             info.defaultCharset = static_cast<unsigned char>(d[1]);
         } else if (record.type == 3 && d.size() > 2) {
@@ -234,7 +234,7 @@ bool BglSource::ParseEntry(const BglRecord& record) {
     if (headwords.empty()) return false;
     for (auto& word : headwords)
         queue_.push_back(std::move(word));
-    rawDefinition_.assign(definition);
+    rawDefinition_ = definition;
     definitionReady_ = false;
     return true;
 }
@@ -253,15 +253,19 @@ bool BglSource::Refill() {
 
 bool BglSource::ReadEntry() {
     word_ = std::move(queue_.front());
-    queue_.pop_front();
     if (pass_ != Pass::Words) {
         if (!definitionReady_) {
             recordDefinition_.clear();
             text_->AppendDefinition(rawDefinition_, recordDefinition_);
             definitionReady_ = true;
         }
-        definition_ = recordDefinition_;
+        // The record's last headword takes its definition; the others get a copy.
+        if (queue_.size() == 1)
+            definition_.swap(recordDefinition_);
+        else
+            definition_ = recordDefinition_;
     }
+    queue_.pop_front();
     return queue_.empty() ? Refill() : true;
 }
 

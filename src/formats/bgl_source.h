@@ -40,8 +40,8 @@ class BglSource : public FormatSource {
     BglStream stream_;
     std::unique_ptr<BglText> text_;
     FoundProperties properties_;
-    std::deque<std::string> queue_;  // the headwords of the record being read
-    std::string rawDefinition_;
+    std::deque<std::string> queue_;   // the headwords of the record being read
+    std::string_view rawDefinition_;  // in the stream's record, until the next is read
     std::string recordDefinition_;
     bool definitionReady_ = false;
     bool infoRead_ = false;

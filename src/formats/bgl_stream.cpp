@@ -1,31 +1,23 @@
 #include "formats/bgl_stream.h"
 
-#include <zlib.h>
-
-#include <cstring>
-
 namespace tolvek {
 namespace {
 
 using Problem = SourceFailure::Problem;
 
-constexpr std::size_t kRead = 1 << 16;
 // A record is one entry or resource; one larger than a stored value can hold is refused
 // before it is read.
 constexpr std::uint64_t kMaxRecord = 1'000'000'000;
 
 }  // namespace
 
-struct BglStream::Inflater {
-    z_stream z{};
-    bool ready = false;
-    ~Inflater() {
-        if (ready) inflateEnd(&z);
-    }
-};
-
 BglStream::BglStream() = default;
 BglStream::~BglStream() = default;
+
+bool BglStream::Close(std::string& reason) {
+    inflater_.Stop();
+    return file_.Close(reason);
+}
 
 bool BglStream::Fail(SourceFailure& failure, Problem problem, std::int64_t offset,
                      std::string detail) {
@@ -35,10 +27,11 @@ bool BglStream::Fail(SourceFailure& failure, Problem problem, std::int64_t offse
 bool BglStream::Open(const std::string& utf8Path, SourceFailure& failure, ReadProgress* progress) {
     path_ = utf8Path;
     progress_ = progress;
+    inflater_.Stop();
     pending_.clear();
     at_ = 0;
     taken_ = 0;
-    streamEnded_ = false;
+    ending_ = InflateAhead::Ending::None;
     std::string reason;
     if (!file_.Open(utf8Path, reason))
         return SystemFailed(failure, SourceFailure::Step::Open, utf8Path, reason);
@@ -69,53 +62,42 @@ bool BglStream::Open(const std::string& utf8Path, SourceFailure& failure, ReadPr
         } while (c != 0);
     }
     if (flags & 2) at += 2;
-    if (!file_.Seek(at, reason))
-        return SystemFailed(failure, SourceFailure::Step::Read, path_, reason);
-    inflater_ = std::make_unique<Inflater>();
-    if (inflateInit2(&inflater_->z, -MAX_WBITS) != Z_OK)
-        return Fail(failure, Problem::BrokenCompression, at, "inflateInit2");
-    inflater_->ready = true;
     if (progress_) {
         progress_->fileSize.store(file_.Identity().size, std::memory_order_relaxed);
         progress_->bytesRead.store(at, std::memory_order_relaxed);
     }
+    inflater_.Start(file_, at, progress_);
     return true;
 }
 
 bool BglStream::Fill(std::size_t wanted, SourceFailure& failure) {
-    if (at_ > 0 && at_ >= pending_.size() / 2) {
-        pending_.erase(0, at_);
+    using Ending = InflateAhead::Ending;
+    while (pending_.size() - at_ < wanted && ending_ == Ending::None) {
+        inflater_.Next(chunk_);
         taken_ += static_cast<std::int64_t>(at_);
+        if (at_ == pending_.size()) {
+            // Most records lie within one chunk: the chunk is taken as it is.
+            pending_.swap(chunk_.bytes);
+        } else {
+            pending_.erase(0, at_);
+            pending_.append(chunk_.bytes);
+        }
         at_ = 0;
+        ending_ = chunk_.ending;
+        endingDetail_ = std::move(chunk_.detail);
     }
-    z_stream& z = inflater_->z;
-    while (pending_.size() - at_ < wanted && !streamEnded_) {
-        if (z.avail_in == 0) {
-            raw_.resize(kRead);
-            std::string reason;
-            const std::int64_t got = file_.Read(raw_.data(), raw_.size(), reason);
-            if (got < 0) return SystemFailed(failure, SourceFailure::Step::Read, path_, reason);
-            if (got == 0) {
-                // The deflate stream ends without its last block: the file is cut short.
-                return Fail(failure, Problem::BrokenCompression, file_.Identity().size);
-            }
-            if (progress_) progress_->bytesRead.fetch_add(got, std::memory_order_relaxed);
-            z.next_in = reinterpret_cast<Bytef*>(raw_.data());
-            z.avail_in = static_cast<uInt>(got);
-        }
-        const std::size_t before = pending_.size();
-        pending_.resize(before + kRead);
-        z.next_out = reinterpret_cast<Bytef*>(pending_.data() + before);
-        z.avail_out = kRead;
-        const int result = inflate(&z, Z_NO_FLUSH);
-        pending_.resize(before + kRead - z.avail_out);
-        if (result == Z_STREAM_END) {
-            streamEnded_ = true;
-        } else if (result != Z_OK && result != Z_BUF_ERROR) {
-            return Fail(failure, Problem::BrokenCompression, -1, z.msg ? z.msg : "inflate");
-        }
+    if (pending_.size() - at_ >= wanted) return true;
+    switch (ending_) {
+        case Ending::ReadFailed:
+            return SystemFailed(failure, SourceFailure::Step::Read, path_, endingDetail_);
+        case Ending::CutShort:
+            // The deflate stream ends without its last block: the file is cut short.
+            return Fail(failure, Problem::BrokenCompression, file_.Identity().size);
+        case Ending::Broken:
+            return Fail(failure, Problem::BrokenCompression, -1, endingDetail_);
+        default:
+            return true;
     }
-    return true;
 }
 
 BglStream::Step BglStream::Next(BglRecord& record, SourceFailure& failure) {
@@ -150,7 +132,7 @@ BglStream::Step BglStream::Next(BglRecord& record, SourceFailure& failure) {
         Fail(failure, Problem::BglRecordCut, record.offset);
         return Step::Failed;
     }
-    record.data.assign(pending_, at_ + head, static_cast<std::size_t>(length));
+    record.data = std::string_view(pending_).substr(at_ + head, static_cast<std::size_t>(length));
     at_ += head + static_cast<std::size_t>(length);
     return Step::Record;
 }

@@ -1,16 +1,20 @@
 #include "formats/bgl_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/bgl_tables.h"
 #include "formats/html_media.h"
 #include "formats/markup_entities.h"
 #include "formats/markup_plain.h"
+#include "formats/tag_start.h"
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
 
 namespace tolvek {
 namespace {
+
+constexpr std::size_t kKeptBytes = 1 << 20;
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -224,18 +228,21 @@ BglText::~BglText() = default;
 
 std::string BglText::Decode(std::string_view bytes, int codePage) {
     std::string out;
+    AppendDecoded(bytes, codePage, out);
+    return out;
+}
+
+void BglText::AppendDecoded(std::string_view bytes, int codePage, std::string& out) {
     if (codePage == 0) {
         AppendDecodedUtf8(bytes, out);
-        return out;
+        return;
     }
     auto& decoder = decoders_[codePage];
     if (!decoder) decoder = std::make_unique<AnsiDecoder>(codePage);
     decoder->Append(bytes, out);
-    return out;
 }
 
-std::string BglText::DecodeCharsets(std::string_view bytes, int codePage) {
-    std::string out;
+void BglText::AppendCharsets(std::string_view bytes, int codePage, std::string& out) {
     std::vector<char> kinds;  // the open tags' kinds, innermost last
     std::size_t start = 0;
     const auto flush = [&](std::size_t end) {
@@ -248,11 +255,11 @@ std::string BglText::DecodeCharsets(std::string_view bytes, int codePage) {
                              : kind == 'k' || kind == 'e' ? encodings_.source
                              : kind == 'g'                ? 936
                                                           : codePage;
-            out.append(Decode(part, page));
+            AppendDecoded(part, page, out);
         }
     };
-    for (std::size_t at = bytes.find('<'); at != std::string_view::npos;
-         at = bytes.find('<', at + 1)) {
+    for (std::size_t at = FindTagStart(bytes, 0, 'c', 'c'); at != std::string_view::npos;
+         at = FindTagStart(bytes, at + 1, 'c', 'c')) {
         std::size_t length = 0;
         char kind = 0;
         if (CharsetTag(bytes, at, length, kind)) {
@@ -269,7 +276,6 @@ std::string BglText::DecodeCharsets(std::string_view bytes, int codePage) {
         }
     }
     flush(bytes.size());
-    return out;
 }
 
 std::string BglText::Headword(std::string_view bytes, bool alternate) {
@@ -285,7 +291,8 @@ void BglText::AppendDefinition(std::string_view bytes, std::string& out) {
     const std::string_view main = bytes.substr(0, fieldsAt);
     Fields fields;
     if (fieldsAt != std::string_view::npos) fields = ReadFields(bytes.substr(fieldsAt + 1));
-    std::string html;
+    std::string& html = html_;
+    html.clear();
     if (!fields.partOfSpeech.empty() || !fields.title.empty()) {
         if (!fields.partOfSpeech.empty())
             html.append("<i><font color='green'>")
@@ -293,27 +300,36 @@ void BglText::AppendDefinition(std::string_view bytes, std::string& out) {
                 .append("</font></i>");
         if (!fields.title.empty()) {
             if (!html.empty()) html.push_back(' ');
-            html.append(DecodeCharsets(fields.title, encodings_.source));
+            AppendCharsets(fields.title, encodings_.source, html);
         }
         html.append("<br>");
     }
-    if (!fields.titleTranscription.empty())
-        html.append(DecodeCharsets(fields.titleTranscription, encodings_.source)).append("<br>");
-    for (const std::string_view transcription : {fields.transcription50, fields.transcription60}) {
-        if (!transcription.empty())
-            html.append("[")
-                .append(DecodeCharsets(transcription, encodings_.source))
-                .append("]<br>");
+    if (!fields.titleTranscription.empty()) {
+        AppendCharsets(fields.titleTranscription, encodings_.source, html);
+        html.append("<br>");
     }
-    std::string text = DecodeCharsets(main, encodings_.target);
+    for (const std::string_view transcription : {fields.transcription50, fields.transcription60}) {
+        if (!transcription.empty()) {
+            html.push_back('[');
+            AppendCharsets(transcription, encodings_.source, html);
+            html.append("]<br>");
+        }
+    }
+    const std::size_t text = html.size();
+    AppendCharsets(main, encodings_.target, html);
     // Picture names stand between 0x1E and 0x1F, which mark them for Babylon's own search.
-    std::erase_if(text, [](char c) { return c == '\x1E' || c == '\x1F'; });
-    html.append(text);
+    const std::string_view decoded = std::string_view(html).substr(text);
+    if (decoded.find('\x1E') != std::string_view::npos ||
+        decoded.find('\x1F') != std::string_view::npos)
+        html.erase(std::remove_if(html.begin() + static_cast<std::ptrdiff_t>(text), html.end(),
+                                  [](char c) { return c == '\x1E' || c == '\x1F'; }),
+                   html.end());
     while (html.ends_with("<br>") || html.ends_with("<BR>"))
         html.resize(html.size() - 4);
-    std::string withMedia;
-    AppendHtmlWithMedia(html, withMedia);
-    AppendHtmlOnOneLine(WithoutTrailingLineEnds(withMedia), out);
+    AppendHtmlOnOneLine(WithoutTrailingLineEnds(HtmlWithMedia(html, withMedia_)), out);
+    // A long definition's room is not kept for the next.
+    if (html_.capacity() > kKeptBytes) std::string().swap(html_);
+    if (withMedia_.capacity() > kKeptBytes) std::string().swap(withMedia_);
 }
 
 }  // namespace tolvek

@@ -37,11 +37,14 @@ class BglText {
     std::string Decode(std::string_view bytes, int codePage);
 
   private:
+    void AppendDecoded(std::string_view bytes, int codePage, std::string& out);
     // Text with <charset c=…> parts, `codePage` outside them.
-    std::string DecodeCharsets(std::string_view bytes, int codePage);
+    void AppendCharsets(std::string_view bytes, int codePage, std::string& out);
 
     BglEncodings encodings_;
     std::map<int, std::unique_ptr<AnsiDecoder>> decoders_;
+    // A definition's steps, kept from one to the next.
+    std::string html_, withMedia_;
 };
 
 }  // namespace tolvek

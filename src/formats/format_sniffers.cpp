@@ -59,6 +59,10 @@ bool LooksSlob(std::string_view head) {
     return head.starts_with(std::string_view("!-1SLOB\x1F", 8));
 }
 
+bool LooksLsd(std::string_view head) {
+    return head.starts_with(std::string_view("LingVo\0", 7));
+}
+
 bool LooksGls(std::string_view head) {
     return head.starts_with("### Glossary title:");
 }

@@ -30,6 +30,9 @@ bool LooksGls(std::string_view head);
 // Aard 2's signature, "!-1SLOB" and 0x1F.
 bool LooksSlob(std::string_view head);
 
+// Lingvo's compiled dictionary: "LingVo" and a NUL.
+bool LooksLsd(std::string_view head);
+
 // Any SQLite database, a compiled dictionary among them: its 16-byte header.
 bool LooksSqlite(std::string_view rawHead);
 inline constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};

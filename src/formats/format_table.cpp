@@ -8,6 +8,7 @@
 #include "formats/dsl_source.h"
 #include "formats/format_sniffers.h"
 #include "formats/gls_source.h"
+#include "formats/lsd_source.h"
 #include "formats/mdx_source.h"
 #include "formats/slob_source.h"
 #include "formats/stardict_source.h"
@@ -24,6 +25,7 @@ constexpr FilePart kMdxFiles[] = {{{".mdx", ""}, true, true}};
 constexpr FilePart kBglFiles[] = {{{".bgl", ""}, true, true}};
 constexpr FilePart kGlsFiles[] = {{{".gls", ""}, true, true}};
 constexpr FilePart kSlobFiles[] = {{{".slob", ""}, true, true}};
+constexpr FilePart kLsdFiles[] = {{{".lsd", ""}, true, true}};
 
 template <typename Source>
 std::unique_ptr<EntrySource> WithDecoding(const std::string& utf8Path, TextDecoding decoding) {
@@ -35,7 +37,7 @@ std::unique_ptr<EntrySource> OwnEncoding(const std::string& utf8Path, TextDecodi
     return std::make_unique<Source>(utf8Path);
 }
 
-constexpr std::array<FormatRow, 10> kFormats = {{
+constexpr std::array<FormatRow, 11> kFormats = {{
     {SourceFormat::ThreeLine, "three-line", {}, nullptr, nullptr, EncodingRule::Chosen},
     {SourceFormat::Tab, "tab", kTabFiles, nullptr, WithDecoding<TabSource>, EncodingRule::Chosen},
     {SourceFormat::StarDict, "stardict", kStarDictFiles, LooksStarDictIfo,
@@ -50,6 +52,7 @@ constexpr std::array<FormatRow, 10> kFormats = {{
     {SourceFormat::Gls, "gls", kGlsFiles, LooksGls, WithDecoding<GlsSource>,
      EncodingRule::OwnWhenMarked},
     {SourceFormat::Slob, "slob", kSlobFiles, LooksSlob, OwnEncoding<SlobSource>, EncodingRule::Own},
+    {SourceFormat::Lsd, "lsd", kLsdFiles, LooksLsd, OwnEncoding<LsdSource>, EncodingRule::Own},
 }};
 
 }  // namespace

@@ -93,4 +93,16 @@ std::string XdxfOtherRoot(std::string_view name) {
     return text;
 }
 
+std::string LsdMediumBroken(std::string_view name) {
+    std::string text = "его файл ";
+    text.append(name).append(" не распаковать: данные повреждены");
+    return text;
+}
+
+std::string LsdLanguages(std::string_view source, std::string_view target) {
+    std::string text = "Языки: ";
+    text.append(source).append(" → ").append(target);
+    return text;
+}
+
 }  // namespace tolvek::formattext

@@ -45,4 +45,9 @@ inline constexpr const char* kXdxfNoRoot = "это не XDXF: в файле не
 std::string XdxfOtherRoot(std::string_view name);
 inline constexpr const char* kXdxfArticleWithoutKey = "статья без ключа <k>: пропущена";
 
+// A medium of a Lingvo dictionary whose zlib stream does not inflate.
+std::string LsdMediumBroken(std::string_view name);
+// A Lingvo dictionary's languages, for its about text.
+std::string LsdLanguages(std::string_view source, std::string_view target);
+
 }  // namespace tolvek::formattext

@@ -2,6 +2,7 @@
 
 #include "formats/html_writer.h"
 #include "formats/markup_plain.h"
+#include "formats/tag_start.h"
 
 namespace tolvek {
 namespace {
@@ -77,11 +78,23 @@ bool OnTheWeb(std::string_view name) {
            StartsWithNoCase(name, "javascript:") || StartsWithNoCase(name, "file:");
 }
 
+// Whether the article holds a tag that may be <img>, <a> or </a>; most hold none.
+bool MayHoldMedia(std::string_view html) {
+    return FindTagStart(html, 0, 'i', 'a') != std::string_view::npos;
+}
+
 }  // namespace
 
 bool NamesMediaFile(std::string_view source) {
     std::string unused;
     return !OnTheWeb(source) && AppendMediaReference(source, unused);
+}
+
+std::string_view HtmlWithMedia(std::string_view html, std::string& room, std::string_view folder) {
+    if (!MayHoldMedia(html)) return html;
+    room.clear();
+    AppendHtmlWithMedia(html, room, folder);
+    return room;
 }
 
 std::string MdictResourceKey(std::string_view name) {
@@ -100,33 +113,45 @@ void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_vi
         named.assign(folder).append(name);
         AppendMediaReference(named, out);
     };
+    if (!MayHoldMedia(html)) {
+        out.append(html);
+        return;
+    }
     std::string_view sound;  // the name of the sound whose link is open
+    std::size_t copied = 0;  // the HTML before it is in `out`
+    // A tag runs from its '<' to the next '>'; a '<' before that is part of it. The tags that
+    // may be <img>, <a> or </a> are looked at, the others passed over: `at` is never inside one.
     std::size_t at = 0;
     while (at < html.size()) {
-        const std::size_t open = html.find('<', at);
+        const std::size_t open = FindTagStart(html, at, 'i', 'a');
         if (open == std::string_view::npos) break;
         const std::size_t close = html.find('>', open);
         if (close == std::string_view::npos) break;
+        // Inside another tag when a '<' stands after the last '>' before it.
+        const std::size_t before = html.substr(at, open - at).find_last_of("<>");
+        const bool inside = before != std::string_view::npos && html[at + before] == '<';
+        at = close + 1;
+        if (inside) continue;
         const std::string_view tag = html.substr(open, close + 1 - open);
         const std::string name = TagName(tag);
         std::string_view value;
         if (name == "img" && Attribute(tag, "src", value) && NamesMediaFile(value)) {
-            out.append(html, at, open - at);
+            out.append(html, copied, open - copied);
             reference(value);
+            copied = at;
         } else if (name == "a" && sound.empty() && Attribute(tag, "href", value) &&
                    StartsWithNoCase(value, "sound://") && NamesMediaFile(value.substr(8))) {
-            out.append(html, at, open - at);
+            out.append(html, copied, open - copied);
             sound = value.substr(8);
+            copied = at;
         } else if (name == "/a" && !sound.empty()) {
-            out.append(html, at, open - at);
+            out.append(html, copied, open - copied);
             reference(sound);
             sound = {};
-        } else {
-            out.append(html, at, close + 1 - at);
+            copied = at;
         }
-        at = close + 1;
     }
-    out.append(html, at, std::string_view::npos);
+    out.append(html, copied, std::string_view::npos);
     if (!sound.empty()) reference(sound);
 }
 

@@ -14,6 +14,11 @@ namespace tolvek {
 // res folder ("res/").
 void AppendHtmlWithMedia(std::string_view html, std::string& out, std::string_view folder = {});
 
+// The same article as a view: `html` itself when it holds no <img> or <a> tag (most articles),
+// else what AppendHtmlWithMedia writes into `room`.
+std::string_view HtmlWithMedia(std::string_view html, std::string& room,
+                               std::string_view folder = {});
+
 // Whether a picture's source names a file of the dictionary that a media reference can carry:
 // not one on the web (http:, https:, data:, …), and one the reference reads back.
 bool NamesMediaFile(std::string_view source);

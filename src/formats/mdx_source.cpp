@@ -3,6 +3,11 @@
 #include "formats/key_hash.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/html_media.h"
 #include "formats/markup_plain.h"
@@ -17,11 +22,34 @@ constexpr std::string_view kLink = "@@@LINK=";
 // A chain of links longer than this is a loop.
 constexpr int kMaxLinks = 8;
 
-// Whether an article may name a picture or a sound; most name none and are copied as they are.
+// Whether an article may name a picture or a sound ("src", "SRC" or "sound:" in it); most name
+// none and are copied as they are. Sixteen places are tried at a time for the first three bytes:
+// 's' and 'S' are too common in text to look for one by one.
 bool HasMedia(std::string_view html) {
-    return html.find("src") != std::string_view::npos ||
-           html.find("SRC") != std::string_view::npos ||
-           html.find("sound:") != std::string_view::npos;
+    const auto at = [&](std::size_t i) {
+        const std::string_view rest = html.substr(i);
+        return rest.starts_with("src") || rest.starts_with("SRC") || rest.starts_with("sound:");
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    for (; i + 18 <= html.size(); i += 16) {
+        const char* p = html.data() + i;
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+        const __m128i lower =
+            _mm_and_si128(is(v0, 's'), _mm_or_si128(_mm_and_si128(is(v1, 'r'), is(v2, 'c')),
+                                                    _mm_and_si128(is(v1, 'o'), is(v2, 'u'))));
+        const __m128i upper = _mm_and_si128(is(v0, 'S'), _mm_and_si128(is(v1, 'R'), is(v2, 'C')));
+        for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lower, upper)));
+             found != 0; found &= found - 1)
+            if (at(i + static_cast<std::size_t>(std::countr_zero(found)))) return true;
+    }
+#endif
+    for (; i < html.size(); ++i)
+        if (at(i)) return true;
+    return false;
 }
 
 std::string_view Trimmed(std::string_view text) {

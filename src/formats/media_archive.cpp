@@ -1,10 +1,12 @@
 #include "formats/media_archive.h"
 
 #include <cstring>
+#include <map>
 
 #include "formats/bgl_resources.h"
 #include "formats/format_texts.h"
 #include "formats/lsa_archive.h"
+#include "formats/lsd_file.h"
 #include "formats/mdict_resources.h"
 #include "formats/slob_file.h"
 #include "formats/stardict_storage.h"
@@ -125,6 +127,40 @@ class BglMedia : public MediaArchive {
     BglResources resources_;
 };
 
+// A Lingvo dictionary's own pictures and sounds, each inflated when read.
+class LsdMedia : public MediaArchive {
+  public:
+    bool Open(const std::string& path, SourceFailure& failure) {
+        std::vector<LsdMedium> media;
+        if (!file_.Open(path, failure) || !file_.ListMedia(media, failure)) return false;
+        for (LsdMedium& medium : media) {
+            const std::string name = medium.name;
+            media_.emplace(name, std::move(medium));
+        }
+        return true;
+    }
+    bool Find(std::string_view name, std::uint64_t& size) override {
+        const auto it = media_.find(name);
+        if (it == media_.end()) return false;
+        size = it->second.size;
+        return true;
+    }
+    bool Read(std::string_view name, std::byte* into, std::string& reason) override {
+        const auto it = media_.find(name);
+        SourceFailure failure;
+        if (it != media_.end() && file_.ReadMedium(it->second, into, failure)) return true;
+        reason =
+            failure.problem == SourceFailure::Problem::LsdMediumBad
+                ? formattext::MediaArchiveUnreadable(formattext::LsdMediumBroken(failure.detail))
+                : Reason(failure);
+        return false;
+    }
+
+  private:
+    LsdFile file_;
+    std::map<std::string, LsdMedium, std::less<>> media_;
+};
+
 // The storage's bytes of an entry whose bytes lie in its data are read; one past the data's end
 // is not found, and Faulted says why.
 class StarDictResMedia : public MediaArchive {
@@ -214,6 +250,11 @@ std::unique_ptr<MediaArchive> OpenMediaArchive(const ArchivePlace& place, Source
         case ArchiveKind::Lsa: {
             auto lsa = std::make_unique<LsaMedia>();
             if (lsa->Open(path, failure)) return lsa;
+            break;
+        }
+        case ArchiveKind::Lsd: {
+            auto lsd = std::make_unique<LsdMedia>();
+            if (lsd->Open(path, failure)) return lsd;
             break;
         }
     }

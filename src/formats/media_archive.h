@@ -32,7 +32,7 @@ class MediaArchive {
     }
 };
 
-enum class ArchiveKind { Zip, Mdd, Slob, Bgl, StarDictRes, Lsa };
+enum class ArchiveKind { Zip, Mdd, Slob, Bgl, StarDictRes, Lsa, Lsd };
 
 // Where an archive is and what kind of file it is.
 struct ArchivePlace {

@@ -69,6 +69,11 @@ MediaPlaces MediaPlacesOf(SourceFormat format, const std::string& utf8Path,
         if (!rifo.empty())
             places.archives.push_back({PathFromUtf8(rifo), ArchiveKind::StarDictRes, "res/"});
     }
+    if (format == SourceFormat::Lsd) {
+        // Its own pictures and sounds, then those of Lingvo's sound archives beside it.
+        places.archives.push_back({PathFromUtf8(utf8Path), ArchiveKind::Lsd, {}});
+        AddSoundArchives(places);
+    }
     if (!moreFolders.empty()) {
         for (const std::string& more : moreFolders)
             places.folders.push_back(PathFromUtf8(more));

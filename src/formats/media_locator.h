@@ -27,7 +27,8 @@ struct MediaPlaces {
 // The places of a dictionary of `format` at `utf8Path`: its folder; for DSL the viewers'
 // NAME.dsl.files folder and NAME.dsl.files.zip archive beside it, then Lingvo's sound archives
 // (every .lsa of those folders, by name); for MDX its .mdd files; for
-// slob and BGL the dictionary itself, whose resources are its media; for StarDict the resource
+// slob, BGL and LSD the dictionary itself, whose resources are its media (an LSD's, then the
+// sound archives beside it); for StarDict the resource
 // storage res.rifo beside it, when there is one, which holds the files of its res folder. Then
 // `moreFolders` (UTF-8), with the sound archives in them: the user named them, so what is in
 // them counts as the dictionary's.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace tolvek {
 namespace {
@@ -106,6 +107,8 @@ bool SlobFile::Open(const std::string& utf8Path, SourceFailure& failure) {
     for (Block& b : blocks_)
         b.start = -1;
     decodedBin_ = UINT32_MAX;
+    ahead_.clear();
+    planned_ = submitted_ = 0;
     tags_.clear();
     contentTypes_.clear();
     std::string raw;
@@ -211,23 +214,86 @@ bool SlobFile::ReadRef(std::uint32_t index, Ref& ref, SourceFailure& failure) {
     return ok;
 }
 
+bool SlobFile::ReadStored(std::uint32_t bin, std::int64_t& at, std::string& stored,
+                          SourceFailure& failure) {
+    const std::uint32_t items = binTypesStart_[bin + 1] - binTypesStart_[bin];
+    bool ok = true;
+    const std::uint64_t position = Number(binPositions_ + 8 * std::int64_t{bin}, 8, failure, ok);
+    if (!ok) return false;
+    at = binData_ + static_cast<std::int64_t>(position) + 4 + items;
+    const std::uint64_t length = Number(at, 4, failure, ok);
+    return ok && Read(at + 4, length, stored, failure);
+}
+
+void SlobFile::PlanBins(std::vector<std::uint32_t> bins) {
+    ahead_.clear();
+    plan_ = std::move(bins);
+    planned_ = submitted_ = 0;
+}
+
+void SlobFile::DecodeAhead(std::uint32_t bin) {
+    while (planned_ < plan_.size() && plan_[planned_] != bin)
+        ++planned_;
+    if (planned_ == plan_.size()) return;
+    submitted_ = std::max(submitted_, planned_ + 1);
+    while (submitted_ < plan_.size() && submitted_ <= planned_ + kAhead) {
+        Ahead ahead{plan_[submitted_], 0, {}};
+        std::string stored;
+        SourceFailure unused;
+        // A bin that does not read is read again when its turn comes, and fails then.
+        if (ahead.bin >= binCount_ || !ReadStored(ahead.bin, ahead.at, stored, unused)) {
+            submitted_ = plan_.size();
+            return;
+        }
+        const SlobCompression compression = compression_;
+        try {
+            ahead.decoded =
+                std::async(std::launch::async, [compression, stored = std::move(stored)] {
+                    DecodedBin decoded;
+                    decoded.ok =
+                        DecodeSlobBin(compression, stored, kMaxBin, decoded.bytes, decoded.detail);
+                    return decoded;
+                });
+        } catch (const std::system_error&) {
+            // No thread to spare: the bins are decoded as they are read.
+            submitted_ = plan_.size();
+            return;
+        }
+        ahead_.push_back(std::move(ahead));
+        ++submitted_;
+    }
+}
+
 bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string& content,
+                        SourceFailure& failure) {
+    std::string_view view;
+    if (!ReadItem(bin, item, view, failure)) return false;
+    content.assign(view);
+    return true;
+}
+
+bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string_view& content,
                         SourceFailure& failure) {
     if (bin >= binCount_) return Fail(failure, Problem::SlobStoreBad, binPositions_);
     const std::uint32_t items = binTypesStart_[bin + 1] - binTypesStart_[bin];
-    bool ok = true;
     if (decodedBin_ != bin) {
         decodedBin_ = UINT32_MAX;
-        const std::uint64_t position =
-            Number(binPositions_ + 8 * std::int64_t{bin}, 8, failure, ok);
-        if (!ok) return false;
-        const std::int64_t at = binData_ + static_cast<std::int64_t>(position) + 4 + items;
-        const std::uint64_t length = Number(at, 4, failure, ok);
-        if (!ok || !Read(at + 4, length, stored_, failure)) return false;
-        std::string detail;
-        if (!DecodeSlobBin(compression_, stored_, kMaxBin, decoded_, detail))
-            return Fail(failure, Problem::BrokenCompression, at + 4, 0, detail);
+        if (!ahead_.empty() && ahead_.front().bin == bin) {
+            DecodedBin decoded = ahead_.front().decoded.get();
+            const std::int64_t at = ahead_.front().at;
+            ahead_.pop_front();
+            if (!decoded.ok)
+                return Fail(failure, Problem::BrokenCompression, at + 4, 0, decoded.detail);
+            decoded_.swap(decoded.bytes);
+        } else {
+            std::int64_t at = 0;
+            if (!ReadStored(bin, at, stored_, failure)) return false;
+            std::string detail;
+            if (!DecodeSlobBin(compression_, stored_, kMaxBin, decoded_, detail))
+                return Fail(failure, Problem::BrokenCompression, at + 4, 0, detail);
+        }
         decodedBin_ = bin;
+        DecodeAhead(bin);
     }
     // The decoded bin: each item's offset (4 bytes), then each item's length and bytes.
     const std::size_t directory = 4 * std::size_t{items};
@@ -238,7 +304,7 @@ bool SlobFile::ReadItem(std::uint32_t bin, std::uint16_t item, std::string& cont
     const std::size_t start = directory + static_cast<std::size_t>(offset);
     const std::uint64_t length = Be(std::string_view(decoded_).substr(start, 4));
     if (length > decoded_.size() - start - 4) return Fail(failure, Problem::SlobStoreBad, -1);
-    content.assign(decoded_, start + 4, static_cast<std::size_t>(length));
+    content = std::string_view(decoded_).substr(start + 4, static_cast<std::size_t>(length));
     return true;
 }
 

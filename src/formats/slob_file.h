@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,7 +17,8 @@ namespace tolvek {
 
 // An Aard 2 dictionary (.slob): its header (tags, content types, compression), its references
 // (each a key naming an item of a bin) and its store of compressed bins. Small reads go through
-// a few cached blocks of the file; of the bins, only the one being read is decoded.
+// a few cached blocks of the file; of the bins, the one being read is kept decoded, and the
+// next few of a planned order are decoded ahead.
 class SlobFile {
   public:
     struct Ref {
@@ -43,8 +46,32 @@ class SlobFile {
     // The item's bytes; the bin stays decoded for the next item of it.
     bool ReadItem(std::uint32_t bin, std::uint16_t item, std::string& content,
                   SourceFailure& failure);
+    // The same as a view into the decoded bin, valid until the next item is read.
+    bool ReadItem(std::uint32_t bin, std::uint16_t item, std::string_view& content,
+                  SourceFailure& failure);
+    // The bins the items will be read from, in order: while one is read, the next kAhead are
+    // decoded on threads of their own. A bin out of this order is decoded when it is read.
+    void PlanBins(std::vector<std::uint32_t> bins);
+
+    static constexpr std::size_t kAhead = 2;
 
   private:
+    struct DecodedBin {
+        bool ok = false;
+        std::string bytes;
+        std::string detail;
+    };
+    struct Ahead {
+        std::uint32_t bin;
+        std::int64_t at;  // where its compressed bytes start
+        std::future<DecodedBin> decoded;
+    };
+
+    // Where a bin's compressed bytes start, and the bytes.
+    bool ReadStored(std::uint32_t bin, std::int64_t& at, std::string& stored,
+                    SourceFailure& failure);
+    // Starts decoding the planned bins that follow `bin`, up to kAhead of them.
+    void DecodeAhead(std::uint32_t bin);
     bool Read(std::int64_t offset, std::size_t size, std::string& out, SourceFailure& failure);
     bool Fail(SourceFailure& failure, SourceFailure::Problem problem, std::int64_t offset,
               long long value = 0, std::string detail = {});
@@ -80,6 +107,10 @@ class SlobFile {
     std::uint32_t decodedBin_ = UINT32_MAX;
     std::string decoded_;
     std::string stored_;
+    std::vector<std::uint32_t> plan_;
+    std::size_t planned_ = 0;    // where in plan_ the bin being read is
+    std::size_t submitted_ = 0;  // the plan's bins before this one are decoded or decoding
+    std::deque<Ahead> ahead_;
 };
 
 }  // namespace tolvek

@@ -74,6 +74,10 @@ bool SlobSource::ListEntries() {
         return a.ref < b.ref;
     });
     places_.shrink_to_fit();
+    std::vector<std::uint32_t> bins;
+    for (const Place& place : places_)
+        if (bins.empty() || bins.back() != place.bin) bins.push_back(place.bin);
+    file_.PlanBins(std::move(bins));
     return true;
 }
 
@@ -87,17 +91,16 @@ bool SlobSource::ReadEntry() {
     if (!file_.ReadRef(place.ref, ref_, failure)) return Fail(std::move(failure));
     AppendWordOnOneLine(DecodeUtf8(ref_.key), word_);
     if (pass_ == Pass::Words) return true;
-    if (!file_.ReadItem(place.bin, place.item, content_, failure)) return Fail(std::move(failure));
+    std::string_view text;
+    if (!file_.ReadItem(place.bin, place.item, text, failure)) return Fail(std::move(failure));
     std::string decoded;
-    std::string_view text = content_;
     if (!IsValidUtf8(text)) {
-        AppendDecodedUtf8(content_, decoded);
+        AppendDecodedUtf8(text, decoded);
         text = decoded;
     }
     if (file_.ContentType(place.bin, place.item).starts_with("text/html")) {
         std::string withMedia;
-        AppendHtmlWithMedia(WithoutTrailingLineEnds(text), withMedia);
-        AppendHtmlOnOneLine(withMedia, definition_);
+        AppendHtmlOnOneLine(HtmlWithMedia(WithoutTrailingLineEnds(text), withMedia), definition_);
     } else {
         AppendPlainTextAsHtml(WithoutTrailingLineEnds(text), definition_);
     }

@@ -39,7 +39,6 @@ class SlobSource : public FormatSource {
     bool listed_ = false;
     std::size_t next_ = 0;
     SlobFile::Ref ref_;
-    std::string content_;
 };
 
 }  // namespace tolvek

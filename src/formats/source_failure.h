@@ -50,6 +50,15 @@ struct SourceFailure {
         SlobCompressionUnknown,   // `detail`: the compression its header names
         SlobSizeWrong,            // the header's size is not the file's (`detail`: the header's)
         SlobStoreBad,             // a bin or item that is not where its index says (`offset`)
+        // Lingvo's compiled dictionaries (.lsd)
+        LsdHeaderBad,       // no "LingVo" signature at the start
+        LsdVersionUnknown,  // `value`: the version the header names
+        LsdCut,             // the file ends inside a part (`offset`, `value`: its LsdPart)
+        LsdTableBad,        // a coding table that is no prefix code of its symbols (`offset`)
+        LsdHeadingBad,      // a heading its tables do not decode (`offset`)
+        LsdArticleBad,      // an article its tables do not decode (`offset`: its start)
+        LsdCountWrong,      // `value`: the headings found, `detail`: the header's count
+        LsdMediumBad,       // a medium that does not inflate (`offset`, `detail`: its name)
         // A StarDict resource storage's faults.
         StorageNotRifo,       // a res.rifo without its first line
         StorageEntryCut,      // a res.ridx entry cut off at the file's end (`offset`)

@@ -21,6 +21,7 @@ enum class SourceFormat {
     Bgl,
     Gls,
     Slob,
+    Lsd,
     Compiled
 };
 
