@@ -199,7 +199,7 @@ TEST(DslCardCheck, EachMistakeAtItsPlaceAndItsTwinClean) {
          {"cat", "\tx", "\t@ kit(ten)", "\ty", "\t@"}},
         {"a tilde with nothing to stand for",
          {"{hidden}", "shown", "\t~ x"},
-         {{K::TildeWithoutHeadword, 6, 2}, {K::NothingToFind, 4, 1}},
+         {{K::TildeWithoutText, 6, 2}, {K::NothingToFind, 4, 1}},
          {"{hidden}x", "shown", "\t~ x"}},
         {"no name",
          {kHead[1], kHead[2], "cat", "\tx"},

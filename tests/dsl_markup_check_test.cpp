@@ -32,7 +32,7 @@ std::string KindName(DslProblem::Kind kind) {
             return "unknown-language";
         case K::BackslashAtLineEnd:
             return "backslash-at-end";
-        case K::TildeWithoutHeadword:
+        case K::TildeWithoutText:
             return "tilde-without-headword";
         default:
             return "other";
@@ -41,9 +41,9 @@ std::string KindName(DslProblem::Kind kind) {
 
 // The card of `headwords`, "word" unless named, and `body` (each line indented by a tab, so the
 // body begins after the headwords), read through the card reader: each markup problem as
-// "line:column kind", and the number of entries.
+// "line:column kind", and the number of entries; with `all`, the reader's other problems too.
 std::vector<std::string> Findings(const std::vector<std::string>& body, int* entries = nullptr,
-                                  std::vector<std::string> headwords = {"word"}) {
+                                  std::vector<std::string> headwords = {"word"}, bool all = false) {
     std::vector<std::string> lines = std::move(headwords);
     for (const auto& line : body)
         lines.push_back("\t" + line);
@@ -61,7 +61,7 @@ std::vector<std::string> Findings(const std::vector<std::string>& body, int* ent
             continue;
         }
         // The card's other problems are the reader's, tested with it.
-        if (KindName(problem.kind) == "other") continue;
+        if (!all && KindName(problem.kind) == "other") continue;
         found.push_back(std::to_string(problem.line) + ":" + std::to_string(problem.column) + " " +
                         KindName(problem.kind));
         EXPECT_FALSE(problem.text.empty());
@@ -222,7 +222,7 @@ TEST(DslMarkupCheck, EachMistakeAndItsCleanTwin) {
 }
 
 // The reference's own examples of every tag, card by card as it writes them: [m] and [*] left
-// open to the card's end among them.
+// open to the card's end among them: no finding of the markup nor of any other check.
 TEST(DslMarkupCheck, EveryTagUsedRightGivesNothing) {
     const std::vector<std::vector<std::string>> cards = {
         {"[m1]Выделение [b]полужирным[/b] начертанием[/m]",
@@ -275,7 +275,7 @@ TEST(DslMarkupCheck, EveryTagUsedRightGivesNothing) {
     };
     for (const auto& card : cards) {
         SCOPED_TRACE(card.front());
-        EXPECT_EQ(Findings(card), std::vector<std::string>{});
+        EXPECT_EQ(Findings(card, nullptr, {"word"}, true), std::vector<std::string>{});
     }
 }
 

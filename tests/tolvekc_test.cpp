@@ -1184,7 +1184,7 @@ TEST(Tolvekc, CheckReadsDslAndXdxf) {
 TEST(Tolvekc, CheckTellsDslMarkupMistakes) {
     TempDir dir;
     WriteFile(dir / "d.dsl",
-              "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "cat\n\t[b]кот[/i] [c Red]x[/c]\n\tend\\\n");
     const ChildResult r = RunIn(dir, {"--check", "d.dsl"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -1193,8 +1193,7 @@ TEST(Tolvekc, CheckTellsDslMarkupMistakes) {
               "d.dsl:5:8: ошибка: закрывающий тег «[/i]» без открывающего.\n"
               "d.dsl:5:13: ошибка: неизвестное имя цвета «Red»: цвета DSL называются "
               "по-английски строчными буквами, как в HTML.\n"
-              "d.dsl:6:5: предупреждение: символ «\\» в конце строки ничего не экранирует и "
-              "пропущен.\n"
+              "d.dsl:6:5: предупреждение: символ «\\» в конце строки не имеет силы и пропущен.\n"
               "Формат: DSL.\nЗаписей: 1.\nПредупреждений: 1.\nОшибок: 3.\n");
 }
 
@@ -1254,7 +1253,7 @@ TEST(Tolvekc, MediaDirIsLookedInAfterTheDictionarysOwnPlaces) {
     fs::create_directories(dir / "dict");
     fs::create_directories(dir / "sounds");
     WriteFile(dir / "dict" / "d.dsl",
-              "#NAME \"x\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
+              "#NAME \"T\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Russian\"\n"
               "cat\n\t[s]a.wav[/s] [s]b.wav[/s] [s]c.wav[/s] [s]gone.wav[/s]\n");
     WriteFile(dir / "dict" / "a.wav", "own");
     WriteFile(dir / "sounds" / "a.wav", "apart");

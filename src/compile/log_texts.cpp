@@ -658,6 +658,16 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
             return "неизвестных заголовков";
+        case NoticeKind::DslTagNotClosed:
+        case NoticeKind::DslCloseWithoutOpen:
+        case NoticeKind::DslUnknownTag:
+        case NoticeKind::DslUnknownColour:
+        case NoticeKind::DslTagOutOfPlace:
+        case NoticeKind::DslTagRepeated:
+        case NoticeKind::DslMalformedTag:
+        case NoticeKind::DslBadTagAttribute:
+        case NoticeKind::DslUnknownTagLanguage:
+            return "ошибок в тегах карточек";
         case NoticeKind::DslOptionalNotClosed:
         case NoticeKind::DslUnsortedNotClosed:
         case NoticeKind::DslOptionalNotOpened:
@@ -698,17 +708,6 @@ std::string_view NoticeKindName(NoticeKind kind) {
         case NoticeKind::DslDirectiveMalformed:
         case NoticeKind::DslDirectiveRepeated:
             return "неверных директив";
-        case NoticeKind::DslTagNotClosed:
-        case NoticeKind::DslCloseWithoutOpen:
-        case NoticeKind::DslUnknownTag:
-        case NoticeKind::DslUnknownColour:
-        case NoticeKind::DslTagOutOfPlace:
-        case NoticeKind::DslTagRepeated:
-        case NoticeKind::DslMalformedTag:
-        case NoticeKind::DslBadTagAttribute:
-        case NoticeKind::DslUnknownTagLanguage:
-        case NoticeKind::DslTildeWithoutHeadword:
-            return "ошибок в тегах карточек";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
         case NoticeKind::DslSuspendedReference:
@@ -778,7 +777,15 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslUnknownCodePage:
         case NoticeKind::DslUnknownLanguage:
         case NoticeKind::DslUnknownDirective:
-        case NoticeKind::DslSuspendedReference:
+        case NoticeKind::DslTagNotClosed:
+        case NoticeKind::DslCloseWithoutOpen:
+        case NoticeKind::DslUnknownTag:
+        case NoticeKind::DslUnknownColour:
+        case NoticeKind::DslTagOutOfPlace:
+        case NoticeKind::DslTagRepeated:
+        case NoticeKind::DslMalformedTag:
+        case NoticeKind::DslBadTagAttribute:
+        case NoticeKind::DslUnknownTagLanguage:
         case NoticeKind::DslOptionalNotClosed:
         case NoticeKind::DslUnsortedNotClosed:
         case NoticeKind::DslOptionalNotOpened:
@@ -808,16 +815,6 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslDirectiveEmpty:
         case NoticeKind::DslDirectiveMalformed:
         case NoticeKind::DslDirectiveRepeated:
-        case NoticeKind::DslTagNotClosed:
-        case NoticeKind::DslCloseWithoutOpen:
-        case NoticeKind::DslUnknownTag:
-        case NoticeKind::DslUnknownColour:
-        case NoticeKind::DslTagOutOfPlace:
-        case NoticeKind::DslTagRepeated:
-        case NoticeKind::DslMalformedTag:
-        case NoticeKind::DslBadTagAttribute:
-        case NoticeKind::DslUnknownTagLanguage:
-        case NoticeKind::DslTildeWithoutHeadword:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";

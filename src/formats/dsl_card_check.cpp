@@ -84,6 +84,7 @@ std::string_view BodyOnlyTagAt(std::string_view line, std::size_t i) {
     return {};
 }
 constexpr ByteSet kBodyMarks("\\#@}");
+constexpr ByteSet kBodyMarksAndTilde("\\#@}~");
 
 }  // namespace
 
@@ -178,11 +179,13 @@ void FindDslHeadwordMistakes(std::string_view line, std::size_t from,
         Add(found, Kind::HeadwordTooLong, from, from, line.size(), characters);
 }
 
-void FindDslBodyMistakes(std::string_view line, std::size_t from,
+void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpty,
                          std::vector<DslLineMistake>& found) {
     const std::string_view text = line.substr(from);
-    if (text.size() <= kLongestDslWord && !kBodyMarks.AnyIn(text)) return;
-    bool hash = false, at = false, comment = false, longWord = false;
+    if (text.size() <= kLongestDslWord &&
+        !(tildeEmpty ? kBodyMarksAndTilde : kBodyMarks).AnyIn(text))
+        return;
+    bool hash = false, at = false, tilde = false, comment = false, longWord = false;
     std::size_t wordStart = from, word = 0;
     const auto endWord = [&](std::size_t i) {
         if (word > kLongestDslWord && !longWord) {
@@ -205,8 +208,10 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from,
         }
         if (word == 0) wordStart = i;
         if (c == '\\') {
-            // A "\" that ends the line is the markup check's to tell (DslMarkupCheck).
-            if (i + 1 == line.size()) break;
+            if (i + 1 == line.size()) {
+                Add(found, Kind::BackslashAtLineEnd, i);
+                break;
+            }
             ++word;
             i += 2;
             while (i < line.size() && !IsLead(line[i]))
@@ -227,6 +232,9 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from,
         } else if (c == '@' && !at) {
             at = true;
             Add(found, Kind::AtMisplaced, i);
+        } else if (c == '~' && tildeEmpty && !tilde) {
+            tilde = true;
+            Add(found, Kind::TildeWithoutText, i);
         } else if (c == '}' && i + 1 < line.size() && line[i + 1] == '}' && !comment) {
             comment = true;
             Add(found, Kind::CommentNotOpened, i);

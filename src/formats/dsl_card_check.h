@@ -32,10 +32,9 @@ inline constexpr std::size_t kLongestDslName = 255;
 void FindDslHeadwordMistakes(std::string_view line, std::size_t from,
                              std::vector<DslLineMistake>& found);
 
-// A body line whose text starts at `from` (after its indent, which holds no "@"). Its markup,
-// a "\" that ends it and a "~" with nothing to stand for are the markup check's
-// (DslMarkupCheck).
-void FindDslBodyMistakes(std::string_view line, std::size_t from,
+// A body line whose text starts at `from` (after its indent, which holds no "@"): `tildeEmpty`
+// when the card's headword gives "~" nothing to stand for.
+void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpty,
                          std::vector<DslLineMistake>& found);
 
 // The characters of well-formed UTF-8 text.

@@ -415,8 +415,8 @@ bool DslCardReader::TellMissing() {
 long long DslCardReader::ColumnOf(const Line& line, std::size_t at) const {
     auto column =
         static_cast<long long>(1 + Utf8Characters(std::string_view(line.text).substr(0, at)));
-    for (const auto& [where, characters] : line.cuts)
-        if (where <= at) column += static_cast<long long>(characters);
+    for (const DslCut& cut : line.cuts)
+        if (cut.at <= at) column += cut.characters;
     return column;
 }
 
@@ -674,6 +674,7 @@ void DslCardReader::AddEntries(const Line& headwordLine, const DslHeadword& head
 
 void DslCardReader::BuildCard() {
     const std::string tilde = DslTildeText(headwords_.front().text);
+    const std::size_t cardItems = items_.size();
     // Subentries: "@ headword" opens one, a lone "@" closes the run of them. The card shows a
     // subentry's headword where it stands; its body is an entry of its own.
     struct Subentry {
@@ -695,8 +696,6 @@ void DslCardReader::BuildCard() {
     DslMarkupCheck& subentryCheck = *subentryCheck_;
     std::vector<DslProblem>& markup = markup_;
     markup.clear();
-    cardCheck.SetTildeHasText(!tilde.empty());
-    subentryCheck.SetTildeHasText(!tilde.empty());
     for (auto& line : body_) {
         const std::string_view text = std::string_view(line.text).substr(line.indent);
         if (!text.empty() && text[0] == '@') {
@@ -704,8 +703,8 @@ void DslCardReader::BuildCard() {
             while (from < line.text.size() && IsBlank(line.text[from]))
                 ++from;
             const std::string_view rest = TrimmedEnd(std::string_view(line.text).substr(from));
+            if (inSubentry && checksWanted_) subentryCheck.Finish(markup);
             endSubentry();
-            if (inSubentry && markupChecked_) subentryCheck.Finish(markup);
             if (rest.empty() && !inSubentry)
                 AddProblem(DslProblem::Kind::SubheadingEmpty, line, dsltext::SubheadingEmpty(),
                            ColumnOf(line, line.indent));
@@ -727,12 +726,11 @@ void DslCardReader::BuildCard() {
         }
         if (links_) AddReferences(line, tilde);
         if (checksWanted_) {
-            FindDslBodyMistakes(line.text, line.indent, mistakes_);
+            FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
             if (!mistakes_.empty()) AddMistakes(line, 0);
-        }
-        if (markupChecked_)
             (inSubentry ? subentryCheck : cardCheck)
                 .Line(text, line.number, line.indent, line.cuts, markup);
+        }
         if (!bodiesWanted_) {
             // Only whether a subentry has a body matters, not what it is.
             if (inSubentry && subentries.back().lines.empty())
@@ -748,17 +746,26 @@ void DslCardReader::BuildCard() {
     if (inSubentry)
         AddProblem(DslProblem::Kind::SubcardNotClosed, subentries.back().headword,
                    dsltext::SubcardNotClosed(subentries.back().headword.text));
-    if (markupChecked_) {
+    if (checksWanted_) {
         if (inSubentry) subentryCheck.Finish(markup);
         cardCheck.Finish(markup);
     }
     std::stable_sort(markup.begin(), markup.end(), [](const DslProblem& a, const DslProblem& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
-    // A card never spans files: its findings are in the file of its first line.
+    // A card never spans files: its findings are in the file of its first line. Each goes among
+    // the card's other findings at its place, whose order is left as it is.
     for (DslProblem& found : markup) {
-        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text));
-        items_.back().issue.column = found.column;
+        const auto after = std::find_if(items_.begin() + static_cast<std::ptrdiff_t>(cardItems),
+                                        items_.end(), [&](const Item& item) {
+                                            return item.issue.line != found.line
+                                                       ? item.issue.line > found.line
+                                                       : item.issue.column > found.column;
+                                        });
+        const auto at = after - items_.begin();
+        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text),
+                   found.column);
+        std::rotate(items_.begin() + at, items_.end() - 1, items_.end());
     }
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());

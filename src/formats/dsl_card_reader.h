@@ -16,10 +16,10 @@
 namespace tolvek {
 
 class DslAbbreviations;
+class DslMarkupCheck;
 struct DslHeadword;
 class DslLinkCheck;
 struct DslLineMistake;
-class DslMarkupCheck;
 
 struct DslHeaders {
     std::string name;              // #NAME
@@ -48,6 +48,16 @@ struct DslProblem {
         UnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
         UnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
         UnknownDirective,     // a header line whose keyword the format does not know
+        // The body's markup, as the format's compiler checks it
+        TagNotClosed,        // an open tag without its closing one to the card's end
+        CloseWithoutOpen,    // a closing tag (or ">>") that closes nothing open
+        UnknownTag,          // a tag of a name the format does not know
+        UnknownColour,       // "[c name]" of a colour the format does not know
+        TagOutOfPlace,       // a tag where the format allows none, or not that one
+        TagRepeated,         // a tag opened again inside itself
+        MalformedTag,        // no name, a bad character in it, a "[" or "]" without its pair
+        BadTagAttribute,     // a tag's attributes missing, unknown, empty or badly quoted
+        UnknownTagLanguage,  // "[lang]" of a language the format does not know
         // Mistakes of headwords, cards and the header that the format's compiler tells
         OptionalNotClosed,    // "(" without ")" in a headword
         UnsortedNotClosed,    // "{" without "}" in a headword
@@ -78,17 +88,6 @@ struct DslProblem {
         DirectiveEmpty,       // a lone "#"
         DirectiveMalformed,   // a directive line of no known form
         DirectiveRepeated,    // a directive given again with another value
-        // The body's markup, as the format's compiler checks it
-        TagNotClosed,          // an open tag without its closing one to the card's end
-        CloseWithoutOpen,      // a closing tag (or ">>") that closes nothing open
-        UnknownTag,            // a tag of a name the format does not know
-        UnknownColour,         // "[c name]" of a colour the format does not know
-        TagOutOfPlace,         // a tag where the format allows none, or not that one
-        TagRepeated,           // a tag opened again inside itself
-        MalformedTag,          // no name, a bad character in it, a "[" or "]" without its pair
-        BadTagAttribute,       // a tag's attributes missing, unknown, empty or badly quoted
-        UnknownTagLanguage,    // "[lang]" of a language the format does not know
-        TildeWithoutHeadword,  // "~" in a card whose headword leaves nothing to put there
         // The text's own faults, each told where it stands:
         BadBytes,            // bytes that are no text in the file's encoding
         SuspendedReference,  // a reference to a word that is no headword of the dictionary
@@ -140,15 +139,14 @@ class DslCardReader {
     // Whether the entries' definitions are wanted (the words pass wants none): without them
     // the bodies are read but not written as HTML.
     void SetBodiesWanted(bool wanted) { bodiesWanted_ = wanted; }
-    // Whether the bodies' markup is checked: only a reading whose problems are kept needs it.
-    void SetMarkupChecked(bool checked) { markupChecked_ = checked; }
 
     // Whether the header must name the dictionary and its languages, as a dictionary's does
     // (an abbreviations file's is not checked).
     void SetHeadersRequired(bool required) { headersRequired_ = required; }
-    // Whether every headword and body line is checked for the mistakes the format's compiler
-    // tells, and the headwords gathered to be checked as a whole at the end (a headword of two
-    // cards): once a reading has told them, a later one need not spend the time.
+    // Whether every headword and body line (its markup too) is checked for the mistakes the
+    // format's compiler tells, and the headwords gathered to be checked as a whole at the end
+    // (a headword of two cards): once a reading has told them, a later one need not spend the
+    // time.
     void SetChecksWanted(bool wanted) { checksWanted_ = wanted; }
     // Whether the references of the cards are checked, against the headwords' set: they are
     // told after the last card.
@@ -233,7 +231,6 @@ class DslCardReader {
     DslIncludes* includes_ = nullptr;
     const DslAbbreviations* abbreviations_ = nullptr;
     bool bodiesWanted_ = true;
-    bool markupChecked_ = true;
     DslHeaders headers_;
     std::deque<Item> items_;
     Line lookahead_;
@@ -243,6 +240,10 @@ class DslCardReader {
     std::string raw_;
     std::vector<Line> headwords_;
     std::vector<Line> body_;
+    // Kept from card to card, with the room they took.
+    std::unique_ptr<DslMarkupCheck> cardCheck_;
+    std::unique_ptr<DslMarkupCheck> subentryCheck_;
+    std::vector<DslProblem> markup_;
     bool headersRequired_ = false;
     bool headerSeen_[kHeaders] = {};
     bool headerGiven_[kHeaders] = {};
@@ -263,10 +264,6 @@ class DslCardReader {
     std::unique_ptr<DslLinkCheck> links_;
     long long missingTold_ = 0;
     std::vector<std::size_t> badPlaces_;
-    // Kept from card to card, with the room they took.
-    std::unique_ptr<DslMarkupCheck> cardCheck_;
-    std::unique_ptr<DslMarkupCheck> subentryCheck_;
-    std::vector<DslProblem> markup_;
 };
 
 }  // namespace tolvek

@@ -147,7 +147,7 @@ constexpr std::size_t kSecondary = SlotNamed("*");
 // The bytes that may start markup; the rest of a line is passed over at once.
 constexpr std::array<bool, 256> kMarkupStarts = [] {
     std::array<bool, 256> starts{};
-    for (const unsigned char c : {'\\', '[', ']', '<', '>', '~'})
+    for (const unsigned char c : {'\\', '[', ']', '<', '>'})
         starts[c] = true;
     return starts;
 }();
@@ -474,18 +474,11 @@ void DslMarkupCheck::Line(std::string_view text, long long number, std::size_t i
         if (i == size) break;
         const bool doubled = i + 1 < size && text[i + 1] == text[i];
         switch (text[i]) {
-            case '\\':
-                if (i + 1 == size)
-                    Report(Kind::BackslashAtLineEnd, i, dsltext::BackslashAtLineEnd());
+            case '\\':  // an escape: what follows is text
                 i += 2;
                 break;
             case '[':
                 i += Tag(text, i);
-                break;
-            case '~':
-                if (!tildeHasText_)
-                    Report(Kind::TildeWithoutHeadword, i, dsltext::TildeWithoutHeadword());
-                ++i;
                 break;
             case ']':
                 Report(Kind::MalformedTag, i,

@@ -10,17 +10,14 @@
 
 // The mistakes in a card body's markup that the format's own compiler reports: tags not closed
 // or closed without opening, unknown names and colours, tags where the format allows none (in
-// references, media, transcription, preview), malformed names and attributes, a "~" with no
-// headword to stand for, and a "\" that ends a line. Only what the format's documentation calls
-// wrong is told; the card is read all the same. Tags may span the lines of one card, so what
-// stays open is told at its end.
+// references, media, transcription, preview), malformed names and attributes. Only what the
+// format's documentation calls wrong is told; the card is read all the same. Tags may span the
+// lines of one card, so what stays open is told at its end. What a line shows without its tags
+// ("~" with nothing to stand for, a "\" at its end, "#", "@") formats/dsl_card_check.h finds.
 namespace tolvek {
 
 class DslMarkupCheck {
   public:
-    // Whether the card's headword gives "~" something to stand for; it does unless it is all
-    // unsorted part.
-    void SetTildeHasText(bool hasText) { tildeHasText_ = hasText; }
     // One body line, `indent` blanks already taken off its start; `number` is its line, `cuts`
     // the notes taken out of it (counted from the indent's start). Findings go to `out`.
     void Line(std::string_view text, long long number, std::size_t indent,
@@ -75,7 +72,6 @@ class DslMarkupCheck {
     std::size_t countedTo_ = 0;
     long long countedColumn_ = 1;
     std::vector<DslProblem>* out_ = nullptr;
-    bool tildeHasText_ = true;
 };
 
 }  // namespace tolvek

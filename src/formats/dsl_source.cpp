@@ -55,10 +55,8 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     reader_->SetIncludes(includes_.get());
     reader_->SetHeadersRequired(true);
     // The first reading's findings are the ones kept.
-    const bool first = readings_++ == 0;
-    reader_->SetChecksWanted(first);
-    reader_->SetLinksChecked(first);
-    reader_->SetMarkupChecked(first);
+    reader_->SetChecksWanted(!Reopening());
+    reader_->SetLinksChecked(!Reopening());
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
     properties_.fullName = reader_->ReadHeaders().name;
     return true;
@@ -100,8 +98,10 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::BadBytes;
         case K::SuspendedReference:
             return NoticeKind::DslSuspendedReference;
+        case K::BackslashAtLineEnd:
+            return NoticeKind::DslBackslashAtLineEnd;
         case K::UnknownDirective:
-            return NoticeKind::DslUnknownDirective;
+            break;
         case K::TagNotClosed:
             return NoticeKind::DslTagNotClosed;
         case K::CloseWithoutOpen:
@@ -120,10 +120,6 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslBadTagAttribute;
         case K::UnknownTagLanguage:
             return NoticeKind::DslUnknownTagLanguage;
-        case K::BackslashAtLineEnd:
-            return NoticeKind::DslBackslashAtLineEnd;
-        case K::TildeWithoutHeadword:
-            return NoticeKind::DslTildeWithoutHeadword;
         case K::OptionalNotClosed:
             return NoticeKind::DslOptionalNotClosed;
         case K::UnsortedNotClosed:
@@ -219,7 +215,7 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             notice.severity = NoticeSeverityOf(problem.kind);
             notice.path = problem.file.empty() ? Path() : problem.file;
             notice.line = problem.line;
-            notice.column = problem.line == 0 ? 0 : problem.column > 0 ? problem.column : 1;
+            notice.column = problem.column;
             notice.text = problem.text;
             notice.count = problem.count;
             return Got::Notice;

@@ -17,10 +17,9 @@ namespace tolvek {
 // file's byte-order mark, header or text shows; only a file that shows none is read in the
 // encoding the user chose. The files "#INCLUDE" names are read where it stands, the
 // abbreviations of NAME_abrv.dsl give "[p]" labels their full forms, and NAME.ann is the about
-// text. What the format's compiler refuses (a card without body, a bracket left open, a tag
-// not closed, a missing #NAME ...) is an error, told at its line and column, what it takes with
-// a word (a headword of two cards, a reference to a word that is no headword, bytes that are no
-// text, each where it stands) a warning; every card is read all the same.
+// text. What the format's compiler refuses (a card without body, a tag or bracket left open, a
+// missing #NAME ...) is an error, told at its line and column, what it takes with a word (a
+// headword of two cards) a warning; every card is read all the same.
 class DslSource : public StreamedSource {
   public:
     DslSource(const std::string& utf8Path, TextDecoding decoding)
@@ -42,7 +41,6 @@ class DslSource : public StreamedSource {
     std::unique_ptr<DslIncludedFiles> includes_;
     DslAbbreviations abbreviations_;
     bool companionsRead_ = false;
-    int readings_ = 0;
     FoundProperties properties_;
 };
 

@@ -141,7 +141,7 @@ std::string HeadwordRepeated(std::string_view place) {
 }
 
 std::string BackslashAtLineEnd() {
-    return "символ «\\» в конце строки ничего не экранирует и пропущен";
+    return "символ «\\» в конце строки не имеет силы и пропущен";
 }
 
 std::string CommentNotOpened() {
@@ -242,11 +242,6 @@ std::string UnknownColour(std::string_view colour) {
 
 std::string TagRepeated(std::string_view tag) {
     return "повторный открывающий тег " + Quoted(tag) + ": такой же ещё не закрыт";
-}
-
-std::string TildeWithoutHeadword() {
-    return "«~» подставить нечего: без частей в фигурных скобках заголовок карточки пуст (в "
-           "тексте «~» пишется как «\\~»)";
 }
 
 std::string TagOutOfPlace(std::string_view tag, TagPlace place) {

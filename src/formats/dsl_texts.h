@@ -28,46 +28,12 @@ std::string BadBytes();
 // A reference whose word is no headword of the dictionary (empty: one of many, not quoted).
 std::string SuspendedReference(std::string_view word);
 
-// Mistakes of headwords, cards and the header that the format's compiler tells. `headword` is
-// the line as written; `place` where something was met before, as Place words it.
-std::string Place(std::string_view file, long long line);
-std::string OptionalNotClosed(std::string_view headword);
-std::string UnsortedNotClosed(std::string_view headword);
-std::string OptionalNotOpened(std::string_view headword);
-std::string UnsortedNotOpened(std::string_view headword);
-std::string OptionalReopened(std::string_view headword);
-std::string UnsortedReopened(std::string_view headword);
-std::string OnlyOptional(std::string_view headword);
-std::string EmptyUnsorted(std::string_view headword);
-std::string TagInHeadword(std::string_view tag);
-std::string HeadwordTooLong(std::string_view headword, std::size_t characters);
-std::string HeadwordTwiceInCard(std::string_view word);
-std::string HeadwordRepeated(std::string_view place);
-std::string BackslashAtLineEnd();
-std::string CommentNotOpened();
-std::string WordTooLong(std::string_view word, std::size_t characters);
-std::string HashInLine();
-std::string DirectiveNotAtStart(std::string_view keyword);
-std::string AtMisplaced();
-std::string SubcardEmpty(std::string_view heading);
-std::string SubcardNotClosed(std::string_view heading);
-std::string SubheadingEmpty();
-std::string TildeWithoutText(std::string_view headword);
-std::string DirectiveMissing(std::string_view keyword);
-std::string NameTooLong(std::size_t characters);
-std::string DirectiveValueEmpty(std::string_view keyword);
-std::string ValueNotQuoted(std::string_view keyword);
-std::string DirectiveEmpty();
-std::string DirectiveMalformed(std::string_view keyword);
-std::string DirectiveRepeated(std::string_view keyword, std::string_view kept);
-
 // The body's markup; `tag` is the tag as written, "[b]" or "[/b]".
 std::string TagNotClosed(std::string_view tag);
 std::string CloseWithoutOpen(std::string_view tag);
 std::string UnknownTag(std::string_view tag);
 std::string UnknownColour(std::string_view colour);
 std::string TagRepeated(std::string_view tag);
-std::string TildeWithoutHeadword();
 // Where a tag may not stand: inside a reference, a URL, media, a preview, a transcription; a
 // reference inside a reference; "[preview]" outside media; "[!trs]" outside the zones indexed.
 enum class TagPlace {
@@ -111,6 +77,38 @@ std::string BadTagAttribute(std::string_view tag, TagAttributes what);
 // "[lang name=…]" of a name not known, "[lang id=…]" of no number or an unknown one.
 enum class TagLanguage { UnknownName, NotANumber, UnknownId };
 std::string UnknownTagLanguage(std::string_view value, TagLanguage what);
+// Mistakes of headwords, cards and the header that the format's compiler tells. `headword` is
+// the line as written; `place` where something was met before, as Place words it.
+std::string Place(std::string_view file, long long line);
+std::string OptionalNotClosed(std::string_view headword);
+std::string UnsortedNotClosed(std::string_view headword);
+std::string OptionalNotOpened(std::string_view headword);
+std::string UnsortedNotOpened(std::string_view headword);
+std::string OptionalReopened(std::string_view headword);
+std::string UnsortedReopened(std::string_view headword);
+std::string OnlyOptional(std::string_view headword);
+std::string EmptyUnsorted(std::string_view headword);
+std::string TagInHeadword(std::string_view tag);
+std::string HeadwordTooLong(std::string_view headword, std::size_t characters);
+std::string HeadwordTwiceInCard(std::string_view word);
+std::string HeadwordRepeated(std::string_view place);
+std::string BackslashAtLineEnd();
+std::string CommentNotOpened();
+std::string WordTooLong(std::string_view word, std::size_t characters);
+std::string HashInLine();
+std::string DirectiveNotAtStart(std::string_view keyword);
+std::string AtMisplaced();
+std::string SubcardEmpty(std::string_view heading);
+std::string SubcardNotClosed(std::string_view heading);
+std::string SubheadingEmpty();
+std::string TildeWithoutText(std::string_view headword);
+std::string DirectiveMissing(std::string_view keyword);
+std::string NameTooLong(std::size_t characters);
+std::string DirectiveValueEmpty(std::string_view keyword);
+std::string ValueNotQuoted(std::string_view keyword);
+std::string DirectiveEmpty();
+std::string DirectiveMalformed(std::string_view keyword);
+std::string DirectiveRepeated(std::string_view keyword, std::string_view kept);
 
 // Why a ZIP archive of media gives nothing.
 inline constexpr std::string_view kNotZip = "это не архив ZIP";

@@ -56,6 +56,24 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-unknown-language";
         case NoticeKind::DslUnknownDirective:
             return "dsl-unknown-directive";
+        case NoticeKind::DslTagNotClosed:
+            return "dsl-tag-not-closed";
+        case NoticeKind::DslCloseWithoutOpen:
+            return "dsl-close-without-open";
+        case NoticeKind::DslUnknownTag:
+            return "dsl-unknown-tag";
+        case NoticeKind::DslUnknownColour:
+            return "dsl-unknown-colour";
+        case NoticeKind::DslTagOutOfPlace:
+            return "dsl-tag-out-of-place";
+        case NoticeKind::DslTagRepeated:
+            return "dsl-tag-repeated";
+        case NoticeKind::DslMalformedTag:
+            return "dsl-malformed-tag";
+        case NoticeKind::DslBadTagAttribute:
+            return "dsl-bad-tag-attribute";
+        case NoticeKind::DslUnknownTagLanguage:
+            return "dsl-unknown-tag-language";
         case NoticeKind::DslOptionalNotClosed:
             return "dsl-optional-not-closed";
         case NoticeKind::DslUnsortedNotClosed:
@@ -114,26 +132,6 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-directive-malformed";
         case NoticeKind::DslDirectiveRepeated:
             return "dsl-directive-repeated";
-        case NoticeKind::DslTagNotClosed:
-            return "dsl-tag-not-closed";
-        case NoticeKind::DslCloseWithoutOpen:
-            return "dsl-close-without-open";
-        case NoticeKind::DslUnknownTag:
-            return "dsl-unknown-tag";
-        case NoticeKind::DslUnknownColour:
-            return "dsl-unknown-colour";
-        case NoticeKind::DslTagOutOfPlace:
-            return "dsl-tag-out-of-place";
-        case NoticeKind::DslTagRepeated:
-            return "dsl-tag-repeated";
-        case NoticeKind::DslMalformedTag:
-            return "dsl-malformed-tag";
-        case NoticeKind::DslBadTagAttribute:
-            return "dsl-bad-tag-attribute";
-        case NoticeKind::DslUnknownTagLanguage:
-            return "dsl-unknown-tag-language";
-        case NoticeKind::DslTildeWithoutHeadword:
-            return "dsl-tilde-without-headword";
         case NoticeKind::BadBytes:
             return "bad-bytes";
         case NoticeKind::DslSuspendedReference:

@@ -25,6 +25,16 @@ enum class NoticeKind {
     DslUnknownCodePage,      // "#SOURCE_CODE_PAGE" of a name the format does not know
     DslUnknownLanguage,      // "#INDEX_LANGUAGE" or "#CONTENTS_LANGUAGE" likewise
     DslUnknownDirective,     // a header line whose keyword the format does not know
+    // A card body's markup, as the format's compiler checks it
+    DslTagNotClosed,        // an open tag without its closing one to the card's end
+    DslCloseWithoutOpen,    // a closing tag (or ">>") that closes nothing open
+    DslUnknownTag,          // a tag of a name the format does not know
+    DslUnknownColour,       // "[c name]" of a colour the format does not know
+    DslTagOutOfPlace,       // a tag where the format allows none, or not that one
+    DslTagRepeated,         // a tag opened again inside itself
+    DslMalformedTag,        // no name, a bad character in it, a "[" or "]" without its pair
+    DslBadTagAttribute,     // a tag's attributes missing, unknown, empty or badly quoted
+    DslUnknownTagLanguage,  // "[lang]" of a language the format does not know
     // Mistakes of DSL headwords, cards and the header that the format's compiler tells
     DslOptionalNotClosed,    // "(" without ")" in a headword
     DslUnsortedNotClosed,    // "{" without "}" in a headword
@@ -55,27 +65,16 @@ enum class NoticeKind {
     DslDirectiveEmpty,       // a lone "#"
     DslDirectiveMalformed,   // a directive line of no known form
     DslDirectiveRepeated,    // a directive given again with another value
-    // A card body's markup, as the format's compiler checks it
-    DslTagNotClosed,          // an open tag without its closing one to the card's end
-    DslCloseWithoutOpen,      // a closing tag (or ">>") that closes nothing open
-    DslUnknownTag,            // a tag of a name the format does not know
-    DslUnknownColour,         // "[c name]" of a colour the format does not know
-    DslTagOutOfPlace,         // a tag where the format allows none, or not that one
-    DslTagRepeated,           // a tag opened again inside itself
-    DslMalformedTag,          // no name, a bad character in it, a "[" or "]" without its pair
-    DslBadTagAttribute,       // a tag's attributes missing, unknown, empty or badly quoted
-    DslUnknownTagLanguage,    // "[lang]" of a language the format does not know
-    DslTildeWithoutHeadword,  // "~" in a card whose headword leaves nothing to put there
-    BadBytes,                 // bytes that are no text in the file's encoding, shown as U+FFFD
-    XdxfArticleWithoutKey,    // an <ar> without a <k>: skipped
-    TabLineWithoutTab,        // a line of a tab file without a TAB: a word without definition
-    MdxLinkToNoKey,           // an article (`quote`: its word) links (@@@LINK) to no key
-                              // (`detail`)
-    MdxLinksInACircle,        // an article's (`quote`: its word) links lead round in a circle
-    BglEntryCutShort,         // an entry record that ends before its parts: skipped
-    DictzipChunkOverlong,     // a dictzip chunk that inflates past its `value` bytes: cut there
-    NoEntries,                // a source with bytes and no entry (`of`: the kind that took them)
-    MoreOfKind,               // `value` more of `of` than were reported one by one
+    BadBytes,                // bytes that are no text in the file's encoding, shown as U+FFFD
+    XdxfArticleWithoutKey,   // an <ar> without a <k>: skipped
+    TabLineWithoutTab,       // a line of a tab file without a TAB: a word without definition
+    MdxLinkToNoKey,          // an article (`quote`: its word) links (@@@LINK) to no key
+                             // (`detail`)
+    MdxLinksInACircle,       // an article's (`quote`: its word) links lead round in a circle
+    BglEntryCutShort,        // an entry record that ends before its parts: skipped
+    DictzipChunkOverlong,    // a dictzip chunk that inflates past its `value` bytes: cut there
+    NoEntries,               // a source with bytes and no entry (`of`: the kind that took them)
+    MoreOfKind,              // `value` more of `of` than were reported one by one
 };
 inline constexpr int kNoticeKinds = static_cast<int>(NoticeKind::MoreOfKind) + 1;
 
