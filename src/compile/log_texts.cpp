@@ -815,6 +815,7 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslDirectiveEmpty:
         case NoticeKind::DslDirectiveMalformed:
         case NoticeKind::DslDirectiveRepeated:
+        case NoticeKind::DslSuspendedReference:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
