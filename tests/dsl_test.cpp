@@ -24,6 +24,10 @@ TEST(DslMarkup, BodyLinesToHtml) {
     };
     const std::vector<Case> cases = {
         {"plain text escaped", {"a < b & c"}, "a &lt; b &amp; c"},
+        {"escaped characters beside blanks, tags and commands",
+         {"x &[b]<[/b] >  b&&c <<w>>a> >b", "a  &  b ~&~ [i]&[/i]& ^&"},
+         "x &amp;<b>&lt;</b> &gt; b&amp;&amp;c wa&gt; &gt;b<br>a &amp; b cat&amp;cat "
+         "<i>&amp;</i>&amp; &amp;"},
         {"lines are broken", {"one", "two"}, "one<br>two"},
         {"bold italic underline", {"[b]b[/b] [i]i[/i] [u]u[/u]"}, "<b>b</b> <i>i</i> <u>u</u>"},
         {"sub and superscript", {"H[sub]2[/sub]O x[sup]2[/sup]"}, "H<sub>2</sub>O x<sup>2</sup>"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,7 +15,9 @@ using Pass = EntrySource::Pass;
 
 // A source that gives `entries` numbered entries, then fails or throws at entry `breakAt` if
 // asked, and notes the threads it was read on. Its description names how many entries it has
-// given: a source may describe itself from what it has read.
+// given: a source may describe itself from what it has read. It meets a notice before every
+// seventh entry (its line the entry's number), one at its end (line -1) and one as a pass ends
+// (line -2).
 class ScriptedSource : public EntrySource {
   public:
     enum class Break { None, Fail, Throw };
@@ -31,7 +34,11 @@ class ScriptedSource : public EntrySource {
     Fetch Next(std::string_view& word, std::string_view& definition) override {
         threads.push_back(std::this_thread::get_id());
         if (failed_) return Fetch::Failed;
-        if (left_ == 0 || given_ == entries_) return Fetch::End;
+        if (left_ == 0 || given_ == entries_) {
+            if (!endNoticed_) Noticed(-1);
+            endNoticed_ = true;
+            return Fetch::End;
+        }
         if (given_ + 1 == breakAt_ && how_ == Break::Throw) throw std::bad_alloc();
         if (given_ + 1 == breakAt_ && how_ == Break::Fail) {
             failed_ = true;
@@ -40,6 +47,7 @@ class ScriptedSource : public EntrySource {
         }
         ++given_;
         --left_;
+        if (given_ % 7 == 0) Noticed(given_);
         word_ = "word" + std::to_string(given_);
         // Some entries longer than a whole batch, so they fall on every kind of boundary.
         definition_ = given_ % 1000 == 0 ? std::string(EntryPrefetcher::kBatchBytes + 3, 'd')
@@ -48,7 +56,16 @@ class ScriptedSource : public EntrySource {
         definition = definition_;
         return Fetch::Entry;
     }
-    void EndPass() override {}
+    void EndPass() override {
+        Noticed(-2);
+        endNoticed_ = false;
+    }
+    bool TakeNotice(SourceNotice& notice) override {
+        if (notices_.empty()) return false;
+        notice = notices_.front();
+        notices_.erase(notices_.begin());
+        return true;
+    }
     bool AtEnd() override { return given_ == entries_; }
     bool SameFileAsOpened() override { return true; }
     bool Close() override { return true; }
@@ -64,12 +81,20 @@ class ScriptedSource : public EntrySource {
     std::vector<std::thread::id> threads;
 
   private:
+    void Noticed(long long line) {
+        SourceNotice notice;
+        notice.line = line;
+        notices_.push_back(notice);
+    }
+
     const long long entries_;
     const Break how_;
     const long long breakAt_;
     long long given_ = 0;
     long long left_ = 0;
     bool failed_ = false;
+    bool endNoticed_ = false;
+    std::vector<SourceNotice> notices_;
     SourceFailure failure_;
     std::string word_, definition_;
 };
@@ -115,17 +140,55 @@ TEST(ReadAheadSource, DefinitionsPassGivesTheSourceOwnEntriesFromAnotherThread) 
     }
 }
 
-TEST(ReadAheadSource, WordsAndMediaPassesAreReadInPlace) {
-    // Their notices are taken between entries, on the run's thread.
+// A pass as the run reads it: each entry's word, then the notices taken after it (which stood
+// before it), then those after the end and after EndPass.
+std::vector<std::string> Events(EntrySource& source, Pass pass, long long maxEntries) {
+    std::vector<std::string> events;
+    source.BeginPass(pass, maxEntries);
+    std::string_view word, definition;
+    auto notices = [&] {
+        for (SourceNotice notice; source.TakeNotice(notice);)
+            events.push_back("notice " + std::to_string(notice.line));
+    };
+    Fetch fetched;
+    while ((fetched = source.Next(word, definition)) == Fetch::Entry) {
+        events.emplace_back(word);
+        notices();
+    }
+    notices();
+    events.emplace_back("end");
+    source.EndPass();
+    notices();
+    return events;
+}
+
+TEST(ReadAheadSource, PassesReadAheadGiveEachNoticeAfterTheEntryItStandsBefore) {
+    // The words pass is read on another thread too, as the definitions pass is.
+    const long long entries = 2 * EntryPrefetcher::kBatchEntries + 5;
+    for (const Pass pass : {Pass::Words, Pass::Definitions}) {
+        for (const long long maxEntries : {entries, 5000LL, 0LL}) {
+            SCOPED_TRACE(maxEntries);
+            ScriptedSource direct(entries);
+            const std::vector<std::string> expected = Events(direct, pass, maxEntries);
+
+            auto owned = std::make_unique<ScriptedSource>(entries);
+            ScriptedSource& scripted = *owned;
+            ReadAheadSource source(std::move(owned));
+            ASSERT_TRUE(source.Open());
+            EXPECT_EQ(Events(source, pass, maxEntries), expected);
+            for (const auto id : scripted.threads)
+                EXPECT_NE(id, std::this_thread::get_id());
+        }
+    }
+}
+
+TEST(ReadAheadSource, MediaPassIsReadInPlace) {
     auto owned = std::make_unique<ScriptedSource>(10);
     ScriptedSource& scripted = *owned;
     ReadAheadSource source(std::move(owned));
     ASSERT_TRUE(source.Open());
-    for (const Pass pass : {Pass::Words, Pass::Media}) {
-        ASSERT_TRUE(source.Rewind());
-        EXPECT_EQ(ReadPass(source, pass, 10).words.size(), 10U);
-        source.EndPass();
-    }
+    const std::vector<std::string> events = Events(source, Pass::Media, 10);
+    EXPECT_EQ(events.size(), 10U + 1 + 1 + 1 + 1);  // one notice before word7, end, -1, -2
     for (const auto id : scripted.threads)
         EXPECT_EQ(id, std::this_thread::get_id());
 }

@@ -16,6 +16,9 @@
 namespace tolvek {
 namespace {
 
+// A line's room above this is not kept for the lines after it.
+constexpr std::size_t kKeptRoom = 1 << 20;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -658,18 +661,24 @@ void DslCardReader::AddEntries(const Line& headwordLine, const DslHeadword& head
         return;
     }
     // The body is held once for all of a card's headwords: a card of a thousand headwords
-    // would otherwise hold a thousand copies.
-    const std::shared_ptr<std::string> definition =
-        headword.showsMore
-            ? std::make_shared<std::string>("<b>" + headword.shownHtml + "</b><br>" + *bodyHtml)
-            : bodyHtml;
+    // would otherwise hold a thousand copies. The words pass has no bodies to show it with.
+    std::shared_ptr<std::string> definition = bodyHtml;
+    if (headword.showsMore && bodiesWanted_) {
+        definition = std::make_shared<std::string>();
+        definition->reserve(headword.shownHtml.size() + bodyHtml->size() + 16);
+        definition->append("<b>").append(headword.shownHtml).append("</b><br>").append(*bodyHtml);
+    }
     for (const auto& word : headword.words) {
-        Item item;
+        Item& item = items_.emplace_back();
         item.word = word;
         item.line = headwordLine.number;
         item.definition = definition;
-        items_.push_back(std::move(item));
     }
+}
+
+void DslCardReader::Release(std::string& room) {
+    if (!bodiesWanted_ && room.capacity() > spare_.capacity()) room.swap(spare_);
+    std::string().swap(room);
 }
 
 void DslCardReader::BuildCard() {
@@ -688,7 +697,8 @@ void DslCardReader::BuildCard() {
             AddProblem(DslProblem::Kind::SubcardEmpty, subentries.back().headword,
                        dsltext::SubcardEmpty(subentries.back().headword.text));
     };
-    DslMarkupWriter card(tilde);
+    DslMarkupWriter& card = card_;
+    card.Restart(tilde);
     card.SetAbbreviations(abbreviations_);
     // The markup is checked in the first reading, the words pass, whose findings are the ones
     // kept, though it writes no HTML. A subentry is a card of its own, and so are its tags.
@@ -720,7 +730,7 @@ void DslCardReader::BuildCard() {
                 subentry.headword.input = line.input;
                 subentry.headword.ordinal = line.ordinal;
                 subentries.push_back(std::move(subentry));
-                card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
+                if (bodiesWanted_) card.AddHtml(ReadDslHeadword(rest, tilde).shownHtml);
             }
             continue;
         }
@@ -767,13 +777,16 @@ void DslCardReader::BuildCard() {
                    found.column);
         std::rotate(items_.begin() + at, items_.end() - 1, items_.end());
     }
+    // A long line's room is not kept while the card's entries are given.
+    for (Line& line : body_)
+        if (line.text.capacity() > kKeptRoom) Release(line.text);
     body_.clear();
     const auto bodyHtml = std::make_shared<std::string>(card.Finish());
     std::vector<DslHeadword>& headwords = cardHeadwords_;
     headwords.clear();
     for (std::size_t i = 0; i < headwords_.size(); ++i)
-        headwords.push_back(
-            ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde));
+        headwords.push_back(ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde,
+                                            bodiesWanted_));
     NoteHeadwords(headwords);
     if (links_)
         for (const DslHeadword& headword : headwords)
@@ -801,7 +814,9 @@ void DslCardReader::BuildCard() {
 }
 
 DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
-    while (items_.empty()) {
+    while (itemsTaken_ == items_.size()) {
+        items_.clear();
+        itemsTaken_ = 0;
         if (ended_) {
             if (links_ && TellMissing()) break;
             links_.reset();
@@ -809,7 +824,7 @@ DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
         }
         ReadCard();
     }
-    Item& item = items_.front();
+    Item& item = items_[itemsTaken_++];
     Step step = Step::Entry;
     if (item.problem) {
         problem = std::move(item.issue);
@@ -823,7 +838,6 @@ DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
             entry.definition.assign(*item.definition);
         entry.line = item.line;
     }
-    items_.pop_front();
     return step;
 }
 

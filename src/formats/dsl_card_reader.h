@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,6 +8,7 @@
 
 #include "formats/dsl_headword_set.h"
 #include "formats/dsl_lines.h"
+#include "formats/dsl_markup.h"
 
 // A DSL file's cards, one at a time, as entries: each headword of a card (each way its optional
 // parts let it be found) an entry with the card's body as HTML. Only the card being read is
@@ -160,6 +160,10 @@ class DslCardReader {
     // Reads up to the first card, so that the headers are known.
     const DslHeaders& ReadHeaders();
 
+    // The room of the longest line a reading without bodies met, its pages already the
+    // program's: the next reading decodes that line into it instead of into new ones.
+    std::string TakeSpareRoom() { return std::move(spare_); }
+
   private:
     struct Line {
         std::string text;
@@ -200,6 +204,8 @@ class DslCardReader {
     Fetched Fetch(Line& line);  // the next line with comments taken out
     Fetched FetchRaw(Line& line);
     void ReadCard();  // fills items_ from the next card, or sets ended_
+    // Frees the room of a long line; in the words pass the largest is kept (spare_).
+    void Release(std::string& room);
     void Directive(const Line& line);
     void Include(const Line& line, const std::string& name);
     void BuildCard();
@@ -232,7 +238,11 @@ class DslCardReader {
     const DslAbbreviations* abbreviations_ = nullptr;
     bool bodiesWanted_ = true;
     DslHeaders headers_;
-    std::deque<Item> items_;
+    // Given from items_[itemsTaken_] on; both are emptied when all are given.
+    std::vector<Item> items_;
+    std::size_t itemsTaken_ = 0;
+    DslMarkupWriter card_{{}};  // kept from card to card, with the room of its looks
+    std::string spare_;
     Line lookahead_;
     bool haveLookahead_ = false;
     bool headersRead_ = false;

@@ -87,11 +87,11 @@ bool IsPlain(std::string_view line) {
 
 }  // namespace
 
-DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde) {
+DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde, bool withShown) {
     DslHeadword headword;
     if (IsPlain(line)) {
         headword.words.emplace_back(line);
-        headword.shownHtml = line;
+        if (withShown) headword.shownHtml = line;
         return headword;
     }
     const std::vector<Segment> segments = Segments(line, tilde, headword.showsMore);
@@ -116,6 +116,7 @@ DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde) {
             std::find(headword.words.begin(), headword.words.end(), word) == headword.words.end())
             headword.words.push_back(std::move(word));
     }
+    if (!withShown) return headword;
     // The card shows the unsorted parts' text with their tags applied: the braces go, the rest
     // is markup as a body line's.
     std::string shown;

@@ -32,8 +32,9 @@ struct DslHeadword {
 };
 
 // `tilde` is what a "~" in the line stands for: the card's first headword (see DslTildeText),
-// or empty for the first headword itself, where "~" is text.
-DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde);
+// or empty for the first headword itself, where "~" is text. Without `withShown`, only the words
+// are read (shownHtml stays empty).
+DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde, bool withShown = true);
 
 // What "~" stands for in a card whose first headword is `line`: the headword without its
 // unsorted parts and with its optional parts in, without their brackets.

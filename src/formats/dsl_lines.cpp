@@ -6,6 +6,9 @@ namespace tolvek {
 namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
+// A line of more than this is long: it changes hands instead of being copied, and its room is
+// made at once when its length is expected.
+constexpr std::size_t kLarge = 1 << 20;
 
 }  // namespace
 
@@ -58,6 +61,27 @@ bool DslDecodedLines::Fill() {
         ended_ = true;
         return false;
     }
+    consumed_ += got;
+    // A long line's room: the expected line's and what its last piece holds after it, or
+    // sixteen times what it holds so far, but no more than the rest of the source could decode
+    // to (a unit of UTF-16 is at most three bytes of UTF-8). Each growth is a copy of the line
+    // and fresh pages for it: doubling was most of the reading of a line of 100 MB.
+    if (text_.size() >= kLarge && text_.capacity() - text_.size() < 2 * kPiece) {
+        std::size_t room = 16 * text_.size();
+        if (expected_ > text_.size()) {
+            room = expected_ + 2 * kPiece;
+        } else if (input_ > consumed_) {
+            const std::uint64_t rest = text_.size() + (input_ - consumed_) * 3 / 2 + 2 * kPiece;
+            if (rest < room) room = static_cast<std::size_t>(rest);
+        }
+        if (room > text_.capacity() && room_.capacity() >= room) {
+            room_.assign(text_);
+            text_.swap(room_);
+            std::string().swap(room_);
+        } else if (room > text_.capacity()) {
+            text_.reserve(room);
+        }
+    }
     decoder_.Append(std::string_view(piece.data(), got), text_);
     PlaceBad();
     return true;
@@ -71,9 +95,9 @@ void DslDecodedLines::Take(std::size_t length, std::size_t next, std::string& li
             lineBad_.push_back(static_cast<std::size_t>(bad_.front() - start));
         bad_.pop_front();
     }
+    if (length > longest_) longest_ = length;
     // A line that fills most of the text (one of many pieces) changes hands instead of being
     // copied, and only what follows it is kept.
-    constexpr std::size_t kLarge = 1 << 20;
     if (pos_ == 0 && length >= kLarge) {
         line.swap(text_);
         text_.assign(line, next, std::string::npos);

@@ -39,6 +39,16 @@ class DslDecodedLines : public DslLineSource {
     const DslTextDecoder& decoder() const { return decoder_; }
     void TakeBadPlaces(std::vector<std::size_t>& places) override { places.swap(lineBad_); }
     std::uint64_t BadNotPlaced() const override { return notPlaced_; }
+    // The longest line handed out so far, in bytes of UTF-8.
+    std::size_t LongestLine() const { return longest_; }
+    // A line of `bytes` may come (an earlier reading of the same file met one): a line longer
+    // than a piece gets that room at once instead of doubling its way to it.
+    void ExpectLongest(std::size_t bytes) { expected_ = bytes; }
+    // The bytes the source holds, when known: a long line's room grows by more than doubling,
+    // but never past what the rest of them could decode to.
+    void ExpectInput(std::uint64_t bytes) { input_ = bytes; }
+    // Room that a long line takes when it is large enough, instead of new room.
+    void GiveRoom(std::string room) { room_ = std::move(room); }
 
   private:
     bool Fill();  // false at the end of the bytes
@@ -53,6 +63,11 @@ class DslDecodedLines : public DslLineSource {
     std::size_t pos_ = 0;
     std::size_t scanned_ = 0;  // no line end in text_ before it, from pos_ on
     std::vector<char> piece_;  // the bytes of one read
+    std::size_t longest_ = 0;
+    std::size_t expected_ = 0;
+    std::uint64_t input_ = 0;
+    std::string room_;
+    std::uint64_t consumed_ = 0;  // of the source's bytes, read so far
     bool ended_ = false;
     // Bad places: as the decoder gives them, then by their byte in the whole text, then the
     // last line's.

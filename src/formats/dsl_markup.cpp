@@ -1,5 +1,7 @@
 #include "formats/dsl_markup.h"
 
+#include <array>
+
 #include "formats/dsl_abbreviations.h"
 #include "formats/markup_plain.h"
 #include "formats/media_markup.h"
@@ -11,6 +13,26 @@ namespace {
 // A lone CR (an old Mac line end inside a line) is a blank too: a definition is one line.
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
+}
+
+// What AddLine does with a byte of a line: text is copied in runs; a blank, a command or a
+// character HTML escapes ends the run, so that a run is copied as it stands.
+enum LineByte : unsigned char { kLineText, kLineBlank, kLineCommand };
+
+constexpr std::array<LineByte, 256> kLineBytes = [] {
+    std::array<LineByte, 256> bytes{};
+    for (const char c : {' ', '\t', '\r'})
+        bytes[static_cast<unsigned char>(c)] = kLineBlank;
+    for (const char c : {'\\', '~', '^', '[', '<', '>', '&'})
+        bytes[static_cast<unsigned char>(c)] = kLineCommand;
+    return bytes;
+}();
+
+// The room a restarted writer makes at once, at most: a long body's is not kept.
+constexpr std::size_t kBodyRoomKept = 64 * 1024;
+
+LineByte LineByteOf(char c) {
+    return kLineBytes[static_cast<unsigned char>(c)];
 }
 
 bool IsTagNameChar(char c) {
@@ -53,29 +75,31 @@ struct DslTagRow {
     HtmlStyle style = HtmlStyle::Comment;
 };
 
+// In the order cards use them most, so that a lookup meets the common ones first: a body line
+// of a large dictionary holds a dozen tags.
 constexpr DslTagRow kDslTags[] = {
+    {"m", DslTagKind::Block},  // and m0 .. m9
     {"b", DslTagKind::Look, HtmlStyle::Bold},
     {"i", DslTagKind::Look, HtmlStyle::Italic},
+    {"trn", DslTagKind::Zone},
+    {"p", DslTagKind::Look, HtmlStyle::Label},
+    {"com", DslTagKind::Zone},
+    {"ex", DslTagKind::Zone},
+    {"lang", DslTagKind::Zone},
+    {"c", DslTagKind::Colour},
+    {"ref", DslTagKind::Reference},
+    {"*", DslTagKind::Zone},
+    {"'", DslTagKind::Look, HtmlStyle::Stress},
     {"u", DslTagKind::Look, HtmlStyle::Underline},
     {"sub", DslTagKind::Look, HtmlStyle::Subscript},
     {"sup", DslTagKind::Look, HtmlStyle::Superscript},
-    {"p", DslTagKind::Look, HtmlStyle::Label},
-    {"'", DslTagKind::Look, HtmlStyle::Stress},
-    {"c", DslTagKind::Colour},
-    {"m", DslTagKind::Block},  // and m0 .. m9
     {"br", DslTagKind::Break},
     {"s", DslTagKind::Media},
     {"video", DslTagKind::Media},
-    {"ref", DslTagKind::Reference},
     {"url", DslTagKind::Zone},
-    {"ex", DslTagKind::Zone},
-    {"com", DslTagKind::Zone},
-    {"trn", DslTagKind::Zone},
     {"trn1", DslTagKind::Zone},
     {"!trs", DslTagKind::Zone},
-    {"*", DslTagKind::Zone},
     {"t", DslTagKind::Zone},
-    {"lang", DslTagKind::Zone},
     {"preview", DslTagKind::Zone},
 };
 
@@ -110,6 +134,19 @@ char32_t TurnedCase(char32_t c) {
 
 DslMarkupWriter::DslMarkupWriter(std::string_view headword) : headword_(headword) {}
 
+void DslMarkupWriter::Restart(std::string_view headword) {
+    headword_.assign(headword);
+    writer_.Finish();
+    out_.clear();
+    margin_ = -1;
+    pendingBlank_ = false;
+    blockStart_ = true;
+    inReference_ = false;
+    lines_ = 0;
+    // The body handed on took its room: the next gets as much at once, not by doubling.
+    if (lastLength_ <= kBodyRoomKept) out_.reserve(lastLength_);
+}
+
 void DslMarkupWriter::Visible() {
     if (pendingBlank_ && !blockStart_) out_.push_back(' ');
     pendingBlank_ = false;
@@ -126,18 +163,21 @@ void DslMarkupWriter::Headword(bool turnFirstLetter) {
     Text(turnFirstLetter ? WithFirstCaseTurned(headword_) : headword_);
 }
 
-void DslMarkupWriter::OpenInline(std::string_view name, HtmlLook look) {
+void DslMarkupWriter::OpenInline(std::string_view name, const HtmlLook& look, bool lasting) {
     if (pendingBlank_ && !blockStart_) out_.push_back(' ');
     pendingBlank_ = false;
-    writer_.Open(name, std::move(look));
+    if (lasting)
+        writer_.OpenLasting(name, look);
+    else
+        writer_.Open(name, look);
 }
 
 void DslMarkupWriter::StartBlock(int margin) {
     if (margin < 0 && margin_ < 0) return;
     writer_.Suspend();
-    if (margin_ >= 0) out_ += IndentLook(margin_).close;
+    if (margin_ >= 0) out_ += SharedIndentLook(margin_).close;
     margin_ = margin;
-    if (margin >= 0) out_ += IndentLook(margin).open;
+    if (margin >= 0) out_ += SharedIndentLook(margin).open;
     writer_.Resume();
     pendingBlank_ = false;
     blockStart_ = true;
@@ -194,21 +234,24 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
         case DslTagKind::Look:
             if (closing) {
                 writer_.Close(name);
-            } else {
-                HtmlLook look = StyleLook(row->style);
-                // A label that is an abbreviation of the dictionary shows its full form as a
-                // title: the attribute goes into the look's last tag.
-                if (row->style == HtmlStyle::Label && abbreviations_)
-                    look.open.insert(look.open.size() - 1,
-                                     abbreviations_->TitleAttribute(line.substr(end + 1)));
-                OpenInline(name, std::move(look));
+                break;
             }
+            // A label that is an abbreviation of the dictionary shows its full form as a
+            // title: the attribute goes into the look's last tag.
+            if (row->style == HtmlStyle::Label && abbreviations_) {
+                HtmlLook look = StyleLook(row->style);
+                look.open.insert(look.open.size() - 1,
+                                 abbreviations_->TitleAttribute(line.substr(end + 1)));
+                OpenInline(name, look, false);
+                break;
+            }
+            OpenInline(name, StyleLook(row->style), true);
             break;
         case DslTagKind::Colour:
             if (closing)
                 writer_.Close(name);
             else
-                OpenInline(name, ColourLook(argument));
+                OpenInline(name, ColourLook(argument), false);
             break;
         case DslTagKind::Block:
             if (closing && name != "m") return 0;
@@ -238,8 +281,8 @@ void DslMarkupWriter::Reference(std::string_view name, bool closing) {
         writer_.Close(name);
         return;
     }
-    HtmlLook look = StyleLook(HtmlStyle::Reference);
-    if (!look.open.empty()) OpenInline(name, std::move(look));
+    const HtmlLook& look = StyleLook(HtmlStyle::Reference);
+    if (!look.open.empty()) OpenInline(name, look, true);
 }
 
 void DslMarkupWriter::BeginLine() {
@@ -258,10 +301,36 @@ void DslMarkupWriter::AddHtml(std::string_view html) {
 
 void DslMarkupWriter::AddLine(std::string_view line) {
     BeginLine();
+    // A long line's HTML is about as long as the line: its room is made at once, not by
+    // doubling (each time a copy and the kernel's faults for new pages).
+    constexpr std::size_t kLongLine = 1 << 20;
+    if (line.size() >= kLongLine) out_.reserve(out_.size() + line.size() + line.size() / 16);
     std::size_t runStart = 0;
-    auto flush = [&](std::size_t end) { Text(line.substr(runStart, end - runStart)); };
+    auto flush = [&](std::size_t end) {
+        if (end == runStart) return;
+        Visible();
+        out_.append(line.substr(runStart, end - runStart));
+    };
+    // A character HTML escapes, on its own.
+    auto escaped = [&](std::size_t at) {
+        flush(at);
+        Text(line.substr(at, 1));
+        return std::size_t{1};
+    };
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
+        const LineByte kind = LineByteOf(c);
+        if (kind == kLineText) {
+            ++i;
+            continue;
+        }
+        // A lone space between two characters of text is the blank the run would write
+        // anyway: it stays in the run instead of ending it.
+        if (c == ' ' && i > runStart && i + 1 < line.size() &&
+            LineByteOf(line[i + 1]) == kLineText) {
+            i += 2;
+            continue;
+        }
         std::size_t taken = 0;
         switch (c) {
             case ' ':
@@ -323,6 +392,8 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                     inReference_ = true;
                     Reference("<<", false);
                     taken = 2;
+                } else {
+                    taken = escaped(i);
                 }
                 break;
             case '>':
@@ -331,7 +402,12 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                     inReference_ = false;
                     Reference("<<", true);
                     taken = 2;
+                } else {
+                    taken = escaped(i);
                 }
+                break;
+            case '&':
+                taken = escaped(i);
                 break;
             default:
                 break;
@@ -349,8 +425,9 @@ void DslMarkupWriter::AddLine(std::string_view line) {
 
 std::string DslMarkupWriter::Finish() {
     writer_.Finish();
-    if (margin_ >= 0) out_ += IndentLook(margin_).close;
+    if (margin_ >= 0) out_ += SharedIndentLook(margin_).close;
     margin_ = -1;
+    lastLength_ = out_.size();
     return std::move(out_);
 }
 

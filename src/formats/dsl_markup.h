@@ -33,6 +33,8 @@ class DslMarkupWriter {
     DslMarkupWriter& operator=(const DslMarkupWriter&) = delete;
     // The abbreviations whose full forms "[p]" labels show as their title; none when null.
     void SetAbbreviations(const DslAbbreviations* abbreviations) { abbreviations_ = abbreviations; }
+    // Begins another body, keeping the room of the looks it opened for the next.
+    void Restart(std::string_view headword);
 
     // One line of the body, its leading blanks already taken off; lines after the first
     // begin a new line of the card.
@@ -46,7 +48,8 @@ class DslMarkupWriter {
     void BeginLine();
     void Text(std::string_view text);  // escaped, after a pending blank
     void Visible();                    // writes a pending blank; the block now holds text
-    void OpenInline(std::string_view name, HtmlLook look);
+    // `lasting`: the look outlives the writer, and is kept by reference.
+    void OpenInline(std::string_view name, const HtmlLook& look, bool lasting);
     void StartBlock(int margin);  // margin < 0: only end the current one
     // Reads the tag at line[pos] ('['); returns its length, 0 when none stands there.
     std::size_t Tag(std::string_view line, std::size_t pos);
@@ -67,6 +70,7 @@ class DslMarkupWriter {
     bool blockStart_ = true;  // nothing shown since the last line break or block edge
     bool inReference_ = false;
     int lines_ = 0;
+    std::size_t lastLength_ = 0;  // of the HTML Finish last gave
 };
 
 // A whole body at once.

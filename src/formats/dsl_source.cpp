@@ -1,5 +1,7 @@
 #include "formats/dsl_source.h"
 
+#include <algorithm>
+
 #include "formats/dsl_texts.h"
 #include "platform/ansi_code_page.h"
 
@@ -41,6 +43,9 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
         }
     }
     lines_ = std::make_unique<DslDecodedLines>(bytes, found_, found_.codePage);
+    lines_->ExpectLongest(longestLine_);
+    lines_->ExpectInput(static_cast<std::uint64_t>(std::max<std::int64_t>(progress_->fileSize, 0)));
+    lines_->GiveRoom(std::move(spareRoom_));
     const int unstatedCodePage = decoding_.encoding == SourceEncoding::Utf8
                                      ? 0
                                      : NamedOrSystemAnsiCodePage(decoding_.codePage);
@@ -63,6 +68,8 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
 }
 
 void DslSource::StopReading() {
+    if (lines_) longestLine_ = std::max(longestLine_, lines_->LongestLine());
+    if (reader_) spareRoom_ = reader_->TakeSpareRoom();
     reader_.reset();
     includes_.reset();
     lines_.reset();
@@ -207,8 +214,9 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
                                     std::string& definition, SourceNotice& notice) {
     switch (step) {
         case DslCardReader::Step::Entry:
-            word = std::move(entry.word);
-            definition = std::move(entry.definition);
+            // Swapped, not moved: the entry keeps the room of the last for the next.
+            word.swap(entry.word);
+            definition.swap(entry.definition);
             return Got::Entry;
         case DslCardReader::Step::Problem:
             notice.kind = NoticeKindOf(problem.kind);
@@ -227,7 +235,7 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
 
 StreamedSource::Got DslSource::Advance(std::string& word, std::string& definition,
                                        SourceNotice& notice) {
-    DslEntry entry;
+    DslEntry& entry = entry_;
     DslProblem problem;
     // The words pass stores no definition: writing the bodies' markup as HTML was half its
     // time. Whatever the reader tells of a card, it tells without them.

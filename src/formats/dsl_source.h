@@ -42,6 +42,10 @@ class DslSource : public StreamedSource {
     DslAbbreviations abbreviations_;
     bool companionsRead_ = false;
     FoundProperties properties_;
+    DslEntry entry_;  // the entry being read, its room kept
+    // The longest line a reading met: the next makes its room at once.
+    std::size_t longestLine_ = 0;
+    std::string spareRoom_;  // and the room it was read into, for the next
 };
 
 }  // namespace tolvek

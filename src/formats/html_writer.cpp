@@ -1,10 +1,15 @@
 #include "formats/html_writer.h"
 
+#include <array>
+
 #include "formats/markup_tag.h"
 #include "formats/media_markup.h"
 
 namespace tolvek {
 namespace {
+
+// Every style of HtmlStyle, the last being Reference.
+constexpr std::size_t kStyles = static_cast<std::size_t>(HtmlStyle::Reference) + 1;
 
 HtmlLook Tag(std::string_view name) {
     HtmlLook look;
@@ -13,9 +18,7 @@ HtmlLook Tag(std::string_view name) {
     return look;
 }
 
-}  // namespace
-
-HtmlLook StyleLook(HtmlStyle style) {
+HtmlLook MadeStyleLook(HtmlStyle style) {
     switch (style) {
         case HtmlStyle::Bold:
         case HtmlStyle::Translation:
@@ -51,6 +54,18 @@ HtmlLook StyleLook(HtmlStyle style) {
     return {};
 }
 
+}  // namespace
+
+const HtmlLook& StyleLook(HtmlStyle style) {
+    static const auto looks = [] {
+        std::array<HtmlLook, kStyles> made;
+        for (std::size_t i = 0; i < kStyles; ++i)
+            made[i] = MadeStyleLook(static_cast<HtmlStyle>(i));
+        return made;
+    }();
+    return looks[static_cast<std::size_t>(style)];
+}
+
 HtmlLook ColourLook(std::string_view colour) {
     std::string html = HtmlColour(colour);
     if (html.empty()) html = kDefaultColour;
@@ -62,26 +77,48 @@ HtmlLook IndentLook(int em) {
     return {"<div style='margin-left:" + std::to_string(em) + "em'>", "</div>"};
 }
 
-void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
+const HtmlLook& SharedIndentLook(int em) {
+    static const auto looks = [] {
+        std::array<HtmlLook, kMostSharedIndent + 1> made;
+        for (int i = 0; i <= kMostSharedIndent; ++i)
+            made[static_cast<std::size_t>(i)] = IndentLook(i);
+        return made;
+    }();
+    return looks[static_cast<std::size_t>(em < 0                   ? 0
+                                          : em > kMostSharedIndent ? kMostSharedIndent
+                                                                   : em)];
+}
+
+HtmlWriter::Open_& HtmlWriter::Slot(std::string_view name, const HtmlLook& look) {
     out_.append(look.open);
     if (depth_ == open_.size()) open_.emplace_back();
     // Assigned, not moved: the slot keeps its room for the next look opened at its depth.
     Open_& slot = open_[depth_++];
     slot.name.assign(name);
-    slot.look.open.assign(look.open);
-    slot.look.close.assign(look.close);
+    return slot;
+}
+
+void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
+    Open_& slot = Slot(name, look);
+    slot.lasting = nullptr;
+    slot.own.open.assign(look.open);
+    slot.own.close.assign(look.close);
+}
+
+void HtmlWriter::OpenLasting(std::string_view name, const HtmlLook& look) {
+    Slot(name, look).lasting = &look;
 }
 
 bool HtmlWriter::Close(std::string_view name) {
     std::size_t k = depth_;
-    while (k > 0 && open_[k - 1].name != name)
+    while (k > 0 && !SameTagName(open_[k - 1].name, name))
         --k;
     if (k == 0) return false;
     for (std::size_t j = depth_; j >= k; --j)
-        out_.append(open_[j - 1].look.close);
+        out_.append(open_[j - 1].look().close);
     // The crossed looks, opened after it, open again in their order.
     for (std::size_t j = k; j < depth_; ++j) {
-        out_.append(open_[j].look.open);
+        out_.append(open_[j].look().open);
         std::swap(open_[j - 1], open_[j]);
     }
     --depth_;
@@ -95,12 +132,12 @@ void HtmlWriter::Finish() {
 
 void HtmlWriter::Suspend() {
     for (std::size_t j = depth_; j > 0; --j)
-        out_.append(open_[j - 1].look.close);
+        out_.append(open_[j - 1].look().close);
 }
 
 void HtmlWriter::Resume() {
     for (std::size_t j = 0; j < depth_; ++j)
-        out_.append(open_[j].look.open);
+        out_.append(open_[j].look().open);
 }
 
 bool AppendMediaReference(std::string_view name, std::string& out) {
@@ -113,7 +150,7 @@ bool AppendMediaReference(std::string_view name, std::string& out) {
 }
 
 void AppendReference(std::string_view text, std::string& out) {
-    const HtmlLook look = StyleLook(HtmlStyle::Reference);
+    const HtmlLook& look = StyleLook(HtmlStyle::Reference);
     out.append(look.open);
     AppendEscapedHtml(text, out);
     out.append(look.close);

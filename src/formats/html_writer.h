@@ -37,12 +37,21 @@ enum class HtmlStyle {
     Reference,    // a reference to another headword: no look of its own yet, its text
 };
 
+// Whether two tag names are the same. The few letters of a name are compared here rather than
+// by a call each: a card's tags are looked up and closed by the million.
+inline bool SameTagName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The row of a format's table of tags for the tag `name`, or nullptr when the table has none:
 // each row has a `name`.
 template <typename Row, std::size_t N>
 const Row* TagRowNamed(const Row (&rows)[N], std::string_view name) {
     for (const Row& row : rows)
-        if (row.name == name) return &row;
+        if (SameTagName(row.name, name)) return &row;
     return nullptr;
 }
 
@@ -52,12 +61,17 @@ struct HtmlLook {
     std::string close;
 };
 
-HtmlLook StyleLook(HtmlStyle style);
+// The looks of styles and of the common indents are made once: a dictionary opens them by the
+// million.
+const HtmlLook& StyleLook(HtmlStyle style);
 // A font colour from a format's colour value (see HtmlColour); kDefaultColour when the value is
 // empty or no colour.
 HtmlLook ColourLook(std::string_view colour);
 // A block indented by `em` em; a plain block for 0.
 HtmlLook IndentLook(int em);
+// The same for the indents a format's markup can name (0 to kMostSharedIndent em), made once.
+inline constexpr int kMostSharedIndent = 9;
+const HtmlLook& SharedIndentLook(int em);
 
 // The open tags of one definition being written to `out`. Every tag is closed: a close tag of
 // a look not open writes nothing, one that closes a look opened before others closes those
@@ -70,7 +84,10 @@ class HtmlWriter {
     std::string& Out() { return out_; }
     // Writes the look's open and keeps it open under `name`, the format's tag.
     void Open(std::string_view name, const HtmlLook& look);
-    void Open(std::string_view name, HtmlStyle style) { Open(name, StyleLook(style)); }
+    // The same for a look that outlives the writer (a style's, a shared indent's): it is kept
+    // by reference instead of copied.
+    void OpenLasting(std::string_view name, const HtmlLook& look);
+    void Open(std::string_view name, HtmlStyle style) { OpenLasting(name, StyleLook(style)); }
     // Closes the innermost look open under `name`; false when none is.
     bool Close(std::string_view name);
     // Closes every look open, innermost first, and forgets them.
@@ -83,8 +100,11 @@ class HtmlWriter {
   private:
     struct Open_ {
         std::string name;
-        HtmlLook look;
+        const HtmlLook* lasting = nullptr;  // the look, when it outlives the writer
+        HtmlLook own;                       // else a copy of it
+        const HtmlLook& look() const { return lasting != nullptr ? *lasting : own; }
     };
+    Open_& Slot(std::string_view name, const HtmlLook& look);
     std::string& out_;
     // The looks open are open_[0, depth_): the slots above keep their room for the next.
     std::vector<Open_> open_;

@@ -61,6 +61,24 @@ bool SixteenCopiedAsTheyStand(const char* p, bool spaceBefore) {
     return (half[0] | half[1]) == 0 && !(spaceBefore && *p == ' ');
 }
 
+// The first byte of `text` from `from` on that HTML escapes, or its size. Sixteen bytes at a time
+// while none is: a 100 MB line of a card is mostly text.
+std::size_t NextEscaped(std::string_view text, std::size_t from) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    std::size_t i = from;
+    for (; i + 16 <= text.size(); i += 16) {
+        Bytes bytes;
+        std::memcpy(&bytes, text.data() + i, sizeof bytes);
+        const auto escaped = (bytes == '&') | (bytes == '<') | (bytes == '>');
+        std::uint64_t half[2];
+        std::memcpy(half, &escaped, sizeof half);
+        if ((half[0] | half[1]) != 0) break;
+    }
+    while (i < text.size() && HtmlEscape(text[i]) == nullptr)
+        ++i;
+    return i;
+}
+
 // Plain text as HTML, up to its end or, with kStopAtMarkup, up to the first '<' or '&'. Returns
 // the bytes converted.
 template <bool kStopAtMarkup>
@@ -135,10 +153,8 @@ void AppendWordOnOneLine(std::string_view word, std::string& out) {
 
 void AppendEscapedHtml(std::string_view text, std::string& out) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* const escaped = HtmlEscape(text[i]);
-        if (escaped == nullptr) continue;
-        out.append(text.substr(start, i - start)).append(escaped);
+    for (std::size_t i = NextEscaped(text, 0); i < text.size(); i = NextEscaped(text, i + 1)) {
+        out.append(text.substr(start, i - start)).append(HtmlEscape(text[i]));
         start = i + 1;
     }
     out.append(text.substr(start));

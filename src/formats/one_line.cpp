@@ -1,5 +1,6 @@
 #include "formats/one_line.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/utf8.h"
@@ -14,11 +15,22 @@ bool BreaksTheLine(char c) {
 }
 
 bool HoldsAnyBreak(const std::string& text) {
-    // Four scans of memchr outrun one byte loop on long definitions.
+    // Sixteen bytes at a time in one scan: four scans of memchr read a definition of 100 MB
+    // from memory four times.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
     const char* const data = text.data();
     const std::size_t size = text.size();
-    for (const char c : {'\n', '\r', kCtrlZ, '\0'})
-        if (std::memchr(data, c, size) != nullptr) return true;
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        Bytes bytes;
+        std::memcpy(&bytes, data + i, sizeof bytes);
+        const auto breaks = (bytes == '\n') | (bytes == '\r') | (bytes == kCtrlZ) | (bytes == 0);
+        std::uint64_t half[2];
+        std::memcpy(half, &breaks, sizeof half);
+        if ((half[0] | half[1]) != 0) return true;
+    }
+    for (; i < size; ++i)
+        if (BreaksTheLine(data[i])) return true;
     return false;
 }
 

@@ -1,6 +1,8 @@
 #include "formats/text_decoder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/ansi_code_page.h"
 #include "platform/utf8.h"
@@ -19,6 +21,41 @@ std::string_view WithoutUtf8Mark(std::string_view text) {
     if (mark.length != 0 && mark.encoding == TextEncoding::Utf8) text.remove_prefix(mark.length);
     return text;
 }
+
+namespace {
+
+// Four UTF-16 LE units at `units` as UTF-8 at `out`, when they are all ASCII (4 bytes written)
+// or all below U+0800 and none ASCII (8 bytes); the bytes written, 0 when they are neither.
+// Their lanes of one 64-bit word are worked on together, on a little-endian machine only.
+std::size_t FourUnitsAtOnce(const unsigned char* units, char* out) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return 0;
+    } else {
+        constexpr std::uint64_t kLanes = 0x0001000100010001ull;
+        std::uint64_t w;
+        std::memcpy(&w, units, sizeof w);
+        if ((w & (0xFF80 * kLanes)) == 0) {
+            std::uint64_t x = w & (0x00FF * kLanes);
+            x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+            x = (x | (x >> 16)) & 0xFFFFFFFFull;
+            std::memcpy(out, &x, 4);
+            return 4;
+        }
+        // Each lane below 0x800 and at least 0x80: its high bits are a multiple of 0x80 that
+        // adding 0x7F80 carries into the lane's top bit only when it is not 0.
+        const std::uint64_t high = w & (0xFF80 * kLanes);
+        if ((w & (0xF800 * kLanes)) != 0 ||
+            ((high + 0x7F80 * kLanes) & (0x8000 * kLanes)) != 0x8000 * kLanes)
+            return 0;
+        const std::uint64_t lead = (w >> 6) & (0x001F * kLanes);
+        const std::uint64_t trail = (w & (0x003F * kLanes)) << 8;
+        const std::uint64_t bytes = lead | trail | (0x80C0 * kLanes);
+        std::memcpy(out, &bytes, sizeof bytes);
+        return 8;
+    }
+}
+
+}  // namespace
 
 TextDecoder::TextDecoder(TextEncoding encoding, int codePage, std::uint64_t offset)
     : encoding_(encoding), offset_(offset) {
@@ -87,17 +124,14 @@ void TextDecoder::AppendUtf16(std::string_view bytes, std::string& out) {
                 if (sizeof block - used < 3 * 256) flush();
                 const std::size_t stop = std::min(bytes.size() - 1, i + 2 * 256);
                 while (i < stop) {
-                    // Four ASCII characters at once, as markup and Latin text mostly are.
-                    if (little && i + 7 < stop + 1 &&
-                        (data[i + 1] | data[i + 3] | data[i + 5] | data[i + 7]) == 0 &&
-                        ((data[i] | data[i + 2] | data[i + 4] | data[i + 6]) & 0x80) == 0) {
-                        block[used] = static_cast<char>(data[i]);
-                        block[used + 1] = static_cast<char>(data[i + 2]);
-                        block[used + 2] = static_cast<char>(data[i + 4]);
-                        block[used + 3] = static_cast<char>(data[i + 6]);
-                        used += 4;
-                        i += 8;
-                        continue;
+                    // Four characters at once while they are all ASCII (markup, Latin text) or
+                    // all of two bytes in UTF-8 (Cyrillic, Greek, accented Latin).
+                    if (little && i + 7 < stop + 1) {
+                        if (const std::size_t written = FourUnitsAtOnce(data + i, block + used)) {
+                            used += written;
+                            i += 8;
+                            continue;
+                        }
                     }
                     const auto u = static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8)
                                                                 : (data[i] << 8) | data[i + 1]);
