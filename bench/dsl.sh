@@ -2,7 +2,8 @@
 # The DSL import against compiling its converted three-line source, on generated DSL
 # dictionaries (bench/generate_dsl.cpp), UTF-16 LE with a byte-order mark as Lingvo writes
 # them: a Multitran-sized one (1.5 million cards, 3.3 million headword lines, markup on every
-# body line; at most 1.5 times the three-line compile and 100 MiB asked), one card whose body is
+# body line, a third of the cards with a reference to another card, which the import checks;
+# at most 1.5 times the three-line compile and 100 MiB asked), one card whose body is
 # one 128 MB line (at most 2 times), and one card of 1,000 headwords with a 200 KB body (at
 # most 100 MiB: the body is held once). --check of the Multitran-sized one against its compile.
 # Each time is the median of --runs runs, alternating; memory is /usr/bin/time -v's peak. The

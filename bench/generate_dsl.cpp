@@ -1,9 +1,10 @@
 // tolvek_generate_dsl: writes a deterministic DSL dictionary in UTF-16 LE with a byte-order
 // mark, the way Lingvo's own dictionaries come, for timing the DSL import:
 //   --cards N          N cards of 1 to 4 headwords (2.2 on average, some with optional and
-//                      unsorted parts) and 2 to 4 body lines, markup on every line: at
-//                      1,500,000 cards about the size of Multitran's DSL (3.3 million
-//                      headword lines, 700 MB)
+//                      unsorted parts) and 2 to 4 body lines, markup on every line, a third
+//                      of the cards with a reference (<<…>> or [ref]) to an earlier card's
+//                      headword: at 1,500,000 cards about the size of Multitran's DSL (3.3
+//                      million headword lines, 700 MB)
 //   --long-line BYTES  one card whose body is one line of BYTES characters
 //   --headwords N --body BYTES   one card of N headwords and a body of BYTES characters
 #include <CLI/CLI.hpp>
@@ -90,11 +91,14 @@ void Cards(Utf16Writer& out, long long cards) {
         "#NAME \"Generated (En-Ru)\"\n#INDEX_LANGUAGE \"English\"\n"
         "#CONTENTS_LANGUAGE \"Russian\"\n\n");
     static const char* const kLabels[] = {"сущ.", "гл.", "прил.", "нареч.", "разг.", "тех."};
+    std::vector<std::string> stems;
+    stems.reserve(static_cast<std::size_t>(cards));
     for (long long card = 0; card < cards; ++card) {
         // 1 to 4 headwords, 2.2 on average.
         const int pick = random.Between(1, 10);
         const int headwords = pick <= 3 ? 1 : pick <= 7 ? 2 : pick <= 9 ? 3 : 5;
         const std::string stem = Word(random, false) + std::to_string(card);
+        stems.push_back(stem);
         for (int h = 0; h < headwords; ++h) {
             std::string headword = h == 0 ? stem : stem + " " + Word(random, false);
             if (h == 1 && random.Between(0, 3) == 0) headword += "(s)";
@@ -108,6 +112,13 @@ void Cards(Utf16Writer& out, long long cards) {
                                ", " + Word(random, true) + "[/trn]";
             if (l == 1) line += " [ex][lang id=1033]~ " + Word(random, false) + "[/lang][/ex]";
             if (l == 2) line += " [com]([i]" + Word(random, true) + "[/i])[/com]";
+            // References lead to cards already written, so the check finds every one.
+            if (l == 0 && card > 0 && random.Between(0, 2) == 0) {
+                const std::string& to =
+                    stems[static_cast<std::size_t>(random.Between(0, static_cast<int>(card - 1)))];
+                line += random.Between(0, 3) == 0 ? " [p]см.[/p] [ref]" + to + "[/ref]"
+                                                  : " [p]см.[/p] <<" + to + ">>";
+            }
             out.Write(line + "[/m]\n");
         }
     }

@@ -118,7 +118,7 @@ TEST(EntryReading, FindingsOfEveryFormat) {
         {"a DSL without a byte-order mark in windows-1251 read as UTF-8",
          SourceFormat::Dsl,
          file("d.dsl", kDslHead + "cat\n\t" + kCat1251 + "\n"),
-         {"bad-bytes@0:0", "not-utf8@5", "not-utf8-summary@5"},
+         {"bad-bytes@5:2", "bad-bytes@5:3", "bad-bytes@5:4", "not-utf8@5", "not-utf8-summary@5"},
          1,
          "d.dsl"},
         {"an XDXF article without a key",

@@ -1022,7 +1022,7 @@ TEST(DslFormat, CardsWithoutHeadwordsAndBadBytesAreWarnings) {
         {"an unpaired surrogate in UTF-16",
          "\xFF\xFE" + Utf16Le(head + "cat\n\t") + std::string("\x00\xD8", 2) + Utf16Le("x\n"),
          {"CAT"},
-         "d.dsl\", байт " + std::to_string(12 + 2 * head.size()) + ": байты, которые не текст",
+         "d.dsl\", строка 5, столбец 2: байты, которые не текст",
          "Внимание: "},
     };
     for (const Case& c : cases) {

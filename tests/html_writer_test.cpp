@@ -64,6 +64,29 @@ TEST(HtmlWriter, TagsAreBalancedWhateverTheOrder) {
     }
 }
 
+// A made-up card of thousands of open tags that its closes cross: the looks past the bound are
+// not written, so the HTML grows with the card, not with its square, and stays balanced.
+TEST(HtmlWriter, LooksPastTheBoundAreNotWritten) {
+    constexpr int kTags = 20000;
+    std::string out;
+    HtmlWriter writer(out);
+    const HtmlLook bold{"<b>", "</b>"};
+    const HtmlLook italic{"<i>", "</i>"};
+    for (int i = 0; i < kTags; ++i)
+        writer.Open("b", bold);
+    for (int i = 0; i < kTags; ++i)
+        writer.Open("i", italic);
+    for (int i = 0; i < kTags; ++i)
+        writer.Close("b");
+    writer.Finish();
+    std::string opens, closes;
+    for (std::size_t i = 0; i < kMostOpenLooks; ++i) {
+        opens += "<b>";
+        closes += "</b>";
+    }
+    EXPECT_EQ(out, opens + closes);
+}
+
 TEST(HtmlWriter, NamedLooks) {
     EXPECT_EQ(StyleLook(HtmlStyle::Label).open, "<i><font color='green'>");
     EXPECT_EQ(StyleLook(HtmlStyle::Label).close, "</font></i>");

@@ -91,14 +91,12 @@ void EntryReading::Pull() {
 }
 
 void EntryReading::Keep(SourceNotice notice) {
-    if (notice.severity == NoticeSeverity::Error)
-        ++errors_;
-    else
-        ++warnings_;
+    (notice.severity == NoticeSeverity::Error ? errors_ : warnings_) += notice.count;
     const auto kind = static_cast<std::size_t>(notice.kind);
-    if (cap_.Admit(kind, notice.line))
+    const long long before = cap_.Count(kind);
+    if (cap_.Admit(kind, notice.line, notice.count))
         notices_.push_back(std::move(notice));
-    else if (cap_.Count(kind) == kMaxPerKind + 1 + counted_[kind])
+    else if (before == kMaxPerKind + counted_[kind])
         firstMore_[kind] = std::move(notice);
 }
 

@@ -710,6 +710,8 @@ std::string_view NoticeKindName(NoticeKind kind) {
             return "неверных директив";
         case NoticeKind::BadBytes:
             return "мест с байтами не в кодировке файла";
+        case NoticeKind::DslSuspendedReference:
+            return "ссылок на заголовки, которых в словаре нет";
         case NoticeKind::XdxfArticleWithoutKey:
             return "статей без ключа <k>";
         case NoticeKind::TabLineWithoutTab:
@@ -813,6 +815,7 @@ std::string NoticeMessage(const SourceNotice& n) {
         case NoticeKind::DslDirectiveEmpty:
         case NoticeKind::DslDirectiveMalformed:
         case NoticeKind::DslDirectiveRepeated:
+        case NoticeKind::DslSuspendedReference:
             break;  // the DSL reader's texts word them
         case NoticeKind::BadBytes:
             return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
@@ -855,7 +858,11 @@ std::string SourceNoticeText(const SourceNotice& notice) {
     where.path = notice.path;
     where.line = notice.line;
     where.offset = notice.offset;
-    return Where(where) + ": " + NoticeMessage(notice) + ".";
+    // A column past the first is said: a reference or a bad byte may stand anywhere in a
+    // long line.
+    const std::string column =
+        notice.line > 0 && notice.column > 1 ? ", столбец " + std::to_string(notice.column) : "";
+    return Where(where) + column + ": " + NoticeMessage(notice) + ".";
 }
 
 std::string SourceNoticeEntry(const SourceNotice& notice) {

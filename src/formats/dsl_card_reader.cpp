@@ -6,8 +6,10 @@
 #include "formats/dsl_encoding.h"
 #include "formats/dsl_headword.h"
 #include "formats/dsl_languages.h"
+#include "formats/dsl_link_check.h"
 #include "formats/dsl_markup.h"
 #include "formats/dsl_markup_check.h"
+#include "formats/dsl_references.h"
 #include "formats/dsl_texts.h"
 #include "formats/text_decoder.h"
 
@@ -60,6 +62,26 @@ std::string DirectiveValue(std::string_view text, bool path) {
     return value;
 }
 
+// Counts a line's characters up to a byte, going on from the last byte asked of it: the
+// places of one line come in order, and a line may be 100 MB long.
+class ColumnCounter {
+  public:
+    explicit ColumnCounter(std::string_view text) : text_(text) {}
+    long long At(std::size_t byte) {
+        for (; at_ < byte && at_ < text_.size(); ++at_)
+            if ((static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) ++column_;
+        return column_;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    long long column_ = 1;
+};
+
+// The most suspended references told one by one; the rest come as one count.
+constexpr long long kMissingTold = 1000;
+
 }  // namespace
 
 DslCardReader::DslCardReader(DslLineSource& lines)
@@ -73,6 +95,10 @@ DslCardReader::DslCardReader(DslLineSource& lines)
 
 DslCardReader::~DslCardReader() = default;
 
+void DslCardReader::SetLinksChecked(bool checked) {
+    links_ = checked ? std::make_unique<DslLinkCheck>() : nullptr;
+}
+
 DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
     while (!reading_.empty()) {
         Input& input = inputs_[reading_.back()];
@@ -84,8 +110,15 @@ DslCardReader::Fetched DslCardReader::FetchRaw(Line& line) {
             line.ordinal = ordinal_;
             if (stretches_.empty() || stretches_.back().input != line.input)
                 stretches_.push_back({line.ordinal, line.input, line.number});
+            input.lines->TakeBadPlaces(badPlaces_);
+            if (!badPlaces_.empty())
+                AddBadPlaces(raw_, line.number, line.input,
+                             line.number == 1 ? raw_.size() - WithoutUtf8Mark(raw_).size() : 0);
             return Fetched::Line;
         }
+        if (input.lines->BadNotPlaced() > 0)
+            AddMany(DslProblem::Kind::BadBytes, static_cast<long long>(input.lines->BadNotPlaced()),
+                    reading_.back(), dsltext::BadBytes());
         if (input.inComment)
             AddProblem(DslProblem::Kind::CommentNotClosed, input.commentLine, reading_.back(),
                        dsltext::CommentNotClosed());
@@ -250,18 +283,24 @@ void DslCardReader::Directive(const Line& line) {
 }
 
 void DslCardReader::Include(const Line& line, const std::string& name) {
+    // A file not read may hold the headwords the references name: none is told then, rather
+    // than every one that leads into it.
+    const auto unread = [this] { links_.reset(); };
     if (name.empty()) {
+        unread();
         AddProblem(DslProblem::Kind::IncludeMissing, line,
                    dsltext::IncludeMissing(name, dsltext::IncludeEmptyName()));
         return;
     }
     if (includes_ == nullptr) {
+        unread();
         AddProblem(DslProblem::Kind::IncludeMissing, line, dsltext::IncludeMissing(name, "—"));
         return;
     }
     if (inputs_[0].identity.empty()) inputs_[0].identity = includes_->MainIdentity();
     DslIncludes::Opened opened = includes_->Open(inputs_[line.input].path, name);
     if (!opened.lines) {
+        unread();
         AddProblem(DslProblem::Kind::IncludeMissing, line,
                    dsltext::IncludeMissing(name, opened.reason));
         return;
@@ -315,6 +354,65 @@ void DslCardReader::AddProblem(DslProblem::Kind kind, long long line, std::size_
 void DslCardReader::AddProblem(DslProblem::Kind kind, const Line& at, std::string text,
                                long long column) {
     AddProblem(kind, at.number, at.input, std::move(text), column);
+}
+
+void DslCardReader::AddMany(DslProblem::Kind kind, long long count, std::size_t input,
+                            std::string text) {
+    AddProblem(kind, 0, input, std::move(text), 0);
+    items_.back().issue.count = count;
+}
+
+void DslCardReader::AddBadPlaces(std::string_view raw, long long number, std::size_t input,
+                                 std::size_t bomBytes) {
+    ColumnCounter column(raw.substr(bomBytes));
+    for (const std::size_t at : badPlaces_)
+        if (at >= bomBytes)
+            AddProblem(DslProblem::Kind::BadBytes, number, input, dsltext::BadBytes(),
+                       column.At(at - bomBytes));
+}
+
+void DslCardReader::NoteUnreadHeadword(const Line& line, std::string_view tilde) {
+    if (!links_ || !checksWanted_) return;
+    const DslHeadword headword = ReadDslHeadword(line.text, tilde);
+    for (const auto& word : headword.words)
+        headwordSet_.AddHashed(DslHeadwordSet::Hash(word), line.ordinal, false);
+    if (!headword.parts.empty()) links_->AddParts(headword.parts);
+}
+
+void DslCardReader::AddReferences(const Line& line, std::string_view tilde) {
+    const std::string_view text(line.text);
+    ColumnCounter column(text);
+    std::size_t cut = 0;
+    long long cutCharacters = 0;
+    ForEachDslReference(text.substr(line.indent), tilde, [&](const DslReference& reference) {
+        const std::size_t at = line.indent + reference.at;
+        for (; cut < line.cuts.size() && line.cuts[cut].at <= at; ++cut)
+            cutCharacters += line.cuts[cut].characters;
+        DslLinkCheck::Place place;
+        place.input = static_cast<std::uint32_t>(line.input);
+        place.line = line.number;
+        place.column = static_cast<std::uint32_t>(column.At(at) + cutCharacters);
+        links_->AddReference(reference.word, place);
+    });
+}
+
+bool DslCardReader::TellMissing() {
+    // The set is finished with the reading (FinishReading).
+    if (!checksWanted_) return false;
+    DslLinkCheck::Missing missing;
+    if (!links_->NextMissing(headwordSet_, missing)) return false;
+    if (missingTold_ == kMissingTold) {
+        long long more = 1;
+        while (links_->NextMissing(headwordSet_, missing))
+            ++more;
+        AddMany(DslProblem::Kind::SuspendedReference, more, 0, dsltext::SuspendedReference({}));
+        links_.reset();
+        return true;
+    }
+    ++missingTold_;
+    AddProblem(DslProblem::Kind::SuspendedReference, missing.place.line, missing.place.input,
+               dsltext::SuspendedReference(missing.word), missing.place.column);
+    return true;
 }
 
 long long DslCardReader::ColumnOf(const Line& line, std::size_t at) const {
@@ -473,11 +571,15 @@ void DslCardReader::ReadCard() {
     }
     if (!headwords_.empty()) {
         CheckHeadwords();
-        if (body_.empty())
+        if (body_.empty()) {
             AddProblem(DslProblem::Kind::HeadwordWithoutBody, headwords_.front(),
                        dsltext::HeadwordWithoutBody(headwords_.front().text));
-        else
+            const std::string tilde = DslTildeText(headwords_.front().text);
+            for (std::size_t i = 0; i < headwords_.size(); ++i)
+                NoteUnreadHeadword(headwords_[i], i == 0 ? std::string_view{} : tilde);
+        } else {
             BuildCard();
+        }
     }
     if (ended_) FinishReading();
 }
@@ -632,6 +734,7 @@ void DslCardReader::BuildCard() {
             }
             continue;
         }
+        if (links_) AddReferences(line, tilde);
         if (checksWanted_) {
             FindDslBodyMistakes(line.text, line.indent, tilde.empty(), mistakes_);
             if (!mistakes_.empty()) AddMistakes(line, 0);
@@ -685,11 +788,18 @@ void DslCardReader::BuildCard() {
         headwords.push_back(ReadDslHeadword(headwords_[i].text, i == 0 ? std::string_view{} : tilde,
                                             bodiesWanted_));
     NoteHeadwords(headwords);
+    if (links_)
+        for (const DslHeadword& headword : headwords)
+            if (!headword.parts.empty()) links_->AddParts(headword.parts);
     for (std::size_t i = 0; i < headwords_.size(); ++i)
         AddEntries(headwords_[i], headwords[i], bodyHtml);
     for (const auto& subentry : subentries) {
-        if (subentry.lines.empty()) continue;
+        if (subentry.lines.empty()) {
+            NoteUnreadHeadword(subentry.headword, tilde);
+            continue;
+        }
         const DslHeadword headword = ReadDslHeadword(subentry.headword.text, tilde);
+        if (links_ && !headword.parts.empty()) links_->AddParts(headword.parts);
         // A link may lead to a subentry; its headword repeating another is not the compiler's
         // concern that the reference tells of.
         if (checksWanted_)
@@ -707,7 +817,11 @@ DslCardReader::Step DslCardReader::Next(DslEntry& entry, DslProblem& problem) {
     while (itemsTaken_ == items_.size()) {
         items_.clear();
         itemsTaken_ = 0;
-        if (ended_) return Step::End;
+        if (ended_) {
+            if (links_ && TellMissing()) break;
+            links_.reset();
+            return Step::End;
+        }
         ReadCard();
     }
     Item& item = items_[itemsTaken_++];

@@ -18,6 +18,7 @@ namespace tolvek {
 class DslAbbreviations;
 class DslMarkupCheck;
 struct DslHeadword;
+class DslLinkCheck;
 struct DslLineMistake;
 
 struct DslHeaders {
@@ -87,12 +88,18 @@ struct DslProblem {
         DirectiveEmpty,       // a lone "#"
         DirectiveMalformed,   // a directive line of no known form
         DirectiveRepeated,    // a directive given again with another value
+        // The text's own faults, each told where it stands:
+        BadBytes,            // bytes that are no text in the file's encoding
+        SuspendedReference,  // a reference to a word that is no headword of the dictionary
     };
     Kind kind = Kind::BodyWithoutHeadword;
     long long line = 0;    // where it begins; 0 for the whole dictionary
     long long column = 1;  // 1-based, in characters of the line as written; 0 when unknown
     std::string file;      // the included file it is in (UTF-8), empty for the dictionary itself
     std::string text;      // what happened, in the log's language, quoting the line
+    // How many of its kind it stands for: past a file's first thousand bad places, or the
+    // first thousand suspended references, the rest come as one.
+    long long count = 1;
 };
 
 // A note "{{…}}" taken out of a line: where it stood in what is left, and how many characters it
@@ -141,6 +148,9 @@ class DslCardReader {
     // (a headword of two cards): once a reading has told them, a later one need not spend the
     // time.
     void SetChecksWanted(bool wanted) { checksWanted_ = wanted; }
+    // Whether the references of the cards are checked, against the headwords' set: they are
+    // told after the last card.
+    void SetLinksChecked(bool checked);
 
     enum class Step { Entry, Problem, End };
     // The next entry or problem, in the file's order; the entries of one card come in its
@@ -213,6 +223,14 @@ class DslCardReader {
     void FinishReading();  // what is told of the file as a whole
     void AddEntries(const Line& headwordLine, const DslHeadword& headword,
                     const std::shared_ptr<std::string>& bodyHtml);
+    // Headwords that give no entry (a card or sub-card without body) are still what a
+    // reference may name: a finding must not follow from another.
+    void NoteUnreadHeadword(const Line& line, std::string_view tilde);
+    void AddReferences(const Line& line, std::string_view tilde);
+    void AddBadPlaces(std::string_view raw, long long number, std::size_t input,
+                      std::size_t bomBytes);
+    void AddMany(DslProblem::Kind kind, long long count, std::size_t input, std::string text);
+    bool TellMissing();  // the next suspended reference into items_, false when none is left
 
     std::vector<Input> inputs_;         // every file met, the dictionary first
     std::vector<std::size_t> reading_;  // the stack of files being read, innermost last
@@ -253,6 +271,9 @@ class DslCardReader {
     std::vector<DslHeadword> cardHeadwords_;
     std::vector<CardWord> cardWords_;
     std::vector<std::size_t> cardRepeats_;
+    std::unique_ptr<DslLinkCheck> links_;
+    long long missingTold_ = 0;
+    std::vector<std::size_t> badPlaces_;
 };
 
 }  // namespace tolvek

@@ -19,6 +19,13 @@ class DslFileLines : public DslLineSource, private MarkupByteSource {
   public:
     bool Open(const std::string& utf8Path, int unstatedCodePage, std::string& reason);
     bool NextLine(std::string& line) override { return lines_ && lines_->NextLine(line); }
+    void TakeBadPlaces(std::vector<std::size_t>& places) override {
+        if (lines_)
+            lines_->TakeBadPlaces(places);
+        else
+            places.clear();
+    }
+    std::uint64_t BadNotPlaced() const override { return lines_ ? lines_->BadNotPlaced() : 0; }
 
   private:
     std::size_t Read(char* buffer, std::size_t capacity) override;

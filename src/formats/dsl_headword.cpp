@@ -9,10 +9,7 @@
 namespace tolvek {
 namespace {
 
-struct Segment {
-    std::string text;
-    bool optional = false;
-};
+using Segment = DslHeadwordPart;
 
 // The line as plain segments: unsorted parts left out, escapes resolved, "~" replaced.
 std::vector<Segment> Segments(std::string_view line, std::string_view tilde, bool& showsMore) {
@@ -100,7 +97,12 @@ DslHeadword ReadDslHeadword(std::string_view line, std::string_view tilde, bool 
     const std::vector<Segment> segments = Segments(line, tilde, headword.showsMore);
     std::vector<std::size_t> optional;
     for (std::size_t i = 0; i < segments.size(); ++i)
-        if (segments[i].optional && optional.size() < kMostOptionalParts) optional.push_back(i);
+        if (segments[i].optional) {
+            if (optional.size() < kMostOptionalParts)
+                optional.push_back(i);
+            else if (headword.parts.empty())
+                headword.parts = segments;
+        }
     const unsigned choices = 1u << optional.size();
     for (unsigned mask = 0; mask < choices; ++mask) {
         std::string word;

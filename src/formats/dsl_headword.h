@@ -11,6 +11,12 @@
 // character plain text; blanks run together as one.
 namespace tolvek {
 
+// A part of a headword's text: the words are made of its parts, each optional one in or out.
+struct DslHeadwordPart {
+    std::string text;
+    bool optional = false;
+};
+
 struct DslHeadword {
     // Each way the headword is found by: every choice of optional parts, all left out first,
     // without repeats or empty words.
@@ -20,6 +26,9 @@ struct DslHeadword {
     // Whether the card shows more than a word says (unsorted or optional parts), so that the
     // definition must show the headword for nothing to be lost.
     bool showsMore = false;
+    // Only for a headword of more optional parts than `words` gives every choice of: its
+    // parts, so that a check can still tell what it is found by.
+    std::vector<DslHeadwordPart> parts;
 };
 
 // `tilde` is what a "~" in the line stands for: the card's first headword (see DslTildeText),

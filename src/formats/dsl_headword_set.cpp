@@ -111,6 +111,19 @@ bool DslHeadwordSet::Contains(std::string_view word) const {
     return false;
 }
 
+std::vector<bool> DslHeadwordSet::ContainsEach(const std::vector<std::uint64_t>& hashes) const {
+    std::vector<bool> held(hashes.size());
+    for (const auto& piece : pieces_) {
+        std::size_t at = 0;
+        for (std::size_t h = 0; h < hashes.size() && at < piece.size(); ++h) {
+            while (at < piece.size() && KeyOf(piece[at]) < hashes[h])
+                ++at;
+            if (at < piece.size() && KeyOf(piece[at]) == hashes[h]) held[h] = true;
+        }
+    }
+    return held;
+}
+
 std::vector<DslHeadwordSet::Repeat> DslHeadwordSet::Repeats() const {
     std::vector<Repeat> repeats;
     // The pieces merged: each step takes the least hash of the pieces' next records, and

@@ -23,6 +23,9 @@ class DslHeadwordSet {
     // Sorts what was added; Contains and Repeats answer after it, Add no longer.
     void Finish();
     bool Contains(std::string_view word) const;
+    // Whether it holds each of `hashes`, which are in order: every piece is walked once beside
+    // them, for the many lookups of a dictionary's references at once.
+    std::vector<bool> ContainsEach(const std::vector<std::uint64_t>& hashes) const;
     std::size_t Size() const;
 
     struct Repeat {

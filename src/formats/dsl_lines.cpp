@@ -18,7 +18,21 @@ DslDecodedLines::DslDecodedLines(MarkupByteSource& bytes, const DslEncodingFound
       decoder_(encoding.encoding,
                encoding.encoding == DslEncoding::CodePage ? encoding.codePage : unstatedCodePage,
                encoding.bomLength),
-      skip_(encoding.bomLength) {}
+      skip_(encoding.bomLength) {
+    decoder_.KeepBadPlaces(&decoderBad_);
+}
+
+void DslDecodedLines::PlaceBad() {
+    for (const std::size_t at : decoderBad_) {
+        if (placed_ < kPlacedBad) {
+            bad_.push_back(base_ + at);
+            ++placed_;
+        } else {
+            ++notPlaced_;
+        }
+    }
+    decoderBad_.clear();
+}
 
 bool DslDecodedLines::Fill() {
     if (ended_) return false;
@@ -38,10 +52,12 @@ bool DslDecodedLines::Fill() {
     if (pos_ > 0) {
         text_.erase(0, pos_);
         scanned_ -= pos_;
+        base_ += pos_;
         pos_ = 0;
     }
     if (got == 0) {
         decoder_.Finish(text_);
+        PlaceBad();
         ended_ = true;
         return false;
     }
@@ -67,10 +83,18 @@ bool DslDecodedLines::Fill() {
         }
     }
     decoder_.Append(std::string_view(piece.data(), got), text_);
+    PlaceBad();
     return true;
 }
 
 void DslDecodedLines::Take(std::size_t length, std::size_t next, std::string& line) {
+    const std::uint64_t start = base_ + pos_;
+    lineBad_.clear();
+    while (!bad_.empty() && bad_.front() < base_ + next) {
+        if (bad_.front() < start + length)
+            lineBad_.push_back(static_cast<std::size_t>(bad_.front() - start));
+        bad_.pop_front();
+    }
     if (length > longest_) longest_ = length;
     // A line that fills most of the text (one of many pieces) changes hands instead of being
     // copied, and only what follows it is kept.
@@ -78,6 +102,7 @@ void DslDecodedLines::Take(std::size_t length, std::size_t next, std::string& li
         line.swap(text_);
         text_.assign(line, next, std::string::npos);
         line.resize(length);
+        base_ += next;
         pos_ = scanned_ = 0;
         return;
     }

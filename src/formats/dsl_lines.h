@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ class DslLineSource {
     virtual ~DslLineSource() = default;
     // False at the end.
     virtual bool NextLine(std::string& line) = 0;
+    // The bytes of the last line where a bad place's U+FFFD starts (see TextDecoder), in
+    // order. Only a file's first kPlacedBad are placed; BadNotPlaced counts the others.
+    virtual void TakeBadPlaces(std::vector<std::size_t>& places) { places.clear(); }
+    virtual std::uint64_t BadNotPlaced() const { return 0; }
+
+    // Enough to tell the author where to look; a file of nothing but bad bytes must not hold
+    // a place for each.
+    static constexpr std::size_t kPlacedBad = 1000;
 };
 
 // The lines of a byte source in an encoding, ended by LF or CR LF (a lone CR stays in its
@@ -28,6 +37,8 @@ class DslDecodedLines : public DslLineSource {
                     int unstatedCodePage);
     bool NextLine(std::string& line) override;
     const DslTextDecoder& decoder() const { return decoder_; }
+    void TakeBadPlaces(std::vector<std::size_t>& places) override { places.swap(lineBad_); }
+    std::uint64_t BadNotPlaced() const override { return notPlaced_; }
     // The longest line handed out so far, in bytes of UTF-8.
     std::size_t LongestLine() const { return longest_; }
     // A line of `bytes` may come (an earlier reading of the same file met one): a line longer
@@ -43,6 +54,7 @@ class DslDecodedLines : public DslLineSource {
     bool Fill();  // false at the end of the bytes
     // Hands out `length` bytes from pos_ as the line; the next line starts at `next`.
     void Take(std::size_t length, std::size_t next, std::string& line);
+    void PlaceBad();  // moves decoderBad_ into bad_
 
     MarkupByteSource& bytes_;
     DslTextDecoder decoder_;
@@ -57,6 +69,14 @@ class DslDecodedLines : public DslLineSource {
     std::string room_;
     std::uint64_t consumed_ = 0;  // of the source's bytes, read so far
     bool ended_ = false;
+    // Bad places: as the decoder gives them, then by their byte in the whole text, then the
+    // last line's.
+    std::vector<std::size_t> decoderBad_;
+    std::deque<std::uint64_t> bad_;
+    std::vector<std::size_t> lineBad_;
+    std::uint64_t base_ = 0;  // the byte of the whole text text_ starts at
+    std::size_t placed_ = 0;
+    std::uint64_t notPlaced_ = 0;
 };
 
 }  // namespace tolvek

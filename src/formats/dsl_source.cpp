@@ -19,6 +19,8 @@ SourceDescription DslSource::Description() const {
             d.encodingName = "UTF-16 BE";
             break;
         case DslEncoding::Utf8:
+            // The reader tells each bad place; the lines' check adds how they read in a
+            // code page.
             d.utf8TextPath = Path();
             break;
         case DslEncoding::CodePage:
@@ -59,8 +61,8 @@ bool DslSource::StartReading(MarkupByteSource& bytes, std::string_view head) {
     reader_->SetHeadersRequired(true);
     // The first reading's findings are the ones kept.
     reader_->SetChecksWanted(!Reopening());
+    reader_->SetLinksChecked(!Reopening());
     if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
-    badReported_ = held_ = false;
     properties_.fullName = reader_->ReadHeaders().name;
     return true;
 }
@@ -99,6 +101,12 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslUnknownCodePage;
         case K::UnknownLanguage:
             return NoticeKind::DslUnknownLanguage;
+        case K::BadBytes:
+            return NoticeKind::BadBytes;
+        case K::SuspendedReference:
+            return NoticeKind::DslSuspendedReference;
+        case K::BackslashAtLineEnd:
+            return NoticeKind::DslBackslashAtLineEnd;
         case K::UnknownDirective:
             break;
         case K::TagNotClosed:
@@ -143,8 +151,6 @@ NoticeKind NoticeKindOf(DslProblem::Kind kind) {
             return NoticeKind::DslHeadwordTwiceInCard;
         case K::HeadwordRepeated:
             return NoticeKind::DslHeadwordRepeated;
-        case K::BackslashAtLineEnd:
-            return NoticeKind::DslBackslashAtLineEnd;
         case K::CommentNotOpened:
             return NoticeKind::DslCommentNotOpened;
         case K::WordTooLong:
@@ -193,6 +199,8 @@ NoticeSeverity NoticeSeverityOf(DslProblem::Kind kind) {
         case K::HeadwordRepeated:
         case K::BackslashAtLineEnd:
         case K::DirectiveRepeated:
+        case K::BadBytes:
+        case K::SuspendedReference:
             return NoticeSeverity::Warning;
         default:
             return NoticeSeverity::Error;
@@ -217,6 +225,7 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
             notice.line = problem.line;
             notice.column = problem.column;
             notice.text = problem.text;
+            notice.count = problem.count;
             return Got::Notice;
         case DslCardReader::Step::End:
             break;
@@ -226,30 +235,12 @@ StreamedSource::Got DslSource::Took(DslCardReader::Step step, DslEntry& entry,
 
 StreamedSource::Got DslSource::Advance(std::string& word, std::string& definition,
                                        SourceNotice& notice) {
-    if (held_) {
-        held_ = false;
-        return Took(heldStep_, heldEntry_, heldProblem_, word, definition, notice);
-    }
     DslEntry& entry = entry_;
     DslProblem problem;
     // The words pass stores no definition: writing the bodies' markup as HTML was half its
     // time. Whatever the reader tells of a card, it tells without them.
     reader_->SetBodiesWanted(pass_ != Pass::Words);
     const DslCardReader::Step step = reader_->Next(entry, problem);
-    // The first bad byte is reported where it was met; the others are replaced alike.
-    const std::uint64_t bad = lines_->decoder().firstBadOffset();
-    if (bad != DslTextDecoder::kNone && !badReported_) {
-        badReported_ = true;
-        notice.kind = NoticeKind::BadBytes;
-        notice.path = Path();
-        notice.offset = static_cast<std::int64_t>(bad);
-        notice.text = dsltext::BadBytes();
-        held_ = true;
-        heldStep_ = step;
-        std::swap(heldEntry_, entry);
-        heldProblem_ = std::move(problem);
-        return Got::Notice;
-    }
     return Took(step, entry, problem, word, definition, notice);
 }
 

@@ -46,12 +46,6 @@ class DslSource : public StreamedSource {
     // The longest line a reading met: the next makes its room at once.
     std::size_t longestLine_ = 0;
     std::string spareRoom_;  // and the room it was read into, for the next
-    bool badReported_ = false;
-    // A step read together with the first bad byte, given after the warning about it.
-    bool held_ = false;
-    DslCardReader::Step heldStep_ = DslCardReader::Step::End;
-    DslEntry heldEntry_;
-    DslProblem heldProblem_;
 };
 
 }  // namespace tolvek

@@ -72,6 +72,11 @@ std::string BadBytes() {
     return "байты, которые не текст в кодировке файла, показаны знаком «\xEF\xBF\xBD»";
 }
 
+std::string SuspendedReference(std::string_view word) {
+    if (word.empty()) return "ссылка на заголовок, которого в словаре нет";
+    return "ссылка на " + Quoted(word) + ": такого заголовка в словаре нет";
+}
+
 std::string Place(std::string_view file, long long line) {
     std::string place;
     if (!file.empty()) place = "файл \"" + std::string(file) + "\", ";

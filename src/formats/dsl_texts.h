@@ -25,6 +25,8 @@ std::string UnknownCodePage(std::string_view value);
 std::string UnknownLanguage(std::string_view directive, std::string_view value);
 std::string UnknownDirective(std::string_view keyword);
 std::string BadBytes();
+// A reference whose word is no headword of the dictionary (empty: one of many, not quoted).
+std::string SuspendedReference(std::string_view word);
 
 // The body's markup; `tag` is the tag as written, "[b]" or "[/b]".
 std::string TagNotClosed(std::string_view tag);

@@ -98,7 +98,19 @@ HtmlWriter::Open_& HtmlWriter::Slot(std::string_view name, const HtmlLook& look)
     return slot;
 }
 
+bool HtmlWriter::KeptUnwritten(std::string_view name) {
+    if (depth_ < kMostOpenLooks) return false;
+    for (auto& [unwrittenName, count] : unwritten_)
+        if (SameTagName(unwrittenName, name)) {
+            ++count;
+            return true;
+        }
+    unwritten_.emplace_back(std::string(name), 1);
+    return true;
+}
+
 void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
+    if (KeptUnwritten(name)) return;
     Open_& slot = Slot(name, look);
     slot.lasting = nullptr;
     slot.own.open.assign(look.open);
@@ -106,10 +118,17 @@ void HtmlWriter::Open(std::string_view name, const HtmlLook& look) {
 }
 
 void HtmlWriter::OpenLasting(std::string_view name, const HtmlLook& look) {
+    if (KeptUnwritten(name)) return;
     Slot(name, look).lasting = &look;
 }
 
 bool HtmlWriter::Close(std::string_view name) {
+    // Those past the bound were opened last, so a close ends one of them first.
+    for (auto& [unwrittenName, count] : unwritten_)
+        if (count > 0 && SameTagName(unwrittenName, name)) {
+            --count;
+            return true;
+        }
     std::size_t k = depth_;
     while (k > 0 && !SameTagName(open_[k - 1].name, name))
         --k;
@@ -128,6 +147,7 @@ bool HtmlWriter::Close(std::string_view name) {
 void HtmlWriter::Finish() {
     Suspend();
     depth_ = 0;
+    unwritten_.clear();
 }
 
 void HtmlWriter::Suspend() {

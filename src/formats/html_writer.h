@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/markup_plain.h"
@@ -73,6 +74,12 @@ HtmlLook IndentLook(int em);
 inline constexpr int kMostSharedIndent = 9;
 const HtmlLook& SharedIndentLook(int em);
 
+// How many looks are open at most. A look opened deeper is counted, not written, and the close of
+// its name ends it without a word: every close that crosses open looks writes them again, and a
+// block edge all of them, so without a bound a made-up card of many thousand open tags would
+// grow its HTML by their square. No dictionary nests its looks anywhere near this deep.
+inline constexpr std::size_t kMostOpenLooks = 32;
+
 // The open tags of one definition being written to `out`. Every tag is closed: a close tag of
 // a look not open writes nothing, one that closes a look opened before others closes those
 // too and opens them again after it (so "[b]a[i]b[/b]c[/i]" shows "c" in italics, not bold),
@@ -105,10 +112,14 @@ class HtmlWriter {
         const HtmlLook& look() const { return lasting != nullptr ? *lasting : own; }
     };
     Open_& Slot(std::string_view name, const HtmlLook& look);
+    // Whether a look of `name` is opened past kMostOpenLooks; counts it when it is.
+    bool KeptUnwritten(std::string_view name);
     std::string& out_;
     // The looks open are open_[0, depth_): the slots above keep their room for the next.
     std::vector<Open_> open_;
     std::size_t depth_ = 0;
+    // The looks opened past kMostOpenLooks, by name: at most the few names a format's table has.
+    std::vector<std::pair<std::string, std::size_t>> unwritten_;
 };
 
 // The compile's media reference, "<5>" name "</5>", for a file a format names; the multimedia

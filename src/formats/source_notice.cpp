@@ -134,6 +134,8 @@ std::string_view NoticeKindId(NoticeKind kind) {
             return "dsl-directive-repeated";
         case NoticeKind::BadBytes:
             return "bad-bytes";
+        case NoticeKind::DslSuspendedReference:
+            return "dsl-suspended-reference";
         case NoticeKind::XdxfArticleWithoutKey:
             return "xdxf-article-without-key";
         case NoticeKind::TabLineWithoutTab:

@@ -11,6 +11,9 @@ namespace tolvek {
 // source_notice.cpp and its text in log_texts.cpp). What every text file may show (lines not in
 // UTF-8, missing media) is found above this layer, from the file's bytes and the entries.
 enum class NoticeKind {
+    // DSL references:
+    DslSuspendedReference,  // a reference ("<<…>>", "[ref]") to a word that is no headword
+
     DslBodyWithoutHeadword,  // indented lines that follow no headword
     DslHeadwordWithoutBody,  // headword lines that an empty line or the end follows
     DslNothingToFind,        // a headword that is all unsorted part
@@ -97,6 +100,9 @@ struct SourceNotice {
     // The words, when a format's own texts module gave them (DSL's); empty, the compile's texts
     // word the kind.
     std::string text;
+    // How many of its kind it stands for: a format that meets too many to hand on one by one
+    // hands the rest as one, counted but not told.
+    long long count = 1;
 };
 
 // The longest quote of a notice, in characters: as long as the log's quotes.

@@ -76,6 +76,7 @@ TextDecoder::~TextDecoder() = default;
 void TextDecoder::Bad(std::uint64_t offset, std::string& out) {
     if (firstBad_ == kNone) firstBad_ = offset;
     ++badCount_;
+    if (badPlaces_ != nullptr) badPlaces_->push_back(out.size());
     AppendCodePoint(0xFFFD, out);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/entry_source.h"
 
@@ -67,6 +68,10 @@ class TextDecoder {
     SourceEncoding Encoding() const { return ansi_ ? SourceEncoding::Ansi : SourceEncoding::Utf8; }
     // With a code page: the one used.
     int CodePage() const { return codePage_; }
+    // Where in the text each bad place's U+FFFD starts, as the byte of `out` the Append or
+    // Finish that met it was given: for a reader that tells every place by its line. None when
+    // null.
+    void KeepBadPlaces(std::vector<std::size_t>* places) { badPlaces_ = places; }
 
   private:
     void AppendUtf16(std::string_view bytes, std::string& out);
@@ -82,6 +87,7 @@ class TextDecoder {
     std::uint64_t highSurrogateOffset_ = 0;
     std::uint64_t firstBad_ = kNone;
     std::uint64_t badCount_ = 0;
+    std::vector<std::size_t>* badPlaces_ = nullptr;
 };
 
 // A whole text in UTF-16 LE (a key, a header's value) as UTF-8, what is no text as U+FFFD.

@@ -14,10 +14,12 @@ class KindCap {
     static constexpr long long kMaxPerKind = 10;
 
     // Counts a finding of `kind`; true when it is to be told one by one. `line`: where it is,
-    // kept for the first that is not.
-    bool Admit(std::size_t kind, long long line) {
-        if (++count_[kind] <= kMaxPerKind) return true;
-        if (count_[kind] == kMaxPerKind + 1) firstMore_[kind] = line;
+    // kept for the first that is not. `count`: how many it stands for, told as one.
+    bool Admit(std::size_t kind, long long line, long long count = 1) {
+        const long long before = count_[kind];
+        count_[kind] += count;
+        if (before < kMaxPerKind) return true;
+        if (before == kMaxPerKind) firstMore_[kind] = line;
         return false;
     }
     // After the last finding: `tell(kind, firstLine, count)` for each kind with more than told.
