@@ -99,6 +99,42 @@ constexpr std::array<bool, 256> kBodyStops = [] {
     return stops;
 }();
 
+// Past the escape at `i` (not the line's last byte) and the character it escapes.
+std::size_t PastEscape(std::string_view line, std::size_t i) {
+    i += 2;
+    while (i < line.size() && !IsLead(line[i]))
+        ++i;
+    return i;
+}
+
+// Whether "<<" or ">>" stands at `i`: a reference's bounds, no text of the word.
+bool IsReferenceMark(std::string_view line, std::size_t i) {
+    const char c = line[i];
+    return (c == '<' || c == '>') && i + 1 < line.size() && line[i + 1] == c;
+}
+
+// The characters of the word of a body line from `start` to `end`, stepped through as the body
+// check steps: an escape and what it escapes are one, tags and reference bounds none, and a
+// "\\" ending the line none.
+std::size_t WordCharacters(std::string_view line, std::size_t start, std::size_t end) {
+    std::size_t characters = 0;
+    for (std::size_t i = start; i < end;) {
+        const char c = line[i];
+        if (c == '\\') {
+            if (i + 1 == line.size()) break;
+            ++characters;
+            i = PastEscape(line, i);
+        } else if (c == '[') {
+            i = PastTag(line, i);
+        } else if (IsReferenceMark(line, i)) {
+            i += 2;
+        } else {
+            if (IsLead(c)) ++characters;
+            ++i;
+        }
+    }
+    return characters;
+}
 }  // namespace
 
 std::size_t Utf8Characters(std::string_view text) {
@@ -199,20 +235,28 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpt
         !(tildeEmpty ? kBodyMarksAndTilde : kBodyMarks).AnyIn(text))
         return;
     bool hash = false, at = false, tilde = false, comment = false, longWord = false;
-    std::size_t wordStart = from, word = 0;
+    // A word is counted only when its bytes could hold more characters than allowed: each
+    // character takes a byte at least, so a shorter word is passed over uncounted.
+    std::size_t wordStart = from;
+    bool inWord = false;
     const auto endWord = [&](std::size_t i) {
-        if (word > kLongestDslWord && !longWord) {
-            longWord = true;
-            Add(found, Kind::WordTooLong, wordStart, wordStart, i, word);
+        if (inWord && !longWord && i - wordStart > kLongestDslWord) {
+            const std::size_t characters = WordCharacters(line, wordStart, i);
+            if (characters > kLongestDslWord) {
+                longWord = true;
+                Add(found, Kind::WordTooLong, wordStart, wordStart, i, characters);
+            }
         }
-        word = 0;
+        inWord = false;
     };
     for (std::size_t i = from; i < line.size();) {
-        while (i < line.size() && !kBodyStops[static_cast<unsigned char>(line[i])]) {
-            if (word == 0) wordStart = i;
-            if (IsLead(line[i])) ++word;
-            ++i;
+        for (; i < line.size() && !inWord && !kBodyStops[static_cast<unsigned char>(line[i])];
+             ++i) {
+            wordStart = i;
+            inWord = IsLead(line[i]);
         }
+        while (i < line.size() && !kBodyStops[static_cast<unsigned char>(line[i])])
+            ++i;
         if (i == line.size()) break;
         const char c = line[i];
         if (IsBlank(c)) {
@@ -225,23 +269,21 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpt
             i += wide;
             continue;
         }
-        if (word == 0) wordStart = i;
+        if (!inWord) wordStart = i;
         if (c == '\\') {
             if (i + 1 == line.size()) {
                 Add(found, Kind::BackslashAtLineEnd, i);
                 break;
             }
-            ++word;
-            i += 2;
-            while (i < line.size() && !IsLead(line[i]))
-                ++i;
+            inWord = true;
+            i = PastEscape(line, i);
             continue;
         }
         if (c == '[') {
             i = PastTag(line, i);
             continue;
         }
-        if ((c == '<' || c == '>') && i + 1 < line.size() && line[i + 1] == c) {
+        if (IsReferenceMark(line, i)) {
             i += 2;
             continue;
         }
@@ -258,7 +300,7 @@ void FindDslBodyMistakes(std::string_view line, std::size_t from, bool tildeEmpt
             comment = true;
             Add(found, Kind::CommentNotOpened, i);
         }
-        if (IsLead(c)) ++word;
+        if (IsLead(c)) inWord = true;
         ++i;
     }
     endWord(line.size());
