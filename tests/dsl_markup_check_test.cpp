@@ -223,6 +223,39 @@ TEST(DslMarkupCheck, EachMistakeAndItsCleanTwin) {
 
 // The reference's own examples of every tag, card by card as it writes them: [m] and [*] left
 // open to the card's end among them: no finding of the markup nor of any other check.
+// A made-up card of thousands of mistakes of a kind: its first thousand are told one by one and
+// the rest handed on as one that counts them, at the place of the last, so that reading it
+// takes neither the memory nor the time of a finding each.
+TEST(DslMarkupCheck, PastAThousandOfAKindACardCountsTheRest) {
+    constexpr int kTags = 5000;
+    std::string line;
+    for (int i = 0; i < kTags; ++i)
+        line += "[b]";
+    test::DslMemoryLines source({"word", "\t" + line});
+    DslCardReader reader(source);
+    DslEntry entry;
+    DslProblem problem;
+    long long told = 0, counted = 0, entries = 0;
+    DslProblem last;
+    for (;;) {
+        const auto step = reader.Next(entry, problem);
+        if (step == DslCardReader::Step::End) break;
+        if (step == DslCardReader::Step::Entry) {
+            ++entries;
+            continue;
+        }
+        if (problem.kind != DslProblem::Kind::TagNotClosed) continue;
+        ++told;
+        counted += problem.count;
+        last = problem;
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(told, 1001);
+    EXPECT_EQ(counted, kTags);
+    EXPECT_EQ(last.count, kTags - 1000);
+    EXPECT_EQ(last.column, 2 + 3 * (kTags - 1));
+}
+
 TEST(DslMarkupCheck, EveryTagUsedRightGivesNothing) {
     const std::vector<std::vector<std::string>> cards = {
         {"[m1]Выделение [b]полужирным[/b] начертанием[/m]",

@@ -309,8 +309,8 @@ TEST(Tolvekc, TextsAreCleanedLikeTheWindowDoes) {
 }
 
 // A compile that runs to "Всё готово." but logged an error entry (a row SQLite refused) is a
-// failure: status 1, nothing on stdout, and the output name as it was. The window's way leaves
-// its file, as the window does.
+// failure: status 1, nothing on stdout, the output name as it was, and the log says so. The
+// window's way leaves its file, as the window does.
 TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
     Scene s;
     WriteFile(s.source, "cat\na cat\n-\nrefused by sqlite\nd\n-\ndog\na dog\n-\n");
@@ -336,6 +336,12 @@ TEST(Tolvekc, CompleteRunWithAnErrorEntryFails) {
     CompileInto(s.out / "words.tolvek", "old\nold\n-\n", s.scratch);
     const std::string before = ReadFile(s.out / "words.tolvek");
     EXPECT_EQ(runWithRefusal({s.source.string()}), 1);
+    // After its "Всё готово." the log says that nothing was written, and why.
+    const std::string err = ReadFile(s.scratch / "err.txt");
+    EXPECT_LT(err.find(logtext::kAllDone),
+              err.find("Файл словаря не записан: при компиляции были ошибки (они в журнале выше)."))
+        << err;
+    EXPECT_NE(err.find("Файл словаря не записан"), std::string::npos) << err;
     EXPECT_EQ(ReadFile(s.out / "words.tolvek"), before);
     EXPECT_EQ(FolderNames(s.out), std::set<std::string>{"words.tolvek"});
 

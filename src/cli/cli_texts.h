@@ -224,6 +224,9 @@ std::string FileLongerThan(std::size_t limit);
 // After the warnings' count when --strict keeps the file from being written.
 inline constexpr const char* kStrictWarningIsError =
     ", а с --strict предупреждение считается ошибкой";
+// After "Всё готово." of a compile that logged an error (a row SQLite refused, stored empty):
+// the file is not put in place.
+inline constexpr const char* kErrorsInTheLog = "при компиляции были ошибки (они в журнале выше)";
 // "прервано (NAME)", and what became of the unfinished file; unframed.
 std::string InterruptedText(std::string_view name, std::string_view stays, bool removed);
 

@@ -151,6 +151,10 @@ int CompileAndPlace(UiUpdateSink& sink, CommandLine& line, InterruptGuard& inter
         });
     }
     if (!placed) {
+        // A run that went to its end but logged an error says why nothing is written, after
+        // its "Всё готово.".
+        if (reason.empty() && error.empty() && outcome.completed && outcome.errorLogged)
+            error = logtext::NotWritten(clitext::kErrorsInTheLog);
         if (!reason.empty())
             error = logtext::FileFailure(clitext::kOutputNotPlaced, PathToUtf8(plan.file), reason);
         if (!error.empty()) sink.Send(UiUpdate::Log(std::move(error), UiUpdate::Meaning::Error));

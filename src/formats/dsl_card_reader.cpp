@@ -1,6 +1,7 @@
 #include "formats/dsl_card_reader.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "formats/dsl_card_check.h"
 #include "formats/dsl_encoding.h"
@@ -764,18 +765,33 @@ void DslCardReader::BuildCard() {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
     // A card never spans files: its findings are in the file of its first line. Each goes among
-    // the card's other findings at its place, whose order is left as it is.
-    for (DslProblem& found : markup) {
-        const auto after = std::find_if(items_.begin() + static_cast<std::ptrdiff_t>(cardItems),
-                                        items_.end(), [&](const Item& item) {
-                                            return item.issue.line != found.line
-                                                       ? item.issue.line > found.line
-                                                       : item.issue.column > found.column;
-                                        });
-        const auto at = after - items_.begin();
-        AddProblem(found.kind, found.line, body_.front().input, std::move(found.text),
-                   found.column);
-        std::rotate(items_.begin() + at, items_.end() - 1, items_.end());
+    // the card's other findings before the first that stands after it, whose order is left as it
+    // is: one walk through both, for a made-up card may hold a million of them.
+    if (!markup.empty()) {
+        std::vector<Item>& others = cardOthers_;
+        others.clear();
+        std::move(items_.begin() + static_cast<std::ptrdiff_t>(cardItems), items_.end(),
+                  std::back_inserter(others));
+        items_.resize(cardItems);
+        std::size_t next = 0;
+        const auto addUpTo = [&](const Item* other) {
+            for (; next < markup.size(); ++next) {
+                DslProblem& found = markup[next];
+                if (other != nullptr &&
+                    (other->issue.line != found.line ? other->issue.line < found.line
+                                                     : other->issue.column <= found.column))
+                    break;
+                AddProblem(found.kind, found.line, body_.front().input, std::move(found.text),
+                           found.column);
+                items_.back().issue.count = found.count;
+            }
+        };
+        for (Item& other : others) {
+            addUpTo(&other);
+            items_.push_back(std::move(other));
+        }
+        addUpTo(nullptr);
+        others.clear();
     }
     // A long line's room is not kept while the card's entries are given.
     for (Line& line : body_)

@@ -92,6 +92,7 @@ struct DslProblem {
         BadBytes,            // bytes that are no text in the file's encoding
         SuspendedReference,  // a reference to a word that is no headword of the dictionary
     };
+    static constexpr int kKinds = static_cast<int>(Kind::SuspendedReference) + 1;
     Kind kind = Kind::BodyWithoutHeadword;
     long long line = 0;    // where it begins; 0 for the whole dictionary
     long long column = 1;  // 1-based, in characters of the line as written; 0 when unknown
@@ -240,6 +241,7 @@ class DslCardReader {
     DslHeaders headers_;
     // Given from items_[itemsTaken_] on; both are emptied when all are given.
     std::vector<Item> items_;
+    std::vector<Item> cardOthers_;  // a card's findings while its markup findings go among them
     std::size_t itemsTaken_ = 0;
     DslMarkupWriter card_{{}};  // kept from card to card, with the room of its looks
     std::string spare_;

@@ -160,6 +160,12 @@ void DslMarkupWriter::Text(std::string_view text) {
 }
 
 void DslMarkupWriter::Headword(bool turnFirstLetter) {
+    // Each "~" writes the whole headword: a made-up card of a long headword and a million of them
+    // would ask for more memory than there is. Past the most SQLite stores in one value (its
+    // default SQLITE_MAX_LENGTH) the definition is stored as empty text anyway, so no more are
+    // written.
+    constexpr std::size_t kMostStoredBytes = 1'000'000'000;
+    if (out_.size() + headword_.size() > kMostStoredBytes) return;
     Text(turnFirstLetter ? WithFirstCaseTurned(headword_) : headword_);
 }
 

@@ -174,7 +174,19 @@ void DslMarkupCheck::Report(DslProblem::Kind kind, std::size_t at, std::string t
     problem.line = number_;
     problem.column = ColumnOf(at);
     problem.text = std::move(text);
-    out_->push_back(std::move(problem));
+    Add(std::move(problem), *out_);
+}
+
+void DslMarkupCheck::Add(DslProblem problem, std::vector<DslProblem>& out) {
+    const auto kind = static_cast<std::size_t>(problem.kind);
+    if (++told_[kind] <= kMostToldOfKind) {
+        out.push_back(std::move(problem));
+        return;
+    }
+    DslProblem& untold = untold_[kind];
+    const long long counted = untold.count;
+    untold = std::move(problem);
+    untold.count = told_[kind] == kMostToldOfKind + 1 ? 1 : counted + 1;
 }
 
 long long DslMarkupCheck::ColumnOf(std::size_t at) {
@@ -519,7 +531,13 @@ void DslMarkupCheck::Finish(std::vector<DslProblem>& out) {
         const std::string name(NameOf(open.slot));
         problem.text =
             dsltext::TagNotClosed(open.slot == kAngleReference ? name : "[" + name + "]");
-        out.push_back(std::move(problem));
+        Add(std::move(problem), out);
+    }
+    // Each kind's untold ones as one, at the place of the last: counted, not told.
+    for (std::size_t kind = 0; kind < told_.size(); ++kind) {
+        if (told_[kind] > kMostToldOfKind) out.push_back(std::move(untold_[kind]));
+        told_[kind] = 0;
+        untold_[kind] = {};
     }
     open_.clear();
     columned_ = 0;

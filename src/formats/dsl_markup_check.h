@@ -54,6 +54,10 @@ class DslMarkupCheck {
     bool Pop(std::size_t slot);  // false when none of the tag is open
     void Count(std::size_t slot, int step);
     void Report(DslProblem::Kind kind, std::size_t at, std::string text);
+    // Hands a finding on, or past a card's first kMostToldOfKind of its kind counts it: the log
+    // tells ten of a kind anyway, and a made-up card may hold millions.
+    void Add(DslProblem problem, std::vector<DslProblem>& out);
+    static constexpr long long kMostToldOfKind = 1000;
     long long ColumnOf(std::size_t at);
 
     std::vector<Open> open_;
@@ -72,6 +76,9 @@ class DslMarkupCheck {
     std::size_t countedTo_ = 0;
     long long countedColumn_ = 1;
     std::vector<DslProblem>* out_ = nullptr;
+    // Of this card, by kind: how many were handed on, and the one that counts the rest.
+    std::array<long long, DslProblem::kKinds> told_{};
+    std::array<DslProblem, DslProblem::kKinds> untold_{};
 };
 
 }  // namespace tolvek
