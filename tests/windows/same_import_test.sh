@@ -126,7 +126,7 @@ run_case() {
 }
 
 mkdir -p lsa
-printf 'cat\n\t[s]мяу.wav[/s] [s]Purr.WAV[/s]\ndog\n\t[s]woof.wav[/s]\n' >lsa/d.dsl
+printf '#NAME "Звуки"\n#INDEX_LANGUAGE "English"\n#CONTENTS_LANGUAGE "Russian"\n\ncat\n\t[s]мяу.wav[/s] [s]Purr.WAV[/s]\ndog\n\t[s]woof.wav[/s]\n' >lsa/d.dsl
 "$(dirname "$linux")/write_lsa" lsa/Sound.lsa 22050 2 мяу.wav=7000 purr.wav=30000 woof.wav=1500
 
 export LANG=ru_RU.UTF-8
