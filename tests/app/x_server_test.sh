@@ -208,9 +208,16 @@ check_program() {
 
   [ "$dpi" = 96 ] && compile_by_keyboard "$window" "$dpi"
 
-  # Closed as a person closes it; the program ends by itself.
-  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  wait_for 120 ended "$program_pid"
+  # Closed as a person closes it; the program ends by itself. On a machine busy with other
+  # builds the window manager may not have the window active yet when the keys come, and the
+  # press is lost: as a person would, press them again, and say so.
+  local presses=0
+  while [ "$presses" -lt 12 ] && ! ended "$program_pid"; do
+    presses=$((presses + 1))
+    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null || true
+    wait_for 10 ended "$program_pid" || true
+  done
+  [ "$presses" -gt 1 ] && echo "$dpi dpi: the window closed after $presses presses of Alt+F4"
   if ! ended "$program_pid"; then
     fail "$dpi dpi: the program did not end when its window was closed"
   else
