@@ -128,6 +128,7 @@ std::string ReadLsdAbbreviations(const std::string& lsdUtf8Path, DslAbbreviation
     if (!file.Open(path, failure)) return path;
     LsdCards cards(file, path, nullptr);
     DslCardReader reader(cards);
+    reader.SetChecksWanted(false);  // Lingvo checked them
     DslEntry entry;
     DslProblem problem;
     for (;;) {

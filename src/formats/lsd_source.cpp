@@ -91,6 +91,9 @@ bool LsdSource::NoEntryLeft() {
                          : std::make_unique<DslCardReader>(*cards_);
         if (!abbreviations_.Empty()) reader_->SetAbbreviations(&abbreviations_);
         reader_->SetBodiesWanted(pass_ != Pass::Words);
+        // Lingvo checked the cards when it compiled them, and what the checks would tell is not
+        // kept (below): they are not made.
+        reader_->SetChecksWanted(false);
     }
     DslProblem problem;
     for (;;) {
