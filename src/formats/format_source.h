@@ -3,6 +3,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/article_file.h"
@@ -54,6 +55,18 @@ class FormatSource : public EntrySource {
     // Opens (or reopens) a .dict or .dict.dz and tracks it; false after Fail() when it does not
     // open or is gzip without dictzip's chunk table.
     bool OpenArticleFile(ArticleFile& file, const std::string& utf8Path);
+    // Opens (or reopens) the one file a compiled format is read from, through its reader's
+    // Open(path, failure), and tracks it; false after Fail() when it does not open.
+    template <class File>
+    bool OpenTracked(File& file, const std::string& utf8Path) {
+        SourceFailure failure;
+        if (!file.Open(utf8Path, failure)) {
+            if (failure.problem == SourceFailure::Problem::None) failure.step = OpenStep();
+            return Fail(std::move(failure));
+        }
+        Track(utf8Path, file.Identity());
+        return true;
+    }
     // Fails with ArticleTooLong when an article of `size` bytes could never be stored; the
     // entry's word is word_, named in `namedIn` at byte `namedAt` or on line `line`.
     bool TooLongToStore(std::uint64_t size, const std::string& namedIn, std::int64_t namedAt,

@@ -48,12 +48,7 @@ bool LsdSource::ReadProperties() {
 }
 
 bool LsdSource::OpenFiles() {
-    SourceFailure failure;
-    if (!file_.Open(path_, failure)) {
-        if (failure.problem == SourceFailure::Problem::None) failure.step = OpenStep();
-        return Fail(std::move(failure));
-    }
-    Track(path_, file_.Identity());
+    if (!OpenTracked(file_, path_)) return false;
     progress_->fileSize.store(file_.Identity().size, std::memory_order_relaxed);
     // The annotation and the abbreviations are read once: every reading gives the same.
     if (!propertiesRead_) {

@@ -137,12 +137,7 @@ void MdxSource::LinkNotice(NoticeKind kind, std::string_view word, std::string_v
 }
 
 bool MdxSource::OpenFiles() {
-    SourceFailure failure;
-    if (!file_.Open(path_, failure)) {
-        if (failure.problem == SourceFailure::Problem::None) failure.step = OpenStep();
-        return Fail(std::move(failure));
-    }
-    Track(path_, file_.Identity());
+    if (!OpenTracked(file_, path_)) return false;
     progress_->fileSize.store(file_.FileSize(), std::memory_order_relaxed);
     progress_->bytesRead.store(0, std::memory_order_relaxed);
     const MdictEncoding& encoding = file_.Encoding();

@@ -41,12 +41,7 @@ FoundProperties SlobSource::Properties() const {
 }
 
 bool SlobSource::OpenFiles() {
-    SourceFailure failure;
-    if (!file_.Open(path_, failure)) {
-        if (failure.problem == SourceFailure::Problem::None) failure.step = OpenStep();
-        return Fail(std::move(failure));
-    }
-    Track(path_, file_.Identity());
+    if (!OpenTracked(file_, path_)) return false;
     progress_->fileSize.store(file_.Identity().size, std::memory_order_relaxed);
     next_ = 0;
     if (!listed_ && !ListEntries()) return false;
