@@ -143,9 +143,7 @@ TEST(BglFormat, DamagedGlossariesSayWhatAndWhereAndLeaveNoFile) {
                 << compiled.log;
             continue;
         }
-        EXPECT_FALSE(compiled.outcome.completed);
-        EXPECT_NE(compiled.log.find(c.message), std::string::npos) << compiled.log;
-        EXPECT_TRUE(fs::is_empty(dir / "out"));
+        test::ExpectFailedWithoutFile(compiled, dir.path(), c.message);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "compiled_rows.h"
 
+#include <gtest/gtest.h>
+
 #include "test_support.h"
 
 namespace tolvek::test {
@@ -31,6 +33,13 @@ CompiledRows CompileRows(const std::filesystem::path& dir, const std::filesystem
         compiled.about = properties[0][2];
     }
     return compiled;
+}
+
+void ExpectFailedWithoutFile(const CompiledRows& compiled, const std::filesystem::path& dir,
+                             const std::string& message) {
+    EXPECT_FALSE(compiled.outcome.completed);
+    EXPECT_NE(compiled.log.find(message), std::string::npos) << compiled.log;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
 }
 
 }  // namespace tolvek::test

@@ -21,6 +21,11 @@ struct CompiledRows {
 CompiledRows CompileRows(const std::filesystem::path& dir, const std::filesystem::path& source,
                          CompileRequest request = {});
 
+// What a compile of a bad file must give: no completed run, `message` in the log, and nothing
+// left in `dir`/out.
+void ExpectFailedWithoutFile(const CompiledRows& compiled, const std::filesystem::path& dir,
+                             const std::string& message);
+
 // A request that stores the media too.
 inline CompileRequest WithMedia() {
     CompileRequest request;

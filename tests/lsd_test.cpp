@@ -15,7 +15,6 @@
 namespace tolvek {
 namespace {
 
-namespace fs = std::filesystem;
 using test::Query;
 using test::TempDir;
 using test::WriteFile;
@@ -231,9 +230,7 @@ TEST(LsdFormat, DamagedFilesSayWhatAndWhereAndLeaveNoFile) {
         TempDir dir;
         WriteFile(dir / "d.lsd", bytes);
         const Compiled compiled = test::CompileRows(dir.path(), dir / "d.lsd");
-        EXPECT_FALSE(compiled.outcome.completed);
-        EXPECT_NE(compiled.log.find(message), std::string::npos) << compiled.log;
-        EXPECT_TRUE(fs::is_empty(dir / "out"));
+        test::ExpectFailedWithoutFile(compiled, dir.path(), message);
     }
 }
 

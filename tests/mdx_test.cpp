@@ -230,10 +230,8 @@ TEST(MdxFormat, DamagedOrLockedFilesSayWhatAndWhereAndLeaveNoFile) {
         TempDir dir;
         WriteFile(dir / "d.mdx", c.make());
         const Compiled compiled = test::CompileRows(dir.path(), dir / "d.mdx");
-        EXPECT_FALSE(compiled.outcome.completed);
-        EXPECT_NE(compiled.log.find(c.message), std::string::npos) << compiled.log;
+        test::ExpectFailedWithoutFile(compiled, dir.path(), c.message);
         EXPECT_NE(compiled.log.find("d.mdx"), std::string::npos) << compiled.log;
-        EXPECT_TRUE(fs::is_empty(dir / "out"));
     }
 }
 

@@ -14,7 +14,6 @@
 namespace tolvek {
 namespace {
 
-namespace fs = std::filesystem;
 using test::Query;
 using test::TempDir;
 using test::WriteFile;
@@ -102,9 +101,7 @@ TEST(SlobFormat, DamagedFilesSayWhatAndLeaveNoFile) {
         TempDir dir;
         WriteFile(dir / "d.slob", bytes);
         const Compiled compiled = test::CompileRows(dir.path(), dir / "d.slob");
-        EXPECT_FALSE(compiled.outcome.completed);
-        EXPECT_NE(compiled.log.find(message), std::string::npos) << compiled.log;
-        EXPECT_TRUE(fs::is_empty(dir / "out"));
+        test::ExpectFailedWithoutFile(compiled, dir.path(), message);
     }
 }
 
