@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/dsl_blank.h"
 #include "formats/dsl_headword_set.h"
 #include "formats/dsl_markup.h"
 #include "formats/folded_blanks.h"
@@ -11,16 +12,12 @@
 namespace tolvek {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
 // The text as the parts' matching compares it: upper case, blanks left out, so that no choice
 // of parts a lookup would find is missed.
 std::string Compared(std::string_view text) {
     std::string bare;
     for (const char c : text)
-        if (!IsBlank(c)) bare.push_back(c);
+        if (!IsDslBlank(c)) bare.push_back(c);
     return UpperCase(bare);
 }
 
@@ -79,7 +76,7 @@ void DslLinkCheck::AddReference(std::string_view word, const Place& place) {
     const std::size_t at = words_.size();
     bool blank = false;
     for (const char c : word) {
-        if (IsBlank(c)) {
+        if (IsDslBlank(c)) {
             blank = words_.size() > at;
             continue;
         }
@@ -157,7 +154,7 @@ bool DslLinkCheck::Found(const DslHeadwordSet& headwords, const Pending& p) cons
                 spaced.push_back(word[at++]);
             }
         }
-        if (headwords.Contains(FoldedBlanks(spaced, IsBlank))) return true;
+        if (headwords.Contains(FoldedBlanks(spaced, IsDslBlank))) return true;
     }
     return FoundInParts(word);
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "formats/dsl_abbreviations.h"
+#include "formats/dsl_blank.h"
 #include "formats/markup_plain.h"
 #include "formats/media_markup.h"
 #include "platform/utf8.h"
@@ -11,10 +12,6 @@ namespace tolvek {
 namespace {
 
 // A lone CR (an old Mac line end inside a line) is a blank too: a definition is one line.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
 // What AddLine does with a byte of a line: text is copied in runs; a blank, a command or a
 // character HTML escapes ends the run, so that a run is copied as it stands.
 enum LineByte : unsigned char { kLineText, kLineBlank, kLineCommand };
@@ -204,10 +201,10 @@ std::size_t DslMarkupWriter::Media(std::string_view line, std::size_t pos, std::
         if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
         file.push_back(raw[i]);
     }
-    while (!file.empty() && IsBlank(file.back()))
+    while (!file.empty() && IsDslBlank(file.back()))
         file.pop_back();
     std::size_t lead = 0;
-    while (lead < file.size() && IsBlank(file[lead]))
+    while (lead < file.size() && IsDslBlank(file[lead]))
         ++lead;
     const std::string_view named = std::string_view(file).substr(lead);
     if (!IsWritableMediaName(named)) return 0;
@@ -227,10 +224,10 @@ std::size_t DslMarkupWriter::Tag(std::string_view line, std::size_t pos) {
         ++nameLength;
     const std::string_view name = inside.substr(0, nameLength);
     std::string_view argument = inside.substr(nameLength);
-    if (!argument.empty() && !IsBlank(argument[0])) return 0;
-    while (!argument.empty() && IsBlank(argument.front()))
+    if (!argument.empty() && !IsDslBlank(argument[0])) return 0;
+    while (!argument.empty() && IsDslBlank(argument.front()))
         argument.remove_prefix(1);
-    while (!argument.empty() && IsBlank(argument.back()))
+    while (!argument.empty() && IsDslBlank(argument.back()))
         argument.remove_suffix(1);
     const std::size_t length = end - pos + 1;
     const DslTagRow* const row = DslTagNamed(name);
@@ -351,7 +348,7 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                 if (i + 1 < line.size()) {
                     std::size_t length = 0;
                     CodePointAt(line, i + 1, length);
-                    if (IsBlank(line[i + 1])) {
+                    if (IsDslBlank(line[i + 1])) {
                         Visible();
                         out_ += kHtmlNbsp;
                     } else {
@@ -373,7 +370,7 @@ void DslMarkupWriter::AddLine(std::string_view line) {
                     Headword(true);
                     taken = 2;
                 } else if (i + 1 < line.size() && line[i + 1] != '\\' && line[i + 1] != '[' &&
-                           !IsBlank(line[i + 1])) {
+                           !IsDslBlank(line[i + 1])) {
                     std::size_t length = 0;
                     const char32_t next = CodePointAt(line, i + 1, length);
                     std::string turned;

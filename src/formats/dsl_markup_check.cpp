@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "formats/dsl_blank.h"
 #include "formats/dsl_colours.h"
 #include "formats/dsl_languages.h"
 #include "formats/dsl_texts.h"
@@ -16,10 +17,6 @@ using Kind = DslProblem::Kind;
 using dsltext::TagAttributes;
 using dsltext::TagPlace;
 using dsltext::TagShape;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -35,9 +32,9 @@ bool IsNameCharacter(char c) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsDslBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsDslBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -269,7 +266,7 @@ void DslMarkupCheck::Attributes(std::size_t slot, std::string_view raw, std::str
         case Params::Colour:
             if (arguments.empty()) return;
             for (const char c : arguments)
-                if (IsBlank(c)) return bad(TagAttributes::OnlyOne);
+                if (IsDslBlank(c)) return bad(TagAttributes::OnlyOne);
             if (!IsDslColour(arguments))
                 Report(Kind::UnknownColour, at, dsltext::UnknownColour(arguments));
             return;
@@ -281,19 +278,19 @@ void DslMarkupCheck::Attributes(std::size_t slot, std::string_view raw, std::str
     std::size_t count = 0;
     Attribute first;
     for (std::size_t i = 0; i < arguments.size();) {
-        if (IsBlank(arguments[i])) {
+        if (IsDslBlank(arguments[i])) {
             ++i;
             continue;
         }
         const std::size_t nameStart = i;
-        while (i < arguments.size() && arguments[i] != '=' && !IsBlank(arguments[i]))
+        while (i < arguments.size() && arguments[i] != '=' && !IsDslBlank(arguments[i]))
             ++i;
         const std::string_view attribute = arguments.substr(nameStart, i - nameStart);
-        while (i < arguments.size() && IsBlank(arguments[i]))
+        while (i < arguments.size() && IsDslBlank(arguments[i]))
             ++i;
         if (i == arguments.size() || arguments[i] != '=') return bad(TagAttributes::BadFormat);
         ++i;
-        while (i < arguments.size() && IsBlank(arguments[i]))
+        while (i < arguments.size() && IsDslBlank(arguments[i]))
             ++i;
         if (attribute.empty()) return bad(TagAttributes::EmptyName);
         for (const char c : attribute)
@@ -308,7 +305,7 @@ void DslMarkupCheck::Attributes(std::size_t slot, std::string_view raw, std::str
             return bad(TagAttributes::WrongQuotes);
         } else {
             const std::size_t valueStart = i;
-            while (i < arguments.size() && !IsBlank(arguments[i]))
+            while (i < arguments.size() && !IsDslBlank(arguments[i]))
                 ++i;
             value = arguments.substr(valueStart, i - valueStart);
         }
@@ -416,7 +413,7 @@ std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
     while (digits < inside.size() && IsDigit(inside[digits]))
         ++digits;
     if (letters == 0) {
-        if (inside.empty() || IsBlank(inside[0]))
+        if (inside.empty() || IsDslBlank(inside[0]))
             Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::NoName));
         else if (IsDigit(inside[0]))
             Report(Kind::UnknownTag, at, dsltext::UnknownTag(raw));
@@ -424,7 +421,7 @@ std::size_t DslMarkupCheck::Tag(std::string_view text, std::size_t at) {
             Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::BadNameCharacter));
         return raw.size();
     }
-    if (digits < inside.size() && !IsBlank(inside[digits])) {
+    if (digits < inside.size() && !IsDslBlank(inside[digits])) {
         Report(Kind::MalformedTag, at, dsltext::MalformedTag(raw, TagShape::BadNameCharacter));
         return raw.size();
     }

@@ -1,11 +1,9 @@
 #include "formats/dsl_references.h"
 
+#include "formats/dsl_blank.h"
+
 namespace tolvek {
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
 
 // Whether line[at] is made text by the backslashes before it: an odd run of them.
 bool Escaped(std::string_view line, std::size_t at) {
@@ -63,22 +61,22 @@ bool Target(std::string_view line, std::size_t from, std::string_view end, bool 
 bool TargetAttribute(std::string_view line, std::size_t from, std::string_view tilde,
                      std::string& word, std::size_t& next) {
     std::size_t i = from;
-    while (i < line.size() && IsBlank(line[i]))
+    while (i < line.size() && IsDslBlank(line[i]))
         ++i;
     constexpr std::string_view kTarget = "target";
     if (line.compare(i, kTarget.size(), kTarget) != 0) return false;
     i += kTarget.size();
-    while (i < line.size() && IsBlank(line[i]))
+    while (i < line.size() && IsDslBlank(line[i]))
         ++i;
     if (i == line.size() || line[i] != '=') return false;
     ++i;
-    while (i < line.size() && IsBlank(line[i]))
+    while (i < line.size() && IsDslBlank(line[i]))
         ++i;
     if (i == line.size() || line[i] != '"') return false;
     std::size_t close = 0;
     if (!Target(line, i + 1, "\"", true, tilde, word, close)) return false;
     i = close + 1;
-    while (i < line.size() && IsBlank(line[i]))
+    while (i < line.size() && IsDslBlank(line[i]))
         ++i;
     if (i == line.size() || line[i] != ']') return false;
     next = i + 1;
@@ -102,7 +100,7 @@ bool ReadDslReference(std::string_view line, std::size_t at, std::string_view ti
     constexpr std::string_view kOpen = "[ref";
     const std::size_t after = at + kOpen.size();
     if (after == line.size()) return false;
-    if (IsBlank(line[after])) return TargetAttribute(line, after, tilde, reference.word, next);
+    if (IsDslBlank(line[after])) return TargetAttribute(line, after, tilde, reference.word, next);
     if (line[after] != ']') return false;
     next = after + 1;
     if (!Target(line, after + 1, "[/ref]", false, tilde, reference.word, stop)) return false;
